@@ -1,0 +1,32 @@
+#pragma once
+// Sole owner of a file descriptor: closes it exactly once, moves but never copies.
+#include <utility>
+
+namespace tarnwick::net {
+
+class OwnedFd {
+public:
+    OwnedFd() noexcept = default;
+    explicit OwnedFd(int fd) noexcept : fd_(fd) {}
+    OwnedFd(OwnedFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    OwnedFd& operator=(OwnedFd&& other) noexcept {
+        if (this != &other) {
+            reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    OwnedFd(const OwnedFd&) = delete;
+    OwnedFd& operator=(const OwnedFd&) = delete;
+    ~OwnedFd() { reset(); }
+
+    int get() const noexcept { return fd_; }
+    bool valid() const noexcept { return fd_ >= 0; }
+    // Closes the descriptor now; the owner is empty afterwards.
+    void reset() noexcept;
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace tarnwick::net
