@@ -6,15 +6,15 @@
 #include <fmt/format.h>
 #include <kimbly/num.hpp>
 
+#include "tarnwick/app/game_screen/playback.hpp"
+
 namespace tarnwick::app::game_screen::ui {
 
 using kimbly::num::saturating_cast;
 
-double view_speed(double modifier, double base_speed) { return std::exp2(modifier) * base_speed; }
-
 std::string speed_text(double modifier, double base_speed) {
     const auto percent = saturating_cast<std::int32_t>(std::exp2(modifier) * 100);
-    const double speed = view_speed(modifier, base_speed);
+    const double speed = playback::view_speed(modifier, base_speed);
     if (speed < 0.95) {
         // std::round takes halves away from zero, as the tenths shown need.
         const auto tenths = saturating_cast<std::int32_t>(std::round(speed * 10));

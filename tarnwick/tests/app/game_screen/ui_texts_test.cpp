@@ -38,12 +38,6 @@ TEST(GameScreenUiTexts, SpeedTextAtBaseSpeedTwo) {
     }
 }
 
-TEST(GameScreenUiTexts, ViewSpeedIsTwoToTheModifierTimesTheBase) {
-    EXPECT_EQ(view_speed(0, BASE), 2);
-    EXPECT_EQ(view_speed(-2, BASE), 0.5);
-    EXPECT_EQ(view_speed(2, BASE), 8);
-}
-
 TEST(GameScreenUiTexts, TickAndTimeLabelsAtBaseSpeedTwo) {
     struct Case {
         double time;

@@ -1,12 +1,8 @@
 #pragma once
-// The texts of the game screen's control panel, and the speed rule that the
-// screen plays back with.
+// The texts of the game screen's control panel.
 #include <string>
 
 namespace tarnwick::app::game_screen::ui {
-
-// Ticks per second: 2^modifier × the renderer's base speed.
-double view_speed(double modifier, double base_speed);
 
 // "{percent}% ({speed} TPS)": the speed with one decimal below 0.95 ticks
 // per second, else rounded to whole ticks. The modifier comes from the
