@@ -213,11 +213,13 @@ TEST(Pathfind, GoalIsAskedOnceForTheStartAndPerPopAndEntry) {
 }
 
 // Entries with equal keys leave in the order the standard heap gives them:
-// that order is part of every match that was ever played.
-TEST(Pathfind, QueueLeavesAsTheStandardHeap) {
+// that order is part of every match that was ever played. Both entry widths
+// must keep it.
+template <class Entry>
+void expect_queue_leaves_as_the_standard_heap() {
     auto rng = kimbly::rng::ChaCha20Rng::seed_from_u64(3);
-    std::vector<pathfind::QueueEntry> ours;
-    std::vector<pathfind::QueueEntry> standard;
+    std::vector<Entry> ours;
+    std::vector<Entry> standard;
     std::vector<std::uint16_t> our_order;
     std::vector<std::uint16_t> standard_order;
     std::uint16_t serial = 0;
@@ -230,9 +232,9 @@ TEST(Pathfind, QueueLeavesAsTheStandardHeap) {
     for (int round = 0; round < 2000; ++round) {
         // Pushes outnumber pops, and keys repeat often.
         if (kimbly::rng::below(rng, 3) != 0 || ours.empty()) {
-            const pathfind::QueueEntry entry{pathfind::queue_key(kimbly::rng::below(rng, 4),
-                                                                 static_cast<std::uint32_t>(kimbly::rng::below(rng, 3))),
-                                             0, serial++, 0};
+            const Entry entry{pathfind::queue_key<typename Entry::KeyType>(
+                                  kimbly::rng::below(rng, 4), static_cast<std::uint32_t>(kimbly::rng::below(rng, 3))),
+                              0, serial++, 0};
             pathfind::push(ours, entry);
             standard.push_back(entry);
             std::push_heap(standard.begin(), standard.end(), pathfind::Below{});
@@ -242,6 +244,11 @@ TEST(Pathfind, QueueLeavesAsTheStandardHeap) {
     }
     while (!ours.empty()) pop_both();
     EXPECT_EQ(our_order, standard_order);
+}
+
+TEST(Pathfind, QueueLeavesAsTheStandardHeap) {
+    expect_queue_leaves_as_the_standard_heap<pathfind::QueueEntry>();
+    expect_queue_leaves_as_the_standard_heap<pathfind::NarrowQueueEntry>();
 }
 
 TEST(Pathfind, ScratchIsReusedPerMapSize) {

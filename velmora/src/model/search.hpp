@@ -25,6 +25,7 @@ inline usize saturating_add(usize a, usize b) { return a > NOT_ENTERABLE - b ? N
 struct Scratch {
     StateMap states;
     std::vector<QueueEntry> queue;
+    std::vector<NarrowQueueEntry> narrow_queue;
     bool borrowed = false;
 };
 
@@ -40,6 +41,7 @@ public:
     ~Borrow() {
         scratch_.borrowed = false;
         scratch_.queue.clear();
+        scratch_.narrow_queue.clear();
     }
     Borrow(const Borrow&) = delete;
     Borrow& operator=(const Borrow&) = delete;
@@ -58,6 +60,16 @@ template <class Goal>
 concept RepeatableGoal = requires {
     requires Goal::REPEATABLE;
 };
+
+// The largest value other than NOT_ENTERABLE that a goal test can give for a
+// cell of the map, when the goal can tell; NOT_ENTERABLE when it cannot.
+template <class Goal>
+usize largest_goal_value(const Goal& goal, usize map_size) {
+    if constexpr (requires { goal.largest_value(map_size); })
+        return goal.largest_value(map_size);
+    else
+        return NOT_ENTERABLE;
+}
 
 // What lies past each side of a cell, read from the tile map and the owner's
 // sight grid: a cell outside the map cannot be entered, nor a seen entity's
@@ -94,6 +106,9 @@ public:
         return true;
     }
 
+    // Whether every step costs 1.
+    bool unit_steps() const { return !break_through_; }
+
 private:
     usize map_size_;
     const EntityIndex& entities_;
@@ -128,27 +143,21 @@ public:
         return true;
     }
 
+    static bool unit_steps() { return true; }
+
 private:
     const TileClasses& classes_;
     const SightGrid& sight_;
     std::array<std::ptrdiff_t, NEIGHBOUR_ORDER.size()> delta_{};
 };
 
-// pathfind() with the goal test `goal(cost, cell)` called directly and the
-// cells around each expanded one read through `steps`.
-template <class Goal, class Steps>
-SearchResult search_with(kimbly::rng::Rng& rng, usize map_size, const EntityProperties& mover, const Entity& moving,
-                         const Goal& goal, const Steps& steps, usize node_budget) {
-    if (mover.size != 1) kimbly::panic("only entities of size 1 can search for a path");
-    if (map_size > MAX_SEARCH_MAP_SIZE) kimbly::panic("maps wider than 65536 cells cannot be searched");
-    const kimbly::Vec2Usize start = moving.position;
-
-    Scratch& s = scratch();
-    Borrow borrow(s);
-    StateMap& states = s.states;
-    std::vector<QueueEntry>& queue = s.queue;
-    states.reset(map_size, map_size);
-
+// The search proper, on a queue of `Entry`, whose key and cost must hold
+// every estimate and cost the search can reach.
+template <class Entry, class Goal, class Steps>
+SearchResult run_search(kimbly::rng::Rng& rng, StateMap& states, std::vector<Entry>& queue,
+                        const kimbly::Vec2Usize start, const Goal& goal, const Steps& steps, usize node_budget) {
+    using Key = typename Entry::KeyType;
+    using Cost = typename Entry::CostType;
     const std::uint32_t first_tie_break = rng.next_u32();
     kimbly::Vec2Usize best = start;
     usize best_value = goal(0, start);
@@ -158,31 +167,32 @@ SearchResult search_with(kimbly::rng::Rng& rng, usize map_size, const EntityProp
     usize ties = 1;
 
     states.set(start.x, start.y, {0, StateMap::NO_SIDE});
-    push(queue,
-         {queue_key(0, first_tie_break), 0, static_cast<std::uint16_t>(start.x), static_cast<std::uint16_t>(start.y)});
+    push(queue, Entry{queue_key<Key>(0, first_tie_break), 0, static_cast<std::uint16_t>(start.x),
+                      static_cast<std::uint16_t>(start.y)});
 
     usize budget = node_budget;
     while (!queue.empty()) {
-        const QueueEntry entry = pop_top(queue);
+        const Entry entry = pop_top(queue);
         const kimbly::Vec2Usize cell{entry.x, entry.y};
-        if (*states.cost(cell.x, cell.y) != entry.cost) continue;  // a cheaper path came later
+        const usize entry_cost = entry.cost;
+        if (*states.cost(cell.x, cell.y) != entry_cost) continue;  // a cheaper path came later
 
         usize value;
         if constexpr (RepeatableGoal<Goal>) {
             // The start went in with estimate 0 whatever its value; a
             // saturated estimate no longer tells the value.
             const auto estimate = static_cast<usize>(entry.key >> 32);
-            value = !start_popped ? start_value : estimate != NOT_ENTERABLE ? estimate - entry.cost : goal(entry.cost, cell);
+            value = !start_popped ? start_value : estimate != NOT_ENTERABLE ? estimate - entry_cost : goal(entry_cost, cell);
             start_popped = true;
         } else {
-            value = goal(entry.cost, cell);
+            value = goal(entry_cost, cell);
         }
-        if (value < best_value || (value == best_value && entry.cost < best_cost)) {
+        if (value < best_value || (value == best_value && entry_cost < best_cost)) {
             best = cell;
             best_value = value;
-            best_cost = entry.cost;
+            best_cost = entry_cost;
             ties = 1;
-        } else if (value == best_value && entry.cost == best_cost) {
+        } else if (value == best_value && entry_cost == best_cost) {
             // Each of k tied cells ends as the best with probability 1/k.
             ++ties;
             if (kimbly::rng::one_in(rng, ties)) best = cell;
@@ -196,14 +206,14 @@ SearchResult search_with(kimbly::rng::Rng& rng, usize map_size, const EntityProp
             usize step_cost;
             if (!steps.step(cell, side, next, step_cost)) continue;
 
-            const usize cost = saturating_add(entry.cost, step_cost);
+            const usize cost = saturating_add(entry_cost, step_cost);
             if (const usize* known = states.cost(next.x, next.y); known != nullptr && *known <= cost) continue;
             const std::uint32_t tie_break = rng.next_u32();
             const usize h = goal(cost, next);
             if (h == NOT_ENTERABLE) continue;
             states.set(next.x, next.y, {cost, side});
-            push(queue, {queue_key(saturating_add(cost, h), tie_break), cost, static_cast<std::uint16_t>(next.x),
-                             static_cast<std::uint16_t>(next.y)});
+            push(queue, Entry{queue_key<Key>(saturating_add(cost, h), tie_break), static_cast<Cost>(cost),
+                              static_cast<std::uint16_t>(next.x), static_cast<std::uint16_t>(next.y)});
         }
     }
 
@@ -219,6 +229,26 @@ SearchResult search_with(kimbly::rng::Rng& rng, usize map_size, const EntityProp
         step = parent;
     }
     return {best_value, step, best};
+}
+
+// pathfind() with the goal test `goal(cost, cell)` called directly and the
+// cells around each expanded one read through `steps`.
+template <class Goal, class Steps>
+SearchResult search_with(kimbly::rng::Rng& rng, usize map_size, const EntityProperties& mover, const Entity& moving,
+                         const Goal& goal, const Steps& steps, usize node_budget) {
+    if (mover.size != 1) kimbly::panic("only entities of size 1 can search for a path");
+    if (map_size > MAX_SEARCH_MAP_SIZE) kimbly::panic("maps wider than 65536 cells cannot be searched");
+
+    Scratch& s = scratch();
+    Borrow borrow(s);
+    s.states.reset(map_size, map_size);
+    // With steps of cost 1 no path is longer than the cells expanded, so no
+    // cost passes the budget and no estimate the budget plus the goal's
+    // largest value: then the narrow queue holds them all.
+    constexpr usize NARROW_LIMIT = usize{1} << 31;
+    if (steps.unit_steps() && node_budget < NARROW_LIMIT && largest_goal_value(goal, map_size) < NARROW_LIMIT)
+        return run_search(rng, s.states, s.narrow_queue, moving.position, goal, steps, node_budget);
+    return run_search(rng, s.states, s.queue, moving.position, goal, steps, node_budget);
 }
 
 // pathfind() with the goal test `goal(cost, cell)` called directly.

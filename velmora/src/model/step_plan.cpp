@@ -1,5 +1,6 @@
 #include "velmora/model/step_plan.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include <kimbly/panic.hpp>
@@ -43,6 +44,13 @@ struct TargetDistance {
     static constexpr bool REPEATABLE = true;
     kimbly::Vec2Usize target;
     usize operator()(usize, kimbly::Vec2Usize cell) const { return manhattan_distance(cell, target); }
+    // The farthest cell of the map lies no farther along an axis than the
+    // larger of the target's coordinate and the map's size.
+    usize largest_value(usize map_size) const {
+        const usize x = std::max(target.x, map_size);
+        const usize y = std::max(target.y, map_size);
+        return x > pathfind::NOT_ENTERABLE - y ? pathfind::NOT_ENTERABLE : x + y;
+    }
 };
 
 std::optional<kimbly::Vec2Usize> candidate_step(const Model& model, kimbly::rng::Rng& rng, const TickState& tick,

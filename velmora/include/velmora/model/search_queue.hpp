@@ -16,56 +16,82 @@ namespace velmora::model::pathfind {
 // Estimate and tie-break are packed into one number, the estimate above the
 // inverted tie-break, so that the order is a single comparison: tie-breaks
 // are random, and two branches on them mispredict half the time. Coordinates
-// are held in 16 bits to keep the entries small.
-struct QueueEntry {
-    unsigned __int128 key;
-    usize cost;
+// are held in 16 bits to keep the entries small. A search whose estimates and
+// costs provably stay below 2^32 uses the narrow entry: half the size, and
+// the same order, since its key is the wide key with the same bits.
+template <class Key, class Cost>
+struct BasicQueueEntry {
+    using KeyType = Key;
+    using CostType = Cost;
+    Key key;
+    Cost cost;
     std::uint16_t x;
     std::uint16_t y;
 };
 
-inline unsigned __int128 queue_key(usize estimate, std::uint32_t tie_break) {
-    return (static_cast<unsigned __int128>(estimate) << 32) | static_cast<std::uint32_t>(~tie_break);
+using QueueEntry = BasicQueueEntry<unsigned __int128, usize>;
+using NarrowQueueEntry = BasicQueueEntry<std::uint64_t, std::uint32_t>;
+static_assert(sizeof(NarrowQueueEntry) == 16);
+
+template <class Key = unsigned __int128>
+Key queue_key(usize estimate, std::uint32_t tie_break) {
+    return (static_cast<Key>(estimate) << 32) | static_cast<std::uint32_t>(~tie_break);
 }
 
 // The heap's order: the top is the entry with the smallest key.
 struct Below {
-    bool operator()(const QueueEntry& a, const QueueEntry& b) const { return a.key > b.key; }
+    template <class Entry>
+    bool operator()(const Entry& a, const Entry& b) const {
+        return a.key > b.key;
+    }
 };
 
-inline void push(std::vector<QueueEntry>& heap, const QueueEntry& entry) {
+// Adds an entry with std::push_heap's moves. Inlined, like pop_top: a
+// search pushes and pops once per cell it reaches.
+template <class Entry>
+[[gnu::always_inline]] inline void push(std::vector<Entry>& heap, const Entry& entry) {
     heap.push_back(entry);
-    std::push_heap(heap.begin(), heap.end(), Below{});
+    Entry* const at = heap.data();
+    std::size_t hole = heap.size() - 1;
+    while (hole > 0) {
+        const std::size_t parent = (hole - 1) / 2;
+        if (!Below{}(at[parent], entry)) break;
+        at[hole] = at[parent];
+        hole = parent;
+    }
+    at[hole] = entry;
 }
 
 // Takes the top entry off a non-empty heap with std::pop_heap's moves, but
 // picks the child to follow without a branch: which child wins is as random
 // as the tie-breaks.
-inline QueueEntry pop_top(std::vector<QueueEntry>& heap) {
-    const QueueEntry top = heap.front();
+template <class Entry>
+[[gnu::always_inline]] inline Entry pop_top(std::vector<Entry>& heap) {
+    Entry* const at = heap.data();
+    const Entry top = at[0];
     const std::size_t len = heap.size() - 1;
     if (len > 0) {
-        const QueueEntry value = heap.back();
+        const Entry value = at[len];
         std::size_t hole = 0;
         std::size_t child = 0;
         while (child < (len - 1) / 2) {
             child = 2 * (child + 1);
-            child -= static_cast<std::size_t>(Below{}(heap[child], heap[child - 1]));
-            heap[hole] = heap[child];
+            child -= static_cast<std::size_t>(Below{}(at[child], at[child - 1]));
+            at[hole] = at[child];
             hole = child;
         }
         if ((len & 1) == 0 && child == (len - 2) / 2) {
             child = 2 * (child + 1);
-            heap[hole] = heap[child - 1];
+            at[hole] = at[child - 1];
             hole = child - 1;
         }
         while (hole > 0) {
             const std::size_t parent = (hole - 1) / 2;
-            if (!Below{}(heap[parent], value)) break;
-            heap[hole] = heap[parent];
+            if (!Below{}(at[parent], value)) break;
+            at[hole] = at[parent];
             hole = parent;
         }
-        heap[hole] = value;
+        at[hole] = value;
     }
     heap.pop_back();
     return top;

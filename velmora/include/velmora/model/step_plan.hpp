@@ -33,6 +33,8 @@ public:
 
     // The same value for the same cost and cell, and asking changes nothing.
     static constexpr bool REPEATABLE = true;
+    // Besides NOT_ENTERABLE it answers only 0 (beside a target) or 1.
+    static usize largest_value(usize) { return 1; }
 
     // Inline: the searches of step planning call it for nearly every cell
     // they reach.
