@@ -47,6 +47,11 @@ void TileClasses::refill(const Model& model) {
         const auto cls = static_cast<std::uint8_t>(1 + type + ENTITY_TYPE_COUNT * slot);
         // Clipped at the map's edge like the tile map.
         const usize size = *sizes[type];
+        // Most entities are resources and units of one cell.
+        if (size == 1 && entity.position.x < m && entity.position.y < m) {
+            classes_[index(entity.position)] = cls;
+            continue;
+        }
         const usize x_end = std::min(entity.position.x + size, m);
         const usize y_end = std::min(entity.position.y + size, m);
         for (usize x = entity.position.x; x < x_end; ++x)

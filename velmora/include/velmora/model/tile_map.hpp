@@ -62,6 +62,11 @@ public:
 
     // Marks the entity's square; cells past the map's edge are left out.
     void place(const Entity& entity, usize size) {
+        // Most entities are resources and units of one cell.
+        if (size == 1 && entity.position.x < map_size_ && entity.position.y < map_size_) {
+            at(entity.position) = Tile::entity(entity.id);
+            return;
+        }
         // A valid state keeps every square inside the map; clipping only
         // keeps a broken one from writing past the grid.
         const usize x_end = std::min(entity.position.x + size, map_size_);
