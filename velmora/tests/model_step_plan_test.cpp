@@ -60,7 +60,8 @@ TEST(FindTargetPos, TileClassesAnswerAsTheTileMap) {
             for (const auto& targets : target_lists) {
                 const AutoAttack auto_attack{6, targets};
                 const FindTargetPos by_tiles(auto_attack, model, tiles, unit, index);
-                const FindTargetPos by_classes(auto_attack, model, tiles, unit, index, classes);
+                const FindTargetPos::TargetClasses valid = FindTargetPos::target_classes(auto_attack, unit, classes);
+                const FindTargetPos by_classes(auto_attack, model, tiles, unit, index, classes, valid);
                 for (usize x = 0; x < model.map_size; ++x)
                     for (usize y = 0; y < model.map_size; ++y)
                         for (usize cost : {usize{0}, usize{6}, usize{7}})

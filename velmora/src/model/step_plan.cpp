@@ -1,7 +1,9 @@
 #include "velmora/model/step_plan.hpp"
 
 #include <algorithm>
+#include <deque>
 #include <optional>
+#include <vector>
 
 #include <kimbly/panic.hpp>
 
@@ -11,16 +13,16 @@
 
 namespace velmora::model {
 
-FindTargetPos::FindTargetPos(const AutoAttack& auto_attack, const Model& model, const TileMap& tile_map,
-                             const Entity& unit, const EntityIndex& entities, const TileClasses& classes)
-    : FindTargetPos(auto_attack, model, tile_map, unit, entities) {
-    classes_ = &classes;
+FindTargetPos::TargetClasses FindTargetPos::target_classes(const AutoAttack& auto_attack, const Entity& unit,
+                                                           const TileClasses& classes) {
+    TargetClasses valid{};
     Entity probe;
     for (std::size_t cls = 1; cls < classes.class_count(); ++cls) {
         probe.player_id = classes.owner_of(cls);
         probe.entity_type = TileClasses::type_of(cls);
-        valid_[cls] = is_valid_target(unit, probe, auto_attack.valid_targets);
+        valid[cls] = is_valid_target(unit, probe, auto_attack.valid_targets);
     }
+    return valid;
 }
 
 bool FindTargetPos::beside_target_by_tiles(kimbly::Vec2Usize cell) const {
@@ -39,6 +41,30 @@ namespace {
 
 const EntityAction NO_ACTION{};
 
+// The target-class tables of one tick's searches, one per owner and list of
+// targets: units of one owner mostly share their list.
+class TargetClassTables {
+public:
+    const FindTargetPos::TargetClasses& of(const AutoAttack& auto_attack, const Entity& unit,
+                                           const TileClasses& classes) {
+        for (const Table& table : tables_)
+            if (table.owner == unit.player_id && table.targets == auto_attack.valid_targets) return table.valid;
+        return tables_
+            .emplace_back(Table{unit.player_id, auto_attack.valid_targets,
+                                FindTargetPos::target_classes(auto_attack, unit, classes)})
+            .valid;
+    }
+
+private:
+    struct Table {
+        std::optional<usize> owner;
+        std::vector<EntityType> targets;
+        FindTargetPos::TargetClasses valid;
+    };
+    // A deque: tables handed out stay where they are as more are added.
+    std::deque<Table> tables_;
+};
+
 // The goal test of the move search.
 struct TargetDistance {
     static constexpr bool REPEATABLE = true;
@@ -54,14 +80,15 @@ struct TargetDistance {
 };
 
 std::optional<kimbly::Vec2Usize> candidate_step(const Model& model, kimbly::rng::Rng& rng, const TickState& tick,
-                                                const Entity& unit, const SightGrid& sight,
-                                                const EntityAction& action) {
+                                                TargetClassTables& tables, const Entity& unit,
+                                                const SightGrid& sight, const EntityAction& action) {
     const auto& properties = model.entity_properties.value;
     if (action.attack_action && action.attack_action->auto_attack) {
         const AutoAttack& auto_attack = *action.attack_action->auto_attack;
         pathfind::SearchResult result;
         if (tick.tile_classes.complete()) {
-            const FindTargetPos goal(auto_attack, model, tick.tile_map, unit, tick.entity_index, tick.tile_classes);
+            const FindTargetPos goal(auto_attack, model, tick.tile_map, unit, tick.entity_index, tick.tile_classes,
+                                     tables.of(auto_attack, unit, tick.tile_classes));
             result = pathfind::detail::search_with(rng, model.map_size, properties.at(unit.entity_type), unit, goal,
                                                    pathfind::detail::ClassSteps(tick.tile_classes, sight),
                                                    model.max_pathfind_nodes);
@@ -89,6 +116,7 @@ void plan_steps(const Model& model, kimbly::rng::Rng& rng, TickState& tick) {
     // Nothing changes the collection while steps are planned.
     tick.entity_index.refill(model.entities);
     tick.tile_classes.refill(model);
+    TargetClassTables tables;
     // Nothing has acted yet, so the ready list is every active entity in
     // ascending id order: walking the collection visits them in that order
     // without looking each one up.
@@ -107,7 +135,7 @@ void plan_steps(const Model& model, kimbly::rng::Rng& rng, TickState& tick) {
 
         const StoredAction* stored = model.entity_actions.get(id);
         const EntityAction& action = stored != nullptr ? stored->action : NO_ACTION;
-        auto step = candidate_step(model, rng, tick, *unit, *grid->second, action);
+        auto step = candidate_step(model, rng, tick, tables, *unit, *grid->second, action);
         if (!step || *step == unit->position || step->x >= model.map_size || step->y >= model.map_size) continue;
         tick.plan_step(id, *step);
     }

@@ -26,10 +26,23 @@ public:
     FindTargetPos(const AutoAttack& auto_attack, const Model& model, const TileMap& tile_map, const Entity& unit,
                   const EntityIndex& entities)
         : auto_attack_(auto_attack), model_(model), tile_map_(tile_map), unit_(unit), index_(&entities) {}
+    // By tile class: whether an entity of that class is a valid target of
+    // the unit's automatic attack; false for class 0 and OUTSIDE. It depends
+    // on the unit's owner and list of targets alone, so units that share
+    // both share one table.
+    using TargetClasses = std::array<bool, 256>;
+    static TargetClasses target_classes(const AutoAttack& auto_attack, const Entity& unit,
+                                        const TileClasses& classes);
+
     // The same reading the tile map's classes, which must be complete and
-    // classify `tile_map` with `entities`.
+    // classify `tile_map` with `entities`; `valid` is target_classes() of
+    // the same attack, unit and classes, and must outlive the goal test.
     FindTargetPos(const AutoAttack& auto_attack, const Model& model, const TileMap& tile_map, const Entity& unit,
-                  const EntityIndex& entities, const TileClasses& classes);
+                  const EntityIndex& entities, const TileClasses& classes, const TargetClasses& valid)
+        : FindTargetPos(auto_attack, model, tile_map, unit, entities) {
+        classes_ = &classes;
+        valid_ = &valid;
+    }
 
     // The same value for the same cost and cell, and asking changes nothing.
     static constexpr bool REPEATABLE = true;
@@ -38,13 +51,14 @@ public:
 
     // Inline: the searches of step planning call it for nearly every cell
     // they reach.
-    usize operator()(usize cost, kimbly::Vec2Usize cell) const {
+    [[gnu::always_inline]] usize operator()(usize cost, kimbly::Vec2Usize cell) const {
         if (cost > auto_attack_.pathfind_range) return pathfind::NOT_ENTERABLE;
         if (classes_ != nullptr) {
             const std::size_t at = classes_->index(cell);
             const std::size_t stride = classes_->stride();
-            const bool beside_target = valid_[classes_->at(at - stride)] || valid_[classes_->at(at + stride)] ||
-                                       valid_[classes_->at(at + 1)] || valid_[classes_->at(at - 1)];
+            const TargetClasses& valid = *valid_;
+            const bool beside_target = valid[classes_->at(at - stride)] || valid[classes_->at(at + stride)] ||
+                                       valid[classes_->at(at + 1)] || valid[classes_->at(at - 1)];
             return beside_target ? 0 : 1;
         }
         return beside_target_by_tiles(cell) ? 0 : 1;
@@ -59,9 +73,7 @@ private:
     const Entity& unit_;
     const EntityIndex* index_ = nullptr;
     const TileClasses* classes_ = nullptr;
-    // By tile class: whether an entity of that class is a valid target;
-    // false for class 0 and OUTSIDE.
-    std::array<bool, 256> valid_{};
+    const TargetClasses* valid_ = nullptr;
 };
 
 inline FindTargetPos find_target_pos(const AutoAttack& auto_attack, const Model& model, const TileMap& tile_map,
