@@ -141,14 +141,24 @@ void clear(Framebuffer& framebuffer, std::optional<kimbly::ColorF32> color, std:
     raw.clear(mask);
 }
 
-void copy(const Framebuffer& source, Framebuffer& destination) {
+namespace {
+
+void blit(const Framebuffer& source, Framebuffer& destination, bool flip_rows) {
     ovra_raw::Context& raw = destination.context().raw();
     const auto width = detail::gl_int(std::min(source.size().x, destination.size().x), "copy width");
     const auto height = detail::gl_int(std::min(source.size().y, destination.size().y), "copy height");
+    const std::int32_t source_y0 = flip_rows ? height : 0;
+    const std::int32_t source_y1 = flip_rows ? 0 : height;
     raw.bind_framebuffer(gl::READ_FRAMEBUFFER, source.fbo().handle());
     raw.bind_framebuffer(gl::DRAW_FRAMEBUFFER, destination.fbo().handle());
-    raw.blit_framebuffer(0, 0, width, height, 0, 0, width, height, gl::COLOR_BUFFER_BIT, gl::NEAREST);
+    raw.blit_framebuffer(0, source_y0, width, source_y1, 0, 0, width, height, gl::COLOR_BUFFER_BIT, gl::NEAREST);
     destination.fbo().bind();
 }
+
+}  // namespace
+
+void copy(const Framebuffer& source, Framebuffer& destination) { blit(source, destination, false); }
+
+void copy_flipped(const Framebuffer& source, Framebuffer& destination) { blit(source, destination, true); }
 
 }  // namespace ovra::draw

@@ -31,7 +31,8 @@ Texture2d::Texture2d(OvraHandle context, kimbly::Vec2Usize size, const std::uint
     raw.tex_parameteri(gl::TEXTURE_2D, gl::TEXTURE_MAG_FILTER, gl::LINEAR);
     set_wrap_mode();
     raw.tex_image_2d(gl::TEXTURE_2D, 0, gl::RGBA, detail::gl_int(size.x, "texture width"),
-                     detail::gl_int(size.y, "texture height"), 0, gl::RGBA, gl::UNSIGNED_BYTE, pixels);
+                     detail::gl_int(size.y, "texture height"), 0, pixels ? gl::RGBA : gl::BGRA, gl::UNSIGNED_BYTE,
+                     pixels);
     texture_.context().debug_check();
 }
 

@@ -62,7 +62,7 @@ TEST_F(TextureTest, MipmapsOnlyForLoadedImagesWithPowerOfTwoSides) {
 
 TEST_F(TextureTest, SubImageNeedsFourBytesAPixel) {
     auto texture = ovra::Texture2d::new_uninitialized(fake.ovra, {1024, 1024});
-    EXPECT_EQ(gl.calls.back(), "tex_image_2d(3553, 0, 6408, 1024, 1024, 0, 6408, 5121, null)");
+    EXPECT_EQ(gl.calls.back(), "tex_image_2d(3553, 0, 6408, 1024, 1024, 0, 32993, 5121, null)");
     std::vector<std::uint8_t> bytes(2 * 3 * 4, 7);
     texture.sub_image({10, 20}, {2, 3}, bytes);
     EXPECT_EQ(gl.calls.back(), "tex_sub_image_2d(3553, 0, 10, 20, 2, 3, 6408, 5121, data)");

@@ -78,6 +78,13 @@ void clear(Framebuffer& framebuffer, std::optional<kimbly::ColorF32> color, std:
 // no part. Leaves `destination` bound for reading and drawing.
 void copy(const Framebuffer& source, Framebuffer& destination);
 
+// As copy, with the rows of the common part in reverse order, so copying
+// twice gives back the picture. Between the window and a texture this is the
+// cheap way round on a software renderer: its window keeps rows top-down and
+// its textures bottom-up, so a flipped copy moves memory rows as they are
+// while a straight one is drawn pixel by pixel.
+void copy_flipped(const Framebuffer& source, Framebuffer& destination);
+
 }  // namespace draw
 
 }  // namespace ovra

@@ -36,6 +36,7 @@ inline constexpr Enum LINEAR = 9729;
 inline constexpr Enum LINEAR_MIPMAP_LINEAR = 9987;
 inline constexpr Enum CLAMP_TO_EDGE = 33071;
 inline constexpr Enum RGBA = 6408;
+inline constexpr Enum BGRA = 32993;
 inline constexpr Enum UNSIGNED_BYTE = 5121;
 
 inline constexpr Enum FRAMEBUFFER = 36160;

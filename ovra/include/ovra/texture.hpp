@@ -30,7 +30,10 @@ public:
     // A texture filled pixel by pixel with `pixel(position)`, row by row.
     template <std::invocable<kimbly::Vec2Usize> F>
     static Texture2d new_with(OvraHandle context, kimbly::Vec2Usize size, F&& pixel);
-    // Undefined contents, to be drawn into or filled through sub_image.
+    // Undefined contents, to be drawn into or filled through sub_image. GL is
+    // told the texels would come in the window's byte order (there are none
+    // to convert), which lets a software renderer store them as the window
+    // does, so copies between the two move bytes unchanged.
     static Texture2d new_uninitialized(OvraHandle context, kimbly::Vec2Usize size);
     // The image's pixels, sampled linearly from the image itself at every
     // size: no mipmaps, so that a texel keeps its own value however small

@@ -174,27 +174,52 @@ TEST_F(DrawGlTest, ClearWithNothingToClearChangesNoPixel) {
 }
 
 // Framebuffers of different shapes: the copy covers their common lower-left
-// part pixel for pixel and leaves the rest of the destination alone.
+// part pixel for pixel (the flipped one with its rows reversed) and leaves
+// the rest of the destination alone.
 TEST_F(DrawGlTest, CopyTakesTheCommonPartPixelForPixel) {
     auto texels = ovra::Texture2d::new_with(ovra, {4, 3}, [](kimbly::Vec2Usize p) {
         return kimbly::ColorF32{static_cast<float>(p.x) / 4.0f, static_cast<float>(p.y) / 3.0f, 0.5f, 1.0f};
     });
     ovra::Framebuffer source(ovra, texels);
     const std::vector<std::uint8_t> expected = read_pixels(source);
-    auto target = ovra::Texture2d::new_uninitialized(ovra, {3, 4});
-    ovra::Framebuffer destination(ovra, target);
-    ovra::draw::clear(destination, kimbly::ColorF32{0, 0, 0, 0}, {});
+    struct Case {
+        const char* name;
+        void (*copy)(const ovra::Framebuffer&, ovra::Framebuffer&);
+        bool flipped;
+    };
+    for (const Case& c : {Case{"copy", ovra::draw::copy, false}, Case{"copy_flipped", ovra::draw::copy_flipped, true}}) {
+        auto target = ovra::Texture2d::new_uninitialized(ovra, {3, 4});
+        ovra::Framebuffer destination(ovra, target);
+        ovra::draw::clear(destination, kimbly::ColorF32{0, 0, 0, 0}, {});
 
-    ovra::draw::copy(source, destination);
-    EXPECT_EQ(ovra::testing::take_gl_error(), 0u);
+        c.copy(source, destination);
+        EXPECT_EQ(ovra::testing::take_gl_error(), 0u);
 
-    const std::vector<std::uint8_t> pixels = read_pixels(destination);
-    for (std::uint64_t y = 0; y < 4; ++y) {
-        for (std::uint64_t x = 0; x < 3; ++x) {
-            const Pixel want = y < 3 ? pixel_at(expected, 4, x, y) : Pixel{0, 0, 0, 0};
-            EXPECT_EQ(pixel_at(pixels, 3, x, y), want) << "at (" << x << ", " << y << ")";
+        const std::vector<std::uint8_t> pixels = read_pixels(destination);
+        for (std::uint64_t y = 0; y < 4; ++y) {
+            for (std::uint64_t x = 0; x < 3; ++x) {
+                const Pixel want = y < 3 ? pixel_at(expected, 4, x, c.flipped ? 2 - y : y) : Pixel{0, 0, 0, 0};
+                EXPECT_EQ(pixel_at(pixels, 3, x, y), want) << c.name << " at (" << x << ", " << y << ")";
+            }
         }
     }
+}
+
+// A picture kept with a flipped copy and shown with another comes back as it was.
+TEST_F(DrawGlTest, FlippingTwiceGivesThePictureBack) {
+    auto texels = ovra::Texture2d::new_with(ovra, {5, 4}, [](kimbly::Vec2Usize p) {
+        return kimbly::ColorF32{static_cast<float>(p.x) / 5.0f, static_cast<float>(p.y) / 4.0f, 0.25f, 1.0f};
+    });
+    ovra::Framebuffer source(ovra, texels);
+    auto kept = ovra::Texture2d::new_uninitialized(ovra, {5, 4});
+    ovra::Framebuffer picture(ovra, kept);
+    auto shown = ovra::Texture2d::new_uninitialized(ovra, {5, 4});
+    ovra::Framebuffer destination(ovra, shown);
+
+    ovra::draw::copy_flipped(source, picture);
+    ovra::draw::copy_flipped(picture, destination);
+    EXPECT_EQ(ovra::testing::take_gl_error(), 0u);
+    EXPECT_EQ(read_pixels(destination), read_pixels(source));
 }
 
 }  // namespace

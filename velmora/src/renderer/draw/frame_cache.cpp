@@ -14,7 +14,7 @@ FrameKey& FrameKey::add_camera(const camera::Camera& camera, kimbly::Vec2Usize f
 
 bool FrameCache::show(const FrameKey& key, ovra::Framebuffer& framebuffer) const {
     if (!key_ || *key_ != key || picture_->size() != framebuffer.size()) return false;
-    ovra::draw::copy(*picture_, framebuffer);
+    ovra::draw::copy_flipped(*picture_, framebuffer);
     return true;
 }
 
@@ -24,7 +24,9 @@ void FrameCache::keep(FrameKey key, const ovra::Framebuffer& framebuffer) {
         texture_ = std::make_unique<ovra::Texture2d>(ovra::Texture2d::new_uninitialized(context_, framebuffer.size()));
         picture_ = std::make_unique<ovra::Framebuffer>(context_, *texture_);
     }
-    ovra::draw::copy(framebuffer, *picture_);
+    // Kept upside down and flipped back when shown: both copies then move
+    // rows unchanged on a software renderer (see copy_flipped).
+    ovra::draw::copy_flipped(framebuffer, *picture_);
     key_ = std::move(key);
 }
 
