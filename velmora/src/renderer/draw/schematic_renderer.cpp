@@ -106,13 +106,14 @@ void Renderer::draw(const DrawArgs& args, const Frame& frame) {
     std::ranges::for_each(frame.board, draw_quads);
     ez_.grid(framebuffer, camera, frame.map_size, frame.map_size, GRID_COLOR);
     std::ranges::for_each(frame.entities, draw_quads);
-    const auto& lines = frame.lines;
-    for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
-        ez_.draw(framebuffer, camera,
-                 {{lines[i].position, 0.0f, {0, 0}, {1, 1}, lines[i].color},
-                  {lines[i + 1].position, 0.0f, {0, 0}, {1, 1}, lines[i + 1].color}},
-                 nullptr, ovra::draw_mode::Lines{1.0f});
+    // All attacks in one draw: lines are blended in their order within it,
+    // as they were one draw each.
+    std::vector<ez::Vertex> lines;
+    lines.reserve(frame.lines.size());
+    for (const LinePoint& point : frame.lines | std::views::take(frame.lines.size() / 2 * 2)) {
+        lines.push_back({point.position, 0.0f, {0, 0}, {1, 1}, point.color});
     }
+    if (!lines.empty()) ez_.draw(framebuffer, camera, std::move(lines), nullptr, ovra::draw_mode::Lines{1.0f});
     ez_.quads(framebuffer, camera, frame.fog);
 }
 

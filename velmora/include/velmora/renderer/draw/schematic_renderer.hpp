@@ -20,7 +20,7 @@ class Renderer {
 public:
     Renderer(std::shared_ptr<vindle::Vindle> engine, Assets assets);
 
-    // Fourteen draws, plus one per attack line.
+    // Fourteen draws, plus one for the attack lines when there are any.
     void draw(const DrawArgs& args);
 
 private:
