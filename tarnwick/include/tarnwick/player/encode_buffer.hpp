@@ -4,13 +4,16 @@
 // growth check per byte. The storage is kept from message to message and
 // only grows, so once the largest message has been seen no tick allocates.
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <span>
 #include <utility>
 
+#include <kimbly/panic.hpp>
 #include <pakko/binary.hpp>
 #include <pakko/bound.hpp>
+#include <pakko/bounded_write.hpp>
 #include <pakko/io.hpp>
 
 namespace tarnwick::player {
@@ -82,29 +85,38 @@ private:
                 pakko::write(*this, value);
             } else {
                 if (bound > static_cast<std::size_t>(limit_ - end_)) make_room(bound);
-                Unchecked unchecked(end_);
-                pakko::write(unchecked, value);
-                end_ = unchecked.end();
+                end_ = pakko::write_bounded(end_, value);
                 buffer_.end_ = end_;
             }
         }
 
+        // A list of values of the bounded type T, as pakko::write writes a
+        // vector of them, with one room check for the whole list:
+        // `write_each(put)` calls `put(value)` for each value in order, at
+        // most `most` times. A list that fails to write halfway is no part of
+        // the message, its count included.
+        template <class T, class WriteEach>
+        void write_bounded_list(std::size_t most, WriteEach&& write_each) {
+            constexpr std::size_t bound = pakko::max_encoded_size<T>();
+            static_assert(bound != pakko::UNBOUNDED);
+            constexpr std::size_t count_bytes = pakko::max_encoded_size<std::uint64_t>();
+            // A count in range keeps the room needed far from overflowing.
+            if (most > pakko::MAX_SIZE_VALUE) pakko::throw_invalid_size(static_cast<std::uint64_t>(most));
+            const std::size_t room = count_bytes + most * bound;
+            if (room > static_cast<std::size_t>(limit_ - end_)) make_room(room);
+            std::byte* out = end_ + count_bytes;
+            std::size_t count = 0;
+            std::forward<WriteEach>(write_each)([&](const T& value) {
+                if (count == most) kimbly::panic("a bounded list got more values than it made room for");
+                out = pakko::write_bounded(out, value);
+                ++count;
+            });
+            static_cast<void>(pakko::write_bounded(end_, static_cast<std::uint64_t>(count)));
+            end_ = out;
+            buffer_.end_ = end_;
+        }
+
     private:
-        // Writes where room was made beforehand.
-        class Unchecked final : public pakko::Writer {
-        public:
-            explicit Unchecked(std::byte* end) noexcept : end_(end) {}
-            void write_all(std::span<const std::byte> bytes) override {
-                std::memcpy(end_, bytes.data(), bytes.size());
-                end_ += bytes.size();
-            }
-            std::byte* end() const noexcept { return end_; }
-
-        private:
-            std::byte* end_;
-        };
-
-
         void make_room(std::size_t more) {
             buffer_.grow(more);
             end_ = buffer_.end_;

@@ -3,6 +3,7 @@
 // own start lies near (0, 0). Positions a player sends are turned into the
 // game frame; positions it receives are turned into its own frame.
 #include <algorithm>
+#include <type_traits>
 
 #include <kimbly/vec2.hpp>
 
@@ -62,6 +63,25 @@ inline kimbly::Vec2Usize convert_position(usize player_index, kimbly::Vec2Usize 
     result.x = std::min(result.x, MAX_CONVERTED_COORDINATE);
     result.y = std::min(result.y, MAX_CONVERTED_COORDINATE);
     return result;
+}
+
+// Calls `use(index)` with `player_index` as a compile-time constant, so that
+// converting the thousands of positions of a view picks the turn once, not
+// once per position. An index above 3 stops the program.
+template <class Use>
+decltype(auto) with_frame(usize player_index, Use&& use) {
+    switch (player_index) {
+        case 0:
+            return use(std::integral_constant<usize, 0>{});
+        case 1:
+            return use(std::integral_constant<usize, 1>{});
+        case 2:
+            return use(std::integral_constant<usize, 2>{});
+        case 3:
+            return use(std::integral_constant<usize, 3>{});
+        default:
+            no_frame(player_index);
+    }
 }
 
 // Converts a player's orders in place into the game frame: move targets as

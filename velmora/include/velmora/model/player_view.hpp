@@ -77,21 +77,22 @@ struct SeenEntity {
     usize size;
 };
 
-// The view of `player` with its list of entities left empty; the entities it
-// sees go to `seen` instead, ascending by id: its own always, any other when
-// at least one cell of its square is within its sight. The pointers last
-// until the state changes.
-PlayerView player_view_without_entities(const Model& model, const Player& player, std::vector<SeenEntity>& seen);
+// The view of `player` with its list of entities left empty.
+PlayerView player_view_without_entities(const Model& model, const Player& player);
 
-// A seen entity as its viewer gets it: in the viewer's frame.
-inline Entity entity_in_frame(const SeenEntity& seen, usize viewer_index, usize map_size) {
-    Entity entity = *seen.entity;
-    entity.position = convert_position(viewer_index, entity.position, seen.size, map_size, FrameDirection::ToPlayer);
+// An entity its viewer sees, as the viewer gets it: in the viewer's frame.
+inline Entity entity_in_frame(const Entity& seen, usize size, usize viewer_index, usize map_size) {
+    Entity entity = seen;
+    entity.position = convert_position(viewer_index, entity.position, size, map_size, FrameDirection::ToPlayer);
     return entity;
 }
 
-// The view of `player`: player_view_without_entities with the seen entities
-// filled in.
+inline Entity entity_in_frame(const SeenEntity& seen, usize viewer_index, usize map_size) {
+    return entity_in_frame(*seen.entity, seen.size, viewer_index, map_size);
+}
+
+// The view of `player`: player_view_without_entities with the entities it
+// sees filled in (see for_each_seen_entity).
 PlayerView player_view(const Model& model, const Player& player);
 
 // The player with this index. Asking for an index no player has is a

@@ -9,29 +9,29 @@
 
 #include "velmora/model/model.hpp"
 #include "velmora/model/player_view.hpp"
+#include "velmora/model/seen_entities.hpp"
 
 namespace velmora::model {
 
 // The fields go in the view's own order; only the entity list, which the
-// view leaves empty, is written from the state.
+// view leaves empty, is written from the state, each seen entity as it is
+// picked. The writer checks room once for the whole list, as much as every
+// entity of the game could take.
 template <class W>
 void write_player_view(W& writer, const Model& model, usize player_index) {
     const Player& player = viewer_with_index(model, player_index);
-    thread_local std::vector<SeenEntity> seen;
-    const PlayerView view = player_view_without_entities(model, player, seen);
+    const PlayerView view = player_view_without_entities(model, player);
     pakko::for_each_field<PlayerView>([&](const auto& field) {
         using Value = typename std::remove_cvref_t<decltype(field)>::value_type;
         if constexpr (std::is_same_v<Value, std::vector<Entity>>) {
-            pakko::write(writer, static_cast<usize>(seen.size()));
-            for (const SeenEntity& entity : seen) {
-                const Entity in_frame = entity_in_frame(entity, player.index, model.map_size);
-                // A writer that can check room once per entity is asked to.
-                if constexpr (requires { writer.write_value(in_frame); }) {
-                    writer.write_value(in_frame);
-                } else {
-                    pakko::write(writer, in_frame);
-                }
-            }
+            const usize map_size = model.map_size;
+            with_frame(player.index, [&](auto viewer) {
+                writer.template write_bounded_list<Entity>(model.entities.by_id.size(), [&](const auto& put) {
+                    for_each_seen_entity(model, player, [&](const Entity& entity, usize size) {
+                        put(entity_in_frame(entity, size, viewer, map_size));
+                    });
+                });
+            });
         } else {
             pakko::write(writer, field.get(view));
         }
