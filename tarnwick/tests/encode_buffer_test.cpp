@@ -99,6 +99,42 @@ TEST(EncodeBuffer, BoundedValuesWriteTheirUsualBytesAcrossGrowthAndFailWhole) {
     EXPECT_EQ(contents(buffer), expected);
 }
 
+// A list with one room check for all its values gives the bytes of the
+// vector of the values it was given, also when it was given fewer than it
+// made room for and when the buffer grows for it; one that fails a range
+// check halfway leaves the message as it was before the list, count and all.
+TEST(EncodeBuffer, BoundedListsWriteTheVectorsBytesAndFailWhole) {
+    using Value = std::pair<std::uint64_t, std::optional<std::int32_t>>;
+    const auto values_below = [](std::size_t count, std::uint64_t skip) {
+        std::vector<Value> values;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i % skip == 0) values.emplace_back(i * 3, i % 2 == 0 ? std::nullopt : std::optional(-7));
+        }
+        return values;
+    };
+    EncodeBuffer buffer;
+    std::vector<std::byte> expected;
+    const std::vector<std::pair<std::size_t, std::uint64_t>> lists = {{0, 1}, {5, 1}, {20000, 1}, {3000, 4}};
+    for (const auto& [room, skip] : lists) {
+        const std::vector<Value> values = values_below(room, skip);
+        buffer.append([&](auto& writer) {
+            writer.template write_bounded_list<Value>(room, [&](const auto& put) {
+                for (const Value& value : values) put(value);
+            });
+        });
+        const auto bytes = pakko::to_bytes(values);
+        expected.insert(expected.end(), bytes.begin(), bytes.end());
+        EXPECT_EQ(contents(buffer), expected) << room << " " << skip;
+    }
+    EXPECT_ANY_THROW(buffer.append([](auto& writer) {
+        writer.template write_bounded_list<Value>(3, [](const auto& put) {
+            put(Value{1, 2});
+            put(Value{pakko::MAX_SIZE_VALUE + 1, std::nullopt});
+        });
+    }));
+    EXPECT_EQ(contents(buffer), expected);
+}
+
 TEST(EncodeBuffer, AMovedFromBufferIsEmptyAndStillUsable) {
     EncodeBuffer source;
     const auto message = pattern(100, 1);
