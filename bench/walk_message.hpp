@@ -54,6 +54,9 @@ private:
 template <class T, class R>
 void walk(R& reader);
 
+template <class T, class R>
+void walk_run(R& reader, std::uint64_t count);
+
 // The alternative's index, after walking it.
 template <class T, class R>
 std::size_t walk_one_of(R& reader) {
@@ -75,8 +78,7 @@ void walk_fields(R& reader) {
     } else if constexpr (pakko::is_optional_v<T>) {
         if (pakko::read<bool>(reader)) walk<typename T::value_type>(reader);
     } else if constexpr (pakko::is_vector_v<T>) {
-        const std::uint64_t count = pakko::read<std::uint64_t>(reader);
-        for (std::uint64_t i = 0; i < count; ++i) walk<typename T::value_type>(reader);
+        walk_run<typename T::value_type>(reader, pakko::read<std::uint64_t>(reader));
     } else if constexpr (pakko::is_map_v<T>) {
         const std::uint64_t count = pakko::read<std::uint64_t>(reader);
         for (std::uint64_t i = 0; i < count; ++i) {
@@ -112,6 +114,33 @@ void walk(R& reader) {
         }
     }
     walk_fields<T>(reader);
+}
+
+// `count` values of type T in a row. Those of bounded size go over the held
+// bytes one after another while a whole bound is held, the place read kept
+// in a register across the run and marked read once at its end; a value
+// that straddles the end of what is held goes field by field, which fetches
+// more.
+template <class T, class R>
+void walk_run(R& reader, std::uint64_t count) {
+    constexpr std::size_t bound = pakko::max_encoded_size<T>();
+    if constexpr (bound != pakko::UNBOUNDED && LendsBuffer<R>) {
+        while (count > 0) {
+            const std::span<const std::byte> held = reader.buffered();
+            const std::byte* const held_end = held.data() + held.size();
+            UncheckedReader unchecked(held.data());
+            while (count > 0 && static_cast<std::size_t>(held_end - unchecked.next()) >= bound) {
+                walk_fields<T>(unchecked);
+                --count;
+            }
+            reader.consume(static_cast<std::size_t>(unchecked.next() - held.data()));
+            if (count == 0) return;
+            walk_fields<T>(reader);
+            --count;
+        }
+    } else {
+        for (; count > 0; --count) walk<T>(reader);
+    }
 }
 
 }  // namespace bench
