@@ -1,5 +1,6 @@
 #include "velmora/model/player_view.hpp"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,14 +31,21 @@ PlayerView player_view_without_entities(const Model& model, const Player& player
 
 PlayerView player_view(const Model& model, const Player& player) {
     // Picked first, so that the view's list is allocated once at its final
-    // size instead of growing through copies of thousands of entities.
+    // size instead of growing through copies of thousands of entities. The
+    // list of picks only ever grows, to room for every entity of the game,
+    // which no view sees more of.
     thread_local std::vector<SeenEntity> seen;
-    seen.clear();
-    seen.reserve(model.entities.by_id.size());
-    for_each_seen_entity(model, player, [&](const Entity& entity, usize size) { seen.push_back({&entity, size}); });
+    if (seen.size() < model.entities.by_id.size()) seen.resize(model.entities.by_id.size());
+    SeenEntity* picked = seen.data();
+    for_each_seen_entity(model, player, [&](const Entity& entity, usize size) { *picked++ = {&entity, size}; });
     PlayerView view = player_view_without_entities(model, player);
-    view.entities.reserve(seen.size());
-    for (const SeenEntity& entity : seen) view.entities.push_back(entity_in_frame(entity, player.index, model.map_size));
+    const std::span<const SeenEntity> picks(seen.data(), picked);
+    view.entities.reserve(picks.size());
+    const usize map_size = model.map_size;
+    // The frame's turn is chosen once for all entities.
+    with_frame(player.index, [&](auto viewer) {
+        for (const SeenEntity& entity : picks) view.entities.push_back(entity_in_frame(entity, viewer, map_size));
+    });
     return view;
 }
 
