@@ -123,22 +123,28 @@ private:
 // the same tile map, which must be complete and hold no reserved cells (as
 // at the start of a tick): the class tells a free cell from an entity's and
 // from the border, so the map's bounds and the wide tiles are never read.
+// It holds the grids' storage as plain pointers, so that a search's copy of
+// it stays in registers.
 class ClassSteps {
 public:
-    ClassSteps(const TileClasses& classes, const SightGrid& sight) : classes_(classes), sight_(sight) {
-        const auto stride = static_cast<std::ptrdiff_t>(classes.stride());
+    ClassSteps(const TileClasses& classes, const SightGrid& sight)
+        : classes_(classes.data()),
+          stride_(classes.stride()),
+          sight_(sight.counters.data()),
+          sight_size_(sight.map_size) {
+        const auto stride = static_cast<std::ptrdiff_t>(stride_);
         for (std::size_t side = 0; side < NEIGHBOUR_ORDER.size(); ++side)
             delta_[side] = NEIGHBOUR_ORDER[side].dx * stride + NEIGHBOUR_ORDER[side].dy;
     }
 
     bool step(kimbly::Vec2Usize cell, std::uint8_t side, kimbly::Vec2Usize& next, usize& step_cost) const {
-        const auto at = static_cast<std::ptrdiff_t>(classes_.index(cell)) + delta_[side];
-        const std::uint8_t cls = classes_.at(static_cast<std::size_t>(at));
+        const auto at = static_cast<std::ptrdiff_t>((cell.x + 1) * stride_ + cell.y + 1) + delta_[side];
+        const std::uint8_t cls = classes_[at];
         if (cls == TileClasses::OUTSIDE) return false;
         const Offset offset = NEIGHBOUR_ORDER[side];
         next = {cell.x + static_cast<usize>(static_cast<std::int64_t>(offset.dx)),
                 cell.y + static_cast<usize>(static_cast<std::int64_t>(offset.dy))};
-        if (cls != 0 && sight_.at(next.x, next.y) != 0) return false;
+        if (cls != 0 && sight_[next.x * sight_size_ + next.y] != 0) return false;
         step_cost = 1;
         return true;
     }
@@ -146,18 +152,26 @@ public:
     static bool unit_steps() { return true; }
 
 private:
-    const TileClasses& classes_;
-    const SightGrid& sight_;
+    const std::uint8_t* classes_;
+    std::size_t stride_;
+    const usize* sight_;
+    usize sight_size_;
     std::array<std::ptrdiff_t, NEIGHBOUR_ORDER.size()> delta_{};
 };
 
 // The search proper, on a queue of `Entry`, whose key and cost must hold
 // every estimate and cost the search can reach.
 template <class Entry, class Goal, class Steps>
-SearchResult run_search(kimbly::rng::Rng& rng, StateMap& states, std::vector<Entry>& queue,
-                        const kimbly::Vec2Usize start, const Goal& goal, const Steps& steps, usize node_budget) {
+SearchResult run_search(kimbly::rng::Rng& rng, StateMap& state_map, std::vector<Entry>& queue,
+                        const kimbly::Vec2Usize start, const Goal& shared_goal, const Steps& shared_steps,
+                        usize node_budget) {
     using Key = typename Entry::KeyType;
     using Cost = typename Entry::CostType;
+    // Copies that no store of the loop can reach: their members stay in
+    // registers instead of being read again after every write.
+    const Goal goal = shared_goal;
+    const Steps steps = shared_steps;
+    const StateMap::Access states = state_map.access();
     const std::uint32_t first_tie_break = rng.next_u32();
     kimbly::Vec2Usize best = start;
     usize best_value = goal(0, start);
@@ -221,7 +235,7 @@ SearchResult run_search(kimbly::rng::Rng& rng, StateMap& states, std::vector<Ent
     // after the start.
     kimbly::Vec2Usize step = best;
     while (step != start) {
-        const std::uint8_t side = states.get(step.x, step.y)->side;
+        const std::uint8_t side = state_map.get(step.x, step.y)->side;
         const Offset offset = NEIGHBOUR_ORDER[side];
         const kimbly::Vec2Usize parent{step.x - static_cast<usize>(static_cast<std::int64_t>(offset.dx)),
                                        step.y - static_cast<usize>(static_cast<std::int64_t>(offset.dy))};

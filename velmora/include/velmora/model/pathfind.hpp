@@ -159,24 +159,6 @@ public:
         if (cell.stamp != stamp_) return std::nullopt;
         return State{cell.cost, cell.side};
     }
-    // The cost of a reached cell; nullptr when the cell has no state.
-    const usize* cost(usize x, usize y) const {
-        const Cell& cell = cells_[x * height_ + y];
-        return cell.stamp == stamp_ ? &cell.cost : nullptr;
-    }
-    void set(usize x, usize y, State state) {
-        Cell& cell = cells_[x * height_ + y];
-        cell.stamp = stamp_;
-        cell.side = state.side;
-        cell.cost = state.cost;
-    }
-
-    usize generation() const { return generation_; }
-    usize width() const { return width_; }
-    usize height() const { return height_; }
-    // Where the grid lives; a search that reuses the grid keeps it.
-    const void* storage() const { return cells_.data(); }
-
 private:
     struct Cell {
         usize cost = 0;
@@ -185,6 +167,41 @@ private:
         std::uint8_t side = NO_SIDE;
     };
 
+public:
+    // The grid as a search's inner loop reads and writes it: a pointer and
+    // numbers that the compiler keeps in registers, which it cannot do with
+    // the map's own members while the loop writes to memory.
+    class Access {
+    public:
+        // The cost of a reached cell; nullptr when the cell has no state.
+        const usize* cost(usize x, usize y) const {
+            const Cell& cell = cells_[x * height_ + y];
+            return cell.stamp == stamp_ ? &cell.cost : nullptr;
+        }
+        void set(usize x, usize y, State state) const {
+            Cell& cell = cells_[x * height_ + y];
+            cell.stamp = stamp_;
+            cell.side = state.side;
+            cell.cost = state.cost;
+        }
+
+    private:
+        friend class StateMap;
+        Access(Cell* cells, usize height, std::uint32_t stamp)
+            : cells_(cells), height_(height), stamp_(stamp) {}
+        Cell* cells_;
+        usize height_;
+        std::uint32_t stamp_;
+    };
+    Access access() { return {cells_.data(), height_, stamp_}; }
+
+    usize generation() const { return generation_; }
+    usize width() const { return width_; }
+    usize height() const { return height_; }
+    // Where the grid lives; a search that reuses the grid keeps it.
+    const void* storage() const { return cells_.data(); }
+
+private:
     usize generation_ = 0;
     // The generation's low bits, as the cells hold it.
     std::uint32_t stamp_ = 0;

@@ -40,7 +40,8 @@ public:
     FindTargetPos(const AutoAttack& auto_attack, const Model& model, const TileMap& tile_map, const Entity& unit,
                   const EntityIndex& entities, const TileClasses& classes, const TargetClasses& valid)
         : FindTargetPos(auto_attack, model, tile_map, unit, entities) {
-        classes_ = &classes;
+        classes_ = classes.data();
+        stride_ = classes.stride();
         valid_ = &valid;
     }
 
@@ -52,13 +53,13 @@ public:
     // Inline: the searches of step planning call it for nearly every cell
     // they reach.
     [[gnu::always_inline]] usize operator()(usize cost, kimbly::Vec2Usize cell) const {
-        if (cost > auto_attack_.pathfind_range) return pathfind::NOT_ENTERABLE;
+        if (cost > range_) return pathfind::NOT_ENTERABLE;
         if (classes_ != nullptr) {
-            const std::size_t at = classes_->index(cell);
-            const std::size_t stride = classes_->stride();
+            // As TileClasses::index().
+            const std::size_t at = (cell.x + 1) * stride_ + cell.y + 1;
             const TargetClasses& valid = *valid_;
-            const bool beside_target = valid[classes_->at(at - stride)] || valid[classes_->at(at + stride)] ||
-                                       valid[classes_->at(at + 1)] || valid[classes_->at(at - 1)];
+            const bool beside_target = valid[classes_[at - stride_]] || valid[classes_[at + stride_]] ||
+                                       valid[classes_[at + 1]] || valid[classes_[at - 1]];
             return beside_target ? 0 : 1;
         }
         return beside_target_by_tiles(cell) ? 0 : 1;
@@ -72,7 +73,11 @@ private:
     const TileMap& tile_map_;
     const Entity& unit_;
     const EntityIndex* index_ = nullptr;
-    const TileClasses* classes_ = nullptr;
+    usize range_ = auto_attack_.pathfind_range;
+    // The tile classes' grid and stride, held as plain values so that a
+    // search's copy of the goal test keeps them in registers.
+    const std::uint8_t* classes_ = nullptr;
+    std::size_t stride_ = 0;
     const TargetClasses* valid_ = nullptr;
 };
 

@@ -51,6 +51,8 @@ public:
     std::size_t stride() const { return stride_; }
     std::size_t index(kimbly::Vec2Usize cell) const { return (cell.x + 1) * stride_ + cell.y + 1; }
     std::uint8_t at(std::size_t index) const { return classes_[index]; }
+    // Every class by index, for loops that keep the grid in a register.
+    const std::uint8_t* data() const { return classes_.data(); }
 
 private:
     std::uint8_t slot_of(const std::optional<usize>& owner);
