@@ -46,20 +46,25 @@ struct Below {
     }
 };
 
-// Adds an entry with std::push_heap's moves. Inlined, like pop_top: a
-// search pushes and pops once per cell it reaches.
+// Moves `value` from the hole up to its place, as std::push_heap does.
+// Inlined, like push and pop_top: a search pushes and pops once per cell it
+// reaches.
 template <class Entry>
-[[gnu::always_inline]] inline void push(std::vector<Entry>& heap, const Entry& entry) {
-    heap.push_back(entry);
-    Entry* const at = heap.data();
-    std::size_t hole = heap.size() - 1;
+[[gnu::always_inline]] inline void sift_up(Entry* at, std::size_t hole, const Entry& value) {
     while (hole > 0) {
         const std::size_t parent = (hole - 1) / 2;
-        if (!Below{}(at[parent], entry)) break;
+        if (!Below{}(at[parent], value)) break;
         at[hole] = at[parent];
         hole = parent;
     }
-    at[hole] = entry;
+    at[hole] = value;
+}
+
+// Adds an entry with std::push_heap's moves.
+template <class Entry>
+[[gnu::always_inline]] inline void push(std::vector<Entry>& heap, const Entry& entry) {
+    heap.push_back(entry);
+    sift_up(heap.data(), heap.size() - 1, entry);
 }
 
 // Takes the top entry off a non-empty heap with std::pop_heap's moves, but
@@ -85,13 +90,7 @@ template <class Entry>
             at[hole] = at[child - 1];
             hole = child - 1;
         }
-        while (hole > 0) {
-            const std::size_t parent = (hole - 1) / 2;
-            if (!Below{}(at[parent], value)) break;
-            at[hole] = at[parent];
-            hole = parent;
-        }
-        at[hole] = value;
+        sift_up(at, hole, value);
     }
     heap.pop_back();
     return top;
