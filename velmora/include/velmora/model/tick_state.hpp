@@ -42,9 +42,15 @@ public:
     }
     // The ids still ready, ascending.
     void list(std::vector<usize>& out) const {
-        out.clear();
-        for (std::size_t i = 0; i < ids_.size(); ++i)
-            if (ready_[i] != 0) out.push_back(ids_[i]);
+        // Every id is written and the end moves past it only if it is ready:
+        // no branch on flags that follow no pattern.
+        out.resize(ids_.size());
+        std::size_t end = 0;
+        for (std::size_t i = 0; i < ids_.size(); ++i) {
+            out[end] = ids_[i];
+            end += ready_[i] != 0 ? 1 : 0;
+        }
+        out.resize(end);
     }
 
 private:
