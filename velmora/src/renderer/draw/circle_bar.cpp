@@ -14,7 +14,12 @@ Renderer::Renderer(std::shared_ptr<vindle::Vindle> engine)
 void Renderer::draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera,
                     const std::vector<Instance>& instances) const {
     auto records = ovra::VertexBuffer<Instance>::new_dynamic(engine_->ovra(), instances);
-    draw_billboards(framebuffer, camera, program_, corners_, records, {});
+    draw(framebuffer, camera, records);
+}
+
+void Renderer::draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera,
+                    ovra::VertexBuffer<Instance>& instances) const {
+    draw_billboards(framebuffer, camera, program_, corners_, instances, {});
 }
 
 }  // namespace velmora::renderer::circle_bar

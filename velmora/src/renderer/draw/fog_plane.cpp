@@ -49,17 +49,27 @@ Data::Data(const vindle::shader_lib::ShaderLib& library, ovra::OvraHandle contex
 
 void Data::draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera, const model::SightGrid& sight) {
     const model::usize side = sight.map_size + 2;
-    // The old texture goes first, so that a frame never holds two.
-    texture_.reset();
-    // Never mipmapped, whatever the side: seen from afar, a mipmap would
-    // blend seen and unseen cells into one grey.
-    texture_ = ovra::Texture2d::from_pixels(context_, ovra::Image{{side, side}, fog_texels(sight)});
+    std::vector<std::uint8_t> texels = fog_texels(sight);
+    // The sight changes a few times a tick at most, and a frame is drawn many
+    // times a tick: the texture is made again only when a texel differs.
+    if (texels != texels_ || texture_->size() != kimbly::Vec2Usize{side, side}) {
+        // The old texture goes first, so that a frame never holds two.
+        texture_.reset();
+        // Never mipmapped, whatever the side: seen from afar, a mipmap would
+        // blend seen and unseen cells into one grey.
+        texture_ = ovra::Texture2d::from_pixels(context_, ovra::Image{{side, side}, texels});
+        texels_ = std::move(texels);
+    }
     const float map_size = static_cast<float>(sight.map_size);
     ovra::Uniforms uniforms = world_uniforms(camera, framebuffer);
     uniforms.add("u_texture", &*texture_)
         .add("u_map_size", kimbly::Vec2F32{map_size, map_size})
         .add("u_color", FOG_COLOR);
-    ovra::draw::draw(framebuffer, program_, ovra::draw_mode::TriangleFan{}, corners_, uniforms, blended());
+    // The plane is drawn last and nothing after it reads depth, so writing
+    // the depth of every pixel would be work without effect.
+    ovra::DrawParameters parameters = blended();
+    parameters.write_depth = false;
+    ovra::draw::draw(framebuffer, program_, ovra::draw_mode::TriangleFan{}, corners_, uniforms, parameters);
 }
 
 }  // namespace velmora::renderer::fog

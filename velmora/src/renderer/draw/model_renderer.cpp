@@ -63,6 +63,11 @@ Renderer::Renderer(const vindle::shader_lib::ShaderLib& library, ovra::OvraHandl
 void Renderer::draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera, Mesh& mesh,
                     const ovra::Texture2d& texture, std::span<const Instance> instances) const {
     auto placements = ovra::VertexBuffer<Instance>::new_dynamic(context_, {instances.begin(), instances.end()});
+    draw(framebuffer, camera, mesh, texture, placements);
+}
+
+void Renderer::draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera, Mesh& mesh,
+                    const ovra::Texture2d& texture, ovra::VertexBuffer<Instance>& placements) const {
     ovra::Uniforms uniforms = world_uniforms(camera, framebuffer);
     uniforms.add("u_texture", &texture);
     ovra::DrawParameters parameters = blended();

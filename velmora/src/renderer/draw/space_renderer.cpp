@@ -22,6 +22,26 @@ namespace {
 // The cloud model's one object.
 constexpr const char* CLOUD_MESH = "Cube_Cube.001";
 
+// How far from its centre, on each axis, a glow sprite is drawn. The glow
+// fades out to nothing at the edge of its square, and beyond this reach its
+// alpha is a step or two of 255, too faint to change a pixel under the
+// halo's 0.3; the glows cover most of the board many times over, so the
+// corners left out are a fifth of the view's blending.
+constexpr float GLOW_REACH = 0.9f;
+
+// Fills a buffer kept between frames with this frame's records: its GL
+// store is reused while it is large enough.
+template <class T>
+ovra::VertexBuffer<T>& refill(ovra::VertexBuffer<T>& buffer, const std::vector<T>& records) {
+    buffer.records_mut() = records;
+    return buffer;
+}
+
+template <class T>
+ovra::VertexBuffer<T> empty_buffer(const ovra::OvraHandle& context) {
+    return ovra::VertexBuffer<T>::new_dynamic(context, {});
+}
+
 // The player's texture of a model; none for an index beyond the textures.
 const ovra::Texture2d* texture_of(const PlayerTextures& textures, const model::Player& player) {
     return player.index < textures.size() ? &textures[player.index] : nullptr;
@@ -71,7 +91,17 @@ Renderer::Renderer(std::shared_ptr<vindle::Vindle> engine, Assets assets, kimbly
                                        [](kimbly::Vec2Usize) { return kimbly::ColorF32{1, 1, 1, 1}; })),
       stars_(ovra::VertexBuffer<sprite::Instance>::new_static(engine->ovra(), star_field(stars))),
       fog_(engine->shader_lib(), engine->ovra()),
-      cache_(engine->ovra()) {}
+      cache_(engine->ovra()),
+      glow_corners_(ovra::VertexBuffer<Corner>::new_static(engine->ovra(), [] {
+          const auto corners = sprite::fitted_square(GLOW_REACH);
+          return std::vector<Corner>(corners.begin(), corners.end());
+      }())),
+      bullets_(empty_buffer<Billboard>(engine->ovra())),
+      glows_(empty_buffer<Billboard>(engine->ovra())),
+      explosions_(empty_buffer<Billboard>(engine->ovra())),
+      cores_(empty_buffer<ModelPlacement>(engine->ovra())),
+      clouds_(empty_buffer<ModelPlacement>(engine->ovra())),
+      health_rings_(empty_buffer<Ring>(engine->ovra())) {}
 
 void Renderer::draw(const DrawArgs& args) {
     const Frame frame = build(args);
@@ -103,13 +133,18 @@ Renderer::Frame Renderer::build(const DrawArgs& args) {
 void Renderer::draw(const DrawArgs& args, const Frame& frame) {
     ovra::draw::clear(args.framebuffer, BACKGROUND_COLOR, 1.0f);
     sprites_.draw(args.framebuffer, args.camera, assets_.glow, stars_);
-    for (const Frame::Models& models : frame.fleet) {
-        models_.draw(args.framebuffer, args.camera, *models.mesh, *models.texture, models.placements);
+    while (fleet_.size() < frame.fleet.size()) fleet_.push_back(empty_buffer<ModelPlacement>(engine_->ovra()));
+    for (std::size_t i = 0; i < frame.fleet.size(); ++i) {
+        const Frame::Models& models = frame.fleet[i];
+        models_.draw(args.framebuffer, args.camera, *models.mesh, *models.texture,
+                     refill(fleet_[i], models.placements));
     }
-    if (frame.bullets) sprites_.draw(args.framebuffer, args.camera, assets_.bullet, *frame.bullets);
+    if (frame.bullets) sprites_.draw(args.framebuffer, args.camera, assets_.bullet, refill(bullets_, *frame.bullets));
     draw_resources(args, frame.nebulae);
-    if (frame.explosions) sprites_.draw(args.framebuffer, args.camera, assets_.explosion, *frame.explosions);
-    rings_.draw(args.framebuffer, args.camera, frame.rings);
+    if (frame.explosions) {
+        sprites_.draw(args.framebuffer, args.camera, assets_.explosion, refill(explosions_, *frame.explosions));
+    }
+    rings_.draw(args.framebuffer, args.camera, refill(health_rings_, frame.rings));
     fog_.draw(args.framebuffer, args.camera, frame.sight);
 }
 
@@ -138,11 +173,11 @@ void Renderer::add_building(Frame& frame, const DrawArgs& args, const Scene& sce
 }
 
 void Renderer::draw_resources(const DrawArgs& args, const Nebulae& look) {
-    sprites_.draw(args.framebuffer, args.camera, assets_.glow, look.glows);
+    sprites_.draw(args.framebuffer, args.camera, assets_.glow, refill(glows_, look.glows), glow_corners_);
     const auto cloud = assets_.cloud.meshes.find(CLOUD_MESH);
     if (cloud == assets_.cloud.meshes.end()) kimbly::panic("no entry found for key");
-    models_.draw(args.framebuffer, args.camera, cloud->second, white_, look.cores);
-    models_.draw(args.framebuffer, args.camera, cloud->second, white_, look.clouds);
+    models_.draw(args.framebuffer, args.camera, cloud->second, white_, refill(cores_, look.cores));
+    models_.draw(args.framebuffer, args.camera, cloud->second, white_, refill(clouds_, look.clouds));
 }
 
 }  // namespace velmora::renderer::space

@@ -19,7 +19,18 @@ void Renderer::draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera
 
 void Renderer::draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera, const ovra::Texture2d& texture,
                     ovra::VertexBuffer<Instance>& instances) const {
-    draw_billboards(framebuffer, camera, program_, corners_, instances, {{"u_texture", &texture}});
+    draw(framebuffer, camera, texture, instances, corners_);
+}
+
+void Renderer::draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera, const ovra::Texture2d& texture,
+                    ovra::VertexBuffer<Instance>& instances, ovra::VertexBuffer<Corner>& corners) const {
+    draw_billboards(framebuffer, camera, program_, corners, instances, {{"u_texture", &texture}});
+}
+
+std::array<Corner, 4> fitted_square(float reach) {
+    std::array<Corner, 4> corners = UNIT_QUAD;
+    for (Corner& corner : corners) corner.a_pos = reach * corner.a_pos;
+    return corners;
 }
 
 }  // namespace velmora::renderer::sprite

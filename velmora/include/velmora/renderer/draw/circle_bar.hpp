@@ -42,6 +42,8 @@ public:
 
     // One ring per instance; depth is not written.
     void draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera, const std::vector<Instance>& instances) const;
+    // The same from records in a buffer of the caller's.
+    void draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera, ovra::VertexBuffer<Instance>& instances) const;
 
 private:
     std::shared_ptr<vindle::Vindle> engine_;

@@ -3,7 +3,9 @@
 // with one texel per cell and a fogged ring around them, which halves the
 // brightness of everything over unseen cells and outside the map. Linear
 // sampling softens the edge of sight over one cell.
+#include <cstdint>
 #include <optional>
+#include <vector>
 #include <string_view>
 
 #include <kimbly/vec2.hpp>
@@ -32,9 +34,9 @@ public:
     // A program that does not compile stops the program.
     Data(const vindle::shader_lib::ShaderLib& library, ovra::OvraHandle context);
 
-    // Rebuilds the fog texture from `sight` and draws the plane over
-    // whatever is drawn, without depth test. The texture stays until the
-    // next draw.
+    // Brings the fog texture up to `sight` and draws the plane over
+    // whatever is drawn, without depth test and without writing depth. The
+    // texture stays until the sight changes.
     void draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera, const model::SightGrid& sight);
 
     const ovra::Texture2d& texture() const { return *texture_; }
@@ -43,6 +45,8 @@ private:
     ovra::OvraHandle context_;
     ovra::VertexBuffer<Corner> corners_;
     std::optional<ovra::Texture2d> texture_;
+    // The texels of texture_ since it was last made; none before the first draw.
+    std::vector<std::uint8_t> texels_;
     ovra::Program program_;
 };
 

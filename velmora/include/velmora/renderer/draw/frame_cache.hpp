@@ -65,16 +65,25 @@ public:
     void keep(FrameKey key, const ovra::Framebuffer& framebuffer);
 
     // Shows the kept picture when it was drawn from `key`; otherwise draws
-    // with `draw_picture` and keeps what it drew.
+    // with `draw_picture`, and keeps what it drew when the frame before was
+    // drawn from the same key. During playback every frame differs, and
+    // keeping each would cost a copy of the whole window for nothing; a
+    // picture that stays is kept from its second frame on.
     template <class Draw>
     void draw(FrameKey key, ovra::Framebuffer& framebuffer, Draw&& draw_picture) {
         if (show(key, framebuffer)) return;
         draw_picture();
-        keep(std::move(key), framebuffer);
+        if (last_ == key) {
+            keep(std::move(key), framebuffer);
+        } else {
+            last_ = std::move(key);
+        }
     }
 
 private:
     ovra::OvraHandle context_;
+    // What the last picture drawn but not kept was drawn from.
+    std::optional<FrameKey> last_;
     std::optional<FrameKey> key_;
     // The framebuffer borrows the texture, which must not move.
     std::unique_ptr<ovra::Texture2d> texture_;

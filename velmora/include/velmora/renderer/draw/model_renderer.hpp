@@ -43,6 +43,10 @@ public:
     // The whole mesh once per instance; nothing for no instances.
     void draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera, Mesh& mesh, const ovra::Texture2d& texture,
               std::span<const Instance> instances) const;
+    // The same from records in a buffer of the caller's, which keeps its GL
+    // store from frame to frame.
+    void draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera, Mesh& mesh, const ovra::Texture2d& texture,
+              ovra::VertexBuffer<Instance>& instances) const;
 
 private:
     ovra::OvraHandle context_;

@@ -59,6 +59,18 @@ private:
     kimbly::noise::OpenSimplex noise_{0};
     BrokenDataLog log_;
     FrameCache cache_;
+    // The glows' sprites, fitted to the visible part of their texture.
+    ovra::VertexBuffer<Corner> glow_corners_;
+    // The instance records of each draw, kept from frame to frame so that
+    // every draw refills a GL store instead of making and freeing one: the
+    // fleet's in the order of its draws, then the rest.
+    std::vector<ovra::VertexBuffer<ModelPlacement>> fleet_;
+    ovra::VertexBuffer<Billboard> bullets_;
+    ovra::VertexBuffer<Billboard> glows_;
+    ovra::VertexBuffer<Billboard> explosions_;
+    ovra::VertexBuffer<ModelPlacement> cores_;
+    ovra::VertexBuffer<ModelPlacement> clouds_;
+    ovra::VertexBuffer<Ring> health_rings_;
 };
 
 }  // namespace velmora::renderer::space

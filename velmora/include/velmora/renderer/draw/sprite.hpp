@@ -34,6 +34,12 @@ namespace velmora::renderer::sprite {
 // `position`, turned in the screen plane by `rotation`.
 using Instance = Billboard;
 
+// The corners of the middle of the unit square, up to `reach` (0 to 1) from
+// its centre on each axis, as a fan. A corner's texture coordinate follows
+// from its position, so every pixel drawn shows what the whole square would
+// show there; the pixels left out are those beyond `reach`.
+std::array<Corner, 4> fitted_square(float reach);
+
 class Renderer {
 public:
     // Compiles the program; a failure stops the program.
@@ -47,6 +53,10 @@ public:
     // star field, which never changes.
     void draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera, const ovra::Texture2d& texture,
               ovra::VertexBuffer<Instance>& instances) const;
+    // The same over `corners` instead of the whole square: a texture whose
+    // outer part is clear needs only the middle drawn (see fitted_square).
+    void draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera, const ovra::Texture2d& texture,
+              ovra::VertexBuffer<Instance>& instances, ovra::VertexBuffer<Corner>& corners) const;
 
 private:
     std::shared_ptr<vindle::Vindle> engine_;
