@@ -16,6 +16,7 @@
 #include "velmora/renderer/draw/circle_bar.hpp"
 #include "velmora/renderer/draw/fog_plane.hpp"
 #include "velmora/renderer/draw/frame_cache.hpp"
+#include "velmora/renderer/draw/glow_layer.hpp"
 #include "velmora/renderer/draw/model_renderer.hpp"
 #include "velmora/renderer/draw/sprite.hpp"
 #include "velmora/renderer/draw/assets.hpp"
@@ -59,6 +60,7 @@ private:
     kimbly::noise::OpenSimplex noise_{0};
     BrokenDataLog log_;
     FrameCache cache_;
+    GlowLayer glow_layer_;
     // The glows' sprites, fitted to the visible part of their texture.
     ovra::VertexBuffer<Corner> glow_corners_;
     // The instance records of each draw, kept from frame to frame so that

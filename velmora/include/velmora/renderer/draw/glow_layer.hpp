@@ -1,0 +1,59 @@
+#pragma once
+// The resource glows drawn at half the framebuffer's resolution and laid
+// over the picture in one pass. The glows cover most of the board dozens of
+// times over with soft, slowly varying light, which is nearly all of the
+// space view's blending; at half resolution it is a quarter of the work.
+//
+// Every glow's colour is a mix of the same two colours, c = one × f + two ×
+// (1 − f), over a white texture. Laying glows with alphas a_i over a
+// picture P in order leaves two × W + (one − two) × F + P × (1 − W), where W
+// is the glows' combined cover and F the f of each glow weighted alike; both
+// build up under ordinary alpha blending when each glow writes (1, f) with
+// its alpha, so the layer holds W in red and F in green, and the glows keep
+// their order. Main thread only.
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include <kimbly/color.hpp>
+#include <ovra/framebuffer.hpp>
+#include <ovra/program.hpp>
+#include <ovra/texture.hpp>
+#include <ovra/vertex_buffer.hpp>
+#include <vindle/context.hpp>
+
+#include "velmora/camera.hpp"
+#include "velmora/renderer/draw/sprite.hpp"
+
+namespace velmora::renderer {
+
+extern const std::string_view GLOW_COVER_PROGRAM;
+extern const std::string_view GLOW_BLEND_PROGRAM;
+
+class GlowLayer {
+public:
+    // Compiles the programs; a failure stops the program.
+    explicit GlowLayer(std::shared_ptr<vindle::Vindle> engine);
+
+    // Draws the sprites over `corners` with `texture` (white; its alpha is
+    // the shape), each coloured with a mix of `one` and `two`, over what
+    // `framebuffer` holds, as the sprite renderer would draw them in order.
+    void draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera, const ovra::Texture2d& texture,
+              ovra::VertexBuffer<sprite::Instance>& instances, ovra::VertexBuffer<Corner>& corners,
+              kimbly::ColorF32 one, kimbly::ColorF32 two);
+
+private:
+    // The layer's framebuffer for a picture of `size`, made again when the
+    // size changes.
+    ovra::Framebuffer& layer_for(kimbly::Vec2Usize size);
+
+    std::shared_ptr<vindle::Vindle> engine_;
+    ovra::Program cover_;
+    ovra::Program blend_;
+    ovra::VertexBuffer<Corner> screen_;
+    // The framebuffer borrows the texture, which must not move.
+    std::unique_ptr<ovra::Texture2d> texture_;
+    std::unique_ptr<ovra::Framebuffer> layer_;
+};
+
+}  // namespace velmora::renderer

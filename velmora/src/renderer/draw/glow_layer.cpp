@@ -1,0 +1,119 @@
+#include "velmora/renderer/draw/glow_layer.hpp"
+
+#include <utility>
+
+#include <ovra/draw.hpp>
+
+#include "velmora/renderer/draw/batch.hpp"
+#include "velmora/renderer/draw/world_uniforms.hpp"
+
+namespace velmora::renderer {
+
+// The sprite program's billboard, writing the glow's cover and mix instead
+// of its colour: red 1 and green f, with the sprite's alpha. The mix is read
+// back from red, where the two colours differ most.
+const std::string_view GLOW_COVER_PROGRAM = R"glsl(varying vec2 v_vt;
+varying float v_alpha;
+varying float v_mix;
+
+#ifdef VERTEX_SHADER
+
+uniform mat4 u_projection_matrix;
+uniform mat4 u_view_matrix;
+uniform vec4 u_one;
+uniform vec4 u_two;
+
+// A corner of the square, and the sprite.
+attribute vec2 a_pos;
+attribute vec3 i_pos;
+attribute float i_rotation;
+attribute float i_size;
+attribute vec4 i_color;
+
+void main()
+{
+    v_vt = (a_pos + vec2(1.0, 1.0)) / 2.0;
+    v_alpha = i_color.a;
+    v_mix = (i_color.r - u_two.r) / (u_one.r - u_two.r);
+    gl_Position = u_projection_matrix * (u_view_matrix * vec4(i_pos, 1.0) + vec4(rotate(a_pos, i_rotation) * i_size, 0.0, 0.0));
+}
+#endif
+
+#ifdef FRAGMENT_SHADER
+uniform sampler2D u_texture;
+
+void main()
+{
+    gl_FragColor = vec4(1.0, v_mix, 0.0, min(texture2D(u_texture, v_vt).a * v_alpha, 1.0));
+}
+#endif)glsl";
+
+// The layer over the picture: the glows' colour is two × W + (one − two) × F,
+// drawn with alpha W, so that blending leaves that colour plus the picture
+// × (1 − W).
+const std::string_view GLOW_BLEND_PROGRAM = R"glsl(varying vec2 v_vt;
+
+#ifdef VERTEX_SHADER
+
+attribute vec2 a_pos;
+
+void main()
+{
+    v_vt = (a_pos + vec2(1.0, 1.0)) / 2.0;
+    gl_Position = vec4(a_pos, 0.0, 1.0);
+}
+#endif
+
+#ifdef FRAGMENT_SHADER
+uniform sampler2D u_texture;
+uniform vec4 u_one;
+uniform vec4 u_two;
+
+void main()
+{
+    vec4 layer = texture2D(u_texture, v_vt);
+    if (layer.r <= 0.0) {
+        discard;
+    }
+    vec3 color = u_two.rgb + (u_one.rgb - u_two.rgb) * (layer.g / layer.r);
+    gl_FragColor = vec4(color, layer.r);
+}
+#endif)glsl";
+
+GlowLayer::GlowLayer(std::shared_ptr<vindle::Vindle> engine)
+    : engine_(std::move(engine)),
+      cover_(vindle::shader_lib::compile_or_stop(engine_->shader_lib(), GLOW_COVER_PROGRAM)),
+      blend_(vindle::shader_lib::compile_or_stop(engine_->shader_lib(), GLOW_BLEND_PROGRAM)),
+      screen_(unit_quad_buffer(engine_->ovra())) {}
+
+ovra::Framebuffer& GlowLayer::layer_for(kimbly::Vec2Usize size) {
+    const kimbly::Vec2Usize half{(size.x + 1) / 2, (size.y + 1) / 2};
+    if (!layer_ || layer_->size() != half) {
+        layer_.reset();
+        texture_ = std::make_unique<ovra::Texture2d>(ovra::Texture2d::new_uninitialized(engine_->ovra(), half));
+        layer_ = std::make_unique<ovra::Framebuffer>(engine_->ovra(), *texture_);
+    }
+    return *layer_;
+}
+
+void GlowLayer::draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera, const ovra::Texture2d& texture,
+                     ovra::VertexBuffer<sprite::Instance>& instances, ovra::VertexBuffer<Corner>& corners,
+                     kimbly::ColorF32 one, kimbly::ColorF32 two) {
+    if (instances.record_count() == 0) return;
+    ovra::Framebuffer& layer = layer_for(framebuffer.size());
+    ovra::draw::clear(layer, kimbly::ColorF32{0, 0, 0, 0}, std::nullopt);
+    // The camera as the whole picture sees it, so that the layer lines up
+    // with the picture whatever the rounding of its size.
+    ovra::Uniforms cover = world_uniforms(camera, framebuffer);
+    cover.add("u_texture", &texture).add("u_one", one).add("u_two", two);
+    ovra::DrawParameters parameters = blended();
+    parameters.write_depth = false;
+    ovra::draw::draw(layer, cover_, ovra::draw_mode::TriangleFan{}, ovra::VertexData::instanced(corners, instances),
+                     cover, parameters);
+
+    ovra::Uniforms blend;
+    blend.add("u_texture", texture_.get()).add("u_one", one).add("u_two", two);
+    ovra::draw::draw(framebuffer, blend_, ovra::draw_mode::TriangleFan{}, screen_, blend, parameters);
+}
+
+}  // namespace velmora::renderer
