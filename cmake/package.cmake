@@ -100,6 +100,14 @@ function(_velmora_target target dir srcs deps test_deps roots)
     endif()
     if(suite STREQUAL fast)
       gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60)
+    elseif(suite STREQUAL gl)
+      # The leak check's walk of dynamically loaded thread-local storage can
+      # crash at exit on the GL driver's modules ("Tracer caught signal 11"),
+      # depending only on how the test binary is laid out. Display tests
+      # leave thread-local storage out of the search; thread stacks and
+      # static storage are still searched, so no real leak is hidden.
+      gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${suite}
+        ENVIRONMENT "LSAN_OPTIONS=use_tls=0:suppressions=${CMAKE_SOURCE_DIR}/cmake/gl-leak-check.supp")
     else()
       gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${suite})
     endif()
