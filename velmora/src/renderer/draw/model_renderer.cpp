@@ -3,12 +3,11 @@
 #include <ovra/draw.hpp>
 
 #include "velmora/renderer/draw/batch.hpp"
-#include "velmora/renderer/draw/world_uniforms.hpp"
 
 namespace velmora::renderer::space::obj {
 
-// Lit half by ambient light and half by one light from above, slightly
-// from +x and -y; emission brightens up to full.
+// Each instance brings its own model-to-clip matrix and light function
+// (see InstanceTransform), so a vertex costs one matrix-vector product.
 const std::string_view MODEL_PROGRAM = R"glsl(varying vec2 v_vt;
 varying vec4 v_color;
 
@@ -18,33 +17,19 @@ attribute vec2 a_vt;
 attribute vec3 a_v;
 attribute vec3 a_vn;
 
-attribute vec3 i_pos;
-attribute float i_rotation;
-attribute float i_tilt;
-attribute float i_size;
+attribute vec4 i_clip_x;
+attribute vec4 i_clip_y;
+attribute vec4 i_clip_z;
+attribute vec4 i_clip_origin;
+attribute vec4 i_light;
 attribute vec4 i_color;
-attribute float i_emission;
-
-uniform mat4 u_projection_matrix;
-uniform mat4 u_view_matrix;
-
-#define LIGHT_DIRECTION normalize(vec3(1.0, -1.0, 5.0))
-#define AMBIENT_LIGHT 0.5
 
 void main()
 {
-    mat4 model_matrix = translationMatrix(i_pos)
-        * scaleMatrix(i_size)
-        * rotationMatrix(vec3(0.0, 0.0, 1.0), i_rotation)
-        * rotationMatrix(vec3(1.0, 0.0, 0.0), i_tilt);
-    vec3 n = (model_matrix * vec4(a_vn, 0.0)).xyz;
     v_vt = a_vt;
-    float light = (dot(n, LIGHT_DIRECTION) + 1.0) / 2.0;
-    light = AMBIENT_LIGHT + light * (1.0 - AMBIENT_LIGHT);
-    light = min(light + i_emission, 1.0);
-    v_color = i_color;
-    v_color.xyz *= light;
-    gl_Position = u_projection_matrix * u_view_matrix * model_matrix * vec4(a_v, 1.0);
+    float light = min(dot(a_vn, i_light.xyz) + i_light.w, 1.0);
+    v_color = vec4(i_color.xyz * light, i_color.w);
+    gl_Position = i_clip_x * a_v.x + i_clip_y * a_v.y + i_clip_z * a_v.z + i_clip_origin;
 }
 #endif
 
@@ -62,19 +47,21 @@ Renderer::Renderer(const vindle::shader_lib::ShaderLib& library, ovra::OvraHandl
 
 void Renderer::draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera, Mesh& mesh,
                     const ovra::Texture2d& texture, std::span<const Instance> instances) const {
-    auto placements = ovra::VertexBuffer<Instance>::new_dynamic(context_, {instances.begin(), instances.end()});
-    draw(framebuffer, camera, mesh, texture, placements);
+    auto kept = InstanceBuffer::new_dynamic(context_, {});
+    draw(framebuffer, camera, mesh, texture, instances, kept);
 }
 
 void Renderer::draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera, Mesh& mesh,
-                    const ovra::Texture2d& texture, ovra::VertexBuffer<Instance>& placements) const {
-    ovra::Uniforms uniforms = world_uniforms(camera, framebuffer);
+                    const ovra::Texture2d& texture, std::span<const Instance> instances,
+                    InstanceBuffer& kept) const {
+    instance_transforms(camera.matrix(framebuffer.size()), instances, kept.records_mut());
+    ovra::Uniforms uniforms;
     uniforms.add("u_texture", &texture);
     ovra::DrawParameters parameters = blended();
     parameters.depth_func = ovra::DepthFunc::Less;
     parameters.cull_face = ovra::CullFace::Back;
     ovra::draw::draw(framebuffer, program_, ovra::draw_mode::Triangles{},
-                     ovra::VertexData::instanced(mesh, placements), uniforms, parameters);
+                     ovra::VertexData::instanced(mesh, kept), uniforms, parameters);
 }
 
 }  // namespace velmora::renderer::space::obj

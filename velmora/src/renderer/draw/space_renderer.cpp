@@ -100,8 +100,8 @@ Renderer::Renderer(std::shared_ptr<vindle::Vindle> engine, Assets assets, kimbly
       bullets_(empty_buffer<Billboard>(engine->ovra())),
       glows_(empty_buffer<Billboard>(engine->ovra())),
       explosions_(empty_buffer<Billboard>(engine->ovra())),
-      cores_(empty_buffer<ModelPlacement>(engine->ovra())),
-      clouds_(empty_buffer<ModelPlacement>(engine->ovra())),
+      cores_(empty_buffer<obj::InstanceTransform>(engine->ovra())),
+      clouds_(empty_buffer<obj::InstanceTransform>(engine->ovra())),
       health_rings_(empty_buffer<Ring>(engine->ovra())) {}
 
 void Renderer::draw(const DrawArgs& args) {
@@ -134,11 +134,10 @@ Renderer::Frame Renderer::build(const DrawArgs& args) {
 void Renderer::draw(const DrawArgs& args, const Frame& frame) {
     ovra::draw::clear(args.framebuffer, BACKGROUND_COLOR, 1.0f);
     sprites_.draw(args.framebuffer, args.camera, assets_.glow, stars_);
-    while (fleet_.size() < frame.fleet.size()) fleet_.push_back(empty_buffer<ModelPlacement>(engine_->ovra()));
+    while (fleet_.size() < frame.fleet.size()) fleet_.push_back(empty_buffer<obj::InstanceTransform>(engine_->ovra()));
     for (std::size_t i = 0; i < frame.fleet.size(); ++i) {
         const Frame::Models& models = frame.fleet[i];
-        models_.draw(args.framebuffer, args.camera, *models.mesh, *models.texture,
-                     refill(fleet_[i], models.placements));
+        models_.draw(args.framebuffer, args.camera, *models.mesh, *models.texture, models.placements, fleet_[i]);
     }
     if (frame.bullets) sprites_.draw(args.framebuffer, args.camera, assets_.bullet, refill(bullets_, *frame.bullets));
     draw_resources(args, frame.nebulae);
@@ -178,8 +177,8 @@ void Renderer::draw_resources(const DrawArgs& args, const Nebulae& look) {
                      CLOUD_COLOR_ONE, CLOUD_COLOR_TWO);
     const auto cloud = assets_.cloud.meshes.find(CLOUD_MESH);
     if (cloud == assets_.cloud.meshes.end()) kimbly::panic("no entry found for key");
-    models_.draw(args.framebuffer, args.camera, cloud->second, white_, refill(cores_, look.cores));
-    models_.draw(args.framebuffer, args.camera, cloud->second, white_, refill(clouds_, look.clouds));
+    models_.draw(args.framebuffer, args.camera, cloud->second, white_, look.cores, cores_);
+    models_.draw(args.framebuffer, args.camera, cloud->second, white_, look.clouds, clouds_);
 }
 
 }  // namespace velmora::renderer::space

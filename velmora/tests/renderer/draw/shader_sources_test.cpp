@@ -9,7 +9,7 @@ namespace {
 // shows up here before it shows up on screen.
 TEST(ViewShaderSources, KeepTheirLength) {
     EXPECT_EQ(velmora::renderer::fog::FOG_PROGRAM.size(), 602u);
-    EXPECT_EQ(velmora::renderer::space::obj::MODEL_PROGRAM.size(), 1134u);
+    EXPECT_EQ(velmora::renderer::space::obj::MODEL_PROGRAM.size(), 660u);
 }
 
 TEST(ViewShaderSources, ModelPlacementIsTheInstanceRecord) {

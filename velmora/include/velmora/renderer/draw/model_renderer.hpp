@@ -12,26 +12,16 @@
 #include <vindle/shader_lib.hpp>
 
 #include "velmora/camera.hpp"
+#include "velmora/renderer/draw/model_transform.hpp"
 #include "velmora/renderer/view_shapes.hpp"
-
-namespace velmora::renderer {
-
-// A placement is the instance record itself.
-constexpr std::array<ovra::VertexAttribute, 6> vertex_attributes(std::type_identity<ModelPlacement>) {
-    return {{{"i_pos", offsetof(ModelPlacement, position), 3},
-             {"i_rotation", offsetof(ModelPlacement, rotation), 1},
-             {"i_tilt", offsetof(ModelPlacement, tilt), 1},
-             {"i_size", offsetof(ModelPlacement, size), 1},
-             {"i_color", offsetof(ModelPlacement, color), 4},
-             {"i_emission", offsetof(ModelPlacement, emission), 1}}};
-}
-
-}  // namespace velmora::renderer
 
 namespace velmora::renderer::space::obj {
 
 using Instance = ModelPlacement;
 using Mesh = ovra::VertexBuffer<vindle::obj::Vertex>;
+// What the program reads per instance, kept by a caller from frame to frame
+// so that every draw refills one GL store instead of making and freeing one.
+using InstanceBuffer = ovra::VertexBuffer<InstanceTransform>;
 
 extern const std::string_view MODEL_PROGRAM;
 
@@ -43,10 +33,10 @@ public:
     // The whole mesh once per instance; nothing for no instances.
     void draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera, Mesh& mesh, const ovra::Texture2d& texture,
               std::span<const Instance> instances) const;
-    // The same from records in a buffer of the caller's, which keeps its GL
-    // store from frame to frame.
+    // The same through `kept`, whose records are replaced by the instances'
+    // transforms for this camera and framebuffer.
     void draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera, Mesh& mesh, const ovra::Texture2d& texture,
-              ovra::VertexBuffer<Instance>& instances) const;
+              std::span<const Instance> instances, InstanceBuffer& kept) const;
 
 private:
     ovra::OvraHandle context_;

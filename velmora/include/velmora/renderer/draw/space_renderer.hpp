@@ -66,12 +66,12 @@ private:
     // The instance records of each draw, kept from frame to frame so that
     // every draw refills a GL store instead of making and freeing one: the
     // fleet's in the order of its draws, then the rest.
-    std::vector<ovra::VertexBuffer<ModelPlacement>> fleet_;
+    std::vector<obj::InstanceBuffer> fleet_;
     ovra::VertexBuffer<Billboard> bullets_;
     ovra::VertexBuffer<Billboard> glows_;
     ovra::VertexBuffer<Billboard> explosions_;
-    ovra::VertexBuffer<ModelPlacement> cores_;
-    ovra::VertexBuffer<ModelPlacement> clouds_;
+    obj::InstanceBuffer cores_;
+    obj::InstanceBuffer clouds_;
     ovra::VertexBuffer<Ring> health_rings_;
 };
 
