@@ -1,10 +1,14 @@
 #include "velmora/renderer/draw/glow_layer.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include <ovra/draw.hpp>
 
+#include "velmora/renderer/camera_uniforms.hpp"
 #include "velmora/renderer/draw/batch.hpp"
+#include "velmora/renderer/draw/billboard_bounds.hpp"
 #include "velmora/renderer/draw/world_uniforms.hpp"
 
 namespace velmora::renderer {
@@ -80,11 +84,23 @@ void main()
 }
 #endif)glsl";
 
+namespace {
+
+// How far from its centre, on either axis, a sprite drawn over `corners`
+// reaches, in half sizes.
+float reach(const std::vector<Corner>& corners) {
+    float result = 0.0f;
+    for (const Corner& corner : corners) result = std::max({result, std::abs(corner.a_pos.x), std::abs(corner.a_pos.y)});
+    return result;
+}
+
+}  // namespace
+
 GlowLayer::GlowLayer(std::shared_ptr<vindle::Vindle> engine)
     : engine_(std::move(engine)),
       cover_(vindle::shader_lib::compile_or_stop(engine_->shader_lib(), GLOW_COVER_PROGRAM)),
       blend_(vindle::shader_lib::compile_or_stop(engine_->shader_lib(), GLOW_BLEND_PROGRAM)),
-      screen_(unit_quad_buffer(engine_->ovra())) {}
+      screen_(ovra::VertexBuffer<Corner>::new_dynamic(engine_->ovra(), {UNIT_QUAD.begin(), UNIT_QUAD.end()})) {}
 
 ovra::Framebuffer& GlowLayer::layer_for(kimbly::Vec2Usize size) {
     const kimbly::Vec2Usize half{(size.x + 1) / 2, (size.y + 1) / 2};
@@ -100,7 +116,13 @@ void GlowLayer::draw(ovra::Framebuffer& framebuffer, const camera::Camera& camer
                      ovra::VertexBuffer<sprite::Instance>& instances, ovra::VertexBuffer<Corner>& corners,
                      kimbly::ColorF32 one, kimbly::ColorF32 two) {
     if (instances.record_count() == 0) return;
+    const auto [projection, view] = uniforms(camera, framebuffer.size());
     ovra::Framebuffer& layer = layer_for(framebuffer.size());
+    // Blending the layer reads up to a texel beyond a covered one.
+    const kimbly::Vec2F32 margin{4.0f / static_cast<float>(layer.size().x), 4.0f / static_cast<float>(layer.size().y)};
+    const std::optional<ScreenRect> covered =
+        billboard_bounds(instances.records(), reach(corners.records()), projection.value, view.value, margin);
+    if (!covered) return;
     ovra::draw::clear(layer, kimbly::ColorF32{0, 0, 0, 0}, std::nullopt);
     // The camera as the whole picture sees it, so that the layer lines up
     // with the picture whatever the rounding of its size.
@@ -113,6 +135,12 @@ void GlowLayer::draw(ovra::Framebuffer& framebuffer, const camera::Camera& camer
 
     ovra::Uniforms blend;
     blend.add("u_texture", texture_.get()).add("u_one", one).add("u_two", two);
+    // Only the part of the picture the glows reach: elsewhere the layer is
+    // clear and the pass would leave every pixel as it is.
+    screen_.records_mut() = {{{covered->low.x, covered->low.y}},
+                             {{covered->high.x, covered->low.y}},
+                             {{covered->high.x, covered->high.y}},
+                             {{covered->low.x, covered->high.y}}};
     ovra::draw::draw(framebuffer, blend_, ovra::draw_mode::TriangleFan{}, screen_, blend, parameters);
 }
 
