@@ -1,7 +1,5 @@
 #include "velmora/renderer/draw/glow_layer.hpp"
 
-#include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include <ovra/draw.hpp>
@@ -84,22 +82,22 @@ void main()
 }
 #endif)glsl";
 
-namespace {
-
-// How far from its centre, on either axis, a sprite drawn over `corners`
-// reaches, in half sizes.
-float reach(const std::vector<Corner>& corners) {
-    float result = 0.0f;
-    for (const Corner& corner : corners) result = std::max({result, std::abs(corner.a_pos.x), std::abs(corner.a_pos.y)});
-    return result;
+void glow_triangles(std::span<const sprite::Instance> glows, float reach, std::vector<GlowCorner>& triangles) {
+    const std::array<Corner, 4> square = sprite::fitted_square(reach);
+    // The fan's triangles: (0, 1, 2), then (0, 2, 3).
+    constexpr std::array<std::size_t, 6> FAN_ORDER{0, 1, 2, 0, 2, 3};
+    triangles.clear();
+    triangles.reserve(glows.size() * FAN_ORDER.size());
+    for (const sprite::Instance& glow : glows) {
+        for (const std::size_t corner : FAN_ORDER) triangles.push_back({square[corner], glow});
+    }
 }
-
-}  // namespace
 
 GlowLayer::GlowLayer(std::shared_ptr<vindle::Vindle> engine)
     : engine_(std::move(engine)),
       cover_(vindle::shader_lib::compile_or_stop(engine_->shader_lib(), GLOW_COVER_PROGRAM)),
       blend_(vindle::shader_lib::compile_or_stop(engine_->shader_lib(), GLOW_BLEND_PROGRAM)),
+      triangles_(ovra::VertexBuffer<GlowCorner>::new_dynamic(engine_->ovra(), {})),
       screen_(ovra::VertexBuffer<Corner>::new_dynamic(engine_->ovra(), {UNIT_QUAD.begin(), UNIT_QUAD.end()})) {}
 
 ovra::Framebuffer& GlowLayer::layer_for(kimbly::Vec2Usize size) {
@@ -113,15 +111,15 @@ ovra::Framebuffer& GlowLayer::layer_for(kimbly::Vec2Usize size) {
 }
 
 void GlowLayer::draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera, const ovra::Texture2d& texture,
-                     ovra::VertexBuffer<sprite::Instance>& instances, ovra::VertexBuffer<Corner>& corners,
-                     kimbly::ColorF32 one, kimbly::ColorF32 two) {
-    if (instances.record_count() == 0) return;
+                     std::span<const sprite::Instance> glows, float reach, kimbly::ColorF32 one,
+                     kimbly::ColorF32 two) {
+    if (glows.empty()) return;
     const auto [projection, view] = uniforms(camera, framebuffer.size());
     ovra::Framebuffer& layer = layer_for(framebuffer.size());
     // Blending the layer reads up to a texel beyond a covered one.
     const kimbly::Vec2F32 margin{4.0f / static_cast<float>(layer.size().x), 4.0f / static_cast<float>(layer.size().y)};
     const std::optional<ScreenRect> covered =
-        billboard_bounds(instances.records(), reach(corners.records()), projection.value, view.value, margin);
+        billboard_bounds(glows, reach, projection.value, view.value, margin);
     if (!covered) return;
     ovra::draw::clear(layer, kimbly::ColorF32{0, 0, 0, 0}, std::nullopt);
     // The camera as the whole picture sees it, so that the layer lines up
@@ -130,8 +128,8 @@ void GlowLayer::draw(ovra::Framebuffer& framebuffer, const camera::Camera& camer
     cover.add("u_texture", &texture).add("u_one", one).add("u_two", two);
     ovra::DrawParameters parameters = blended();
     parameters.write_depth = false;
-    ovra::draw::draw(layer, cover_, ovra::draw_mode::TriangleFan{}, ovra::VertexData::instanced(corners, instances),
-                     cover, parameters);
+    glow_triangles(glows, reach, triangles_.records_mut());
+    ovra::draw::draw(layer, cover_, ovra::draw_mode::Triangles{}, triangles_, cover, parameters);
 
     ovra::Uniforms blend;
     blend.add("u_texture", texture_.get()).add("u_one", one).add("u_two", two);

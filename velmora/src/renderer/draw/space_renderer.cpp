@@ -93,12 +93,7 @@ Renderer::Renderer(std::shared_ptr<vindle::Vindle> engine, Assets assets, kimbly
       fog_(engine->shader_lib(), engine->ovra()),
       cache_(engine->ovra()),
       glow_layer_(engine),
-      glow_corners_(ovra::VertexBuffer<Corner>::new_static(engine->ovra(), [] {
-          const auto corners = sprite::fitted_square(GLOW_REACH);
-          return std::vector<Corner>(corners.begin(), corners.end());
-      }())),
       bullets_(empty_buffer<Billboard>(engine->ovra())),
-      glows_(empty_buffer<Billboard>(engine->ovra())),
       explosions_(empty_buffer<Billboard>(engine->ovra())),
       cores_(empty_buffer<obj::InstanceTransform>(engine->ovra())),
       clouds_(empty_buffer<obj::InstanceTransform>(engine->ovra())),
@@ -173,8 +168,8 @@ void Renderer::add_building(Frame& frame, const DrawArgs& args, const Scene& sce
 }
 
 void Renderer::draw_resources(const DrawArgs& args, const Nebulae& look) {
-    glow_layer_.draw(args.framebuffer, args.camera, assets_.glow, refill(glows_, look.glows), glow_corners_,
-                     CLOUD_COLOR_ONE, CLOUD_COLOR_TWO);
+    glow_layer_.draw(args.framebuffer, args.camera, assets_.glow, look.glows, GLOW_REACH, CLOUD_COLOR_ONE,
+                     CLOUD_COLOR_TWO);
     const auto cloud = assets_.cloud.meshes.find(CLOUD_MESH);
     if (cloud == assets_.cloud.meshes.end()) kimbly::panic("no entry found for key");
     models_.draw(args.framebuffer, args.camera, cloud->second, white_, look.cores, cores_);

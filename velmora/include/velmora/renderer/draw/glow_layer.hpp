@@ -11,9 +11,14 @@
 // build up under ordinary alpha blending when each glow writes (1, f) with
 // its alpha, so the layer holds W in red and F in green, and the glows keep
 // their order. Main thread only.
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include <kimbly/color.hpp>
 #include <ovra/framebuffer.hpp>
@@ -30,17 +35,38 @@ namespace velmora::renderer {
 extern const std::string_view GLOW_COVER_PROGRAM;
 extern const std::string_view GLOW_BLEND_PROGRAM;
 
+// One corner of a glow's square together with the glow: the sprite program's
+// corner and instance records in one.
+struct GlowCorner {
+    Corner corner;
+    sprite::Instance glow;
+};
+constexpr std::array<ovra::VertexAttribute, 5> vertex_attributes(std::type_identity<GlowCorner>) {
+    constexpr std::size_t glow = offsetof(GlowCorner, glow);
+    return {{{"a_pos", offsetof(GlowCorner, corner) + offsetof(Corner, a_pos), 2},
+             {"i_pos", glow + offsetof(sprite::Instance, position), 3},
+             {"i_rotation", glow + offsetof(sprite::Instance, rotation), 1},
+             {"i_size", glow + offsetof(sprite::Instance, size), 1},
+             {"i_color", glow + offsetof(sprite::Instance, color), 4}}};
+}
+
+// The two triangles of each glow's square fitted to `reach` (see
+// sprite::fitted_square), in the corner order of the sprite renderer's fan,
+// so that every glow covers the same pixels as a sprite would. They replace
+// what `triangles` held, whose room is kept from frame to frame.
+void glow_triangles(std::span<const sprite::Instance> glows, float reach, std::vector<GlowCorner>& triangles);
+
 class GlowLayer {
 public:
     // Compiles the programs; a failure stops the program.
     explicit GlowLayer(std::shared_ptr<vindle::Vindle> engine);
 
-    // Draws the sprites over `corners` with `texture` (white; its alpha is
-    // the shape), each coloured with a mix of `one` and `two`, over what
+    // Draws the sprites, each over the middle of its square up to `reach`
+    // (see sprite::fitted_square), with `texture` (white; its alpha is the
+    // shape), each coloured with a mix of `one` and `two`, over what
     // `framebuffer` holds, as the sprite renderer would draw them in order.
     void draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera, const ovra::Texture2d& texture,
-              ovra::VertexBuffer<sprite::Instance>& instances, ovra::VertexBuffer<Corner>& corners,
-              kimbly::ColorF32 one, kimbly::ColorF32 two);
+              std::span<const sprite::Instance> glows, float reach, kimbly::ColorF32 one, kimbly::ColorF32 two);
 
 private:
     // The layer's framebuffer for a picture of `size`, made again when the
@@ -50,6 +76,10 @@ private:
     std::shared_ptr<vindle::Vindle> engine_;
     ovra::Program cover_;
     ovra::Program blend_;
+    // The glows' triangles, refilled every frame. A software GL runs an
+    // instanced draw as one small draw per instance; thousands of glows go
+    // much faster as one plain list.
+    ovra::VertexBuffer<GlowCorner> triangles_;
     ovra::VertexBuffer<Corner> screen_;
     // The framebuffer borrows the texture, which must not move.
     std::unique_ptr<ovra::Texture2d> texture_;

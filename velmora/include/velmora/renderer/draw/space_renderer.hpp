@@ -61,14 +61,11 @@ private:
     BrokenDataLog log_;
     FrameCache cache_;
     GlowLayer glow_layer_;
-    // The glows' sprites, fitted to the visible part of their texture.
-    ovra::VertexBuffer<Corner> glow_corners_;
     // The instance records of each draw, kept from frame to frame so that
     // every draw refills a GL store instead of making and freeing one: the
     // fleet's in the order of its draws, then the rest.
     std::vector<obj::InstanceBuffer> fleet_;
     ovra::VertexBuffer<Billboard> bullets_;
-    ovra::VertexBuffer<Billboard> glows_;
     ovra::VertexBuffer<Billboard> explosions_;
     obj::InstanceBuffer cores_;
     obj::InstanceBuffer clouds_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "velmora/renderer/draw/circle_bar.hpp"
 #include "velmora/renderer/draw/glow_layer.hpp"
@@ -145,7 +146,7 @@ TEST_F(BillboardGlTest, GlowLayerLeavesTheColoursOfTheSpritesDrawnInOrder) {
     sprites.draw(straight, camera, white, records, square);
     const auto expected = ovra::testing::read_pixels(straight);
     auto& laid = target_of({64, 64}, GLOW_BACKGROUND);
-    layer.draw(laid, camera, white, records, square, GLOW_ONE, GLOW_TWO);
+    layer.draw(laid, camera, white, glows, 1.0f, GLOW_ONE, GLOW_TWO);
 
     // Under the first glow alone, the first and third, the first three, the
     // last alone, and none.
@@ -165,14 +166,13 @@ TEST_F(BillboardGlTest, GlowLayerLeavesTheColoursOfTheSpritesDrawnInOrder) {
 TEST_F(BillboardGlTest, GlowLayerShowsEveryGlowWhereverItLies) {
     GlowLayer glows(engine);
     auto white = ovra::Texture2d::new_with(ovra, {1, 1}, [](kimbly::Vec2Usize) { return kimbly::ColorF32{1, 1, 1, 1}; });
-    auto corners = unit_quad_buffer(ovra);
     const kimbly::ColorF32 one{1, 0, 0, 1};
     const kimbly::ColorF32 two{0, 0, 1, 1};
-    auto sprites = ovra::VertexBuffer<sprite::Instance>::new_dynamic(
-        ovra, {{{-3.8f, 0, 0}, 0, 1, one}, {{3, 3, 0}, 0.7f, 0.5f, one}, {{0, -2, 0}, 0, 0.3f, one}});
+    const std::vector<sprite::Instance> sprites{
+        {{-3.8f, 0, 0}, 0, 1, one}, {{3, 3, 0}, 0.7f, 0.5f, one}, {{0, -2, 0}, 0, 0.3f, one}};
     auto& target = target_of({64, 64});
     // 8 pixels a cell, the origin in the middle.
-    glows.draw(target, top_down({0, 0}, 4), white, sprites, corners, one, two);
+    glows.draw(target, top_down({0, 0}, 4), white, sprites, 1.0f, one, two);
     EXPECT_TRUE(pixel_near(pixel(1, 32), {255, 0, 0, 255}));
     EXPECT_TRUE(pixel_near(pixel(56, 56), {255, 0, 0, 255}));
     EXPECT_TRUE(pixel_near(pixel(32, 16), {255, 0, 0, 255}));
