@@ -7,7 +7,6 @@
 #include "velmora/renderer/camera_uniforms.hpp"
 #include "velmora/renderer/draw/batch.hpp"
 #include "velmora/renderer/draw/billboard_bounds.hpp"
-#include "velmora/renderer/draw/world_uniforms.hpp"
 
 namespace velmora::renderer {
 
@@ -93,6 +92,16 @@ void glow_triangles(std::span<const sprite::Instance> glows, float reach, std::v
     }
 }
 
+namespace {
+
+ovra::DrawParameters unwritten_depth() {
+    ovra::DrawParameters parameters = blended();
+    parameters.write_depth = false;
+    return parameters;
+}
+
+}  // namespace
+
 GlowLayer::GlowLayer(std::shared_ptr<vindle::Vindle> engine)
     : engine_(std::move(engine)),
       cover_(vindle::shader_lib::compile_or_stop(engine_->shader_lib(), GLOW_COVER_PROGRAM)),
@@ -113,33 +122,42 @@ ovra::Framebuffer& GlowLayer::layer_for(kimbly::Vec2Usize size) {
 void GlowLayer::draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera, const ovra::Texture2d& texture,
                      std::span<const sprite::Instance> glows, float reach, kimbly::ColorF32 one,
                      kimbly::ColorF32 two) {
+    cover(framebuffer.size(), camera, texture, glows, reach, one, two);
+    lay(framebuffer, one, two);
+}
+
+void GlowLayer::cover(kimbly::Vec2Usize picture_size, const camera::Camera& camera, const ovra::Texture2d& texture,
+                      std::span<const sprite::Instance> glows, float reach, kimbly::ColorF32 one,
+                      kimbly::ColorF32 two) {
+    covered_.reset();
     if (glows.empty()) return;
-    const auto [projection, view] = uniforms(camera, framebuffer.size());
-    ovra::Framebuffer& layer = layer_for(framebuffer.size());
-    // Blending the layer reads up to a texel beyond a covered one.
-    const kimbly::Vec2F32 margin{4.0f / static_cast<float>(layer.size().x), 4.0f / static_cast<float>(layer.size().y)};
-    const std::optional<ScreenRect> covered =
-        billboard_bounds(glows, reach, projection.value, view.value, margin);
-    if (!covered) return;
-    ovra::draw::clear(layer, kimbly::ColorF32{0, 0, 0, 0}, std::nullopt);
     // The camera as the whole picture sees it, so that the layer lines up
     // with the picture whatever the rounding of its size.
-    ovra::Uniforms cover = world_uniforms(camera, framebuffer);
-    cover.add("u_texture", &texture).add("u_one", one).add("u_two", two);
-    ovra::DrawParameters parameters = blended();
-    parameters.write_depth = false;
+    const auto [projection, view] = uniforms(camera, picture_size);
+    ovra::Framebuffer& layer = layer_for(picture_size);
+    // Blending the layer reads up to a texel beyond a covered one.
+    const kimbly::Vec2F32 margin{4.0f / static_cast<float>(layer.size().x), 4.0f / static_cast<float>(layer.size().y)};
+    covered_ = billboard_bounds(glows, reach, projection.value, view.value, margin);
+    if (!covered_) return;
+    ovra::draw::clear(layer, kimbly::ColorF32{0, 0, 0, 0}, std::nullopt);
+    ovra::Uniforms uniforms;
+    uniforms.add(projection.name, projection.value).add(view.name, view.value);
+    uniforms.add("u_texture", &texture).add("u_one", one).add("u_two", two);
     glow_triangles(glows, reach, triangles_.records_mut());
-    ovra::draw::draw(layer, cover_, ovra::draw_mode::Triangles{}, triangles_, cover, parameters);
+    ovra::draw::draw(layer, cover_, ovra::draw_mode::Triangles{}, triangles_, uniforms, unwritten_depth());
+}
 
-    ovra::Uniforms blend;
-    blend.add("u_texture", texture_.get()).add("u_one", one).add("u_two", two);
+void GlowLayer::lay(ovra::Framebuffer& framebuffer, kimbly::ColorF32 one, kimbly::ColorF32 two) {
+    if (!covered_) return;
+    ovra::Uniforms uniforms;
+    uniforms.add("u_texture", texture_.get()).add("u_one", one).add("u_two", two);
     // Only the part of the picture the glows reach: elsewhere the layer is
     // clear and the pass would leave every pixel as it is.
-    screen_.records_mut() = {{{covered->low.x, covered->low.y}},
-                             {{covered->high.x, covered->low.y}},
-                             {{covered->high.x, covered->high.y}},
-                             {{covered->low.x, covered->high.y}}};
-    ovra::draw::draw(framebuffer, blend_, ovra::draw_mode::TriangleFan{}, screen_, blend, parameters);
+    screen_.records_mut() = {{{covered_->low.x, covered_->low.y}},
+                             {{covered_->high.x, covered_->low.y}},
+                             {{covered_->high.x, covered_->high.y}},
+                             {{covered_->low.x, covered_->high.y}}};
+    ovra::draw::draw(framebuffer, blend_, ovra::draw_mode::TriangleFan{}, screen_, uniforms, unwritten_depth());
 }
 
 }  // namespace velmora::renderer

@@ -127,6 +127,9 @@ Renderer::Frame Renderer::build(const DrawArgs& args) {
 }
 
 void Renderer::draw(const DrawArgs& args, const Frame& frame) {
+    // First, so that the layer is drawn while the picture under it is.
+    glow_layer_.cover(args.framebuffer.size(), args.camera, assets_.glow, frame.nebulae.glows, GLOW_REACH,
+                      CLOUD_COLOR_ONE, CLOUD_COLOR_TWO);
     ovra::draw::clear(args.framebuffer, BACKGROUND_COLOR, 1.0f);
     sprites_.draw(args.framebuffer, args.camera, assets_.glow, stars_);
     while (fleet_.size() < frame.fleet.size()) fleet_.push_back(empty_buffer<obj::InstanceTransform>(engine_->ovra()));
@@ -168,8 +171,7 @@ void Renderer::add_building(Frame& frame, const DrawArgs& args, const Scene& sce
 }
 
 void Renderer::draw_resources(const DrawArgs& args, const Nebulae& look) {
-    glow_layer_.draw(args.framebuffer, args.camera, assets_.glow, look.glows, GLOW_REACH, CLOUD_COLOR_ONE,
-                     CLOUD_COLOR_TWO);
+    glow_layer_.lay(args.framebuffer, CLOUD_COLOR_ONE, CLOUD_COLOR_TWO);
     const auto cloud = assets_.cloud.meshes.find(CLOUD_MESH);
     if (cloud == assets_.cloud.meshes.end()) kimbly::panic("no entry found for key");
     models_.draw(args.framebuffer, args.camera, cloud->second, white_, look.cores, cores_);

@@ -28,6 +28,7 @@
 #include <vindle/context.hpp>
 
 #include "velmora/camera.hpp"
+#include "velmora/renderer/draw/billboard_bounds.hpp"
 #include "velmora/renderer/draw/sprite.hpp"
 
 namespace velmora::renderer {
@@ -68,6 +69,15 @@ public:
     void draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera, const ovra::Texture2d& texture,
               std::span<const sprite::Instance> glows, float reach, kimbly::ColorF32 one, kimbly::ColorF32 two);
 
+    // The same in two steps. `cover` draws the glows into the layer for a
+    // picture of `picture_size`; `lay` lays the layer over `framebuffer`. A
+    // software GL draws the layer on its own threads while the caller goes
+    // on with other drawing, so covering early in a frame and laying later
+    // keeps the frame from waiting for the layer.
+    void cover(kimbly::Vec2Usize picture_size, const camera::Camera& camera, const ovra::Texture2d& texture,
+               std::span<const sprite::Instance> glows, float reach, kimbly::ColorF32 one, kimbly::ColorF32 two);
+    void lay(ovra::Framebuffer& framebuffer, kimbly::ColorF32 one, kimbly::ColorF32 two);
+
 private:
     // The layer's framebuffer for a picture of `size`, made again when the
     // size changes.
@@ -81,6 +91,9 @@ private:
     // much faster as one plain list.
     ovra::VertexBuffer<GlowCorner> triangles_;
     ovra::VertexBuffer<Corner> screen_;
+    // Where the glows last covered reach, in the picture; none when they
+    // reach nowhere on it.
+    std::optional<ScreenRect> covered_;
     // The framebuffer borrows the texture, which must not move.
     std::unique_ptr<ovra::Texture2d> texture_;
     std::unique_ptr<ovra::Framebuffer> layer_;

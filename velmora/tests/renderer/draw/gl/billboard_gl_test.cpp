@@ -177,6 +177,14 @@ TEST_F(BillboardGlTest, GlowLayerShowsEveryGlowWhereverItLies) {
     EXPECT_TRUE(pixel_near(pixel(56, 56), {255, 0, 0, 255}));
     EXPECT_TRUE(pixel_near(pixel(32, 16), {255, 0, 0, 255}));
     EXPECT_TRUE(pixel_near(pixel(32, 48), CLEAR));
+
+    // Covered with no glows, or with none on the picture, the layer lays
+    // nothing: not the glows covered before.
+    for (const std::vector<sprite::Instance>& none : {std::vector<sprite::Instance>{}, {{{40, 0, 0}, 0, 1, one}}}) {
+        glows.cover({64, 64}, top_down({0, 0}, 4), white, none, 1.0f, one, two);
+        glows.lay(target_of({64, 64}), one, two);
+        EXPECT_TRUE(pixel_near(pixel(32, 16), CLEAR)) << none.size();
+    }
 }
 
 }  // namespace
