@@ -115,7 +115,6 @@ void plan_steps(const Model& model, kimbly::rng::Rng& rng, TickState& tick) {
     const PropertiesByType properties(model.entity_properties.value);
     // Nothing changes the collection while steps are planned.
     tick.entity_index.refill(model.entities);
-    tick.tile_classes.refill(model);
     TargetClassTables tables;
     // Nothing has acted yet, so the ready list is every active entity in
     // ascending id order: walking the collection visits them in that order

@@ -5,8 +5,7 @@
 namespace velmora::model {
 
 void TileMap::refill(const Model& model) {
-    map_size_ = model.map_size;
-    tiles_.assign(map_size_ * map_size_, Tile::empty());
+    clear(model.map_size);
     const PropertiesByType properties(model.entity_properties.value);
     for (const auto& entity : model.entities.iter()) place(entity, properties.at(entity.entity_type).size);
 }

@@ -1,6 +1,8 @@
 #include "velmora/model/turn.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <set>
 
 #include <kimbly/logger.hpp>
@@ -112,13 +114,54 @@ void reward_lone_survivor(Model& model) {
     if (Player* survivor = model.players.get(survivor_id)) survivor->score += others;
 }
 
+// One walk over the collection fills the ready set and both maps of the
+// start: thousands of entities, most of them resources of one cell, whose
+// cells are written through pointers held here, since the maps' own members
+// could alias what a cell write stores.
+void fill_ready_and_maps(const Model& model, TickState& tick) {
+    const usize m = model.map_size;
+    tick.tile_map.clear(m);
+    tick.tile_classes.start(m);
+    std::array<usize, ENTITY_TYPE_COUNT> sizes{};
+    std::array<bool, ENTITY_TYPE_COUNT> known{};
+    for (const auto& [type, properties] : model.entity_properties.value) {
+        const auto at = static_cast<std::size_t>(type);
+        if (at >= ENTITY_TYPE_COUNT) continue;
+        sizes[at] = properties.size;
+        known[at] = true;
+    }
+    Tile* const tiles = tick.tile_map.cells();
+    std::uint8_t* const classes = tick.tile_classes.cells();
+    const std::size_t stride = tick.tile_classes.stride();
+    // Every id is written and the count moves past it only if it is active.
+    usize* const ready = tick.ready.refill_room(model.entities.by_id.size());
+    std::size_t ready_count = 0;
+    for (const Entity& entity : model.entities.iter()) {
+        ready[ready_count] = entity.id;
+        ready_count += entity.active ? 1 : 0;
+        const auto type = static_cast<std::size_t>(entity.entity_type);
+        // A type the table lacks fails as the table's own lookup does.
+        const usize size = type < ENTITY_TYPE_COUNT && known[type]
+                               ? sizes[type]
+                               : model.entity_properties.value.at(entity.entity_type).size;
+        const std::uint8_t cls = tick.tile_classes.class_of(entity);
+        const usize x = entity.position.x;
+        const usize y = entity.position.y;
+        if (size == 1 && x < m && y < m) [[likely]] {
+            tiles[x * m + y] = Tile::entity(entity.id);
+            classes[(x + 1) * stride + y + 1] = cls;
+            continue;
+        }
+        tick.tile_map.place(entity, size);
+        tick.tile_classes.place(entity, size);
+    }
+    tick.ready.refilled(ready_count);
+}
+
 }  // namespace
 
 void start_tick(const Model& model, TickState& tick) {
-    tick.ready.clear();
-    for (const Entity& entity : model.entities.iter())
-        if (entity.active) tick.ready.push_back(entity.id);
-    tick.tile_map.refill(model);
+    fill_ready_and_maps(model, tick);
     shared_sight_range_maps(model, tick.sight_grids);
     tick.rebuild_ready_list();
     tick.step_plan.clear();

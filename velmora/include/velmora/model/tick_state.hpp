@@ -27,6 +27,16 @@ public:
         ids_.clear();
         ready_.clear();
     }
+    // Refills the set in one walk: make room for at most `most` ids, write
+    // them ascending from the pointer returned, then say how many there are.
+    usize* refill_room(std::size_t most) {
+        ids_.resize(most);
+        return ids_.data();
+    }
+    void refilled(std::size_t count) {
+        ids_.resize(count);
+        ready_.assign(count, 1);
+    }
     // Ids must come in ascending order.
     void push_back(usize id) {
         ids_.push_back(id);
@@ -73,7 +83,8 @@ struct TickState {
     std::vector<Event> events;
     // The game's entities for step planning, during which none change.
     EntityIndex entity_index;
-    // The start tile map's classes, for the automatic-attack searches.
+    // The start tile map's classes, for the automatic-attack searches; filled
+    // with the tile map.
     TileClasses tile_classes;
     // By entity id: ORDERED when the entity has a standing action, PLANNED
     // when it has a step in the plan. Most ready entities are resources with
@@ -102,11 +113,11 @@ struct TickState {
     }
 };
 
-// Fills `tick` with the ready set, the start tile map, the sight grids and the
-// ascending ready list of the game as it stands, and empties the rest. The
-// storage of an earlier tick is reused: the grids alone are hundreds of
-// kilobytes, and allocating them afresh every tick costs more than filling
-// them.
+// Fills `tick` with the ready set, the start tile map and its classes, the
+// sight grids and the ascending ready list of the game as it stands, and
+// empties the rest. The storage of an earlier tick is reused: the grids alone
+// are hundreds of kilobytes, and allocating them afresh every tick costs more
+// than filling them.
 void start_tick(const Model& model, TickState& tick);
 
 }  // namespace velmora::model

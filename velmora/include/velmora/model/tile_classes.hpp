@@ -3,6 +3,7 @@
 // which owner, covers it. The automatic-attack goal test asks this of four
 // cells on every call, thousands of times per tick; a byte grid with a border
 // of empty cells answers without bounds tests or entity lookups.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -34,6 +35,43 @@ public:
     // storage of an earlier fill.
     void refill(const Model& model);
 
+    // The same in steps, for a caller that walks the collection for more
+    // than this: start with the map's side, then place every entity in the
+    // collection's order with the side of its type's square. An entity of a
+    // type the table lacks leaves the classes incomplete.
+    void start(usize map_size);
+    void place(const Entity& entity, usize size) {
+        const std::uint8_t cls = class_of(entity);
+        if (!complete_) return;
+        // Clipped at the map's edge like the tile map. Most entities are
+        // resources and units of one cell.
+        if (size == 1 && entity.position.x < map_size_ && entity.position.y < map_size_) {
+            classes_[index(entity.position)] = cls;
+            return;
+        }
+        const usize x_end = std::min(entity.position.x + size, map_size_);
+        const usize y_end = std::min(entity.position.y + size, map_size_);
+        for (usize x = entity.position.x; x < x_end; ++x)
+            for (usize y = entity.position.y; y < y_end; ++y) classes_[index({x, y})] = cls;
+    }
+    // The class of the cells of `entity`, whose owner takes the next free
+    // slot when it has none yet; the classes are incomplete once an owner
+    // finds none or a type lies outside the enumeration, and the class is
+    // then of no use. For a walk that writes single cells through cells().
+    std::uint8_t class_of(const Entity& entity) {
+        // Consecutive entities mostly share an owner (resources have none).
+        if (!placed_any_ || entity.player_id != last_owner_) [[unlikely]] {
+            slot_ = slot_of(entity.player_id);
+            last_owner_ = entity.player_id;
+            placed_any_ = true;
+        }
+        const auto type = static_cast<std::size_t>(entity.entity_type);
+        if (type >= ENTITY_TYPE_COUNT) [[unlikely]]
+            complete_ = false;
+        return static_cast<std::uint8_t>(1 + type + ENTITY_TYPE_COUNT * slot_);
+    }
+    void place_unknown() { complete_ = false; }
+
     // False when the game has more owners than there are slots (or a type
     // outside the enumeration): callers then ask the tile map instead.
     bool complete() const { return complete_; }
@@ -53,12 +91,17 @@ public:
     std::uint8_t at(std::size_t index) const { return classes_[index]; }
     // Every class by index, for loops that keep the grid in a register.
     const std::uint8_t* data() const { return classes_.data(); }
+    std::uint8_t* cells() { return classes_.data(); }
 
 private:
     std::uint8_t slot_of(const std::optional<usize>& owner);
 
     bool complete_ = true;
+    usize map_size_ = 0;
     std::size_t stride_ = 0;
+    bool placed_any_ = false;
+    std::optional<usize> last_owner_;
+    std::uint8_t slot_ = 0;
     std::vector<usize> owners_;
     std::vector<std::uint8_t> classes_;
 };

@@ -55,10 +55,21 @@ public:
     Tile& at(usize x, usize y) { return tiles_[x * map_size_ + y]; }
     const Tile& at(kimbly::Vec2Usize cell) const { return at(cell.x, cell.y); }
     Tile& at(kimbly::Vec2Usize cell) { return at(cell.x, cell.y); }
+    // Every tile at x * map_size() + y, for loops that keep the map in a
+    // register.
+    Tile* cells() { return tiles_.data(); }
 
     // Makes this the tile map of `model`, keeping the storage when the size
     // is the same.
     void refill(const Model& model);
+
+    // Empties every cell of a map of side `map_size`, keeping the storage
+    // when the size is the same; a caller that walks the collection for more
+    // than this then places each entity itself.
+    void clear(usize map_size) {
+        map_size_ = map_size;
+        tiles_.assign(map_size * map_size, Tile::empty());
+    }
 
     // Marks the entity's square; cells past the map's edge are left out.
     void place(const Entity& entity, usize size) {
