@@ -4,6 +4,7 @@
 // next word is kept in the state so that seeds show in the states.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,17 @@ constexpr auto pakko_describe(pakko::Tag<GameDelta>) {
                                     pakko::field("scores", &GameDelta::scores));
 }
 
+// The tick of the state whose views are prepared on this thread, while a
+// holder lives.
+inline thread_local std::optional<usize> prepared_tick;
+
+struct PreparedViews {
+    explicit PreparedViews(const Game& game) { prepared_tick = game.tick; }
+    ~PreparedViews() { prepared_tick.reset(); }
+    PreparedViews(const PreparedViews&) = delete;
+    PreparedViews& operator=(const PreparedViews&) = delete;
+};
+
 }  // namespace fake
 
 template <>
@@ -133,6 +145,7 @@ struct tarnwick::GameTraits<fake::Game> {
         if (index >= game.scores.size()) kimbly::panic(fmt::format("No player with index {}", index));
         return {index, game.tick};
     }
+    static fake::PreparedViews prepare_views(const fake::Game& game) { return fake::PreparedViews(game); }
     static std::vector<fake::Event> process_turn(fake::Game& game, kimbly::rng::Rng& rng,
                                                  std::map<std::size_t, Action>& actions) {
         std::vector<fake::Event> events;

@@ -133,6 +133,33 @@ TEST(GameProcessor, SeedPicksTheMatchGenerator) {
     EXPECT_EQ(reported, drawn.seed());
 }
 
+// The views of a tick may be prepared together: what prepares them lives
+// while the players answer, and is gone before the turn changes the state.
+TEST(GameProcessor, PreparedViewsLastWhileThePlayersAnswer) {
+    class Watcher final : public tarnwick::player::Player<G> {
+    public:
+        explicit Watcher(std::vector<std::optional<fake::usize>>& prepared) : prepared_(prepared) {}
+        fake::Action get_action(const fake::View&, DebugInterfaceOf<G>*) override {
+            prepared_.push_back(fake::prepared_tick);
+            return {};
+        }
+        void debug_update(const fake::View&, DebugInterfaceOf<G>&) override {}
+
+    private:
+        std::vector<std::optional<fake::usize>>& prepared_;
+    };
+    std::vector<std::optional<fake::usize>> while_asked;
+    tarnwick::processor::PlayerSlots<G> slots;
+    for (int player = 0; player < 2; ++player) slots.push_back(std::make_unique<Watcher>(while_asked));
+    Processor processor(7, fake::Options{2}, std::move(slots));
+    std::vector<bool> prepared_after_turn;
+    processor.set_tick_handler(
+        [&](const std::vector<fake::Event>*, const G&) { prepared_after_turn.push_back(fake::prepared_tick.has_value()); });
+    play_to_end(processor);
+    EXPECT_EQ(while_asked, (std::vector<std::optional<fake::usize>>{0, 0, 1, 1}));
+    EXPECT_EQ(prepared_after_turn, (std::vector<bool>{false, false}));
+}
+
 TEST(GameProcessor, ReadyGameStateIsUsedUnchanged) {
     Match match;
     G ready{2, 9, 1234, {5, 6}};

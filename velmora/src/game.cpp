@@ -21,6 +21,10 @@ Traits::PlayerView Traits::player_view(const Model& model, std::size_t player_in
     return velmora::model::player_view(model, player_index);
 }
 
+velmora::model::PreparedViews Traits::prepare_views(const Model& model) {
+    return velmora::model::PreparedViews(model);
+}
+
 // Thousands of small fields: with every step inlined, none costs a call.
 [[gnu::flatten]] void Traits::encode_player_view(const Model& model, std::size_t player_index,
                                                  tarnwick::player::EncodeBuffer& out) {

@@ -80,6 +80,51 @@ TEST(PlayerViewEncoding, SameBytesAsTheBuiltViewForEveryPlayer) {
     }
 }
 
+// Views prepared together are the views made one by one, built and as bytes.
+TEST(PreparedViews, GiveEveryPlayerTheViewMadeAlone) {
+    const std::vector<std::pair<std::string, Model>> cases = {
+        {"Round1 start, no fog", started(2, OptionsPreset{Round1{}})},
+        {"Finals, four players in fog", started(4, OptionsPreset{Finals{}}, 12)},
+        {"squares at the edges", squares_at_the_edges()},
+        {"a player with nothing left", one_player_left_with_nothing()},
+    };
+    for (const auto& [name, model] : cases) {
+        std::vector<PlayerView> alone;
+        std::vector<Bytes> alone_bytes;
+        for (usize index = 0; index < Traits::player_count(model); ++index) {
+            alone.push_back(player_view(model, index));
+            alone_bytes.push_back(encoded_from_state(model, index));
+        }
+        const auto prepared = Traits::prepare_views(model);
+        for (usize index = 0; index < Traits::player_count(model); ++index) {
+            EXPECT_EQ(player_view(model, index), alone[index]) << name << ", player " << index;
+            EXPECT_EQ(encoded_from_state(model, index), alone_bytes[index]) << name << ", player " << index;
+        }
+    }
+}
+
+// Only the prepared state, and only while its holder lives, is served from
+// what was prepared: another state, or the same one changed afterwards,
+// gets views of its own.
+TEST(PreparedViews, ServeOnlyTheirStateWhileHeld) {
+    Model model = squares_at_the_edges();
+    Model other = model;
+    // A unit of the first player's own, seen by it wherever it stands.
+    const usize moved = add_entity(other, EntityType::RangedUnit, 1, {70, 70});
+    const auto seen_by_first = [](const Model& state, usize id) {
+        for (const Entity& entity : player_view(state, 0).entities)
+            if (entity.id == id) return true;
+        return false;
+    };
+    {
+        const auto prepared = Traits::prepare_views(model);
+        EXPECT_TRUE(seen_by_first(other, moved));
+        EXPECT_EQ(encoded_from_state(other, 0), pakko::to_bytes(player_view(other, 0)));
+    }
+    model = other;
+    EXPECT_TRUE(seen_by_first(model, moved));
+}
+
 TEST(PlayerViewEncoding, ValueOutOfRangeFailsAsTheBuiltViewDoes) {
     const auto error_of = [](auto&& encode) -> std::string {
         try {

@@ -18,6 +18,14 @@
 //         static Results results(const MyGame&);
 //     };
 //
+// A game may also prepare the views of one state together, for a caller that
+// asks for every player's view of it in a row while it stays as it is:
+//
+//         static SomeHolder prepare_views(const MyGame&);
+//
+// The views asked for while the holder lives may come from what it
+// prepared. Without it, each view is made on its own.
+//
 // The game state is also copied, diffed (kimbly::Diff) and written and read
 // in its binary and JSON forms by the history and the log and state files;
 // the processor itself needs none of these.
@@ -72,5 +80,17 @@ concept Game = std::copyable<G> && kimbly::Diffable<G> &&
                    { GameTraits<G>::finished(state) } -> std::same_as<bool>;
                    { GameTraits<G>::results(state) } -> std::same_as<ResultsOf<G>>;
                };
+
+// What prepare_views returns for the game, or nothing to hold when the game
+// has none.
+struct NoPreparedViews {};
+
+template <class G>
+auto prepare_views(const G& state) {
+    if constexpr (requires { GameTraits<G>::prepare_views(state); })
+        return GameTraits<G>::prepare_views(state);
+    else
+        return NoPreparedViews{};
+}
 
 }  // namespace tarnwick

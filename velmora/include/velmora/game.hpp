@@ -13,6 +13,7 @@
 #include "velmora/model/model.hpp"
 #include "velmora/model/options.hpp"
 #include "velmora/model/player_view.hpp"
+#include "velmora/model/seen_entities.hpp"
 #include "velmora/model/validate.hpp"
 
 namespace velmora {
@@ -44,6 +45,8 @@ struct tarnwick::GameTraits<velmora::model::Model> {
 
     static Model init(kimbly::rng::Rng& rng, std::size_t player_count, Options options);
     static PlayerView player_view(const Model& model, std::size_t player_index);
+    // Every player's view of one state picked in one walk.
+    static velmora::model::PreparedViews prepare_views(const Model& model);
     // The bytes of player_view's result, written without building it.
     static void encode_player_view(const Model& model, std::size_t player_index, tarnwick::player::EncodeBuffer& out);
     // Players answer in their own frames; this is the one place where their

@@ -12,11 +12,16 @@
 namespace velmora::model {
 
 PlayerView player_view_without_entities(const Model& model, const Player& player) {
+    PlayerView view = player_view_header(model, player);
+    view.entity_properties = model.entity_properties.value;
+    return view;
+}
+
+PlayerView player_view_header(const Model& model, const Player& player) {
     PlayerView view;
     view.my_id = player.id;
     view.map_size = model.map_size;
     view.fog_of_war = model.fog_of_war;
-    view.entity_properties = model.entity_properties.value;
     view.max_tick_count = model.max_tick_count;
     view.max_pathfind_nodes = model.max_pathfind_nodes;
     view.current_tick = model.current_tick;
@@ -31,15 +36,9 @@ PlayerView player_view_without_entities(const Model& model, const Player& player
 
 PlayerView player_view(const Model& model, const Player& player) {
     // Picked first, so that the view's list is allocated once at its final
-    // size instead of growing through copies of thousands of entities. The
-    // list of picks only ever grows, to room for every entity of the game,
-    // which no view sees more of.
-    thread_local std::vector<SeenEntity> seen;
-    if (seen.size() < model.entities.by_id.size()) seen.resize(model.entities.by_id.size());
-    SeenEntity* picked = seen.data();
-    for_each_seen_entity(model, player, [&](const Entity& entity, usize size) { *picked++ = {&entity, size}; });
+    // size instead of growing through copies of thousands of entities.
+    const std::span<const SeenEntity> picks = seen_entities(model, player);
     PlayerView view = player_view_without_entities(model, player);
-    const std::span<const SeenEntity> picks(seen.data(), picked);
     view.entities.reserve(picks.size());
     const usize map_size = model.map_size;
     // The frame's turn is chosen once for all entities.

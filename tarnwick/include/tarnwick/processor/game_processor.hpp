@@ -85,24 +85,7 @@ public:
     // Plays one tick; with null handlers the players get no debug interface.
     std::vector<EventOf<G>> process_tick(player::DebugHandlersOf<G>* handlers) {
         if (strategy_->finished()) kimbly::panic("assertion failed: !self.finished()");
-        // Every view comes from the state before the turn. A removed player
-        // is asked nothing and gets no view.
-        const G& state = strategy_->game();
-        ActionMap<G> actions;
-        for (std::size_t index = 0; index < players_.size(); ++index) {
-            if (!players_[index]) continue;
-            try {
-                if (handlers) {
-                    player::DebugInterfaceOf<G> debug_interface(index, *handlers, false);
-                    actions.emplace(index, players_[index]->get_action_from_state(state, index, &debug_interface));
-                } else {
-                    actions.emplace(index, players_[index]->get_action_from_state(state, index, nullptr));
-                }
-            } catch (const player::PlayerError& error) {
-                end_if_interrupted();
-                note_failure(index, error);
-            }
-        }
+        ActionMap<G> actions = ask_players(handlers);
         // Failed players go only now, so that each player's turn within a
         // tick does not depend on who failed before it.
         for (std::size_t index = 0; index < players_.size(); ++index) {
@@ -168,6 +151,31 @@ public:
     }
 
 private:
+    // Every view comes from the state before the turn. A removed player is
+    // asked nothing and gets no view.
+    ActionMap<G> ask_players(player::DebugHandlersOf<G>* handlers) {
+        const G& state = strategy_->game();
+        // Nothing changes the state until every player has answered; the
+        // turn that follows does, so the prepared views end here.
+        [[maybe_unused]] const auto prepared = prepare_views(state);
+        ActionMap<G> actions;
+        for (std::size_t index = 0; index < players_.size(); ++index) {
+            if (!players_[index]) continue;
+            try {
+                if (handlers) {
+                    player::DebugInterfaceOf<G> debug_interface(index, *handlers, false);
+                    actions.emplace(index, players_[index]->get_action_from_state(state, index, &debug_interface));
+                } else {
+                    actions.emplace(index, players_[index]->get_action_from_state(state, index, nullptr));
+                }
+            } catch (const player::PlayerError& error) {
+                end_if_interrupted();
+                note_failure(index, error);
+            }
+        }
+        return actions;
+    }
+
     explicit GameProcessor(PlayerSlots<G> players)
         : players_(std::move(players)), comments_(players_.size()) {}
 

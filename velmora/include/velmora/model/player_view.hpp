@@ -80,6 +80,10 @@ struct SeenEntity {
 // The view of `player` with its list of entities left empty.
 PlayerView player_view_without_entities(const Model& model, const Player& player);
 
+// The same with the table of entity properties left empty as well, for a
+// writer that takes both from the game itself.
+PlayerView player_view_header(const Model& model, const Player& player);
+
 // An entity its viewer sees, as the viewer gets it: in the viewer's frame.
 inline Entity entity_in_frame(const Entity& seen, usize size, usize viewer_index, usize map_size) {
     Entity entity = seen;

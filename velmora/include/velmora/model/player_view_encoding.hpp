@@ -13,17 +13,19 @@
 
 namespace velmora::model {
 
-// The fields go in the view's own order; only the entity list, which the
-// view leaves empty, is written from the state, each seen entity as it is
-// picked. The writer checks room once for the whole list, as much as every
-// entity of the game could take.
+// The fields go in the view's own order; the entity list and the table of
+// entity properties, which the view leaves empty, are written from the
+// state, each seen entity as it is picked. The writer checks room once for
+// the whole list, as much as every entity of the game could take.
 template <class W>
 void write_player_view(W& writer, const Model& model, usize player_index) {
     const Player& player = viewer_with_index(model, player_index);
-    const PlayerView view = player_view_without_entities(model, player);
+    const PlayerView view = player_view_header(model, player);
     pakko::for_each_field<PlayerView>([&](const auto& field) {
         using Value = typename std::remove_cvref_t<decltype(field)>::value_type;
-        if constexpr (std::is_same_v<Value, std::vector<Entity>>) {
+        if constexpr (std::is_same_v<Value, EntityPropertiesTable>) {
+            pakko::write(writer, model.entity_properties.value);
+        } else if constexpr (std::is_same_v<Value, std::vector<Entity>>) {
             const usize map_size = model.map_size;
             with_frame(player.index, [&](auto viewer) {
                 writer.template write_bounded_list<Entity>(model.entities.by_id.size(), [&](const auto& put) {

@@ -1,14 +1,18 @@
 #pragma once
 // Which entities a player sees, picked straight from the game state: both a
-// built view and a view written as bytes go through the entities once, in id
-// order, without a list of their own in between.
+// built view and a view written as bytes take the same list of picks, in id
+// order, and go through it once.
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "velmora/model/frames.hpp"
 #include "velmora/model/model.hpp"
+#include "velmora/model/player_view.hpp"
 #include "velmora/model/sight.hpp"
 
 namespace velmora::model {
@@ -28,39 +32,40 @@ inline bool sees_square(const SightGrid& grid, kimbly::Vec2Usize corner, usize s
     return false;
 }
 
-// Calls `visit(entity, size)` for each entity `player` sees, ascending by id,
-// with the side of its square: its own always, any other when at least one
-// cell of its square is within its sight. A player whose index has no frame
-// stops the program.
+// The picks of every player of one state, made in one walk over the entities
+// instead of one walk (and one for the sight grid) per player. While it
+// lives, the views of that state on this thread take their picks from it:
+// for as long as the state stays exactly as it is, which its holder
+// guarantees. A state whose players do not all have a frame, or one
+// prepared while another is, is left to the views themselves.
+class PreparedViews {
+public:
+    explicit PreparedViews(const Model& model);
+    ~PreparedViews();
+    PreparedViews(const PreparedViews&) = delete;
+    PreparedViews& operator=(const PreparedViews&) = delete;
+
+    // The picks of the player with this id in the prepared state, or an
+    // empty optional.
+    std::optional<std::span<const SeenEntity>> picks_of(const Model& model, usize player_id) const;
+
+private:
+    const Model* model_ = nullptr;
+    std::size_t count_ = 0;
+    std::array<usize, FRAME_COUNT> player_ids_{};
+    std::array<std::span<const SeenEntity>, FRAME_COUNT> picks_{};
+};
+
+// Every entity `player` sees, ascending by id, with the side of its square:
+// its own always, any other when at least one cell of its square is within
+// its sight. Valid until the next call on this thread. A player whose index
+// has no frame stops the program.
+std::span<const SeenEntity> seen_entities(const Model& model, const Player& player);
+
+// Calls `visit(entity, size)` for each of seen_entities.
 template <class Visit>
 void for_each_seen_entity(const Model& model, const Player& player, Visit&& visit) {
-    if (player.index >= FRAME_COUNT) no_frame(player.index);
-    const auto& table = model.entity_properties.value;
-    std::array<usize, ENTITY_TYPE_COUNT> sizes{};
-    for (const auto& [type, properties] : table) sizes.at(static_cast<std::size_t>(type)) = properties.size;
-    // Without fog every cell of the map is visible and no grid is read. With
-    // it, the tick that follows the views plans with the same grids.
-    // Kept in registers: an entity written out as bytes might, for all the
-    // compiler knows, overwrite the player.
-    const usize me = player.id;
-    if (!model.fog_of_war) {
-        const usize m = model.map_size;
-        for (const Entity& entity : model.entities.iter()) {
-            const usize size = sizes.at(static_cast<std::size_t>(entity.entity_type));
-            // A square is seen when any of its cells lies on the map: in a
-            // valid state, always.
-            const bool on_map = size != 0 && entity.position.x < m && entity.position.y < m;
-            if (entity.player_id != me && !on_map) continue;
-            visit(entity, size);
-        }
-        return;
-    }
-    const std::shared_ptr<const SightGrid> grid = shared_sight_range_map(model, &player);
-    for (const Entity& entity : model.entities.iter()) {
-        const usize size = sizes.at(static_cast<std::size_t>(entity.entity_type));
-        if (entity.player_id != me && !sees_square(*grid, entity.position, size)) continue;
-        visit(entity, size);
-    }
+    for (const SeenEntity& seen : seen_entities(model, player)) visit(*seen.entity, seen.size);
 }
 
 }  // namespace velmora::model

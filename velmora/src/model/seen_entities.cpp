@@ -1,0 +1,164 @@
+#include "velmora/model/seen_entities.hpp"
+
+#include <map>
+#include <optional>
+
+namespace velmora::model {
+
+namespace {
+
+// The side of each type's square; 0 for a type the table lacks, which is
+// then seen by its owner alone.
+std::array<usize, ENTITY_TYPE_COUNT> square_sizes(const Model& model) {
+    std::array<usize, ENTITY_TYPE_COUNT> sizes{};
+    for (const auto& [type, properties] : model.entity_properties.value)
+        sizes.at(static_cast<std::size_t>(type)) = properties.size;
+    return sizes;
+}
+
+// The picks of one player, written from `out` on; returns the end.
+SeenEntity* pick(const Model& model, const Player& player, SeenEntity* out) {
+    const std::array<usize, ENTITY_TYPE_COUNT> sizes = square_sizes(model);
+    const usize me = player.id;
+    // Without fog every cell of the map is visible and no grid is read. With
+    // it, the tick that follows the views plans with the same grids.
+    if (!model.fog_of_war) {
+        const usize m = model.map_size;
+        for (const Entity& entity : model.entities.iter()) {
+            const usize size = sizes.at(static_cast<std::size_t>(entity.entity_type));
+            // A square is seen when any of its cells lies on the map: in a
+            // valid state, always.
+            const bool on_map = size != 0 && entity.position.x < m && entity.position.y < m;
+            if (entity.player_id != me && !on_map) continue;
+            *out++ = {&entity, size};
+        }
+        return out;
+    }
+    const std::shared_ptr<const SightGrid> grid = shared_sight_range_map(model, &player);
+    for (const Entity& entity : model.entities.iter()) {
+        const usize size = sizes.at(static_cast<std::size_t>(entity.entity_type));
+        if (entity.player_id != me && !sees_square(*grid, entity.position, size)) continue;
+        *out++ = {&entity, size};
+    }
+    return out;
+}
+
+// The one walk of PreparedViews, for a number of players fixed at compile
+// time, so that every player's list end, grid and id stays in a register.
+struct Walk {
+    const Model& model;
+    const std::array<usize, ENTITY_TYPE_COUNT>& sizes;
+    const std::array<usize, FRAME_COUNT>& ids;
+    const std::array<const SightGrid*, FRAME_COUNT>& sight;
+    const std::array<const usize*, FRAME_COUNT>& cells;
+    std::array<SeenEntity*, FRAME_COUNT>& ends;
+
+    template <std::size_t N>
+    void run() {
+        std::array<usize, N> id;
+        std::array<const usize*, N> cell_of;
+        std::array<SeenEntity*, N> end;
+        for (std::size_t p = 0; p < N; ++p) {
+            id[p] = ids[p];
+            cell_of[p] = cells[p];
+            end[p] = ends[p];
+        }
+        const usize m = model.map_size;
+        const bool fog = model.fog_of_war;
+        for (const Entity& entity : model.entities.iter()) {
+            const usize size = sizes.at(static_cast<std::size_t>(entity.entity_type));
+            const usize x = entity.position.x;
+            const usize y = entity.position.y;
+            const bool on_map = size != 0 && x < m && y < m;
+            const bool owned = entity.player_id.has_value();
+            const usize owner = owned ? *entity.player_id : 0;
+            // Without fog every square on the map is seen; with it, most
+            // entities are single cells, read at one index for every player.
+            const usize cell = x * m + y;
+            const bool one_cell = size == 1 && on_map;
+            for (std::size_t p = 0; p < N; ++p) {
+                bool seen = on_map;
+                if (fog) seen = one_cell ? cell_of[p][cell] != 0 : sees_square(*sight[p], entity.position, size);
+                if (seen || (owned && owner == id[p])) *end[p]++ = {&entity, size};
+            }
+        }
+        for (std::size_t p = 0; p < N; ++p) ends[p] = end[p];
+    }
+};
+
+// The prepared state of this thread, if any, and the room its picks take,
+// which only ever grows.
+thread_local const PreparedViews* prepared = nullptr;
+thread_local std::array<std::vector<SeenEntity>, FRAME_COUNT> prepared_room;
+
+}  // namespace
+
+PreparedViews::PreparedViews(const Model& model) {
+    if (prepared != nullptr) return;
+    const std::size_t count = model.players.by_id.size();
+    if (count == 0 || count > FRAME_COUNT) return;
+    for (const Player& player : model.players.iter())
+        if (player.index >= FRAME_COUNT) return;
+    const std::array<usize, ENTITY_TYPE_COUNT> sizes = square_sizes(model);
+    // One walk gathers every player's sight, and the grids land where the
+    // views would have looked them up, and where the next tick will.
+    std::map<usize, std::shared_ptr<const SightGrid>> grids;
+    const bool fog = model.fog_of_war;
+    if (fog) shared_sight_range_maps(model, grids);
+    std::array<const SightGrid*, FRAME_COUNT> sight{};
+    std::array<const usize*, FRAME_COUNT> cells{};
+    std::array<SeenEntity*, FRAME_COUNT> ends{};
+    for (const Player& player : model.players.iter()) {
+        player_ids_[count_] = player.id;
+        if (fog) {
+            sight[count_] = grids.at(player.id).get();
+            cells[count_] = sight[count_]->counters.data();
+        }
+        std::vector<SeenEntity>& room = prepared_room[count_];
+        if (room.size() < model.entities.by_id.size()) room.resize(model.entities.by_id.size());
+        ends[count_] = room.data();
+        ++count_;
+    }
+    Walk walk{model, sizes, player_ids_, sight, cells, ends};
+    switch (count_) {
+        case 1:
+            walk.run<1>();
+            break;
+        case 2:
+            walk.run<2>();
+            break;
+        case 3:
+            walk.run<3>();
+            break;
+        default:
+            walk.run<FRAME_COUNT>();
+            break;
+    }
+    for (std::size_t p = 0; p < count_; ++p) picks_[p] = {prepared_room[p].data(), ends[p]};
+    model_ = &model;
+    prepared = this;
+}
+
+PreparedViews::~PreparedViews() {
+    if (prepared == this) prepared = nullptr;
+}
+
+std::optional<std::span<const SeenEntity>> PreparedViews::picks_of(const Model& model, usize player_id) const {
+    if (&model != model_) return std::nullopt;
+    for (std::size_t at = 0; at < count_; ++at)
+        if (player_ids_[at] == player_id) return picks_[at];
+    return std::nullopt;
+}
+
+std::span<const SeenEntity> seen_entities(const Model& model, const Player& player) {
+    if (player.index >= FRAME_COUNT) no_frame(player.index);
+    if (prepared != nullptr)
+        if (auto picks = prepared->picks_of(model, player.id)) return *picks;
+    // The list only ever grows, to room for every entity of the game, which
+    // no view sees more of.
+    thread_local std::vector<SeenEntity> room;
+    if (room.size() < model.entities.by_id.size()) room.resize(model.entities.by_id.size());
+    return {room.data(), pick(model, player, room.data())};
+}
+
+}  // namespace velmora::model
