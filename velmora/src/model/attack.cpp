@@ -130,10 +130,11 @@ bool is_valid_target(const Entity& unit, const Entity& candidate, const std::vec
 
 void attack_phase(Model& model, kimbly::rng::Rng& rng, TickState& tick) {
     kimbly::rng::shuffle(rng, std::span<usize>(tick.ready_list));
+    // Without an order, or a planned step to break through, an entity has
+    // nothing to do here (most of the ready ones are resources). Acting
+    // changes neither for any entity, so they are left out first.
+    tick.filter_ready_list([&](usize id) { return tick.may_attack(model, id); });
     for (usize id : tick.ready_list) {
-        // Without an order, or a planned step to break through, an entity
-        // has nothing to do here (most of the ready ones are resources).
-        if (!tick.may_attack(model, id)) continue;
         // Stays in place while it acts: the phase adds and removes nothing,
         // and every target lookup leaves the attacker out.
         const Entity* attacker = model.entities.get(id);

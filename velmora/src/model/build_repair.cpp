@@ -137,9 +137,10 @@ void repair(Model& model, TickState& tick, const Entity& repairer) {
 template <class Act>
 void each_ready(Model& model, kimbly::rng::Rng& rng, TickState& tick, Act act) {
     shuffled_ready_list(rng, tick);
+    // Only a standing order can make an entity build or repair, and no build
+    // or repair gives or takes one.
+    tick.filter_ready_list([&](usize id) { return tick.has_order(model, id); });
     for (usize id : tick.ready_list) {
-        // Only a standing order can make an entity build or repair.
-        if (!tick.has_order(model, id)) continue;
         const Entity* found = model.entities.get(id);
         if (found == nullptr) continue;
         const Entity actor = *found;

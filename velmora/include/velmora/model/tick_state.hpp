@@ -96,6 +96,20 @@ struct TickState {
 
     // The ready set as an ascending list.
     void rebuild_ready_list() { ready.list(ready_list); }
+    // Drops from the ready list, in place and in order, every id for which
+    // `keep` is false. Every id is written and the end moves past it only
+    // if kept: in a shuffled list the answers follow no pattern, and a
+    // branch on each would mostly guess wrong.
+    template <class Keep>
+    void filter_ready_list(Keep&& keep) {
+        std::size_t end = 0;
+        for (std::size_t i = 0; i < ready_list.size(); ++i) {
+            const usize id = ready_list[i];
+            ready_list[end] = id;
+            end += keep(id) ? 1 : 0;
+        }
+        ready_list.resize(end);
+    }
 
     bool has_order(const Model& model, usize id) const {
         if (id < marks.size()) return (marks[id] & ORDERED) != 0;
