@@ -3,13 +3,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include <kimbly/chacha20.hpp>
 #include <tarnwick/app/history/history.hpp>
-#include <vindle/testing/asset_fixture.hpp>
 
+#include "renderer/draw/gl/viewer_assets.hpp"
 #include "renderer/draw/gl/viewer_gl_test.hpp"
 #include "velmora/model/init.hpp"
 #include "velmora/model/turn.hpp"
@@ -20,24 +19,19 @@ namespace {
 using namespace velmora;
 using model::ColoredVertex;
 using model::DebugData;
+using velmora::testing::load_viewer_assets;
 using velmora::testing::pixel_near;
+using velmora::testing::ViewerGlTest;
 
 constexpr kimbly::Vec2Usize SIZE{960, 640};
 constexpr kimbly::ColorF32 MAGENTA{1, 0, 1, 1};
 constexpr kimbly::ColorF32 YELLOW{1, 1, 0, 1};
 
-renderer::Assets load_assets(vindle::Vindle& engine) {
-    auto future = vindle::asset::LoadAsset<renderer::Assets>::load(engine, VELMORA_ASSETS_DIR);
-    auto result = asset_test::wait(*future);
-    if (!result.ok()) throw std::runtime_error(result.error().what());
-    return std::move(result.value());
-}
-
 // A match as a replay's tick history holds it two ticks in, with the second
 // player's debug drawing: a square of two triangles at a window corner, a
 // triangle and a text on the map in its own frame, a log line, and a
 // triangle of 4 vertices and texts of NaN and 1e30 size.
-struct RendererGl : velmora::testing::ViewerGlTest {
+struct RendererGl : ViewerGlTest {
     void SetUp() override {
         ViewerGlTest::SetUp();
         if (HasFatalFailure()) return;
@@ -97,7 +91,7 @@ model::Model finals(kimbly::rng::Rng& rng) { return model::init(rng, 4, model::o
 TEST_F(RendererGl, SchematicFrameOfAReplayWithAPlayersDebugDrawing) {
     start(finals(rng));
     preferences->write().renderer.mode = renderer::RendererMode::Schematic;
-    renderer::Renderer renderer(engine, preferences, {"Ann", "Bob"}, load_assets(*engine));
+    renderer::Renderer renderer(engine, preferences, {"Ann", "Bob"}, load_viewer_assets(*engine));
     draw(renderer, "renderer_schematic.png", SIZE);
     // The square over the view, the band over the top 90 pixels.
     EXPECT_TRUE(pixel_near(pixel(70, 70), {255, 0, 255, 255}));
@@ -120,7 +114,7 @@ TEST_F(RendererGl, SpaceFrameOfAReplayWithAPlayersDebugDrawing) {
     erase_if(game.entities.by_id,
              [](const auto& entry) { return entry.second.entity_type == model::EntityType::Resource; });
     start(std::move(game));
-    renderer::Renderer renderer(engine, preferences, {}, load_assets(*engine));
+    renderer::Renderer renderer(engine, preferences, {}, load_viewer_assets(*engine));
     draw(renderer, "renderer_space.png", SIZE);
     EXPECT_TRUE(pixel_near(pixel(70, 70), {255, 0, 255, 255}));
 }

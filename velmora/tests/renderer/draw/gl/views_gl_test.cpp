@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <kimbly/chacha20.hpp>
-#include <vindle/testing/asset_fixture.hpp>
 
+#include "renderer/draw/gl/viewer_assets.hpp"
 #include "renderer/draw/gl/viewer_gl_test.hpp"
 #include "renderer/view_fixture.hpp"
 #include "velmora/renderer/draw/assets.hpp"
@@ -23,6 +22,7 @@ using velmora::model::usize;
 using velmora::renderer::DrawArgs;
 using velmora::renderer::testing::next_tick;
 using velmora::renderer::testing::Tick;
+using velmora::testing::load_viewer_assets;
 using velmora::testing::Pixel;
 using velmora::testing::pixel_near;
 using namespace velmora::model::testing;
@@ -92,13 +92,6 @@ struct Finals {
     }
 };
 
-velmora::renderer::Assets load_assets(vindle::Vindle& engine) {
-    auto future = vindle::asset::LoadAsset<velmora::renderer::Assets>::load(engine, VELMORA_ASSETS_DIR);
-    auto result = asset_test::wait(*future);
-    if (!result.ok()) throw std::runtime_error(result.error().what());
-    return std::move(result.value());
-}
-
 struct ViewsGl : velmora::testing::ViewerGlTest {
     Finals finals;
     // Bullets in flight, the dead enemy still there.
@@ -106,7 +99,7 @@ struct ViewsGl : velmora::testing::ViewerGlTest {
 
     velmora::renderer::space::Renderer space_view() {
         kimbly::rng::ChaCha20Rng stars = kimbly::rng::ChaCha20Rng::seed_from_u64(1);
-        return velmora::renderer::space::Renderer(engine, std::move(load_assets(*engine).space), stars);
+        return velmora::renderer::space::Renderer(engine, std::move(load_viewer_assets(*engine).space), stars);
     }
 
     Pixel cell_pixel(kimbly::Vec2Usize cell) const {
@@ -171,7 +164,8 @@ TEST_F(ViewsGl, ViewsKeepTheirPictureOnlyWhileNothingChanged) {
     const auto camera = velmora::testing::top_down({40, 40}, 40);
     const auto moved = velmora::testing::top_down({41, 40}, 40);
     expect_kept_only_while_unchanged<velmora::renderer::schematic::Renderer>(
-        *this, [&] { return velmora::renderer::schematic::Renderer(engine, std::move(load_assets(*engine).schematic)); },
+        *this,
+        [&] { return velmora::renderer::schematic::Renderer(engine, std::move(load_viewer_assets(*engine).schematic)); },
         {{"camera moved", std::nullopt, moved, 0.3}, {"one player's sight", 1, camera, 0.3}});
     expect_kept_only_while_unchanged<velmora::renderer::space::Renderer>(
         *this, [&] { return space_view(); },
@@ -179,7 +173,7 @@ TEST_F(ViewsGl, ViewsKeepTheirPictureOnlyWhileNothingChanged) {
 }
 
 TEST_F(ViewsGl, SchematicViewOfAFinalsMatch) {
-    velmora::renderer::schematic::Renderer view(engine, std::move(load_assets(*engine).schematic));
+    velmora::renderer::schematic::Renderer view(engine, std::move(load_viewer_assets(*engine).schematic));
     const auto state = finals.tick->at(0.5);
     view.draw(args(state, target_of({SIDE, SIDE})));
     save("schematic_view.png");
