@@ -3,6 +3,10 @@
 #include <memory>
 #include <utility>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <kimbly/autosave.hpp>
 #include <kimbly/panic.hpp>
 #include <vindle/loading_screen.hpp>
@@ -41,9 +45,22 @@ vindle::StateBox first_screen(Start& start, vindle::asset::AssetResult<Assets> a
     return new_config_screen(start.vindle, start.theme, std::move(renderer), start.preferences);
 }
 
+// A frame allocates and frees the same large blocks again and again (ours
+// and the software GL driver's). By default the allocator may hand them back
+// to the system between frames, and then every frame pays for thousands of
+// page faults on fresh pages: in about a third of runs the window drew at
+// half speed. Keeping freed memory for reuse ends that.
+void keep_freed_memory() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+#endif
+}
+
 }  // namespace
 
 std::optional<RunError> run_window(std::optional<GameProcessor> processor, const Opt& opt) {
+    keep_freed_memory();
     auto start = std::make_shared<Start>();
     start->vindle = vindle::Vindle::create(vindle::ContextOptions{.title = "Velmora"});
     start->theme = vindle::ui::Theme::default_of(*start->vindle);
