@@ -50,13 +50,13 @@ struct Walk {
     const std::array<usize, ENTITY_TYPE_COUNT>& sizes;
     const std::array<usize, FRAME_COUNT>& ids;
     const std::array<const SightGrid*, FRAME_COUNT>& sight;
-    const std::array<const usize*, FRAME_COUNT>& cells;
+    const std::array<const SightGrid::Counter*, FRAME_COUNT>& cells;
     std::array<SeenEntity*, FRAME_COUNT>& ends;
 
     template <std::size_t N>
     void run() {
         std::array<usize, N> id;
-        std::array<const usize*, N> cell_of;
+        std::array<const SightGrid::Counter*, N> cell_of;
         std::array<SeenEntity*, N> end;
         for (std::size_t p = 0; p < N; ++p) {
             id[p] = ids[p];
@@ -106,7 +106,7 @@ PreparedViews::PreparedViews(const Model& model) {
     const bool fog = model.fog_of_war;
     if (fog) shared_sight_range_maps(model, grids);
     std::array<const SightGrid*, FRAME_COUNT> sight{};
-    std::array<const usize*, FRAME_COUNT> cells{};
+    std::array<const SightGrid::Counter*, FRAME_COUNT> cells{};
     std::array<SeenEntity*, FRAME_COUNT> ends{};
     for (const Player& player : model.players.iter()) {
         player_ids_[count_] = player.id;
