@@ -98,7 +98,7 @@ struct Walk {
     const std::uint8_t* seen_by;
     std::array<SeenEntity*, FRAME_COUNT>& ends;
 
-    template <std::size_t N>
+    template <std::size_t N, bool FOG>
     void run() {
         std::array<usize, N> id;
         std::array<SeenEntity*, N> end;
@@ -112,15 +112,18 @@ struct Walk {
             const usize size = sizes.at(static_cast<std::size_t>(entity.entity_type));
             const usize x = entity.position.x;
             const usize y = entity.position.y;
-            const bool on_map = size != 0 && x < m && y < m;
+            const bool on_map = x < m && y < m;
             // Without fog every square on the map is seen; with it, most
             // entities are single cells.
-            unsigned seen = on_map ? EVERYONE : 0;
-            if (seen_by != nullptr && on_map)
-                seen = size == 1 ? seen_by[x * m + y] : square_seen_by(seen_by, m, x, y, size);
-            const bool owned = entity.player_id.has_value();
-            const usize owner = owned ? *entity.player_id : 0;
-            for (std::size_t p = 0; p < N; ++p) seen |= static_cast<unsigned>(owned && owner == id[p]) << p;
+            unsigned seen = 0;
+            if (FOG && size == 1 && on_map)
+                seen = seen_by[x * m + y];
+            else if (size != 0 && on_map)
+                seen = FOG ? square_seen_by(seen_by, m, x, y, size) : EVERYONE;
+            if (entity.player_id) {
+                const usize owner = *entity.player_id;
+                for (std::size_t p = 0; p < N; ++p) seen |= static_cast<unsigned>(owner == id[p]) << p;
+            }
             // Most of the map lies in everyone's fog, with most of the
             // resources in it.
             if (seen == 0) continue;
@@ -170,16 +173,16 @@ PreparedViews::PreparedViews(const Model& model) {
     Walk walk{model, sizes, player_ids_, seen_by, ends};
     switch (count_) {
         case 1:
-            walk.run<1>();
+            fog ? walk.run<1, true>() : walk.run<1, false>();
             break;
         case 2:
-            walk.run<2>();
+            fog ? walk.run<2, true>() : walk.run<2, false>();
             break;
         case 3:
-            walk.run<3>();
+            fog ? walk.run<3, true>() : walk.run<3, false>();
             break;
         default:
-            walk.run<FRAME_COUNT>();
+            fog ? walk.run<FRAME_COUNT, true>() : walk.run<FRAME_COUNT, false>();
             break;
     }
     for (std::size_t p = 0; p < count_; ++p) picks_[p] = {prepared_room[p].data(), ends[p]};
