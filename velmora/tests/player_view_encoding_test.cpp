@@ -82,10 +82,19 @@ TEST(PlayerViewEncoding, SameBytesAsTheBuiltViewForEveryPlayer) {
     }
 }
 
+// Without fog, a unit of the first player's off the map: seen by its owner
+// alone.
+Model off_the_map_without_fog() {
+    Model model = started(2, OptionsPreset{Round1{}});
+    add_entity(model, EntityType::BuilderUnit, viewer_with_index(model, 0).id, {model.map_size, 3});
+    return model;
+}
+
 // Views prepared together are the views made one by one, built and as bytes.
 TEST(PreparedViews, GiveEveryPlayerTheViewMadeAlone) {
     const std::vector<std::pair<std::string, Model>> cases = {
         {"Round1 start, no fog", started(2, OptionsPreset{Round1{}})},
+        {"no fog, a unit off the map", off_the_map_without_fog()},
         {"Finals, four players in fog", started(4, OptionsPreset{Finals{}}, 12)},
         {"squares at the edges", squares_at_the_edges()},
         {"a player with nothing left", one_player_left_with_nothing()},

@@ -137,6 +137,20 @@ struct Walk {
     }
 };
 
+// Without fog every player sees every square on the map, so one list of
+// picks serves them all, written from `out` on. Only an entity off the map or
+// without a square, which no valid state holds, is seen by its owner alone:
+// then there is no shared list, and the end is null.
+SeenEntity* pick_all(const Model& model, const std::array<usize, ENTITY_TYPE_COUNT>& sizes, SeenEntity* out) {
+    const usize m = model.map_size;
+    for (const Entity& entity : model.entities.iter()) {
+        const usize size = sizes.at(static_cast<std::size_t>(entity.entity_type));
+        if (size == 0 || entity.position.x >= m || entity.position.y >= m) return nullptr;
+        *out++ = {&entity, size};
+    }
+    return out;
+}
+
 // The prepared state of this thread, if any, and the room its picks take,
 // which only ever grows.
 thread_local const PreparedViews* prepared = nullptr;
@@ -168,6 +182,14 @@ PreparedViews::PreparedViews(const Model& model) {
         if (room.size() < model.entities.by_id.size()) room.resize(model.entities.by_id.size());
         ends[count_] = room.data();
         ++count_;
+    }
+    if (!fog) {
+        if (const SeenEntity* end = pick_all(model, sizes, ends[0])) {
+            picks_.fill({ends[0], end});
+            model_ = &model;
+            prepared = this;
+            return;
+        }
     }
     const std::uint8_t* seen_by = fog ? prepared_sight.of(std::span(sight.data(), count_)) : nullptr;
     Walk walk{model, sizes, player_ids_, seen_by, ends};
