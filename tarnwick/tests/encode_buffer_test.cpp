@@ -100,9 +100,9 @@ TEST(EncodeBuffer, BoundedValuesWriteTheirUsualBytesAcrossGrowthAndFailWhole) {
 }
 
 // A list with one room check for all its values gives the bytes of the
-// vector of the values it was given, also when it was given fewer than it
-// made room for and when the buffer grows for it; one that fails a range
-// check halfway leaves the message as it was before the list, count and all.
+// vector of the values made from its items, also when the buffer grows for
+// it; one that fails a range check halfway leaves the message as it was
+// before the list, count and all.
 TEST(EncodeBuffer, BoundedListsWriteTheVectorsBytesAndFailWhole) {
     using Value = std::pair<std::uint64_t, std::optional<std::int32_t>>;
     const auto values_below = [](std::size_t count, std::uint64_t skip) {
@@ -115,22 +115,21 @@ TEST(EncodeBuffer, BoundedListsWriteTheVectorsBytesAndFailWhole) {
     EncodeBuffer buffer;
     std::vector<std::byte> expected;
     const std::vector<std::pair<std::size_t, std::uint64_t>> lists = {{0, 1}, {5, 1}, {20000, 1}, {3000, 4}};
-    for (const auto& [room, skip] : lists) {
-        const std::vector<Value> values = values_below(room, skip);
+    for (const auto& [count, skip] : lists) {
+        const std::vector<Value> values = values_below(count, skip);
+        // Made from items of another type, as a view's entities are.
+        std::vector<std::size_t> items(values.size());
+        for (std::size_t i = 0; i < items.size(); ++i) items[i] = i;
         buffer.append([&](auto& writer) {
-            writer.template write_bounded_list<Value>(room, [&](const auto& put) {
-                for (const Value& value : values) put(value);
-            });
+            writer.template write_bounded_list<Value>(items, [&](std::size_t i) { return values[i]; });
         });
         const auto bytes = pakko::to_bytes(values);
         expected.insert(expected.end(), bytes.begin(), bytes.end());
-        EXPECT_EQ(contents(buffer), expected) << room << " " << skip;
+        EXPECT_EQ(contents(buffer), expected) << count << " " << skip;
     }
     EXPECT_ANY_THROW(buffer.append([](auto& writer) {
-        writer.template write_bounded_list<Value>(3, [](const auto& put) {
-            put(Value{1, 2});
-            put(Value{pakko::MAX_SIZE_VALUE + 1, std::nullopt});
-        });
+        const std::vector<Value> failing = {Value{1, 2}, Value{pakko::MAX_SIZE_VALUE + 1, std::nullopt}, Value{3, 4}};
+        writer.template write_bounded_list<Value>(failing, [](const Value& value) { return value; });
     }));
     EXPECT_EQ(contents(buffer), expected);
 }

@@ -88,7 +88,7 @@ std::optional<HighLevelAction> next_resource(const Entity& entity, const PlayerV
                                              const model::Collection<Entity>& entities) {
     const usize map_size = view.map_size;
     auto tiles = model::TileMap::get_with(map_size, view.entities, view.entity_properties);
-    model::SightGrid sight{map_size, std::vector<usize>(map_size * map_size, 1)};
+    model::SightGrid sight{map_size, std::vector<model::SightGrid::Counter>(map_size * map_size, 1)};
     auto find_next_resource = [&](usize, Vec2Usize cell) -> usize {
         return resource_beside(tiles, entities, cell, map_size) ? 0 : 1;
     };

@@ -192,7 +192,7 @@ TEST(SightRangeMap, FogOffSeesEverything) {
     state.add(1, EntityType::RangedUnit, 3, 3);
     auto grid = sight_range_map(state.model, &state.player(2));
     EXPECT_EQ(grid.map_size, 30u);
-    EXPECT_EQ(grid.counters, std::vector<usize>(30 * 30, 1));
+    EXPECT_EQ(grid.counters, std::vector<SightGrid::Counter>(30 * 30, 1));
 }
 
 TEST(SightRangeMap, ReachIsTheManhattanDistanceFromTheSquare) {
@@ -216,6 +216,33 @@ TEST(SightRangeMap, ReachIsTheManhattanDistanceFromTheSquare) {
     EXPECT_EQ(grid.at(20, 20), 11u);
     EXPECT_EQ(grid.at(25, 25), 1u);
     EXPECT_EQ(grid.at(14, 9), 1u);
+}
+
+// Counters stop at MAX_COUNTER, which still outlasts every distance on the
+// map; a range whose sight + 1 wraps to 0 sees nothing. One unit is stamped,
+// three take the sweeps over the whole map.
+TEST(SightRangeMap, HugeRangesAreCappedAndWrappedRangesSeeNothing) {
+    constexpr usize CAP = SightGrid::MAX_COUNTER;
+    struct Case {
+        usize sight_range;
+        usize units;
+        usize at_unit;  // the counter under the first unit; 0 sees nothing
+    };
+    const Case cases[] = {
+        {CAP - 1, 1, CAP}, {1'000'000, 1, CAP}, {1'000'000, 3, CAP}, {UINT64_MAX, 1, 0}, {UINT64_MAX, 3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sight_range) + " x" + std::to_string(c.units));
+        StateBuilder state(80, true);
+        state.model.entity_properties.value[EntityType::MeleeUnit].sight_range = c.sight_range;
+        for (usize unit = 0; unit < c.units; ++unit) state.add(1, EntityType::MeleeUnit, 10 + unit, 5);
+        const auto grid = sight_range_map(state.model, &state.player(1));
+        EXPECT_EQ(grid.at(10, 5), c.at_unit);
+        // The far corner is nearest to the last unit, at (10 + units - 1, 5).
+        const usize corner = c.at_unit == 0 ? 0 : c.at_unit - (79 - (10 + c.units - 1)) - 74;
+        EXPECT_EQ(grid.at(79, 79), corner);
+        EXPECT_EQ(std::count(grid.counters.begin(), grid.counters.end(), 0), c.at_unit == 0 ? 80 * 80 : 0);
+    }
 }
 
 TEST(SightRangeMap, MatchesTheDefinitionOnCrowdedMaps) {

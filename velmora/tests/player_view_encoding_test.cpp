@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "velmora/game.hpp"
 #include "velmora/model/init.hpp"
 #include "velmora/model/player_view.hpp"
+#include "velmora/quickstart_player.hpp"
 
 namespace velmora::model {
 namespace {
@@ -80,10 +82,19 @@ TEST(PlayerViewEncoding, SameBytesAsTheBuiltViewForEveryPlayer) {
     }
 }
 
+// Without fog, a unit of the first player's off the map: seen by its owner
+// alone.
+Model off_the_map_without_fog() {
+    Model model = started(2, OptionsPreset{Round1{}});
+    add_entity(model, EntityType::BuilderUnit, viewer_with_index(model, 0).id, {model.map_size, 3});
+    return model;
+}
+
 // Views prepared together are the views made one by one, built and as bytes.
 TEST(PreparedViews, GiveEveryPlayerTheViewMadeAlone) {
     const std::vector<std::pair<std::string, Model>> cases = {
         {"Round1 start, no fog", started(2, OptionsPreset{Round1{}})},
+        {"no fog, a unit off the map", off_the_map_without_fog()},
         {"Finals, four players in fog", started(4, OptionsPreset{Finals{}}, 12)},
         {"squares at the edges", squares_at_the_edges()},
         {"a player with nothing left", one_player_left_with_nothing()},
@@ -100,6 +111,35 @@ TEST(PreparedViews, GiveEveryPlayerTheViewMadeAlone) {
             EXPECT_EQ(player_view(model, index), alone[index]) << name << ", player " << index;
             EXPECT_EQ(encoded_from_state(model, index), alone_bytes[index]) << name << ", player " << index;
         }
+    }
+}
+
+// Sight changes a player or two at a time from tick to tick; every tick's
+// prepared views still match the views made alone, also when a state with
+// other players and another map is prepared in between.
+TEST(PreparedViews, FollowEveryPlayersSightFromTickToTick) {
+    auto rng = kimbly::rng::ChaCha20Rng::seed_from_u64(11);
+    Model model = init(rng, 4, options_from(OptionsPreset{Finals{}}));
+    const Model between = squares_at_the_edges();
+    Model two = started(2, OptionsPreset{Finals{}}, 3);
+    two.map_size = 60;
+    erase_if(two.entities.by_id, [](const auto& entry) {
+        return entry.second.position.x >= 50 || entry.second.position.y >= 50;
+    });
+    const auto check = [](const Model& state, const std::string& name) {
+        std::vector<PlayerView> alone;
+        for (usize index = 0; index < Traits::player_count(state); ++index) alone.push_back(player_view(state, index));
+        const auto prepared = Traits::prepare_views(state);
+        for (usize index = 0; index < Traits::player_count(state); ++index)
+            ASSERT_EQ(player_view(state, index), alone[index]) << name << ", player " << index;
+    };
+    for (usize tick = 0; tick < 40; ++tick) {
+        check(model, "tick " + std::to_string(tick));
+        if (tick % 10 == 9) check(tick % 20 == 9 ? between : two, "between, tick " + std::to_string(tick));
+        // Built-in players, so that units move and sight changes.
+        std::map<std::size_t, Action> actions;
+        for (usize index = 0; index < 4; ++index) actions[index] = quickstart_player::decide(player_view(model, index));
+        Traits::process_turn(model, rng, actions);
     }
 }
 

@@ -154,7 +154,7 @@ public:
 private:
     const std::uint8_t* classes_;
     std::size_t stride_;
-    const usize* sight_;
+    const SightGrid::Counter* sight_;
     usize sight_size_;
     std::array<std::ptrdiff_t, NEIGHBOUR_ORDER.size()> delta_{};
 };

@@ -1,7 +1,9 @@
 #include "velmora/model/seen_entities.hpp"
 
+#include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 
 namespace velmora::model {
 
@@ -43,53 +45,117 @@ SeenEntity* pick(const Model& model, const Player& player, SeenEntity* out) {
     return out;
 }
 
+// Which players see each cell, bit p for the p-th prepared player, from
+// their grids: one byte per cell to read for all the players at once. Only
+// the bits of a player whose grid changed are made again: the grids they were
+// made from are held, and a held grid never changes, so the same grid means
+// the same bits. Most ticks change few players' sight, if any.
+class CombinedSight {
+public:
+    const std::uint8_t* of(std::span<const std::shared_ptr<const SightGrid>> grids) {
+        const usize cells = grids.empty() ? 0 : grids[0]->counters.size();
+        if (grids.size() != made_from_.size() || cells != seen_by_.size()) {
+            made_from_.assign(grids.size(), nullptr);
+            seen_by_.assign(cells, 0);
+        }
+        for (std::size_t p = 0; p < grids.size(); ++p) {
+            if (grids[p] == made_from_[p]) continue;
+            made_from_[p] = grids[p];
+            const SightGrid::Counter* counters = grids[p]->counters.data();
+            const auto bit = static_cast<std::uint8_t>(1u << p);
+            std::uint8_t* out = seen_by_.data();
+            for (usize cell = 0; cell < cells; ++cell)
+                out[cell] = static_cast<std::uint8_t>((out[cell] & ~bit) | (counters[cell] != 0 ? bit : 0));
+        }
+        return seen_by_.data();
+    }
+
+private:
+    std::vector<std::shared_ptr<const SightGrid>> made_from_;
+    std::vector<std::uint8_t> seen_by_;
+};
+
+// The players who see any cell of the square of side `size` at (x, y).
+unsigned square_seen_by(const std::uint8_t* seen_by, usize m, usize x, usize y, usize size) {
+    const usize x_end = std::min(x + size, m);
+    const usize y_end = std::min(y + size, m);
+    unsigned bits = 0;
+    for (usize cx = x; cx < x_end; ++cx)
+        for (usize cy = y; cy < y_end; ++cy) bits |= seen_by[cx * m + cy];
+    return bits;
+}
+
 // The one walk of PreparedViews, for a number of players fixed at compile
-// time, so that every player's list end, grid and id stays in a register.
+// time, so that every player's list end and id stays in a register. An
+// entity anyone sees is written at every player's list end, and the end moves
+// on only for the players who see it: no branch on what each player sees,
+// which no predictor can guess.
 struct Walk {
     const Model& model;
     const std::array<usize, ENTITY_TYPE_COUNT>& sizes;
     const std::array<usize, FRAME_COUNT>& ids;
-    const std::array<const SightGrid*, FRAME_COUNT>& sight;
-    const std::array<const usize*, FRAME_COUNT>& cells;
+    // Null without fog.
+    const std::uint8_t* seen_by;
     std::array<SeenEntity*, FRAME_COUNT>& ends;
 
-    template <std::size_t N>
+    template <std::size_t N, bool FOG>
     void run() {
         std::array<usize, N> id;
-        std::array<const usize*, N> cell_of;
         std::array<SeenEntity*, N> end;
         for (std::size_t p = 0; p < N; ++p) {
             id[p] = ids[p];
-            cell_of[p] = cells[p];
             end[p] = ends[p];
         }
+        constexpr unsigned EVERYONE = (1u << N) - 1;
         const usize m = model.map_size;
-        const bool fog = model.fog_of_war;
         for (const Entity& entity : model.entities.iter()) {
             const usize size = sizes.at(static_cast<std::size_t>(entity.entity_type));
             const usize x = entity.position.x;
             const usize y = entity.position.y;
-            const bool on_map = size != 0 && x < m && y < m;
-            const bool owned = entity.player_id.has_value();
-            const usize owner = owned ? *entity.player_id : 0;
+            const bool on_map = x < m && y < m;
             // Without fog every square on the map is seen; with it, most
-            // entities are single cells, read at one index for every player.
-            const usize cell = x * m + y;
-            const bool one_cell = size == 1 && on_map;
+            // entities are single cells.
+            unsigned seen = 0;
+            if (FOG && size == 1 && on_map)
+                seen = seen_by[x * m + y];
+            else if (size != 0 && on_map)
+                seen = FOG ? square_seen_by(seen_by, m, x, y, size) : EVERYONE;
+            if (entity.player_id) {
+                const usize owner = *entity.player_id;
+                for (std::size_t p = 0; p < N; ++p) seen |= static_cast<unsigned>(owner == id[p]) << p;
+            }
+            // Most of the map lies in everyone's fog, with most of the
+            // resources in it.
+            if (seen == 0) continue;
+            const SeenEntity pick{&entity, size};
             for (std::size_t p = 0; p < N; ++p) {
-                bool seen = on_map;
-                if (fog) seen = one_cell ? cell_of[p][cell] != 0 : sees_square(*sight[p], entity.position, size);
-                if (seen || (owned && owner == id[p])) *end[p]++ = {&entity, size};
+                *end[p] = pick;
+                end[p] += (seen >> p) & 1u;
             }
         }
         for (std::size_t p = 0; p < N; ++p) ends[p] = end[p];
     }
 };
 
+// Without fog every player sees every square on the map, so one list of
+// picks serves them all, written from `out` on. Only an entity off the map or
+// without a square, which no valid state holds, is seen by its owner alone:
+// then there is no shared list, and the end is null.
+SeenEntity* pick_all(const Model& model, const std::array<usize, ENTITY_TYPE_COUNT>& sizes, SeenEntity* out) {
+    const usize m = model.map_size;
+    for (const Entity& entity : model.entities.iter()) {
+        const usize size = sizes.at(static_cast<std::size_t>(entity.entity_type));
+        if (size == 0 || entity.position.x >= m || entity.position.y >= m) return nullptr;
+        *out++ = {&entity, size};
+    }
+    return out;
+}
+
 // The prepared state of this thread, if any, and the room its picks take,
 // which only ever grows.
 thread_local const PreparedViews* prepared = nullptr;
 thread_local std::array<std::vector<SeenEntity>, FRAME_COUNT> prepared_room;
+thread_local CombinedSight prepared_sight;
 
 }  // namespace
 
@@ -105,33 +171,40 @@ PreparedViews::PreparedViews(const Model& model) {
     std::map<usize, std::shared_ptr<const SightGrid>> grids;
     const bool fog = model.fog_of_war;
     if (fog) shared_sight_range_maps(model, grids);
-    std::array<const SightGrid*, FRAME_COUNT> sight{};
-    std::array<const usize*, FRAME_COUNT> cells{};
+    std::array<std::shared_ptr<const SightGrid>, FRAME_COUNT> sight{};
     std::array<SeenEntity*, FRAME_COUNT> ends{};
     for (const Player& player : model.players.iter()) {
         player_ids_[count_] = player.id;
-        if (fog) {
-            sight[count_] = grids.at(player.id).get();
-            cells[count_] = sight[count_]->counters.data();
-        }
+        if (fog) sight[count_] = grids.at(player.id);
+        // Room for every entity: a write past the last pick lands at most on
+        // the slot of the entity being walked.
         std::vector<SeenEntity>& room = prepared_room[count_];
         if (room.size() < model.entities.by_id.size()) room.resize(model.entities.by_id.size());
         ends[count_] = room.data();
         ++count_;
     }
-    Walk walk{model, sizes, player_ids_, sight, cells, ends};
+    if (!fog) {
+        if (const SeenEntity* end = pick_all(model, sizes, ends[0])) {
+            picks_.fill({ends[0], end});
+            model_ = &model;
+            prepared = this;
+            return;
+        }
+    }
+    const std::uint8_t* seen_by = fog ? prepared_sight.of(std::span(sight.data(), count_)) : nullptr;
+    Walk walk{model, sizes, player_ids_, seen_by, ends};
     switch (count_) {
         case 1:
-            walk.run<1>();
+            fog ? walk.run<1, true>() : walk.run<1, false>();
             break;
         case 2:
-            walk.run<2>();
+            fog ? walk.run<2, true>() : walk.run<2, false>();
             break;
         case 3:
-            walk.run<3>();
+            fog ? walk.run<3, true>() : walk.run<3, false>();
             break;
         default:
-            walk.run<FRAME_COUNT>();
+            fog ? walk.run<FRAME_COUNT, true>() : walk.run<FRAME_COUNT, false>();
             break;
     }
     for (std::size_t p = 0; p < count_; ++p) picks_[p] = {prepared_room[p].data(), ends[p]};

@@ -7,15 +7,21 @@
 #include <vector>
 
 #include "velmora/model/model.hpp"
+#include "velmora/model/validate.hpp"
 
 namespace velmora::model {
 
 namespace {
 
+using Counter = SightGrid::Counter;
+
+// A capped counter must still outlast every distance on the map.
+static_assert(2 * MAX_MAP_SIZE < SightGrid::MAX_COUNTER);
+
 // One step of the distance transform: `to` keeps the larger of its own sight
 // and what `from` has left after one more cell.
-inline void carry(usize from, usize& to) {
-    if (from > to + 1) to = from - 1;
+inline void carry(Counter from, Counter& to) {
+    if (from > to + 1) to = static_cast<Counter>(from - 1);
 }
 
 // Each owned square starts at sight + 1; four sweeps (along x both ways, then
@@ -26,13 +32,13 @@ inline void carry(usize from, usize& to) {
 void spread(SightGrid& grid) {
     const usize m = grid.map_size;
     if (m == 0) return;
-    usize* c = grid.counters.data();
+    Counter* c = grid.counters.data();
     for (usize x = 1; x < m; ++x)
         for (usize y = 0; y < m; ++y) carry(c[(x - 1) * m + y], c[x * m + y]);
     for (usize x = m - 1; x-- > 0;)
         for (usize y = 0; y < m; ++y) carry(c[(x + 1) * m + y], c[x * m + y]);
     for (usize x = 0; x < m; ++x) {
-        usize* column = c + x * m;
+        Counter* column = c + x * m;
         for (usize y = 1; y < m; ++y) carry(column[y - 1], column[y]);
         for (usize y = m - 1; y-- > 0;) carry(column[y + 1], column[y]);
     }
@@ -42,23 +48,23 @@ void spread(SightGrid& grid) {
 // `value` minus its Manhattan distance to the square's nearest cell. The same
 // as seeding the square and spreading, but it touches only the diamond
 // around the square instead of the whole map.
-void stamp(SightGrid& grid, usize x0, usize x1, usize y0, usize y1, usize value) {
+void stamp(SightGrid& grid, usize x0, usize x1, usize y0, usize y1, Counter value) {
     const usize m = grid.map_size;
     // Beyond the map's side the reach makes no difference.
-    const usize reach = std::min(value - 1, m);
+    const usize reach = std::min(usize{value} - 1, m);
     const usize x_begin = x0 > reach ? x0 - reach : 0;
     const usize x_end = std::min(x1 - 1 + reach, m - 1);
-    usize* c = grid.counters.data();
+    Counter* c = grid.counters.data();
     for (usize x = x_begin; x <= x_end; ++x) {
         const usize dx = x < x0 ? x0 - x : (x >= x1 ? x - (x1 - 1) : 0);
         const usize left = value - dx;  // dx <= reach, so at least 1
         const usize y_reach = std::min(left - 1, m);
         const usize y_begin = y0 > y_reach ? y0 - y_reach : 0;
         const usize y_end = std::min(y1 - 1 + y_reach, m - 1);
-        usize* column = c + x * m;
+        Counter* column = c + x * m;
         for (usize y = y_begin; y <= y_end; ++y) {
             const usize dy = y < y0 ? y0 - y : (y >= y1 ? y - (y1 - 1) : 0);
-            const usize here = left - dy;
+            const auto here = static_cast<Counter>(left - dy);
             if (here > column[y]) column[y] = here;
         }
     }
@@ -71,8 +77,9 @@ struct SightSource {
     usize x1;
     usize y0;
     usize y1;
-    // sight_range + 1; 0 when that wrapped, and the square then sees nothing.
-    usize value;
+    // sight_range + 1, capped; 0 when that wrapped, and the square then
+    // sees nothing.
+    Counter value;
     usize stamp_area;
 
     bool operator==(const SightSource&) const = default;
@@ -95,7 +102,7 @@ SightSource source_of(const Entity& entity, const EntityProperties& properties, 
             std::min(entity.position.x + properties.size, m),
             entity.position.y,
             std::min(entity.position.y + properties.size, m),
-            properties.sight_range + 1,
+            static_cast<Counter>(std::min<usize>(properties.sight_range + 1, SightGrid::MAX_COUNTER)),
             side * side / 2 + 1};
 }
 

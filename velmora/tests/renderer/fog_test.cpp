@@ -22,7 +22,7 @@ std::uint8_t alpha_at(const std::vector<std::uint8_t>& texels, usize side, usize
 
 // Only cell (0, 0) of a 3 × 3 map is seen.
 SightGrid corner_seen() {
-    SightGrid sight{3, std::vector<usize>(9, 0)};
+    SightGrid sight{3, std::vector<SightGrid::Counter>(9, 0)};
     sight.at(0, 0) = 1;
     return sight;
 }

@@ -95,9 +95,9 @@ TEST(GoldenMatch, FixedSeedsPlayExactlyAsRecorded) {
 // Sight by its definition: for each cell the largest sight_range + 1 - d over
 // the owner's entities, d the Manhattan distance to the entity's nearest
 // cell; 0 where none reaches.
-std::vector<model::usize> plain_sight(const Model& game, const model::Player* player) {
+std::vector<model::SightGrid::Counter> plain_sight(const Model& game, const model::Player* player) {
     const model::usize m = game.map_size;
-    std::vector<model::usize> counters(m * m, 0);
+    std::vector<model::SightGrid::Counter> counters(m * m, 0);
     for (const model::Entity& entity : game.entities.iter()) {
         if (!entity.player_id || (player != nullptr && *entity.player_id != player->id)) continue;
         const auto& properties = game.entity_properties.value.at(entity.entity_type);
@@ -109,7 +109,8 @@ std::vector<model::usize> plain_sight(const Model& game, const model::Player* pl
                 const model::usize d =
                     axis(x, entity.position.x, properties.size) + axis(y, entity.position.y, properties.size);
                 if (d <= properties.sight_range)
-                    counters[x * m + y] = std::max(counters[x * m + y], properties.sight_range + 1 - d);
+                    counters[x * m + y] = static_cast<model::SightGrid::Counter>(
+                        std::max<model::usize>(counters[x * m + y], properties.sight_range + 1 - d));
             }
     }
     return counters;

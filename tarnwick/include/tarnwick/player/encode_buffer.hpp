@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <utility>
 
-#include <kimbly/panic.hpp>
 #include <pakko/binary.hpp>
 #include <pakko/bound.hpp>
 #include <pakko/bounded_write.hpp>
@@ -91,27 +91,23 @@ private:
         }
 
         // A list of values of the bounded type T, as pakko::write writes a
-        // vector of them, with one room check for the whole list:
-        // `write_each(put)` calls `put(value)` for each value in order, at
-        // most `most` times. A list that fails to write halfway is no part of
-        // the message, its count included.
-        template <class T, class WriteEach>
-        void write_bounded_list(std::size_t most, WriteEach&& write_each) {
+        // vector of them: `make(item)` for each item of `items` in order.
+        // The count is known before the first value, so the room for the
+        // whole list is checked once and no value is counted as it goes. A
+        // list that fails to write halfway is no part of the message, its
+        // count included.
+        template <class T, class Items, class Make>
+        void write_bounded_list(const Items& items, Make&& make) {
             constexpr std::size_t bound = pakko::max_encoded_size<T>();
             static_assert(bound != pakko::UNBOUNDED);
             constexpr std::size_t count_bytes = pakko::max_encoded_size<std::uint64_t>();
+            const std::size_t count = std::size(items);
             // A count in range keeps the room needed far from overflowing.
-            if (most > pakko::MAX_SIZE_VALUE) pakko::throw_invalid_size(static_cast<std::uint64_t>(most));
-            const std::size_t room = count_bytes + most * bound;
+            if (count > pakko::MAX_SIZE_VALUE) pakko::throw_invalid_size(static_cast<std::uint64_t>(count));
+            const std::size_t room = count_bytes + count * bound;
             if (room > static_cast<std::size_t>(limit_ - end_)) make_room(room);
-            std::byte* out = end_ + count_bytes;
-            std::size_t count = 0;
-            std::forward<WriteEach>(write_each)([&](const T& value) {
-                if (count == most) kimbly::panic("a bounded list got more values than it made room for");
-                out = pakko::write_bounded(out, value);
-                ++count;
-            });
-            static_cast<void>(pakko::write_bounded(end_, static_cast<std::uint64_t>(count)));
+            std::byte* out = pakko::write_bounded(end_, static_cast<std::uint64_t>(count));
+            for (const auto& item : items) out = pakko::write_bounded(out, static_cast<const T&>(make(item)));
             end_ = out;
             buffer_.end_ = end_;
         }

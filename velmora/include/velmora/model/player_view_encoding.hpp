@@ -1,6 +1,7 @@
 #pragma once
 // A player's view written straight from the game state: byte for byte what
 // writing the built view gives, without first copying every entity it sees.
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -15,8 +16,8 @@ namespace velmora::model {
 
 // The fields go in the view's own order; the entity list and the table of
 // entity properties, which the view leaves empty, are written from the
-// state, each seen entity as it is picked. The writer checks room once for
-// the whole list, as much as every entity of the game could take.
+// state: the entities from the player's picks, whose count is known before
+// the first, so the writer checks room once for the whole list.
 template <class W>
 void write_player_view(W& writer, const Model& model, usize player_index) {
     const Player& player = viewer_with_index(model, player_index);
@@ -27,12 +28,10 @@ void write_player_view(W& writer, const Model& model, usize player_index) {
             pakko::write(writer, model.entity_properties.value);
         } else if constexpr (std::is_same_v<Value, std::vector<Entity>>) {
             const usize map_size = model.map_size;
+            const std::span<const SeenEntity> picks = seen_entities(model, player);
             with_frame(player.index, [&](auto viewer) {
-                writer.template write_bounded_list<Entity>(model.entities.by_id.size(), [&](const auto& put) {
-                    for_each_seen_entity(model, player, [&](const Entity& entity, usize size) {
-                        put(entity_in_frame(entity, size, viewer, map_size));
-                    });
-                });
+                writer.template write_bounded_list<Entity>(
+                    picks, [&](const SeenEntity& seen) { return entity_in_frame(seen, viewer, map_size); });
             });
         } else {
             pakko::write(writer, field.get(view));

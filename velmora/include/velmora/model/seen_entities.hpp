@@ -25,7 +25,7 @@ inline bool sees_square(const SightGrid& grid, kimbly::Vec2Usize corner, usize s
     const usize x_end = std::min(corner.x + size, m);
     const usize y_end = std::min(corner.y + size, m);
     for (usize x = corner.x; x < x_end; ++x) {
-        const usize* column = grid.counters.data() + x * m;
+        const SightGrid::Counter* column = grid.counters.data() + x * m;
         for (usize y = corner.y; y < y_end; ++y)
             if (column[y] != 0) return true;
     }

@@ -2,6 +2,7 @@
 // What a player's entities can see. A grid cell holds the sight left at that
 // cell: 0 is not visible, anything else is.
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -14,13 +15,20 @@ struct Model;
 struct Player;
 
 // map_size by map_size counters, indexed first by x, then by y, stored flat
-// with x as the outer index.
+// with x as the outer index. Sixteen bits a cell keep a grid of the largest
+// map in the cache while the views and the searches read it cell by cell.
 struct SightGrid {
-    usize map_size = 0;
-    std::vector<usize> counters;
+    using Counter = std::uint16_t;
+    // Sight is counted up to this much: more than the distance between any
+    // two cells of the largest map, so a capped counter is visible wherever
+    // the uncapped one would be.
+    static constexpr Counter MAX_COUNTER = UINT16_MAX;
 
-    usize at(usize x, usize y) const { return counters[x * map_size + y]; }
-    usize& at(usize x, usize y) { return counters[x * map_size + y]; }
+    usize map_size = 0;
+    std::vector<Counter> counters;
+
+    Counter at(usize x, usize y) const { return counters[x * map_size + y]; }
+    Counter& at(usize x, usize y) { return counters[x * map_size + y]; }
     bool visible(usize x, usize y) const { return at(x, y) != 0; }
 
     bool operator==(const SightGrid&) const = default;
@@ -28,9 +36,10 @@ struct SightGrid {
 
 // The grid of `player`, or of all owners together when it is null. With fog
 // of war off every counter is 1. Otherwise a cell's counter is
-// sight_range + 1 - d for the owned entity giving the largest such value,
-// where d is the Manhattan distance to that entity's nearest cell, and 0 when
-// none reaches it. Active and inactive entities see alike.
+// min(sight_range + 1, MAX_COUNTER) - d for the owned entity giving the
+// largest such value, where d is the Manhattan distance to that entity's
+// nearest cell, and 0 when none reaches it. Active and inactive entities see
+// alike.
 SightGrid sight_range_map(const Model& model, const Player* player);
 
 // The same into a grid the caller keeps, so that a grid computed every tick

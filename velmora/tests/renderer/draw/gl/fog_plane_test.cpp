@@ -23,7 +23,7 @@ TEST_F(FogPlaneGl, HalvesUnseenCellsAndTheSurroundings) {
     vindle::shader_lib::ShaderLib library(ovra);
     velmora::renderer::fog::Data fog(library, ovra);
 
-    velmora::model::SightGrid sight{4, std::vector<velmora::model::usize>(16, 0)};
+    velmora::model::SightGrid sight{4, std::vector<velmora::model::SightGrid::Counter>(16, 0)};
     for (velmora::model::usize x = 0; x < 4; ++x) sight.at(x, 0) = 1;
     velmora::camera::Camera camera;
     camera.center = {2, 2};
@@ -58,7 +58,7 @@ TEST_F(FogPlaneGl, CellsSmallerThanAPixelAreSampledFromTheirOwnTexel) {
         vindle::shader_lib::ShaderLib library(ovra);
         velmora::renderer::fog::Data fog(library, ovra);
 
-        velmora::model::SightGrid sight{size, std::vector<velmora::model::usize>(size * size, 0)};
+        velmora::model::SightGrid sight{size, std::vector<velmora::model::SightGrid::Counter>(size * size, 0)};
         for (velmora::model::usize x = 1; x < size; x += 2) {
             for (velmora::model::usize y = 0; y < size; ++y) sight.at(x, y) = 1;
         }
