@@ -123,13 +123,17 @@ private:
     using Map = typename Value::Map;
 
     // One pass over the collection whatever the order of the ids; ids that
-    // are not there are skipped.
+    // are not there are skipped. The sorted ids are merged with the
+    // ascending entries rather than searched for each of thousands of them.
     static void remove_all(Value& value, const std::vector<velmora::model::usize>& removed) {
         if (removed.empty()) return;
         std::vector<velmora::model::usize> ids = removed;
         std::sort(ids.begin(), ids.end());
-        erase_if(value.by_id,
-                 [&ids](const auto& entry) { return std::binary_search(ids.begin(), ids.end(), entry.first); });
+        auto next = ids.cbegin();
+        erase_if(value.by_id, [&ids, &next](const auto& entry) {
+            while (next != ids.cend() && *next < entry.first) ++next;
+            return next != ids.cend() && *next == entry.first;
+        });
     }
 
     // New ids are handed out in order, so records usually arrive ascending
