@@ -36,7 +36,7 @@ processor::TickHandler<G> save_replay_tick_handler(std::unique_ptr<pakko::Writer
                     const auto delta = kimbly::diff(*state->last, current);
                     pakko::write(out, delta);
                     // The kept state follows by its delta: a tick changes a
-                    // few hundred of thousands of entities, and copying the
+                    // few dozen of thousands of entities, and copying the
                     // whole state cost more than the diff itself.
                     kimbly::update(*state->last, delta);
                 } else {
