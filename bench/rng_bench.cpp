@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "kimbly/chacha20.hpp"
 #include "kimbly/noise.hpp"
@@ -56,6 +58,20 @@ void bm_below(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(bm_below);
+
+// A shuffle of a Finals match's ready list, three of which every tick makes.
+void bm_shuffle(benchmark::State& state) {
+    auto generator = kimbly::rng::ChaCha20Rng::seed_from_u64(42);
+    kimbly::rng::Rng& rng = generator;
+    std::vector<std::uint64_t> ids(static_cast<std::size_t>(state.range(0)));
+    for (std::size_t k = 0; k < ids.size(); ++k) ids[k] = k;
+    for (auto _ : state) {
+        kimbly::rng::shuffle(rng, std::span<std::uint64_t>(ids));
+        benchmark::DoNotOptimize(ids.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(bm_shuffle)->Arg(3000);
 
 void bm_chacha20_one_block(benchmark::State& state) {
     const kimbly::rng::ChaChaKey key{};

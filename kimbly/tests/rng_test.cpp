@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
+#include <span>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "kimbly/chacha20.hpp"
 #include "kimbly/panic.hpp"
 
 namespace kimbly::rng {
@@ -58,6 +62,84 @@ TEST(RngBelow, BoundOutsideThirtyTwoBitsStops) {
     EXPECT_THROW(below(rng, 0), Panic);
     EXPECT_THROW(below(rng, std::uint64_t{1} << 32), Panic);
     set_panic_hook(quiet);
+}
+
+// Hands out scripted words `chunk` at a time through the look-ahead buffer,
+// the way a generator that computes words ahead does.
+class ChunkedRng final : public Rng {
+public:
+    ChunkedRng(std::vector<std::uint32_t> words, std::size_t chunk) : words_(std::move(words)), chunk_(chunk) {}
+    std::uint32_t fetch_u32() override {
+        const std::size_t start = ahead_ == nullptr ? 0 : static_cast<std::size_t>(ahead_ - words_.data());
+        if (start >= words_.size()) throw std::out_of_range("script exhausted");
+        ahead_ = words_.data() + start;
+        ahead_end_ = words_.data() + std::min(words_.size(), start + chunk_);
+        return *ahead_++;
+    }
+    std::uint64_t next_u64() override {
+        std::uint64_t low = next_u32();
+        return low | (std::uint64_t{next_u32()} << 32);
+    }
+    std::size_t draws() const { return ahead_ == nullptr ? 0 : static_cast<std::size_t>(ahead_ - words_.data()); }
+
+private:
+    std::vector<std::uint32_t> words_;
+    std::size_t chunk_;
+};
+
+// The shuffle as its contract states it, one below() per element.
+template <class T>
+void shuffle_by_draws(Rng& rng, std::vector<T>& items) {
+    for (std::size_t i = items.size(); i >= 2; --i) std::swap(items[i - 1], items[below(rng, i)]);
+}
+
+std::vector<int> iota_items(std::size_t n) {
+    std::vector<int> items(n);
+    for (std::size_t k = 0; k < n; ++k) items[k] = static_cast<int>(k);
+    return items;
+}
+
+// Words read from the look-ahead buffer give the same swaps and take the same
+// draws as one below() per element, across buffer ends and rejected draws.
+TEST(RngShuffle, SameDrawsAsOneBelowPerElement) {
+    std::vector<std::uint32_t> words;
+    std::uint32_t state = 12345;
+    for (int k = 0; k < 40; ++k) {
+        state = state * 1664525u + 1013904223u;
+        words.push_back(state);
+    }
+    // i = 7 (the 4th draw): low half 0 is below 2^32 mod 7 == 4, drawn again.
+    words[3] = 0;
+    // i = 8 (the 3rd draw): low half 0 is below 8 but 2^32 mod 8 == 0 keeps it.
+    words[2] = 0;
+    for (std::size_t chunk : {1, 2, 3, 4, 9, 64}) {
+        std::vector<int> expected = iota_items(10);
+        ScriptedRng plain(words);
+        shuffle_by_draws(plain, expected);
+        std::vector<int> items = iota_items(10);
+        ChunkedRng chunked(words, chunk);
+        shuffle(chunked, std::span<int>(items));
+        EXPECT_EQ(items, expected) << "chunk " << chunk;
+        EXPECT_EQ(chunked.draws(), plain.draws()) << "chunk " << chunk;
+    }
+    // The match generator, over several refills of its buffer.
+    auto generator = ChaCha20Rng::seed_from_u64(7);
+    ChaCha20Rng copy = generator;
+    std::vector<int> expected = iota_items(3000);
+    shuffle_by_draws(copy, expected);
+    std::vector<int> items = iota_items(3000);
+    shuffle(generator, std::span<int>(items));
+    EXPECT_EQ(items, expected);
+    EXPECT_EQ(generator.next_u64(), copy.next_u64());
+}
+
+TEST(RngShuffle, NoDrawForFewerThanTwoElements) {
+    ChunkedRng rng({1, 2, 3}, 2);
+    std::vector<int> one{5};
+    shuffle(rng, std::span<int>(one));
+    shuffle(rng, std::span<int>());
+    EXPECT_EQ(rng.draws(), 0u);
+    EXPECT_EQ(one, std::vector<int>{5});
 }
 
 TEST(RngOneIn, TrueWhenDrawTimesKStaysBelowTwoToThe64) {

@@ -109,6 +109,35 @@ TEST(BuildPhase, ConditionsCostsAndIds) {
     }
 }
 
+// A loaded state may hold an entity of no owner with an order: it builds for
+// free, within the population of the entities of no owner alone.
+TEST(BuildPhase, AnEntityOfNoOwnerCountsOnlyEntitiesOfNoOwner) {
+    struct Case {
+        std::string name;
+        usize unowned_units;
+        usize my_units;
+        bool builds;
+    };
+    const std::vector<Case> cases = {
+        {"one more fits", 4, 5, true},
+        {"its own population is full", 5, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Base b;
+        b.units(c.my_units);
+        for (usize i = 0; i < c.unowned_units; ++i) add_entity(b.model, T::BuilderUnit, std::nullopt, at(20 + i, 25));
+        const usize builder = add_entity(b.model, T::BuilderBase, std::nullopt, at(15, 15));
+        stand(b.model, builder, build(T::BuilderUnit, at(20, 16)));
+        const usize id = b.model.next_id;
+        CountingRng rng;
+        play(b.model, rng);
+        const Entity* built = b.model.entities.get(id);
+        ASSERT_EQ(built != nullptr, c.builds);
+        if (built) EXPECT_EQ(built->player_id, std::nullopt);
+    }
+}
+
 TEST(BuildPhase, NewEntitiesTakeHealthAndActivation) {
     struct Case {
         std::string name;

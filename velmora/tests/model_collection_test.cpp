@@ -60,6 +60,10 @@ TEST(Collection, DeltaLists) {
         {"from empty", markers({}), markers({{1, 1}, {2, 2}}), {{1, 1}, {2, 2}}, {}, {}},
         {"to empty", markers({{1, 1}, {2, 2}}), markers({}), {}, {1, 2}, {}},
         {"mixed", markers({{1, 1}, {2, 2}, {3, 3}}), markers({{2, 2}, {3, 4}, {4, 4}}), {{4, 4}}, {1}, {{3, {3, 4}}}},
+        // Runs of shared ids broken by removals and additions on either side.
+        {"interleaved", markers({{1, 1}, {2, 2}, {4, 4}, {5, 5}, {7, 7}, {8, 8}}),
+         markers({{1, 1}, {3, 3}, {4, 9}, {5, 5}, {6, 6}, {8, 8}, {9, 9}}), {{3, 3}, {6, 6}, {9, 9}}, {2, 7},
+         {{4, {4, 9}}}},
         {"negative zero equals zero", markers({{1, 0.0f}}), markers({{1, -0.0f}}), {}, {}, {}},
     };
     for (const auto& c : cases) {

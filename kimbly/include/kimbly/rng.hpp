@@ -8,6 +8,7 @@
 // fixed algorithm, so that a seed replays the same match on every machine.
 // std:: distributions and std::shuffle are never used: their algorithms
 // differ between standard libraries.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -25,6 +26,13 @@ public:
     std::uint32_t next_u32() { return ahead_ != ahead_end_ ? *ahead_++ : fetch_u32(); }
     // Two next_u32 draws: the first is the low half.
     virtual std::uint64_t next_u64() = 0;
+
+    // The words held ahead, which the next next_u32 draws hand out in order;
+    // a caller that reads some of them here takes them with `skip`. Loops of
+    // thousands of draws test for the end of the buffer once per run of
+    // words instead of once per draw.
+    std::span<const std::uint32_t> ahead() const { return {ahead_, ahead_end_}; }
+    void skip(std::size_t count) { ahead_ += count; }
 
 protected:
     Rng() = default;
@@ -73,10 +81,28 @@ inline std::size_t choose_index(Rng& rng, std::size_t n) { return static_cast<st
 // 0 or 1 elements take no draw.
 template <class T>
 void shuffle(Rng& rng, std::span<T> items) {
-    for (std::size_t i = items.size(); i >= 2; --i) {
-        std::size_t j = static_cast<std::size_t>(below(rng, i));
-        using std::swap;
+    using std::swap;
+    std::size_t i = items.size();
+    while (i >= 2) {
+        // below(i) on each word held ahead, as long as no word's low half
+        // falls below the bound; such a word (about one in a million) and
+        // any word once the buffer is empty go through below() itself,
+        // which draws it again from the generator.
+        const std::span<const std::uint32_t> words = rng.ahead();
+        const std::size_t run = i <= 0xFFFFFFFFull ? std::min(words.size(), i - 1) : 0;
+        std::size_t used = 0;
+        for (; used < run; ++used, --i) {
+            const std::uint64_t product = std::uint64_t{words[used]} * static_cast<std::uint32_t>(i);
+            if (static_cast<std::uint32_t>(product) < static_cast<std::uint32_t>(i)) [[unlikely]]
+                break;
+            swap(items[i - 1], items[static_cast<std::size_t>(product >> 32)]);
+        }
+        rng.skip(used);
+        if (used == run && run != 0) [[likely]]
+            continue;
+        const std::size_t j = static_cast<std::size_t>(below(rng, i));
         swap(items[i - 1], items[j]);
+        --i;
     }
 }
 

@@ -43,11 +43,15 @@ struct OwnerTotals {
 
 class BuildTotals {
 public:
-    explicit BuildTotals(const Model& model) {
+    // Entities of no owner, most of them resources, are summed only when an
+    // entity of no owner builds, which a game of players' orders never has.
+    // Until then the phase adds no such entity, so the later sum is the same.
+    explicit BuildTotals(const Model& model) : model_(model) {
         const PropertiesByType properties(model.entity_properties.value);
-        // Consecutive entities mostly share an owner (resources have none).
+        // Consecutive entities mostly share an owner.
         OwnerTotals* last = nullptr;
         for (const Entity& entity : model.entities.iter()) {
+            if (!entity.player_id) continue;
             if (last == nullptr || last->owner != entity.player_id) last = &of(entity.player_id);
             add(*last, properties.at(entity.entity_type), entity);
         }
@@ -56,16 +60,25 @@ public:
     OwnerTotals& of(const std::optional<usize>& owner) {
         for (OwnerTotals& totals : owners_)
             if (totals.owner == owner) return totals;
-        return owners_.emplace_back(OwnerTotals{owner, {}, 0, 0});
+        OwnerTotals& added = owners_.emplace_back(OwnerTotals{owner, {}, 0, 0});
+        if (!owner) sum_unowned(added);
+        return added;
     }
 
 private:
+    void sum_unowned(OwnerTotals& totals) const {
+        const PropertiesByType properties(model_.entity_properties.value);
+        for (const Entity& entity : model_.entities.iter())
+            if (!entity.player_id) add(totals, properties.at(entity.entity_type), entity);
+    }
+
     static void add(OwnerTotals& totals, const EntityProperties& properties, const Entity& entity) {
         ++totals.of_type[static_cast<std::size_t>(entity.entity_type)];
         totals.population_used += properties.population_use;
         if (entity.active) totals.population_provided += properties.population_provide;
     }
 
+    const Model& model_;
     // A deque: totals handed out stay where they are as owners are added.
     std::deque<OwnerTotals> owners_;
 };

@@ -33,14 +33,19 @@ processor::TickHandler<G> save_replay_tick_handler(std::unique_ptr<pakko::Writer
                 pakko::Writer& out = *state->writer;
                 if (events) pakko::write(out, *events);
                 if (state->last) {
-                    pakko::write(out, kimbly::diff(*state->last, current));
+                    const auto delta = kimbly::diff(*state->last, current);
+                    pakko::write(out, delta);
+                    // The kept state follows by its delta: a tick changes a
+                    // few dozen of thousands of entities, and copying the
+                    // whole state cost more than the diff itself.
+                    kimbly::update(*state->last, delta);
                 } else {
                     pakko::write(out, current);
+                    state->last = current;
                 }
                 out.flush();
             },
             REPLAY_WRITE_FAILED);
-        state->last = current;
     };
 }
 

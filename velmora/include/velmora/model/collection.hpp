@@ -6,6 +6,7 @@
 // An element type provides `usize record_id(const T&)` (found by ADL), a
 // kimbly::Diff whose delta is a copy of the later record, and equality.
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <iterator>
 #include <ranges>
@@ -93,15 +94,23 @@ struct kimbly::Diff<velmora::model::Collection<T>> {
         Delta delta;
         auto before = earlier.by_id.begin();
         const auto before_end = earlier.by_id.end();
-        for (const auto& [id, record] : later.by_id) {
-            for (; before != before_end && before->first < id; ++before) delta.removed.push_back(before->first);
-            if (before != before_end && before->first == id) {
-                if (!(before->second == record))
-                    delta.changed.emplace_back(id, kimbly::Diff<T>::diff(before->second, record));
-                ++before;
-            } else {
-                delta.added.push_back(record);
+        auto after = later.by_id.begin();
+        const auto after_end = later.by_id.end();
+        while (after != after_end) {
+            // Between two ticks most records keep their place and stay
+            // equal: a run of equal ids is compared without the bookkeeping
+            // of removals and additions.
+            const auto run = std::min(before_end - before, after_end - after);
+            for (std::ptrdiff_t k = 0; k < run && before->first == after->first; ++k, ++before, ++after) {
+                if (!(before->second == after->second))
+                    delta.changed.emplace_back(after->first, kimbly::Diff<T>::diff(before->second, after->second));
             }
+            if (after == after_end) break;
+            const velmora::model::usize id = after->first;
+            for (; before != before_end && before->first < id; ++before) delta.removed.push_back(before->first);
+            if (before != before_end && before->first == id) continue;
+            delta.added.push_back(after->second);
+            ++after;
         }
         for (; before != before_end; ++before) delta.removed.push_back(before->first);
         return delta;
@@ -123,13 +132,17 @@ private:
     using Map = typename Value::Map;
 
     // One pass over the collection whatever the order of the ids; ids that
-    // are not there are skipped.
+    // are not there are skipped. The sorted ids are merged with the
+    // ascending entries rather than searched for each of thousands of them.
     static void remove_all(Value& value, const std::vector<velmora::model::usize>& removed) {
         if (removed.empty()) return;
         std::vector<velmora::model::usize> ids = removed;
         std::sort(ids.begin(), ids.end());
-        erase_if(value.by_id,
-                 [&ids](const auto& entry) { return std::binary_search(ids.begin(), ids.end(), entry.first); });
+        auto next = ids.cbegin();
+        erase_if(value.by_id, [&ids, &next](const auto& entry) {
+            while (next != ids.cend() && *next < entry.first) ++next;
+            return next != ids.cend() && *next == entry.first;
+        });
     }
 
     // New ids are handed out in order, so records usually arrive ascending

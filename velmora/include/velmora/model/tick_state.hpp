@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include <kimbly/vec2.hpp>
@@ -16,6 +18,29 @@
 #include "velmora/model/tile_map.hpp"
 
 namespace velmora::model {
+
+// Leaves the elements a resize adds uninitialised. The id lists below are
+// resized to thousands of entries several times a tick and then written
+// whole, so zeroing them first only doubled the stores.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <class U>
+    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args) {
+        if constexpr (sizeof...(Args) == 0)
+            ::new (static_cast<void*>(at)) U;
+        else
+            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+using IdList = std::vector<usize, UninitializedAllocator<usize>>;
 
 // The entities active at the start of the tick; an entity that attacks,
 // builds or repairs leaves it and takes no further phase. Held as the
@@ -51,7 +76,7 @@ public:
         if (it != ids_.end() && *it == id) ready_[static_cast<std::size_t>(it - ids_.begin())] = 0;
     }
     // The ids still ready, ascending.
-    void list(std::vector<usize>& out) const {
+    void list(IdList& out) const {
         // Every id is written and the end moves past it only if it is ready:
         // no branch on flags that follow no pattern.
         out.resize(ids_.size());
@@ -64,14 +89,14 @@ public:
     }
 
 private:
-    std::vector<usize> ids_;
+    IdList ids_;
     std::vector<char> ready_;
 };
 
 struct TickState {
     ReadySet ready;
     // The ready ids in the order the current phase visits them.
-    std::vector<usize> ready_list;
+    IdList ready_list;
     // Occupancy at the start of the tick, plus the cells reserved by the
     // build phase.
     TileMap tile_map;
