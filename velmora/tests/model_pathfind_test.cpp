@@ -272,6 +272,33 @@ TEST(Pathfind, ScratchIsReusedPerMapSize) {
     EXPECT_EQ(pathfind::thread_state().height(), 30u);
 }
 
+// The packed grid of the searches over the tile classes tells this search's
+// cells from older ones by a stamp that wraps around after some ten
+// thousand searches: a cell reached long before must not read as reached
+// once the stamp comes round again, nor one from the search just before.
+TEST(Pathfind, PackedStatesForgetEarlierSearchesAcrossTheStampWrap) {
+    using pathfind::PackedStates;
+    PackedStates states;
+    std::uint32_t* words = states.reset(9);
+    const std::uint32_t first_base = states.base();
+    words[4] = PackedStates::word(first_base, 3, 2);
+    EXPECT_FALSE(PackedStates::reached(words[4], first_base, 2));
+    EXPECT_TRUE(PackedStates::reached(words[4], first_base, 3));
+    EXPECT_EQ(PackedStates::cost_of(words[4], first_base), 3u);
+
+    std::uint32_t last_base = first_base;
+    for (int search = 0; search < 1 << 20; ++search) {
+        words[5] = PackedStates::word(last_base, 0, 0);
+        words = states.reset(9);
+        if (states.base() <= last_base) break;
+        last_base = states.base();
+    }
+    ASSERT_EQ(states.base(), first_base) << "the stamp came round";
+    for (const std::size_t cell : {4, 5})
+        for (const usize cost : {usize{0}, usize{3}, PackedStates::COST_LIMIT - 1})
+            EXPECT_FALSE(PackedStates::reached(words[cell], states.base(), cost)) << cell << ", " << cost;
+}
+
 TEST(Pathfind, NestedSearchStopsAndReleasesTheScratch) {
     Scene scene;
     CountingRng rng;

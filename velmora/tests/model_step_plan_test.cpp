@@ -89,7 +89,8 @@ Model scattered_map(std::uint64_t seed) {
 // Step planning reads the cells around those its automatic-attack searches
 // expand from the tile classes. The planned step and every draw must be
 // those of the general search over the tile map and the sight grid: on the
-// map's edges and corners, beside seen entities and through fogged ones.
+// map's edges and corners, beside seen entities and through fogged ones,
+// and when the node budget runs out before the queue does (or at once).
 TEST(PlanSteps, AutomaticAttackSearchesStepAsTheGeneralSearch) {
     const std::vector<std::vector<EntityType>> target_lists = {{}, {EntityType::Resource}};
     std::vector<Model> scenes;
@@ -101,10 +102,12 @@ TEST(PlanSteps, AutomaticAttackSearchesStepAsTheGeneralSearch) {
         scenes.push_back(crowded);
         scenes.push_back(scattered_map(seed));
     }
-    for (const bool fog : {true, false}) {
+    for (const auto& [fog, budget] : {std::pair{true, usize{1000}}, std::pair{false, usize{1000}},
+                                      std::pair{true, usize{0}}, std::pair{true, usize{1}}, std::pair{true, usize{7}}}) {
         for (std::size_t scene = 0; scene < scenes.size(); ++scene) {
             Model start = scenes[scene];
             start.fog_of_war = fog;
+            start.max_pathfind_nodes = budget;
             const std::uint64_t seed = scene + 1;
             for (const Entity& candidate : start.entities.iter()) {
                 if (!candidate.player_id || !properties_of(start, candidate.entity_type).can_move) continue;
@@ -132,7 +135,8 @@ TEST(PlanSteps, AutomaticAttackSearchesStepAsTheGeneralSearch) {
                     std::optional<kimbly::Vec2Usize> planned;
                     if (auto found = tick.step_plan.find(unit.id); found != tick.step_plan.end())
                         planned = found->second;
-                    const std::string where = "fog " + std::to_string(fog) + ", scene " + std::to_string(scene) +
+                    const std::string where = "fog " + std::to_string(fog) + ", budget " + std::to_string(budget) +
+                                              ", scene " + std::to_string(scene) +
                                               ", unit " + std::to_string(unit.id) + ", range " +
                                               std::to_string(range) + ", " + std::to_string(targets.size()) +
                                               " targets";

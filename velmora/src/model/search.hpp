@@ -10,6 +10,7 @@
 #include <kimbly/panic.hpp>
 #include <kimbly/rng.hpp>
 
+#include "class_search.hpp"
 #include "velmora/model/pathfind.hpp"
 #include "velmora/model/search_queue.hpp"
 #include "velmora/model/tile_classes.hpp"
@@ -26,6 +27,8 @@ struct Scratch {
     StateMap states;
     std::vector<QueueEntry> queue;
     std::vector<NarrowQueueEntry> narrow_queue;
+    PackedStates packed;
+    std::vector<ClassQueueEntry> class_queue;
     bool borrowed = false;
 };
 
@@ -42,6 +45,7 @@ public:
         scratch_.borrowed = false;
         scratch_.queue.clear();
         scratch_.narrow_queue.clear();
+        scratch_.class_queue.clear();
     }
     Borrow(const Borrow&) = delete;
     Borrow& operator=(const Borrow&) = delete;
@@ -263,6 +267,19 @@ SearchResult search_with(kimbly::rng::Rng& rng, usize map_size, const EntityProp
     if (steps.unit_steps() && node_budget < NARROW_LIMIT && largest_goal_value(goal, map_size) < NARROW_LIMIT)
         return run_search(rng, s.states, s.narrow_queue, moving.position, goal, steps, node_budget);
     return run_search(rng, s.states, s.queue, moving.position, goal, steps, node_budget);
+}
+
+// search_with() and ClassSteps for a goal test that run_class_search()
+// takes, on the tile classes' grid.
+template <class Goal>
+SearchResult search_classes(kimbly::rng::Rng& rng, usize map_size, const EntityProperties& mover, const Entity& moving,
+                            const Goal& goal, const TileClasses& classes, const SightGrid& sight, usize node_budget) {
+    if (!fits_class_search(map_size, node_budget))
+        return search_with(rng, map_size, mover, moving, goal, ClassSteps(classes, sight), node_budget);
+    if (mover.size != 1) kimbly::panic("only entities of size 1 can search for a path");
+    Scratch& s = scratch();
+    Borrow borrow(s);
+    return run_class_search(rng, s.packed, s.class_queue, moving.position, goal, classes, sight, node_budget);
 }
 
 // pathfind() with the goal test `goal(cost, cell)` called directly.

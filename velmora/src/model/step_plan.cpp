@@ -89,9 +89,8 @@ std::optional<kimbly::Vec2Usize> candidate_step(const Model& model, kimbly::rng:
         if (tick.tile_classes.complete()) {
             const FindTargetPos goal(auto_attack, model, tick.tile_map, unit, tick.entity_index, tick.tile_classes,
                                      tables.of(auto_attack, unit, tick.tile_classes));
-            result = pathfind::detail::search_with(rng, model.map_size, properties.at(unit.entity_type), unit, goal,
-                                                   pathfind::detail::ClassSteps(tick.tile_classes, sight),
-                                                   model.max_pathfind_nodes);
+            result = pathfind::detail::search_classes(rng, model.map_size, properties.at(unit.entity_type), unit,
+                                                      goal, tick.tile_classes, sight, model.max_pathfind_nodes);
         } else {
             const FindTargetPos goal(auto_attack, model, tick.tile_map, unit, tick.entity_index);
             result = pathfind::detail::search(rng, model.map_size, tick.entity_index, properties, tick.tile_map, sight,

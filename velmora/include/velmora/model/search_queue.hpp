@@ -33,6 +33,19 @@ using QueueEntry = BasicQueueEntry<unsigned __int128, usize>;
 using NarrowQueueEntry = BasicQueueEntry<std::uint64_t, std::uint32_t>;
 static_assert(sizeof(NarrowQueueEntry) == 16);
 
+// The entry of a search over the tile classes' grid: the cell by its index
+// into that grid, and its first coordinate for reading the sight grid. Keys as
+// NarrowQueueEntry's, so entries leave in the same order.
+struct ClassQueueEntry {
+    using KeyType = std::uint64_t;
+    std::uint64_t key;
+    std::uint32_t at;
+    std::uint16_t cost;
+    std::uint16_t x;
+};
+static_assert(sizeof(ClassQueueEntry) == 16);
+
+
 template <class Key = unsigned __int128>
 Key queue_key(usize estimate, std::uint32_t tie_break) {
     return (static_cast<Key>(estimate) << 32) | static_cast<std::uint32_t>(~tie_break);

@@ -1,0 +1,135 @@
+#pragma once
+// The search of search.hpp over the tile classes, for a goal test that cuts
+// off at a path cost and otherwise asks whether a cell lies beside a target:
+// step planning's automatic-attack searches, thousands a tick. It takes the
+// same draws in the same order and finds the same cells as run_search with
+// ClassSteps, but walks the grid by index: the states, the classes and the
+// queue's cells share the classes' bordered layout, so a side neighbour is
+// one addition away and each of the four sides is its own straight-line
+// code.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <kimbly/rng.hpp>
+
+#include "velmora/model/pathfind.hpp"
+#include "velmora/model/search_queue.hpp"
+#include "velmora/model/sight.hpp"
+#include "velmora/model/tile_classes.hpp"
+
+namespace velmora::model::pathfind::detail {
+
+// Whether a class search can hold every cost and cell of a search on a map
+// of `map_size` with `node_budget`: with steps of cost 1 no cost passes the
+// number of cells expanded.
+inline bool fits_class_search(usize map_size, usize node_budget) {
+    return node_budget < PackedStates::COST_LIMIT && map_size + 2 <= 0xffff;
+}
+
+// The search proper. `goal` gives range() (costs above it are not enterable)
+// and beside_target(index) (goal value 0 there, else 1) on the same grid as
+// `tile_classes`, which must be complete and hold no reserved cells; `sight`
+// is the mover's owner's grid. Needs fits_class_search().
+template <class Goal>
+SearchResult run_class_search(kimbly::rng::Rng& rng, PackedStates& packed, std::vector<ClassQueueEntry>& queue,
+                              const kimbly::Vec2Usize start, const Goal& shared_goal,
+                              const TileClasses& tile_classes, const SightGrid& sight, usize node_budget) {
+    // Copies and plain values that no store of the loop can reach, so that
+    // they stay in registers.
+    const Goal goal = shared_goal;
+    const usize range = goal.range();
+    const std::uint8_t* const classes = tile_classes.data();
+    const std::size_t stride = tile_classes.stride();
+    const usize* const seen = sight.counters.data();
+    const usize sight_size = sight.map_size;
+    std::uint32_t* const states = packed.reset(stride * stride);
+    const std::uint32_t base = packed.base();
+    static_assert(NEIGHBOUR_ORDER[0].dx == -1 && NEIGHBOUR_ORDER[1].dx == 1 && NEIGHBOUR_ORDER[2].dy == 1 &&
+                  NEIGHBOUR_ORDER[3].dy == -1);
+    const std::ptrdiff_t along[4] = {-static_cast<std::ptrdiff_t>(stride), static_cast<std::ptrdiff_t>(stride), 1,
+                                     -1};
+
+    const std::uint32_t first_tie_break = rng.next_u32();
+    (void)first_tie_break;  // the start leaves the queue alone, its key unused
+    const std::size_t start_at = tile_classes.index(start);
+    const usize best_value_at_start = goal.beside_target(start_at) ? 0 : 1;
+    usize best_value = best_value_at_start;
+    std::size_t best = start_at;
+    usize best_cost = 0;
+    states[start_at] = base;
+
+    // Offers the four sides of a cell just taken from the queue.
+    auto expand = [&](std::size_t at, usize x, usize cost) __attribute__((always_inline)) {
+        const usize next_cost = cost + 1;
+        const bool enterable = next_cost <= range;
+#pragma GCC unroll 4
+        for (std::uint32_t side = 0; side < 4; ++side) {
+            const std::size_t next = at + along[side];
+            const std::uint8_t cls = classes[next];
+            if (cls == TileClasses::OUTSIDE) continue;
+            if (cls != 0) [[unlikely]] {
+                // A seen entity's cell: not a way through.
+                const usize y = at - (x + 1) * stride - 1;
+                const usize cell = x * sight_size + y;
+                const std::ptrdiff_t sight_along[4] = {-static_cast<std::ptrdiff_t>(sight_size),
+                                                       static_cast<std::ptrdiff_t>(sight_size), 1, -1};
+                if (seen[cell + sight_along[side]] != 0) continue;
+            }
+            if (PackedStates::reached(states[next], base, next_cost)) continue;
+            const std::uint32_t tie_break = rng.next_u32();
+            if (!enterable) continue;
+            const usize h = goal.beside_target(next) ? 0 : 1;
+            states[next] = PackedStates::word(base, next_cost, side);
+            const usize next_x = x + static_cast<usize>(static_cast<std::int64_t>(NEIGHBOUR_ORDER[side].dx));
+            push(queue, ClassQueueEntry{queue_key<std::uint64_t>(next_cost + h, tie_break),
+                                        static_cast<std::uint32_t>(next), static_cast<std::uint16_t>(next_cost),
+                                        static_cast<std::uint16_t>(next_x)});
+        }
+    };
+
+    // The start leaves the queue first, alone: it ties with itself as the
+    // best so far, which takes a draw, and is expanded if the budget allows.
+    (void)kimbly::rng::one_in(rng, 2);
+    usize ties = 2;
+    usize budget = node_budget;
+    if (budget > 0) {
+        --budget;
+        expand(start_at, start.x, 0);
+    }
+
+    while (!queue.empty()) {
+        const ClassQueueEntry entry = pop_top(queue);
+        const usize cost = entry.cost;
+        // A cheaper path came later.
+        if (PackedStates::cost_of(states[entry.at], base) != cost) continue;
+        const usize value = static_cast<usize>(entry.key >> 32) - cost;
+        if (value < best_value || (value == best_value && cost < best_cost)) {
+            best = entry.at;
+            best_value = value;
+            best_cost = cost;
+            ties = 1;
+        } else if (value == best_value && cost == best_cost) {
+            // Each of k tied cells ends as the best with probability 1/k.
+            ++ties;
+            if (kimbly::rng::one_in(rng, ties)) best = entry.at;
+        }
+        if (budget == 0) continue;
+        --budget;
+        expand(entry.at, entry.x, cost);
+    }
+
+    // Back along the sides the cells were entered from, to the cell just
+    // after the start.
+    std::size_t step = best;
+    while (step != start_at) {
+        const std::size_t parent = step - along[states[step] & PackedStates::SIDE_MASK];
+        if (parent == start_at) break;
+        step = parent;
+    }
+    auto cell_of = [stride](std::size_t at) { return kimbly::Vec2Usize{at / stride - 1, at % stride - 1}; };
+    return {best_value, cell_of(step), cell_of(best)};
+}
+
+}  // namespace velmora::model::pathfind::detail
