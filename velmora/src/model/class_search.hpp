@@ -46,6 +46,10 @@ SearchResult run_class_search(kimbly::rng::Rng& rng, PackedStates& packed, std::
     const usize sight_size = sight.map_size;
     std::uint32_t* const states = packed.reset(stride * stride);
     const std::uint32_t base = packed.base();
+    // The heap in the queue's storage, which grows only when full.
+    ClassQueueEntry* heap = queue.data();
+    std::size_t size = 0;
+    std::size_t room = queue.size();
     static_assert(NEIGHBOUR_ORDER[0].dx == -1 && NEIGHBOUR_ORDER[1].dx == 1 && NEIGHBOUR_ORDER[2].dy == 1 &&
                   NEIGHBOUR_ORDER[3].dy == -1);
     const std::ptrdiff_t along[4] = {-static_cast<std::ptrdiff_t>(stride), static_cast<std::ptrdiff_t>(stride), 1,
@@ -83,9 +87,16 @@ SearchResult run_class_search(kimbly::rng::Rng& rng, PackedStates& packed, std::
             const usize h = goal.beside_target(next) ? 0 : 1;
             states[next] = PackedStates::word(base, next_cost, side);
             const usize next_x = x + static_cast<usize>(static_cast<std::int64_t>(NEIGHBOUR_ORDER[side].dx));
-            push(queue, ClassQueueEntry{queue_key<std::uint64_t>(next_cost + h, tie_break),
-                                        static_cast<std::uint32_t>(next), static_cast<std::uint16_t>(next_cost),
-                                        static_cast<std::uint16_t>(next_x)});
+            if (size == room) [[unlikely]] {
+                queue.resize(std::max<std::size_t>(2 * room, 64));
+                heap = queue.data();
+                room = queue.size();
+            }
+            sift_up(heap, size, ClassQueueEntry{queue_key<std::uint64_t>(next_cost + h, tie_break),
+                                                static_cast<std::uint32_t>(next),
+                                                static_cast<std::uint16_t>(next_cost),
+                                                static_cast<std::uint16_t>(next_x)});
+            ++size;
         }
     };
 
@@ -99,8 +110,8 @@ SearchResult run_class_search(kimbly::rng::Rng& rng, PackedStates& packed, std::
         expand(start_at, start.x, 0);
     }
 
-    while (!queue.empty()) {
-        const ClassQueueEntry entry = pop_top(queue);
+    while (size > 0) {
+        const ClassQueueEntry entry = pop_top(heap, size--);
         const usize cost = entry.cost;
         // A cheaper path came later.
         if (PackedStates::cost_of(states[entry.at], base) != cost) continue;

@@ -28,6 +28,7 @@ struct Scratch {
     std::vector<QueueEntry> queue;
     std::vector<NarrowQueueEntry> narrow_queue;
     PackedStates packed;
+    // Storage only: a class search keeps its own count of entries.
     std::vector<ClassQueueEntry> class_queue;
     bool borrowed = false;
 };
@@ -45,7 +46,6 @@ public:
         scratch_.borrowed = false;
         scratch_.queue.clear();
         scratch_.narrow_queue.clear();
-        scratch_.class_queue.clear();
     }
     Borrow(const Borrow&) = delete;
     Borrow& operator=(const Borrow&) = delete;

@@ -80,14 +80,14 @@ template <class Entry>
     sift_up(heap.data(), heap.size() - 1, entry);
 }
 
-// Takes the top entry off a non-empty heap with std::pop_heap's moves, but
-// picks the child to follow without a branch: which child wins is as random
-// as the tie-breaks.
+// Takes the top entry off the non-empty heap of the first `size` entries at
+// `at`, with std::pop_heap's moves, but picks the child to follow without a
+// branch: which child wins is as random as the tie-breaks. The heap then
+// holds size - 1 entries.
 template <class Entry>
-[[gnu::always_inline]] inline Entry pop_top(std::vector<Entry>& heap) {
-    Entry* const at = heap.data();
+[[gnu::always_inline]] inline Entry pop_top(Entry* const at, const std::size_t size) {
     const Entry top = at[0];
-    const std::size_t len = heap.size() - 1;
+    const std::size_t len = size - 1;
     if (len > 0) {
         const Entry value = at[len];
         std::size_t hole = 0;
@@ -105,6 +105,13 @@ template <class Entry>
         }
         sift_up(at, hole, value);
     }
+    return top;
+}
+
+// The same for a heap held in a vector.
+template <class Entry>
+[[gnu::always_inline]] inline Entry pop_top(std::vector<Entry>& heap) {
+    const Entry top = pop_top(heap.data(), heap.size());
     heap.pop_back();
     return top;
 }
