@@ -8,6 +8,7 @@
 // one addition away and each of the four sides is its own straight-line
 // code.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -28,18 +29,16 @@ inline bool fits_class_search(usize map_size, usize node_budget) {
     return node_budget < PackedStates::COST_LIMIT && map_size + 2 <= 0xffff;
 }
 
-// The search proper. `goal` gives range() (costs above it are not enterable)
-// and beside_target(index) (goal value 0 there, else 1) on the same grid as
-// `tile_classes`, which must be complete and hold no reserved cells; `sight`
-// is the mover's owner's grid. Needs fits_class_search().
-template <class Goal>
-SearchResult run_class_search(kimbly::rng::Rng& rng, PackedStates& packed, std::vector<ClassQueueEntry>& queue,
-                              const kimbly::Vec2Usize start, const Goal& shared_goal,
-                              const TileClasses& tile_classes, const SightGrid& sight, usize node_budget) {
+// The search proper, for a goal test that is not enterable past `range`
+// and otherwise 0 at a cell beside a cell whose class `valid` marks, else 1;
+// `tile_classes` must be complete and hold no reserved cells, `sight` is the
+// mover's owner's grid. Needs fits_class_search().
+inline SearchResult run_class_search(kimbly::rng::Rng& rng, PackedStates& packed,
+                                     std::vector<ClassQueueEntry>& queue, const kimbly::Vec2Usize start,
+                                     const usize range, const std::array<bool, 256>& valid,
+                                     const TileClasses& tile_classes, const SightGrid& sight, usize node_budget) {
     // Copies and plain values that no store of the loop can reach, so that
     // they stay in registers.
-    const Goal goal = shared_goal;
-    const usize range = goal.range();
     const std::uint8_t* const classes = tile_classes.data();
     const std::size_t stride = tile_classes.stride();
     const usize* const seen = sight.counters.data();
@@ -55,13 +54,21 @@ SearchResult run_class_search(kimbly::rng::Rng& rng, PackedStates& packed, std::
     const std::ptrdiff_t along[4] = {-static_cast<std::ptrdiff_t>(stride), static_cast<std::ptrdiff_t>(stride), 1,
                                      -1};
 
+    // Goal values, computed without a branch: few cells lie beside a target.
+    auto value_at = [classes, stride, &valid](std::size_t at) -> usize {
+        return (valid[classes[at - stride]] | valid[classes[at + stride]] | valid[classes[at + 1]] |
+                valid[classes[at - 1]]) ^ 1;
+    };
+    // The best cell so far is the one of smallest rank: goal value, then
+    // cost, each within its bits.
+    constexpr unsigned VALUE_SHIFT = PackedStates::COST_BITS;
+    auto rank_of = [](usize value, usize cost) { return value << VALUE_SHIFT | cost; };
+
     const std::uint32_t first_tie_break = rng.next_u32();
     (void)first_tie_break;  // the start leaves the queue alone, its key unused
     const std::size_t start_at = tile_classes.index(start);
-    const usize best_value_at_start = goal.beside_target(start_at) ? 0 : 1;
-    usize best_value = best_value_at_start;
     std::size_t best = start_at;
-    usize best_cost = 0;
+    usize best_rank = rank_of(value_at(start_at), 0);
     states[start_at] = base;
 
     // Offers the four sides of a cell just taken from the queue.
@@ -84,7 +91,7 @@ SearchResult run_class_search(kimbly::rng::Rng& rng, PackedStates& packed, std::
             if (PackedStates::reached(states[next], base, next_cost)) continue;
             const std::uint32_t tie_break = rng.next_u32();
             if (!enterable) continue;
-            const usize h = goal.beside_target(next) ? 0 : 1;
+            const usize h = value_at(next);
             states[next] = PackedStates::word(base, next_cost, side);
             const usize next_x = x + static_cast<usize>(static_cast<std::int64_t>(NEIGHBOUR_ORDER[side].dx));
             if (size == room) [[unlikely]] {
@@ -115,13 +122,12 @@ SearchResult run_class_search(kimbly::rng::Rng& rng, PackedStates& packed, std::
         const usize cost = entry.cost;
         // A cheaper path came later.
         if (PackedStates::cost_of(states[entry.at], base) != cost) continue;
-        const usize value = static_cast<usize>(entry.key >> 32) - cost;
-        if (value < best_value || (value == best_value && cost < best_cost)) {
+        const usize rank = rank_of(static_cast<usize>(entry.key >> 32) - cost, cost);
+        if (rank < best_rank) {
             best = entry.at;
-            best_value = value;
-            best_cost = cost;
+            best_rank = rank;
             ties = 1;
-        } else if (value == best_value && cost == best_cost) {
+        } else if (rank == best_rank) [[unlikely]] {
             // Each of k tied cells ends as the best with probability 1/k.
             ++ties;
             if (kimbly::rng::one_in(rng, ties)) best = entry.at;
@@ -140,7 +146,7 @@ SearchResult run_class_search(kimbly::rng::Rng& rng, PackedStates& packed, std::
         step = parent;
     }
     auto cell_of = [stride](std::size_t at) { return kimbly::Vec2Usize{at / stride - 1, at % stride - 1}; };
-    return {best_value, cell_of(step), cell_of(best)};
+    return {best_rank >> VALUE_SHIFT, cell_of(step), cell_of(best)};
 }
 
 }  // namespace velmora::model::pathfind::detail

@@ -269,19 +269,6 @@ SearchResult search_with(kimbly::rng::Rng& rng, usize map_size, const EntityProp
     return run_search(rng, s.states, s.queue, moving.position, goal, steps, node_budget);
 }
 
-// search_with() and ClassSteps for a goal test that run_class_search()
-// takes, on the tile classes' grid.
-template <class Goal>
-SearchResult search_classes(kimbly::rng::Rng& rng, usize map_size, const EntityProperties& mover, const Entity& moving,
-                            const Goal& goal, const TileClasses& classes, const SightGrid& sight, usize node_budget) {
-    if (!fits_class_search(map_size, node_budget))
-        return search_with(rng, map_size, mover, moving, goal, ClassSteps(classes, sight), node_budget);
-    if (mover.size != 1) kimbly::panic("only entities of size 1 can search for a path");
-    Scratch& s = scratch();
-    Borrow borrow(s);
-    return run_class_search(rng, s.packed, s.class_queue, moving.position, goal, classes, sight, node_budget);
-}
-
 // pathfind() with the goal test `goal(cost, cell)` called directly.
 template <class Goal>
 SearchResult search(kimbly::rng::Rng& rng, usize map_size, const EntityIndex& entities,

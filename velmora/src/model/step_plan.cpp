@@ -79,6 +79,22 @@ struct TargetDistance {
     }
 };
 
+// The automatic-attack search over the tile classes: by run_class_search()
+// where it fits, else by the general search reading them.
+pathfind::SearchResult search_classes(kimbly::rng::Rng& rng, usize map_size, const EntityProperties& mover,
+                                      const Entity& moving, const FindTargetPos& goal, const TileClasses& classes,
+                                      const SightGrid& sight, usize node_budget) {
+    namespace detail = pathfind::detail;
+    if (!detail::fits_class_search(map_size, node_budget))
+        return detail::search_with(rng, map_size, mover, moving, goal, detail::ClassSteps(classes, sight),
+                                   node_budget);
+    if (mover.size != 1) kimbly::panic("only entities of size 1 can search for a path");
+    detail::Scratch& s = detail::scratch();
+    detail::Borrow borrow(s);
+    return detail::run_class_search(rng, s.packed, s.class_queue, moving.position, goal.range(),
+                                    goal.target_classes(), classes, sight, node_budget);
+}
+
 std::optional<kimbly::Vec2Usize> candidate_step(const Model& model, kimbly::rng::Rng& rng, const TickState& tick,
                                                 TargetClassTables& tables, const Entity& unit,
                                                 const SightGrid& sight, const EntityAction& action) {
@@ -89,8 +105,8 @@ std::optional<kimbly::Vec2Usize> candidate_step(const Model& model, kimbly::rng:
         if (tick.tile_classes.complete()) {
             const FindTargetPos goal(auto_attack, model, tick.tile_map, unit, tick.entity_index, tick.tile_classes,
                                      tables.of(auto_attack, unit, tick.tile_classes));
-            result = pathfind::detail::search_classes(rng, model.map_size, properties.at(unit.entity_type), unit,
-                                                      goal, tick.tile_classes, sight, model.max_pathfind_nodes);
+            result = search_classes(rng, model.map_size, properties.at(unit.entity_type), unit, goal,
+                                    tick.tile_classes, sight, model.max_pathfind_nodes);
         } else {
             const FindTargetPos goal(auto_attack, model, tick.tile_map, unit, tick.entity_index);
             result = pathfind::detail::search(rng, model.map_size, tick.entity_index, properties, tick.tile_map, sight,

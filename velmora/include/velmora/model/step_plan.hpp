@@ -54,20 +54,22 @@ public:
     // they reach.
     [[gnu::always_inline]] usize operator()(usize cost, kimbly::Vec2Usize cell) const {
         if (cost > range_) return pathfind::NOT_ENTERABLE;
-        // As TileClasses::index().
-        if (classes_ != nullptr) return beside_target((cell.x + 1) * stride_ + cell.y + 1) ? 0 : 1;
+        if (classes_ != nullptr) {
+            // As TileClasses::index().
+            const std::size_t at = (cell.x + 1) * stride_ + cell.y + 1;
+            const TargetClasses& valid = *valid_;
+            const bool beside_target = valid[classes_[at - stride_]] || valid[classes_[at + stride_]] ||
+                                       valid[classes_[at + 1]] || valid[classes_[at - 1]];
+            return beside_target ? 0 : 1;
+        }
         return beside_target_by_tiles(cell) ? 0 : 1;
     }
 
     // The path cost past which no cell may be entered.
     usize range() const { return range_; }
-    // Whether the cell at `at` in the tile classes' grid lies beside a valid
-    // target; only for a goal test that reads the classes.
-    [[gnu::always_inline]] bool beside_target(std::size_t at) const {
-        const TargetClasses& valid = *valid_;
-        return valid[classes_[at - stride_]] || valid[classes_[at + stride_]] || valid[classes_[at + 1]] ||
-               valid[classes_[at - 1]];
-    }
+    // The table of valid target classes of a goal test that reads the
+    // classes.
+    const TargetClasses& target_classes() const { return *valid_; }
 
 private:
     bool beside_target_by_tiles(kimbly::Vec2Usize cell) const;
