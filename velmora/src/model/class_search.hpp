@@ -78,9 +78,10 @@ inline SearchResult run_class_search(kimbly::rng::Rng& rng, PackedStates& packed
 #pragma GCC unroll 4
         for (std::uint32_t side = 0; side < 4; ++side) {
             const std::size_t next = at + along[side];
+            // Most cells are free: class 0 answers with one test.
             const std::uint8_t cls = classes[next];
-            if (cls == TileClasses::OUTSIDE) continue;
             if (cls != 0) [[unlikely]] {
+                if (cls == TileClasses::OUTSIDE) continue;
                 // A seen entity's cell: not a way through.
                 const usize y = at - (x + 1) * stride - 1;
                 const usize cell = x * sight_size + y;
