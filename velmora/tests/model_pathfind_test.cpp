@@ -213,8 +213,8 @@ TEST(Pathfind, GoalIsAskedOnceForTheStartAndPerPopAndEntry) {
 }
 
 // Entries with equal keys leave in the order the standard heap gives them:
-// that order is part of every match that was ever played. Both entry widths
-// must keep it.
+// that order is part of every match that was ever played. Every kind of
+// entry must keep it.
 template <class Entry>
 void expect_queue_leaves_as_the_standard_heap() {
     auto rng = kimbly::rng::ChaCha20Rng::seed_from_u64(3);
@@ -232,9 +232,10 @@ void expect_queue_leaves_as_the_standard_heap() {
     for (int round = 0; round < 2000; ++round) {
         // Pushes outnumber pops, and keys repeat often.
         if (kimbly::rng::below(rng, 3) != 0 || ours.empty()) {
-            const Entry entry{pathfind::queue_key<typename Entry::KeyType>(
-                                  kimbly::rng::below(rng, 4), static_cast<std::uint32_t>(kimbly::rng::below(rng, 3))),
-                              0, serial++, 0};
+            Entry entry{};
+            entry.key = pathfind::queue_key<typename Entry::KeyType>(
+                kimbly::rng::below(rng, 4), static_cast<std::uint32_t>(kimbly::rng::below(rng, 3)));
+            entry.x = serial++;
             pathfind::push(ours, entry);
             standard.push_back(entry);
             std::push_heap(standard.begin(), standard.end(), pathfind::Below{});
@@ -249,6 +250,7 @@ void expect_queue_leaves_as_the_standard_heap() {
 TEST(Pathfind, QueueLeavesAsTheStandardHeap) {
     expect_queue_leaves_as_the_standard_heap<pathfind::QueueEntry>();
     expect_queue_leaves_as_the_standard_heap<pathfind::NarrowQueueEntry>();
+    expect_queue_leaves_as_the_standard_heap<pathfind::ClassQueueEntry>();
 }
 
 TEST(Pathfind, ScratchIsReusedPerMapSize) {

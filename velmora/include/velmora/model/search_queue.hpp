@@ -59,18 +59,37 @@ struct Below {
     }
 };
 
+namespace heap_detail {
+
+// The heap's loops count in bytes rather than entries: a child's or a
+// parent's place is then a shift and an addition from its own, with no
+// scaling of an index at every step.
+template <class Entry>
+[[gnu::always_inline]] inline Entry& at_offset(Entry* at, std::size_t offset) {
+    static_assert((sizeof(Entry) & (sizeof(Entry) - 1)) == 0, "entries of a power-of-two size");
+    return *reinterpret_cast<Entry*>(reinterpret_cast<char*>(at) + offset);
+}
+
+template <class Entry>
+[[gnu::always_inline]] inline void sift_up_from(Entry* at, std::size_t hole, const Entry& value) {
+    constexpr std::size_t SIZE = sizeof(Entry);
+    while (hole > 0) {
+        const std::size_t parent = ((hole - SIZE) >> 1) & ~(SIZE - 1);
+        if (!Below{}(at_offset(at, parent), value)) break;
+        at_offset(at, hole) = at_offset(at, parent);
+        hole = parent;
+    }
+    at_offset(at, hole) = value;
+}
+
+}  // namespace heap_detail
+
 // Moves `value` from the hole up to its place, as std::push_heap does.
 // Inlined, like push and pop_top: a search pushes and pops once per cell it
 // reaches.
 template <class Entry>
 [[gnu::always_inline]] inline void sift_up(Entry* at, std::size_t hole, const Entry& value) {
-    while (hole > 0) {
-        const std::size_t parent = (hole - 1) / 2;
-        if (!Below{}(at[parent], value)) break;
-        at[hole] = at[parent];
-        hole = parent;
-    }
-    at[hole] = value;
+    heap_detail::sift_up_from(at, hole * sizeof(Entry), value);
 }
 
 // Adds an entry with std::push_heap's moves.
@@ -86,24 +105,27 @@ template <class Entry>
 // holds size - 1 entries.
 template <class Entry>
 [[gnu::always_inline]] inline Entry pop_top(Entry* const at, const std::size_t size) {
+    using heap_detail::at_offset;
+    constexpr std::size_t SIZE = sizeof(Entry);
     const Entry top = at[0];
     const std::size_t len = size - 1;
     if (len > 0) {
         const Entry value = at[len];
         std::size_t hole = 0;
         std::size_t child = 0;
-        while (child < (len - 1) / 2) {
-            child = 2 * (child + 1);
-            child -= static_cast<std::size_t>(Below{}(at[child], at[child - 1]));
-            at[hole] = at[child];
+        const std::size_t inner = (len - 1) / 2 * SIZE;
+        while (child < inner) {
+            child = 2 * child + 2 * SIZE;
+            child -= SIZE * static_cast<std::size_t>(Below{}(at_offset(at, child), at_offset(at, child - SIZE)));
+            at_offset(at, hole) = at_offset(at, child);
             hole = child;
         }
-        if ((len & 1) == 0 && child == (len - 2) / 2) {
-            child = 2 * (child + 1);
-            at[hole] = at[child - 1];
-            hole = child - 1;
+        if ((len & 1) == 0 && child == (len - 2) / 2 * SIZE) {
+            child = 2 * child + 2 * SIZE;
+            at_offset(at, hole) = at_offset(at, child - SIZE);
+            hole = child - SIZE;
         }
-        sift_up(at, hole, value);
+        heap_detail::sift_up_from(at, hole, value);
     }
     return top;
 }
