@@ -74,14 +74,20 @@ public:
 
     // Indexes `entities`, keeping the table's storage.
     void refill(const Collection<Entity>& entities) {
+        refill(entities, [](const Entity&) {});
+    }
+    // The same, showing `visit` every entity in ascending id order on the
+    // way, for a caller that would walk the collection again.
+    template <class Visit>
+    void refill(const Collection<Entity>& entities, Visit&& visit) {
         entities_ = &entities;
         by_id_.clear();
         if (entities.by_id.empty()) return;
         const usize last = entities.by_id.rbegin()->first;
         by_id_.assign(static_cast<std::size_t>(std::min<usize>(last, MAX_INDEXED_ID) + 1), nullptr);
         for (const auto& [id, entity] : entities.by_id) {
-            if (id >= by_id_.size()) break;
-            by_id_[id] = &entity;
+            visit(entity);
+            if (id < by_id_.size()) by_id_[id] = &entity;
         }
     }
 
