@@ -148,6 +148,29 @@ TEST(PlanSteps, AutomaticAttackSearchesStepAsTheGeneralSearch) {
     }
 }
 
+// An index refilled for the next tick keeps its table: ids removed since,
+// below and above the last one left, must not be found, and new ones must.
+TEST(EntityIndex, RefillForgetsRemovedIdsAndFindsNewOnes) {
+    Model model = empty_model(20);
+    std::vector<usize> ids;
+    for (usize i = 0; i < 8; ++i) ids.push_back(add_entity(model, EntityType::Wall, std::nullopt, at(i, 0)));
+    EntityIndex index;
+    std::vector<usize> visited;
+    index.refill(model.entities, [&](const Entity& entity) { visited.push_back(entity.id); });
+    EXPECT_EQ(visited, ids);
+
+    for (const usize removed : {ids[0], ids[3], ids[4], ids[7]}) model.entities.by_id.erase(removed);
+    const usize added = add_entity(model, EntityType::Wall, std::nullopt, at(0, 5));
+    index.refill(model.entities);
+    for (usize id = 0; id <= added + 1; ++id) {
+        const Entity* expected = model.entities.get(id);
+        EXPECT_EQ(index.get(id), expected) << "id " << id;
+    }
+    model.entities.by_id.clear();
+    index.refill(model.entities);
+    EXPECT_EQ(index.get(ids[1]), nullptr);
+}
+
 TEST(TileClasses, TooManyOwnersLeaveThemIncomplete) {
     Model model = empty_model(40);
     for (usize owner = 1; owner <= TileClasses::MAX_OWNERS + 1; ++owner)

@@ -78,17 +78,30 @@ public:
     }
     // The same, showing `visit` every entity in ascending id order on the
     // way, for a caller that would walk the collection again.
+    // Every slot is written once, the few of ids that no longer exist
+    // included, instead of clearing the whole table first: ids are mostly
+    // dense.
     template <class Visit>
     void refill(const Collection<Entity>& entities, Visit&& visit) {
         entities_ = &entities;
-        by_id_.clear();
-        if (entities.by_id.empty()) return;
+        if (entities.by_id.empty()) {
+            by_id_.clear();
+            return;
+        }
         const usize last = entities.by_id.rbegin()->first;
-        by_id_.assign(static_cast<std::size_t>(std::min<usize>(last, MAX_INDEXED_ID) + 1), nullptr);
+        by_id_.resize(static_cast<std::size_t>(std::min<usize>(last, MAX_INDEXED_ID) + 1));
+        const Entity** const slots = by_id_.data();
+        const std::size_t size = by_id_.size();
+        std::size_t next = 0;
         for (const auto& [id, entity] : entities.by_id) {
             visit(entity);
-            if (id < by_id_.size()) by_id_[id] = &entity;
+            if (id >= size) continue;
+            if (id != next) [[unlikely]]
+                std::fill(slots + next, slots + id, nullptr);
+            slots[id] = &entity;
+            next = id + 1;
         }
+        std::fill(slots + next, slots + size, nullptr);
     }
 
     const Entity* get(usize id) const {
