@@ -90,7 +90,9 @@ Model scattered_map(std::uint64_t seed) {
 // expand from the tile classes. The planned step and every draw must be
 // those of the general search over the tile map and the sight grid: on the
 // map's edges and corners, beside seen entities and through fogged ones,
-// and when the node budget runs out before the queue does (or at once).
+// when the node budget runs out before the queue does (or at once), and
+// with a budget too large for the packed search, where the general search
+// reads the classes instead.
 TEST(PlanSteps, AutomaticAttackSearchesStepAsTheGeneralSearch) {
     const std::vector<std::vector<EntityType>> target_lists = {{}, {EntityType::Resource}};
     std::vector<Model> scenes;
@@ -103,7 +105,8 @@ TEST(PlanSteps, AutomaticAttackSearchesStepAsTheGeneralSearch) {
         scenes.push_back(scattered_map(seed));
     }
     for (const auto& [fog, budget] : {std::pair{true, usize{1000}}, std::pair{false, usize{1000}},
-                                      std::pair{true, usize{0}}, std::pair{true, usize{1}}, std::pair{true, usize{7}}}) {
+                                      std::pair{true, usize{0}}, std::pair{true, usize{1}}, std::pair{true, usize{7}},
+                                      std::pair{true, usize{1} << 20}}) {
         for (std::size_t scene = 0; scene < scenes.size(); ++scene) {
             Model start = scenes[scene];
             start.fog_of_war = fog;
