@@ -213,8 +213,8 @@ TEST(Pathfind, GoalIsAskedOnceForTheStartAndPerPopAndEntry) {
 }
 
 // Entries with equal keys leave in the order the standard heap gives them:
-// that order is part of every match that was ever played. Both entry widths
-// must keep it.
+// that order is part of every match that was ever played. Every kind of
+// entry must keep it.
 template <class Entry>
 void expect_queue_leaves_as_the_standard_heap() {
     auto rng = kimbly::rng::ChaCha20Rng::seed_from_u64(3);
@@ -232,9 +232,10 @@ void expect_queue_leaves_as_the_standard_heap() {
     for (int round = 0; round < 2000; ++round) {
         // Pushes outnumber pops, and keys repeat often.
         if (kimbly::rng::below(rng, 3) != 0 || ours.empty()) {
-            const Entry entry{pathfind::queue_key<typename Entry::KeyType>(
-                                  kimbly::rng::below(rng, 4), static_cast<std::uint32_t>(kimbly::rng::below(rng, 3))),
-                              0, serial++, 0};
+            Entry entry{};
+            entry.key = pathfind::queue_key<typename Entry::KeyType>(
+                kimbly::rng::below(rng, 4), static_cast<std::uint32_t>(kimbly::rng::below(rng, 3)));
+            entry.x = serial++;
             pathfind::push(ours, entry);
             standard.push_back(entry);
             std::push_heap(standard.begin(), standard.end(), pathfind::Below{});
@@ -249,6 +250,7 @@ void expect_queue_leaves_as_the_standard_heap() {
 TEST(Pathfind, QueueLeavesAsTheStandardHeap) {
     expect_queue_leaves_as_the_standard_heap<pathfind::QueueEntry>();
     expect_queue_leaves_as_the_standard_heap<pathfind::NarrowQueueEntry>();
+    expect_queue_leaves_as_the_standard_heap<pathfind::ClassQueueEntry>();
 }
 
 TEST(Pathfind, ScratchIsReusedPerMapSize) {
@@ -270,6 +272,33 @@ TEST(Pathfind, ScratchIsReusedPerMapSize) {
     EXPECT_EQ(pathfind::thread_state().generation(), generation + 2);
     EXPECT_EQ(pathfind::thread_state().width(), 30u);
     EXPECT_EQ(pathfind::thread_state().height(), 30u);
+}
+
+// The packed grid of the searches over the tile classes tells this search's
+// cells from older ones by a stamp that wraps around after some ten
+// thousand searches: a cell reached long before must not read as reached
+// once the stamp comes round again, nor one from the search just before.
+TEST(Pathfind, PackedStatesForgetEarlierSearchesAcrossTheStampWrap) {
+    using pathfind::PackedStates;
+    PackedStates states;
+    std::uint32_t* words = states.reset(9);
+    const std::uint32_t first_base = states.base();
+    words[4] = PackedStates::word(first_base, 3, 2);
+    EXPECT_FALSE(PackedStates::reached(words[4], first_base, 2));
+    EXPECT_TRUE(PackedStates::reached(words[4], first_base, 3));
+    EXPECT_EQ(PackedStates::cost_of(words[4], first_base), 3u);
+
+    std::uint32_t last_base = first_base;
+    for (int search = 0; search < 1 << 20; ++search) {
+        words[5] = PackedStates::word(last_base, 0, 0);
+        words = states.reset(9);
+        if (states.base() <= last_base) break;
+        last_base = states.base();
+    }
+    ASSERT_EQ(states.base(), first_base) << "the stamp came round";
+    for (const std::size_t cell : {4, 5})
+        for (const usize cost : {usize{0}, usize{3}, PackedStates::COST_LIMIT - 1})
+            EXPECT_FALSE(PackedStates::reached(words[cell], states.base(), cost)) << cell << ", " << cost;
 }
 
 TEST(Pathfind, NestedSearchStopsAndReleasesTheScratch) {

@@ -89,7 +89,10 @@ Model scattered_map(std::uint64_t seed) {
 // Step planning reads the cells around those its automatic-attack searches
 // expand from the tile classes. The planned step and every draw must be
 // those of the general search over the tile map and the sight grid: on the
-// map's edges and corners, beside seen entities and through fogged ones.
+// map's edges and corners, beside seen entities and through fogged ones,
+// when the node budget runs out before the queue does (or at once), and
+// with a budget too large for the packed search, where the general search
+// reads the classes instead.
 TEST(PlanSteps, AutomaticAttackSearchesStepAsTheGeneralSearch) {
     const std::vector<std::vector<EntityType>> target_lists = {{}, {EntityType::Resource}};
     std::vector<Model> scenes;
@@ -101,10 +104,13 @@ TEST(PlanSteps, AutomaticAttackSearchesStepAsTheGeneralSearch) {
         scenes.push_back(crowded);
         scenes.push_back(scattered_map(seed));
     }
-    for (const bool fog : {true, false}) {
+    for (const auto& [fog, budget] : {std::pair{true, usize{1000}}, std::pair{false, usize{1000}},
+                                      std::pair{true, usize{0}}, std::pair{true, usize{1}}, std::pair{true, usize{7}},
+                                      std::pair{true, usize{1} << 20}}) {
         for (std::size_t scene = 0; scene < scenes.size(); ++scene) {
             Model start = scenes[scene];
             start.fog_of_war = fog;
+            start.max_pathfind_nodes = budget;
             const std::uint64_t seed = scene + 1;
             for (const Entity& candidate : start.entities.iter()) {
                 if (!candidate.player_id || !properties_of(start, candidate.entity_type).can_move) continue;
@@ -132,7 +138,8 @@ TEST(PlanSteps, AutomaticAttackSearchesStepAsTheGeneralSearch) {
                     std::optional<kimbly::Vec2Usize> planned;
                     if (auto found = tick.step_plan.find(unit.id); found != tick.step_plan.end())
                         planned = found->second;
-                    const std::string where = "fog " + std::to_string(fog) + ", scene " + std::to_string(scene) +
+                    const std::string where = "fog " + std::to_string(fog) + ", budget " + std::to_string(budget) +
+                                              ", scene " + std::to_string(scene) +
                                               ", unit " + std::to_string(unit.id) + ", range " +
                                               std::to_string(range) + ", " + std::to_string(targets.size()) +
                                               " targets";
@@ -142,6 +149,29 @@ TEST(PlanSteps, AutomaticAttackSearchesStepAsTheGeneralSearch) {
             }
         }
     }
+}
+
+// An index refilled for the next tick keeps its table: ids removed since,
+// below and above the last one left, must not be found, and new ones must.
+TEST(EntityIndex, RefillForgetsRemovedIdsAndFindsNewOnes) {
+    Model model = empty_model(20);
+    std::vector<usize> ids;
+    for (usize i = 0; i < 8; ++i) ids.push_back(add_entity(model, EntityType::Wall, std::nullopt, at(i, 0)));
+    EntityIndex index;
+    std::vector<usize> visited;
+    index.refill(model.entities, [&](const Entity& entity) { visited.push_back(entity.id); });
+    EXPECT_EQ(visited, ids);
+
+    for (const usize removed : {ids[0], ids[3], ids[4], ids[7]}) model.entities.by_id.erase(removed);
+    const usize added = add_entity(model, EntityType::Wall, std::nullopt, at(0, 5));
+    index.refill(model.entities);
+    for (usize id = 0; id <= added + 1; ++id) {
+        const Entity* expected = model.entities.get(id);
+        EXPECT_EQ(index.get(id), expected) << "id " << id;
+    }
+    model.entities.by_id.clear();
+    index.refill(model.entities);
+    EXPECT_EQ(index.get(ids[1]), nullptr);
 }
 
 TEST(TileClasses, TooManyOwnersLeaveThemIncomplete) {

@@ -10,6 +10,7 @@
 #include <kimbly/panic.hpp>
 #include <kimbly/rng.hpp>
 
+#include "class_search.hpp"
 #include "velmora/model/pathfind.hpp"
 #include "velmora/model/search_queue.hpp"
 #include "velmora/model/tile_classes.hpp"
@@ -26,6 +27,9 @@ struct Scratch {
     StateMap states;
     std::vector<QueueEntry> queue;
     std::vector<NarrowQueueEntry> narrow_queue;
+    PackedStates packed;
+    // Storage only: a class search keeps its own count of entries.
+    std::vector<ClassQueueEntry> class_queue;
     bool borrowed = false;
 };
 

@@ -1,6 +1,7 @@
 #include "velmora/model/step_plan.hpp"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <optional>
 #include <vector>
@@ -79,6 +80,22 @@ struct TargetDistance {
     }
 };
 
+// The automatic-attack search over the tile classes: by run_class_search()
+// where it fits, else by the general search reading them.
+pathfind::SearchResult search_classes(kimbly::rng::Rng& rng, usize map_size, const EntityProperties& mover,
+                                      const Entity& moving, const FindTargetPos& goal, const TileClasses& classes,
+                                      const SightGrid& sight, usize node_budget) {
+    namespace detail = pathfind::detail;
+    if (!detail::fits_class_search(map_size, node_budget))
+        return detail::search_with(rng, map_size, mover, moving, goal, detail::ClassSteps(classes, sight),
+                                   node_budget);
+    if (mover.size != 1) kimbly::panic("only entities of size 1 can search for a path");
+    detail::Scratch& s = detail::scratch();
+    detail::Borrow borrow(s);
+    return detail::run_class_search(rng, s.packed, s.class_queue, moving.position, goal.range(),
+                                    goal.target_classes(), classes, sight, node_budget);
+}
+
 std::optional<kimbly::Vec2Usize> candidate_step(const Model& model, kimbly::rng::Rng& rng, const TickState& tick,
                                                 TargetClassTables& tables, const Entity& unit,
                                                 const SightGrid& sight, const EntityAction& action) {
@@ -89,9 +106,8 @@ std::optional<kimbly::Vec2Usize> candidate_step(const Model& model, kimbly::rng:
         if (tick.tile_classes.complete()) {
             const FindTargetPos goal(auto_attack, model, tick.tile_map, unit, tick.entity_index, tick.tile_classes,
                                      tables.of(auto_attack, unit, tick.tile_classes));
-            result = pathfind::detail::search_with(rng, model.map_size, properties.at(unit.entity_type), unit, goal,
-                                                   pathfind::detail::ClassSteps(tick.tile_classes, sight),
-                                                   model.max_pathfind_nodes);
+            result = search_classes(rng, model.map_size, properties.at(unit.entity_type), unit, goal,
+                                    tick.tile_classes, sight, model.max_pathfind_nodes);
         } else {
             const FindTargetPos goal(auto_attack, model, tick.tile_map, unit, tick.entity_index);
             result = pathfind::detail::search(rng, model.map_size, tick.entity_index, properties, tick.tile_map, sight,
@@ -109,19 +125,33 @@ std::optional<kimbly::Vec2Usize> candidate_step(const Model& model, kimbly::rng:
         .first_step;
 }
 
+// By type, whether its entities may move: false only for a type the table
+// holds and says cannot, so that every other is looked up as before.
+std::array<bool, ENTITY_TYPE_COUNT> types_that_may_move(const EntityPropertiesTable& table) {
+    std::array<bool, ENTITY_TYPE_COUNT> may_move{};
+    for (std::size_t index = 0; index < ENTITY_TYPE_COUNT; ++index) {
+        const auto found = table.find(entity_type_at(index));
+        may_move[index] = found == table.end() || found->second.can_move;
+    }
+    return may_move;
+}
+
 }  // namespace
 
 void plan_steps(const Model& model, kimbly::rng::Rng& rng, TickState& tick) {
     const PropertiesByType properties(model.entity_properties.value);
-    // Nothing changes the collection while steps are planned.
-    tick.entity_index.refill(model.entities);
-    TargetClassTables tables;
     // Nothing has acted yet, so the ready list is every active entity in
-    // ascending id order: walking the collection visits them in that order
-    // without looking each one up.
-    for (const Entity& entity : model.entities.iter()) {
-        if (!entity.active) continue;
-        const Entity* unit = &entity;
+    // ascending id order: the walk that indexes the collection (which
+    // nothing changes while steps are planned) visits them in that order,
+    // and keeps those that may move. Most entities are resources.
+    const std::array<bool, ENTITY_TYPE_COUNT> may_move = types_that_may_move(model.entity_properties.value);
+    std::vector<const Entity*> movers;
+    tick.entity_index.refill(model.entities, [&](const Entity& entity) {
+        const auto type = static_cast<std::size_t>(entity.entity_type);
+        if (entity.active && (type >= ENTITY_TYPE_COUNT || may_move[type])) movers.push_back(&entity);
+    });
+    TargetClassTables tables;
+    for (const Entity* unit : movers) {
         const usize id = unit->id;
         const EntityProperties& unit_properties = properties.at(unit->entity_type);
         if (!unit_properties.can_move) continue;

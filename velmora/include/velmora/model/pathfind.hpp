@@ -74,15 +74,34 @@ public:
 
     // Indexes `entities`, keeping the table's storage.
     void refill(const Collection<Entity>& entities) {
+        refill(entities, [](const Entity&) {});
+    }
+    // The same, showing `visit` every entity in ascending id order on the
+    // way, for a caller that would walk the collection again.
+    // Every slot is written once, the few of ids that no longer exist
+    // included, instead of clearing the whole table first: ids are mostly
+    // dense.
+    template <class Visit>
+    void refill(const Collection<Entity>& entities, Visit&& visit) {
         entities_ = &entities;
-        by_id_.clear();
-        if (entities.by_id.empty()) return;
-        const usize last = entities.by_id.rbegin()->first;
-        by_id_.assign(static_cast<std::size_t>(std::min<usize>(last, MAX_INDEXED_ID) + 1), nullptr);
-        for (const auto& [id, entity] : entities.by_id) {
-            if (id >= by_id_.size()) break;
-            by_id_[id] = &entity;
+        if (entities.by_id.empty()) {
+            by_id_.clear();
+            return;
         }
+        const usize last = entities.by_id.rbegin()->first;
+        by_id_.resize(static_cast<std::size_t>(std::min<usize>(last, MAX_INDEXED_ID) + 1));
+        const Entity** const slots = by_id_.data();
+        const std::size_t size = by_id_.size();
+        std::size_t next = 0;
+        for (const auto& [id, entity] : entities.by_id) {
+            visit(entity);
+            if (id >= size) continue;
+            if (id != next) [[unlikely]]
+                std::fill(slots + next, slots + id, nullptr);
+            slots[id] = &entity;
+            next = id + 1;
+        }
+        std::fill(slots + next, slots + size, nullptr);
     }
 
     const Entity* get(usize id) const {
@@ -208,6 +227,58 @@ private:
     usize width_ = 0;
     usize height_ = 0;
     std::vector<Cell> cells_;
+};
+
+// The state grid of a search over the tile classes (step planning's
+// automatic-attack searches): one word per cell of the classes' grid, the
+// search's stamp above the cost above the side the cell was entered from.
+// Stamps grow from search to search, so a single unsigned comparison of a
+// word less the stamp's base tells "reached in this search at a cost no
+// higher than c" from everything else: a word of an older search lies below
+// the base and wraps around to a number larger than any cost.
+class PackedStates {
+public:
+    static constexpr unsigned SIDE_BITS = 2;
+    static constexpr unsigned COST_BITS = 14;
+    // Costs must stay below this, with one to spare for the comparison.
+    static constexpr usize COST_LIMIT = (usize{1} << COST_BITS) - 1;
+    static constexpr std::uint32_t SIDE_MASK = (1u << SIDE_BITS) - 1;
+
+    // Starts a search over a grid of `cells` words; returns the grid.
+    std::uint32_t* reset(std::size_t cells) {
+        if (cells != words_.size()) {
+            words_.assign(cells, 0);
+            stamp_ = 0;
+        }
+        if (++stamp_ == STAMP_LIMIT) {
+            // Stamps wrapped around: no word of an earlier search may read as
+            // current.
+            std::fill(words_.begin(), words_.end(), 0);
+            stamp_ = 1;
+        }
+        return words_.data();
+    }
+    // The word of a cell entered at cost 0 from side 0 in the current
+    // search.
+    std::uint32_t base() const { return stamp_ << (COST_BITS + SIDE_BITS); }
+
+    // The word of a cell entered at `cost` from `side` in the search of
+    // `base`.
+    static std::uint32_t word(std::uint32_t base, usize cost, std::uint32_t side) {
+        return base | static_cast<std::uint32_t>(cost) << SIDE_BITS | side;
+    }
+    // Whether `word` holds a cell reached in the search of `base` at a cost
+    // no higher than `cost` (below COST_LIMIT).
+    static bool reached(std::uint32_t word, std::uint32_t base, usize cost) {
+        return word - base < static_cast<std::uint32_t>(cost + 1) << SIDE_BITS;
+    }
+    // The cost of a word of the current search.
+    static usize cost_of(std::uint32_t word, std::uint32_t base) { return (word - base) >> SIDE_BITS; }
+
+private:
+    static constexpr std::uint32_t STAMP_LIMIT = 1u << (32 - COST_BITS - SIDE_BITS);
+    std::vector<std::uint32_t> words_;
+    std::uint32_t stamp_ = 0;
 };
 
 // The calling thread's scratch, created empty on first use.

@@ -33,6 +33,19 @@ using QueueEntry = BasicQueueEntry<unsigned __int128, usize>;
 using NarrowQueueEntry = BasicQueueEntry<std::uint64_t, std::uint32_t>;
 static_assert(sizeof(NarrowQueueEntry) == 16);
 
+// The entry of a search over the tile classes' grid: the cell by its index
+// into that grid, and its first coordinate for reading the sight grid. Keys as
+// NarrowQueueEntry's, so entries leave in the same order.
+struct ClassQueueEntry {
+    using KeyType = std::uint64_t;
+    std::uint64_t key;
+    std::uint32_t at;
+    std::uint16_t cost;
+    std::uint16_t x;
+};
+static_assert(sizeof(ClassQueueEntry) == 16);
+
+
 template <class Key = unsigned __int128>
 Key queue_key(usize estimate, std::uint32_t tie_break) {
     return (static_cast<Key>(estimate) << 32) | static_cast<std::uint32_t>(~tie_break);
@@ -46,18 +59,37 @@ struct Below {
     }
 };
 
+namespace heap_detail {
+
+// The heap's loops count in bytes rather than entries: a child's or a
+// parent's place is then a shift and an addition from its own, with no
+// scaling of an index at every step.
+template <class Entry>
+[[gnu::always_inline]] inline Entry& at_offset(Entry* at, std::size_t offset) {
+    static_assert((sizeof(Entry) & (sizeof(Entry) - 1)) == 0, "entries of a power-of-two size");
+    return *reinterpret_cast<Entry*>(reinterpret_cast<char*>(at) + offset);
+}
+
+template <class Entry>
+[[gnu::always_inline]] inline void sift_up_from(Entry* at, std::size_t hole, const Entry& value) {
+    constexpr std::size_t SIZE = sizeof(Entry);
+    while (hole > 0) {
+        const std::size_t parent = ((hole - SIZE) >> 1) & ~(SIZE - 1);
+        if (!Below{}(at_offset(at, parent), value)) break;
+        at_offset(at, hole) = at_offset(at, parent);
+        hole = parent;
+    }
+    at_offset(at, hole) = value;
+}
+
+}  // namespace heap_detail
+
 // Moves `value` from the hole up to its place, as std::push_heap does.
 // Inlined, like push and pop_top: a search pushes and pops once per cell it
 // reaches.
 template <class Entry>
 [[gnu::always_inline]] inline void sift_up(Entry* at, std::size_t hole, const Entry& value) {
-    while (hole > 0) {
-        const std::size_t parent = (hole - 1) / 2;
-        if (!Below{}(at[parent], value)) break;
-        at[hole] = at[parent];
-        hole = parent;
-    }
-    at[hole] = value;
+    heap_detail::sift_up_from(at, hole * sizeof(Entry), value);
 }
 
 // Adds an entry with std::push_heap's moves.
@@ -67,31 +99,41 @@ template <class Entry>
     sift_up(heap.data(), heap.size() - 1, entry);
 }
 
-// Takes the top entry off a non-empty heap with std::pop_heap's moves, but
-// picks the child to follow without a branch: which child wins is as random
-// as the tie-breaks.
+// Takes the top entry off the non-empty heap of the first `size` entries at
+// `at`, with std::pop_heap's moves, but picks the child to follow without a
+// branch: which child wins is as random as the tie-breaks. The heap then
+// holds size - 1 entries.
 template <class Entry>
-[[gnu::always_inline]] inline Entry pop_top(std::vector<Entry>& heap) {
-    Entry* const at = heap.data();
+[[gnu::always_inline]] inline Entry pop_top(Entry* const at, const std::size_t size) {
+    using heap_detail::at_offset;
+    constexpr std::size_t SIZE = sizeof(Entry);
     const Entry top = at[0];
-    const std::size_t len = heap.size() - 1;
+    const std::size_t len = size - 1;
     if (len > 0) {
         const Entry value = at[len];
         std::size_t hole = 0;
         std::size_t child = 0;
-        while (child < (len - 1) / 2) {
-            child = 2 * (child + 1);
-            child -= static_cast<std::size_t>(Below{}(at[child], at[child - 1]));
-            at[hole] = at[child];
+        const std::size_t inner = (len - 1) / 2 * SIZE;
+        while (child < inner) {
+            child = 2 * child + 2 * SIZE;
+            child -= SIZE * static_cast<std::size_t>(Below{}(at_offset(at, child), at_offset(at, child - SIZE)));
+            at_offset(at, hole) = at_offset(at, child);
             hole = child;
         }
-        if ((len & 1) == 0 && child == (len - 2) / 2) {
-            child = 2 * (child + 1);
-            at[hole] = at[child - 1];
-            hole = child - 1;
+        if ((len & 1) == 0 && child == (len - 2) / 2 * SIZE) {
+            child = 2 * child + 2 * SIZE;
+            at_offset(at, hole) = at_offset(at, child - SIZE);
+            hole = child - SIZE;
         }
-        sift_up(at, hole, value);
+        heap_detail::sift_up_from(at, hole, value);
     }
+    return top;
+}
+
+// The same for a heap held in a vector.
+template <class Entry>
+[[gnu::always_inline]] inline Entry pop_top(std::vector<Entry>& heap) {
+    const Entry top = pop_top(heap.data(), heap.size());
     heap.pop_back();
     return top;
 }

@@ -65,6 +65,12 @@ public:
         return beside_target_by_tiles(cell) ? 0 : 1;
     }
 
+    // The path cost past which no cell may be entered.
+    usize range() const { return range_; }
+    // The table of valid target classes of a goal test that reads the
+    // classes.
+    const TargetClasses& target_classes() const { return *valid_; }
+
 private:
     bool beside_target_by_tiles(kimbly::Vec2Usize cell) const;
 

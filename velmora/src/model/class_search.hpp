@@ -1,0 +1,153 @@
+#pragma once
+// The search of search.hpp over the tile classes, for a goal test that cuts
+// off at a path cost and otherwise asks whether a cell lies beside a target:
+// step planning's automatic-attack searches, thousands a tick. It takes the
+// same draws in the same order and finds the same cells as run_search with
+// ClassSteps, but walks the grid by index: the states, the classes and the
+// queue's cells share the classes' bordered layout, so a side neighbour is
+// one addition away and each of the four sides is its own straight-line
+// code.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <kimbly/rng.hpp>
+
+#include "velmora/model/pathfind.hpp"
+#include "velmora/model/search_queue.hpp"
+#include "velmora/model/sight.hpp"
+#include "velmora/model/tile_classes.hpp"
+
+namespace velmora::model::pathfind::detail {
+
+// Whether a class search can hold every cost and cell of a search on a map
+// of `map_size` with `node_budget`: with steps of cost 1 no cost passes the
+// number of cells expanded.
+inline bool fits_class_search(usize map_size, usize node_budget) {
+    return node_budget < PackedStates::COST_LIMIT && map_size + 2 <= 0xffff;
+}
+
+// The search proper, for a goal test that is not enterable past `range`
+// and otherwise 0 at a cell beside a cell whose class `valid` marks, else 1;
+// `tile_classes` must be complete and hold no reserved cells, `sight` is the
+// mover's owner's grid. Needs fits_class_search().
+inline SearchResult run_class_search(kimbly::rng::Rng& rng, PackedStates& packed,
+                                     std::vector<ClassQueueEntry>& queue, const kimbly::Vec2Usize start,
+                                     const usize range, const std::array<bool, 256>& valid,
+                                     const TileClasses& tile_classes, const SightGrid& sight, usize node_budget) {
+    // Copies and plain values that no store of the loop can reach, so that
+    // they stay in registers.
+    const std::uint8_t* const classes = tile_classes.data();
+    const std::size_t stride = tile_classes.stride();
+    const usize* const seen = sight.counters.data();
+    const usize sight_size = sight.map_size;
+    std::uint32_t* const states = packed.reset(stride * stride);
+    const std::uint32_t base = packed.base();
+    // The heap in the queue's storage, which grows only when full.
+    ClassQueueEntry* heap = queue.data();
+    std::size_t size = 0;
+    std::size_t room = queue.size();
+    static_assert(NEIGHBOUR_ORDER[0].dx == -1 && NEIGHBOUR_ORDER[1].dx == 1 && NEIGHBOUR_ORDER[2].dy == 1 &&
+                  NEIGHBOUR_ORDER[3].dy == -1);
+    const std::ptrdiff_t along[4] = {-static_cast<std::ptrdiff_t>(stride), static_cast<std::ptrdiff_t>(stride), 1,
+                                     -1};
+
+    // Goal values, computed without a branch: few cells lie beside a target.
+    auto value_at = [classes, stride, &valid](std::size_t at) -> usize {
+        return (valid[classes[at - stride]] | valid[classes[at + stride]] | valid[classes[at + 1]] |
+                valid[classes[at - 1]]) ^ 1;
+    };
+    // The best cell so far is the one of smallest rank: goal value, then
+    // cost, each within its bits.
+    constexpr unsigned VALUE_SHIFT = PackedStates::COST_BITS;
+    auto rank_of = [](usize value, usize cost) { return value << VALUE_SHIFT | cost; };
+
+    const std::uint32_t first_tie_break = rng.next_u32();
+    (void)first_tie_break;  // the start leaves the queue alone, its key unused
+    const std::size_t start_at = tile_classes.index(start);
+    std::size_t best = start_at;
+    usize best_rank = rank_of(value_at(start_at), 0);
+    states[start_at] = base;
+
+    // Offers the four sides of a cell just taken from the queue.
+    auto expand = [&](std::size_t at, usize x, usize cost) __attribute__((always_inline)) {
+        const usize next_cost = cost + 1;
+        const bool enterable = next_cost <= range;
+#pragma GCC unroll 4
+        for (std::uint32_t side = 0; side < 4; ++side) {
+            const std::size_t next = at + along[side];
+            // Most cells are free: class 0 answers with one test.
+            const std::uint8_t cls = classes[next];
+            if (cls != 0) [[unlikely]] {
+                if (cls == TileClasses::OUTSIDE) continue;
+                // A seen entity's cell: not a way through.
+                const usize y = at - (x + 1) * stride - 1;
+                const usize cell = x * sight_size + y;
+                const std::ptrdiff_t sight_along[4] = {-static_cast<std::ptrdiff_t>(sight_size),
+                                                       static_cast<std::ptrdiff_t>(sight_size), 1, -1};
+                if (seen[cell + sight_along[side]] != 0) continue;
+            }
+            if (PackedStates::reached(states[next], base, next_cost)) continue;
+            const std::uint32_t tie_break = rng.next_u32();
+            if (!enterable) continue;
+            const usize h = value_at(next);
+            states[next] = PackedStates::word(base, next_cost, side);
+            const usize next_x = x + static_cast<usize>(static_cast<std::int64_t>(NEIGHBOUR_ORDER[side].dx));
+            if (size == room) [[unlikely]] {
+                queue.resize(std::max<std::size_t>(2 * room, 64));
+                heap = queue.data();
+                room = queue.size();
+            }
+            sift_up(heap, size, ClassQueueEntry{queue_key<std::uint64_t>(next_cost + h, tie_break),
+                                                static_cast<std::uint32_t>(next),
+                                                static_cast<std::uint16_t>(next_cost),
+                                                static_cast<std::uint16_t>(next_x)});
+            ++size;
+        }
+    };
+
+    // The start leaves the queue first, alone: it ties with itself as the
+    // best so far, which takes a draw, and is expanded if the budget allows.
+    (void)kimbly::rng::one_in(rng, 2);
+    usize ties = 2;
+    usize budget = node_budget;
+    if (budget > 0) {
+        --budget;
+        expand(start_at, start.x, 0);
+    }
+
+    while (size > 0) {
+        const ClassQueueEntry entry = pop_top(heap, size--);
+        const usize cost = entry.cost;
+        // A cheaper path came later.
+        if (PackedStates::cost_of(states[entry.at], base) != cost) continue;
+        const usize rank = rank_of(static_cast<usize>(entry.key >> 32) - cost, cost);
+        if (rank < best_rank) {
+            best = entry.at;
+            best_rank = rank;
+            ties = 1;
+        } else if (rank == best_rank) [[unlikely]] {
+            // Each of k tied cells ends as the best with probability 1/k.
+            ++ties;
+            if (kimbly::rng::one_in(rng, ties)) best = entry.at;
+        }
+        if (budget == 0) continue;
+        --budget;
+        expand(entry.at, entry.x, cost);
+    }
+
+    // Back along the sides the cells were entered from, to the cell just
+    // after the start.
+    std::size_t step = best;
+    while (step != start_at) {
+        const std::size_t parent = step - along[states[step] & PackedStates::SIDE_MASK];
+        if (parent == start_at) break;
+        step = parent;
+    }
+    auto cell_of = [stride](std::size_t at) { return kimbly::Vec2Usize{at / stride - 1, at % stride - 1}; };
+    return {best_rank >> VALUE_SHIFT, cell_of(step), cell_of(best)};
+}
+
+}  // namespace velmora::model::pathfind::detail
