@@ -41,7 +41,7 @@ inline SearchResult run_class_search(kimbly::rng::Rng& rng, PackedStates& packed
     // they stay in registers.
     const std::uint8_t* const classes = tile_classes.data();
     const std::size_t stride = tile_classes.stride();
-    const usize* const seen = sight.counters.data();
+    const SightGrid::Counter* const seen = sight.counters.data();
     const usize sight_size = sight.map_size;
     std::uint32_t* const states = packed.reset(stride * stride);
     const std::uint32_t base = packed.base();
