@@ -100,9 +100,12 @@ template <class Entry>
 }
 
 // Takes the top entry off the non-empty heap of the first `size` entries at
-// `at`, with std::pop_heap's moves, but picks the child to follow without a
-// branch: which child wins is as random as the tie-breaks. The heap then
-// holds size - 1 entries.
+// `at`, leaving the heap as std::pop_heap does, but picks the child to follow
+// without a branch: which child wins is as random as the tie-breaks. The
+// last entry sinks from the top and stops above the first child larger than
+// itself: the place std::pop_heap's walk to a leaf and back up finds, since
+// the children along the walk never decrease, without the way back. The
+// heap then holds size - 1 entries.
 template <class Entry>
 [[gnu::always_inline]] inline Entry pop_top(Entry* const at, const std::size_t size) {
     using heap_detail::at_offset;
@@ -112,20 +115,26 @@ template <class Entry>
     if (len > 0) {
         const Entry value = at[len];
         std::size_t hole = 0;
-        std::size_t child = 0;
         const std::size_t inner = (len - 1) / 2 * SIZE;
-        while (child < inner) {
-            child = 2 * child + 2 * SIZE;
+        for (;;) {
+            if (hole >= inner) {
+                // A last parent with a single child.
+                if ((len & 1) == 0 && hole == inner) {
+                    const std::size_t child = 2 * hole + SIZE;
+                    if (!Below{}(at_offset(at, child), value)) {
+                        at_offset(at, hole) = at_offset(at, child);
+                        hole = child;
+                    }
+                }
+                break;
+            }
+            std::size_t child = 2 * hole + 2 * SIZE;
             child -= SIZE * static_cast<std::size_t>(Below{}(at_offset(at, child), at_offset(at, child - SIZE)));
+            if (Below{}(at_offset(at, child), value)) break;
             at_offset(at, hole) = at_offset(at, child);
             hole = child;
         }
-        if ((len & 1) == 0 && child == (len - 2) / 2 * SIZE) {
-            child = 2 * child + 2 * SIZE;
-            at_offset(at, hole) = at_offset(at, child - SIZE);
-            hole = child - SIZE;
-        }
-        heap_detail::sift_up_from(at, hole, value);
+        at_offset(at, hole) = value;
     }
     return top;
 }
