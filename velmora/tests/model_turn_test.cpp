@@ -9,6 +9,7 @@
 #include "model_fixture.hpp"
 #include "velmora/model/frames.hpp"
 #include "velmora/model/player_view.hpp"
+#include "velmora/model/tile_map.hpp"
 #include "velmora/model/turn.hpp"
 #include "velmora/quickstart_player.hpp"
 
@@ -225,6 +226,23 @@ TEST(ProcessTurn, InsertionOrderDoesNotMatter) {
     // The match did something worth comparing.
     EXPECT_GT(attacks, 0u);
     EXPECT_GT(first.next_id, skirmish(false).next_id);
+}
+
+// A tick's tile map is the last tick's, cleared: whatever the last tick
+// placed or reserved, and at whatever size, no cell of it may remain.
+TEST(TileMap, ClearedMapHoldsOnlyEmptyTiles) {
+    TileMap map;
+    for (const usize size : {usize{4}, usize{3}, usize{5}}) {
+        map.clear(size);
+        ASSERT_EQ(map.map_size(), size);
+        for (usize x = 0; x < size; ++x)
+            for (usize y = 0; y < size; ++y) EXPECT_EQ(map.at(x, y), Tile::empty()) << size << ": " << x << ", " << y;
+        Entity entity;
+        entity.id = 7;
+        entity.position = {1, 1};
+        map.place(entity, 2);
+        map.at(0, 0) = Tile::reserved();
+    }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 // their cells as reserved.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include <kimbly/vec2.hpp>
@@ -68,7 +70,11 @@ public:
     // than this then places each entity itself.
     void clear(usize map_size) {
         map_size_ = map_size;
-        tiles_.assign(map_size * map_size, Tile::empty());
+        tiles_.resize(map_size * map_size);
+        // An empty tile is all zero bytes: one fill of the whole map, every
+        // tick, instead of a store for each field of each of its tiles.
+        static_assert(std::is_trivially_copyable_v<Tile>);
+        std::memset(static_cast<void*>(tiles_.data()), 0, tiles_.size() * sizeof(Tile));
     }
 
     // Marks the entity's square; cells past the map's edge are left out.
