@@ -1,7 +1,6 @@
 #include "velmora/model/turn.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <set>
 
@@ -9,6 +8,7 @@
 
 #include "velmora/model/attack.hpp"
 #include "velmora/model/build_repair.hpp"
+#include "velmora/model/entity_properties.hpp"
 #include "velmora/model/movement.hpp"
 #include "velmora/model/sight.hpp"
 #include "velmora/model/step_plan.hpp"
@@ -122,14 +122,7 @@ void fill_ready_and_maps(const Model& model, TickState& tick) {
     const usize m = model.map_size;
     tick.tile_map.clear(m);
     tick.tile_classes.start(m);
-    std::array<usize, ENTITY_TYPE_COUNT> sizes{};
-    std::array<bool, ENTITY_TYPE_COUNT> known{};
-    for (const auto& [type, properties] : model.entity_properties.value) {
-        const auto at = static_cast<std::size_t>(type);
-        if (at >= ENTITY_TYPE_COUNT) continue;
-        sizes[at] = properties.size;
-        known[at] = true;
-    }
+    const PropertiesByType properties(model.entity_properties.value);
     Tile* const tiles = tick.tile_map.cells();
     std::uint8_t* const classes = tick.tile_classes.cells();
     const std::size_t stride = tick.tile_classes.stride();
@@ -139,11 +132,7 @@ void fill_ready_and_maps(const Model& model, TickState& tick) {
     for (const Entity& entity : model.entities.iter()) {
         ready[ready_count] = entity.id;
         ready_count += entity.active ? 1 : 0;
-        const auto type = static_cast<std::size_t>(entity.entity_type);
-        // A type the table lacks fails as the table's own lookup does.
-        const usize size = type < ENTITY_TYPE_COUNT && known[type]
-                               ? sizes[type]
-                               : model.entity_properties.value.at(entity.entity_type).size;
+        const usize size = properties.at(entity.entity_type).size;
         const std::uint8_t cls = tick.tile_classes.class_of(entity);
         const usize x = entity.position.x;
         const usize y = entity.position.y;
@@ -153,7 +142,7 @@ void fill_ready_and_maps(const Model& model, TickState& tick) {
             continue;
         }
         tick.tile_map.place(entity, size);
-        tick.tile_classes.place(entity, size);
+        tick.tile_classes.place(entity, size, cls);
     }
     tick.ready.refilled(ready_count);
 }

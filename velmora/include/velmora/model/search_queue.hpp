@@ -45,7 +45,6 @@ struct ClassQueueEntry {
 };
 static_assert(sizeof(ClassQueueEntry) == 16);
 
-
 template <class Key = unsigned __int128>
 Key queue_key(usize estimate, std::uint32_t tie_break) {
     return (static_cast<Key>(estimate) << 32) | static_cast<std::uint32_t>(~tie_break);

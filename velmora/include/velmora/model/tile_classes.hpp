@@ -40,8 +40,9 @@ public:
     // collection's order with the side of its type's square. An entity of a
     // type the table lacks leaves the classes incomplete.
     void start(usize map_size);
-    void place(const Entity& entity, usize size) {
-        const std::uint8_t cls = class_of(entity);
+    void place(const Entity& entity, usize size) { place(entity, size, class_of(entity)); }
+    // The same with the entity's class already taken from class_of().
+    void place(const Entity& entity, usize size, std::uint8_t cls) {
         if (!complete_) return;
         // Clipped at the map's edge like the tile map. Most entities are
         // resources and units of one cell.
