@@ -22,17 +22,17 @@ using namespace testing;
 
 // A crowded map of three players' entities and resources, squares allowed to
 // overlap so that the later entity holds the shared cells.
-Model crowded_map(std::uint64_t seed) {
-    Model model = empty_model(24, true);
+Model crowded_map(std::uint64_t seed, usize map_size = 24, int count = 90) {
+    Model model = empty_model(map_size, true);
     for (usize index = 0; index < 3; ++index) add_player(model, index);
     const EntityType types[] = {EntityType::Resource, EntityType::BuilderUnit, EntityType::MeleeUnit,
                                 EntityType::House, EntityType::RangedBase, EntityType::Wall};
     auto rng = kimbly::rng::ChaCha20Rng::seed_from_u64(seed);
-    for (int i = 0; i < 90; ++i) {
+    for (int i = 0; i < count; ++i) {
         const EntityType type = types[kimbly::rng::below(rng, std::size(types))];
         const usize size = properties_of(model, type).size;
-        const usize x = kimbly::rng::below(rng, 24 - size + 1);
-        const usize y = kimbly::rng::below(rng, 24 - size + 1);
+        const usize x = kimbly::rng::below(rng, map_size - size + 1);
+        const usize y = kimbly::rng::below(rng, map_size - size + 1);
         std::optional<usize> owner;
         if (type != EntityType::Resource) owner = 1 + kimbly::rng::below(rng, 3);
         add_entity(model, type, owner, at(x, y));
@@ -104,6 +104,9 @@ TEST(PlanSteps, AutomaticAttackSearchesStepAsTheGeneralSearch) {
         scenes.push_back(crowded);
         scenes.push_back(scattered_map(seed));
     }
+    // The presets' map size, which the search handles with a stride of its
+    // own.
+    scenes.push_back(crowded_map(4, 80, 300));
     for (const auto& [fog, budget] : {std::pair{true, usize{1000}}, std::pair{false, usize{1000}},
                                       std::pair{true, usize{0}}, std::pair{true, usize{1}}, std::pair{true, usize{7}},
                                       std::pair{true, usize{1} << 20}}) {

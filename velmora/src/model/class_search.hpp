@@ -29,18 +29,17 @@ inline bool fits_class_search(usize map_size, usize node_budget) {
     return node_budget < PackedStates::COST_LIMIT && map_size + 2 <= 0xffff;
 }
 
-// The search proper, for a goal test that is not enterable past `range`
-// and otherwise 0 at a cell beside a cell whose class `valid` marks, else 1;
-// `tile_classes` must be complete and hold no reserved cells, `sight` is the
-// mover's owner's grid. Needs fits_class_search().
-inline SearchResult run_class_search(kimbly::rng::Rng& rng, PackedStates& packed,
-                                     std::vector<ClassQueueEntry>& queue, const kimbly::Vec2Usize start,
-                                     const usize range, const std::array<bool, 256>& valid,
-                                     const TileClasses& tile_classes, const SightGrid& sight, usize node_budget) {
+// The search of run_class_search(). With a FIXED_STRIDE other than 0 the
+// grid's stride is that constant, which frees a register and makes each
+// side's and each goal test's neighbour a fixed displacement.
+template <std::size_t FIXED_STRIDE>
+SearchResult class_search_on(kimbly::rng::Rng& rng, PackedStates& packed, std::vector<ClassQueueEntry>& queue,
+                             const kimbly::Vec2Usize start, const usize range, const std::array<bool, 256>& valid,
+                             const TileClasses& tile_classes, const SightGrid& sight, usize node_budget) {
     // Copies and plain values that no store of the loop can reach, so that
     // they stay in registers.
     const std::uint8_t* const classes = tile_classes.data();
-    const std::size_t stride = tile_classes.stride();
+    const std::size_t stride = FIXED_STRIDE != 0 ? FIXED_STRIDE : tile_classes.stride();
     const SightGrid::Counter* const seen = sight.counters.data();
     const usize sight_size = sight.map_size;
     std::uint32_t* const states = packed.reset(stride * stride);
@@ -70,6 +69,10 @@ inline SearchResult run_class_search(kimbly::rng::Rng& rng, PackedStates& packed
     std::size_t best = start_at;
     usize best_rank = rank_of(value_at(start_at), 0);
     states[start_at] = base;
+    // The start leaves the queue first, alone: it ties with itself as the
+    // best so far, which takes a draw.
+    (void)kimbly::rng::one_in(rng, 2);
+    usize ties = 2;
 
     // Offers the four sides of a cell just taken from the queue.
     auto expand = [&](std::size_t at, usize x, usize cost) __attribute__((always_inline)) {
@@ -108,10 +111,7 @@ inline SearchResult run_class_search(kimbly::rng::Rng& rng, PackedStates& packed
         }
     };
 
-    // The start leaves the queue first, alone: it ties with itself as the
-    // best so far, which takes a draw, and is expanded if the budget allows.
-    (void)kimbly::rng::one_in(rng, 2);
-    usize ties = 2;
+    // The start is expanded if the budget allows.
     usize budget = node_budget;
     if (budget > 0) {
         --budget;
@@ -148,6 +148,22 @@ inline SearchResult run_class_search(kimbly::rng::Rng& rng, PackedStates& packed
     }
     auto cell_of = [stride](std::size_t at) { return kimbly::Vec2Usize{at / stride - 1, at % stride - 1}; };
     return {best_rank >> VALUE_SHIFT, cell_of(step), cell_of(best)};
+}
+
+// The search proper, for a goal test that is not enterable past `range`
+// and otherwise 0 at a cell beside a cell whose class `valid` marks, else 1;
+// `tile_classes` must be complete and hold no reserved cells, `sight` is the
+// mover's owner's grid. Needs fits_class_search().
+inline SearchResult run_class_search(kimbly::rng::Rng& rng, PackedStates& packed,
+                                     std::vector<ClassQueueEntry>& queue, const kimbly::Vec2Usize start,
+                                     const usize range, const std::array<bool, 256>& valid,
+                                     const TileClasses& tile_classes, const SightGrid& sight, usize node_budget) {
+    // Every preset's map is 80 cells wide.
+    constexpr std::size_t PRESET_STRIDE = 80 + 2;
+    if (tile_classes.stride() == PRESET_STRIDE)
+        return class_search_on<PRESET_STRIDE>(rng, packed, queue, start, range, valid, tile_classes, sight,
+                                              node_budget);
+    return class_search_on<0>(rng, packed, queue, start, range, valid, tile_classes, sight, node_budget);
 }
 
 }  // namespace velmora::model::pathfind::detail
