@@ -167,8 +167,20 @@ TEST(EntityIndex, RefillForgetsRemovedIdsAndFindsNewOnes) {
 
     for (const usize removed : {ids[0], ids[3], ids[4], ids[7]}) model.entities.by_id.erase(removed);
     const usize added = add_entity(model, EntityType::Wall, std::nullopt, at(0, 5));
-    index.refill(model.entities);
-    for (usize id = 0; id <= added + 1; ++id) {
+    // Ids past the table's bound are found in the collection, and visited.
+    model.next_id = (usize{1} << 22) - 1;
+    std::vector<usize> far;
+    for (usize i = 0; i < 3; ++i) far.push_back(add_entity(model, EntityType::Wall, std::nullopt, at(i, 9)));
+    visited.clear();
+    index.refill(model.entities, [&](const Entity& entity) { visited.push_back(entity.id); });
+    std::vector<usize> expected_order;
+    for (const Entity& entity : model.entities.iter()) expected_order.push_back(entity.id);
+    EXPECT_EQ(visited, expected_order);
+    std::vector<usize> probes;
+    for (usize id = 0; id <= added + 1; ++id) probes.push_back(id);
+    probes.insert(probes.end(), far.begin(), far.end());
+    probes.push_back(far.back() + 1);
+    for (const usize id : probes) {
         const Entity* expected = model.entities.get(id);
         EXPECT_EQ(index.get(id), expected) << "id " << id;
     }
