@@ -154,6 +154,29 @@ TEST(PlanSteps, AutomaticAttackSearchesStepAsTheGeneralSearch) {
     }
 }
 
+// The tables of target classes outlive a tick, but not the owners' slots in
+// the classes: the same unit, owner and targets on a map whose owners took
+// their slots in the other order must find its target all the same.
+TEST(PlanSteps, TargetClassesFollowTheOwnersSlots) {
+    const AutoAttack auto_attack{8, {}};
+    for (const bool unit_first : {true, false, true}) {
+        Model model = empty_model(12);
+        for (usize index = 0; index < 2; ++index) add_player(model, index);
+        usize unit = 0;
+        if (unit_first) unit = add_entity(model, EntityType::MeleeUnit, 1, at(2, 2));
+        add_entity(model, EntityType::Wall, 2, at(6, 2));
+        if (!unit_first) unit = add_entity(model, EntityType::MeleeUnit, 1, at(2, 2));
+        stand(model, unit, attack(std::nullopt, auto_attack));
+        TickState tick;
+        start_tick(model, tick);
+        auto rng = kimbly::rng::ChaCha20Rng::seed_from_u64(1);
+        plan_steps(model, rng, tick);
+        const auto planned = tick.step_plan.find(unit);
+        ASSERT_NE(planned, tick.step_plan.end()) << "unit first " << unit_first;
+        EXPECT_EQ(planned->second, at(3, 2)) << "unit first " << unit_first;
+    }
+}
+
 // An index refilled for the next tick keeps its table: ids removed since,
 // below and above the last one left, must not be found, and new ones must.
 TEST(EntityIndex, RefillForgetsRemovedIdsAndFindsNewOnes) {
