@@ -5,12 +5,14 @@
 // same draws in the same order and finds the same cells as run_search with
 // ClassSteps, but walks the grid by index: the states, the classes and the
 // queue's cells share the classes' bordered layout, so a side neighbour is
-// one addition away and each of the four sides is its own straight-line
-// code.
+// one addition away and each of the four sides is tested by its own
+// straight-line code.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include <kimbly/rng.hpp>
@@ -74,41 +76,66 @@ SearchResult class_search_on(kimbly::rng::Rng& rng, PackedStates& packed, std::v
     (void)kimbly::rng::one_in(rng, 2);
     usize ties = 2;
 
-    // Offers the four sides of a cell just taken from the queue.
+    const std::ptrdiff_t sight_along[4] = {-static_cast<std::ptrdiff_t>(sight_size),
+                                           static_cast<std::ptrdiff_t>(sight_size), 1, -1};
+    // Enters the side `side` of `at`, at `next_cost`, with its draw.
+    auto enter = [&](std::size_t at, usize x, usize next_cost, std::uint32_t side, std::uint32_t tie_break)
+        __attribute__((always_inline)) {
+        const std::size_t next = at + along[side];
+        const usize h = value_at(next);
+        states[next] = PackedStates::word(base, next_cost, side);
+        const usize next_x = x + static_cast<usize>(static_cast<std::int64_t>(NEIGHBOUR_ORDER[side].dx));
+        if (size == room) [[unlikely]] {
+            queue.resize(std::max<std::size_t>(2 * room, 64));
+            heap = queue.data();
+            room = queue.size();
+        }
+        sift_up(heap, size, ClassQueueEntry{queue_key<std::uint64_t>(next_cost + h, tie_break),
+                                            static_cast<std::uint32_t>(next), static_cast<std::uint16_t>(next_cost),
+                                            static_cast<std::uint16_t>(next_x)});
+        ++size;
+    };
+    // Offers the four sides of a cell just taken from the queue. Whether a
+    // free side was reached already is as random as the search's course, so
+    // the four answers are gathered as bits without a branch; only the sides
+    // to take are walked then, in their order, their draws read from the
+    // words the generator holds ahead.
     auto expand = [&](std::size_t at, usize x, usize cost) __attribute__((always_inline)) {
         const usize next_cost = cost + 1;
-        const bool enterable = next_cost <= range;
+        const usize cell = x * sight_size + (at - (x + 1) * stride - 1);
+        unsigned taken = 0;
 #pragma GCC unroll 4
         for (std::uint32_t side = 0; side < 4; ++side) {
             const std::size_t next = at + along[side];
-            // Most cells are free: class 0 answers with one test.
+            // Most cells are free: class 0 answers with one test. A cell
+            // outside the map, or a seen entity's, is not a way through.
             const std::uint8_t cls = classes[next];
             if (cls != 0) [[unlikely]] {
-                if (cls == TileClasses::OUTSIDE) continue;
-                // A seen entity's cell: not a way through.
-                const usize y = at - (x + 1) * stride - 1;
-                const usize cell = x * sight_size + y;
-                const std::ptrdiff_t sight_along[4] = {-static_cast<std::ptrdiff_t>(sight_size),
-                                                       static_cast<std::ptrdiff_t>(sight_size), 1, -1};
-                if (seen[cell + sight_along[side]] != 0) continue;
+                if (cls == TileClasses::OUTSIDE || seen[cell + sight_along[side]] != 0) continue;
             }
-            if (PackedStates::reached(states[next], base, next_cost)) continue;
-            const std::uint32_t tie_break = rng.next_u32();
-            if (!enterable) continue;
-            const usize h = value_at(next);
-            states[next] = PackedStates::word(base, next_cost, side);
-            const usize next_x = x + static_cast<usize>(static_cast<std::int64_t>(NEIGHBOUR_ORDER[side].dx));
-            if (size == room) [[unlikely]] {
-                queue.resize(std::max<std::size_t>(2 * room, 64));
-                heap = queue.data();
-                room = queue.size();
-            }
-            sift_up(heap, size, ClassQueueEntry{queue_key<std::uint64_t>(next_cost + h, tie_break),
-                                                static_cast<std::uint32_t>(next),
-                                                static_cast<std::uint16_t>(next_cost),
-                                                static_cast<std::uint16_t>(next_x)});
-            ++size;
+            const bool fresh = !PackedStates::reached(states[next], base, next_cost);
+            taken |= static_cast<unsigned>(fresh) << side;
         }
+        const std::span<const std::uint32_t> words = rng.ahead();
+        if (words.size() < 4) [[unlikely]] {
+            for (; taken != 0; taken &= taken - 1) {
+                const std::uint32_t tie_break = rng.next_u32();
+                if (next_cost <= range)
+                    enter(at, x, next_cost, static_cast<std::uint32_t>(std::countr_zero(taken)), tie_break);
+            }
+            return;
+        }
+        std::size_t used = 0;
+        if (next_cost <= range) {
+            for (; taken != 0; taken &= taken - 1)
+                enter(at, x, next_cost, static_cast<std::uint32_t>(std::countr_zero(taken)), words[used++]);
+        } else {
+            // Past the range the sides only take their draws: as many as
+            // bits are set, from a table of the sixteen cases (the portable
+            // build has no instruction for it, only a library call).
+            used = (std::uint64_t{0x4332322132212110} >> (4 * taken)) & 0xf;
+        }
+        rng.skip(used);
     };
 
     // The start is expanded if the budget allows.
