@@ -35,7 +35,7 @@ inline bool fits_class_search(usize map_size, usize node_budget) {
 // grid's stride is that constant, which frees a register and makes each
 // side's and each goal test's neighbour a fixed displacement.
 template <std::size_t FIXED_STRIDE>
-SearchResult class_search_on(kimbly::rng::Rng& rng, PackedStates& packed, std::vector<ClassQueueEntry>& queue,
+SearchResult class_search_on(kimbly::rng::Rng& rng, PackedStates& packed, GappedHeapStorage<ClassQueueEntry>& queue,
                              const kimbly::Vec2Usize start, const usize range, const std::array<bool, 256>& valid,
                              const TileClasses& tile_classes, const SightGrid& sight, usize node_budget) {
     // Copies and plain values that no store of the loop can reach, so that
@@ -47,9 +47,9 @@ SearchResult class_search_on(kimbly::rng::Rng& rng, PackedStates& packed, std::v
     std::uint32_t* const states = packed.reset(stride * stride);
     const std::uint32_t base = packed.base();
     // The heap in the queue's storage, which grows only when full.
-    ClassQueueEntry* heap = queue.data();
+    ClassQueueEntry* heap = queue.start();
     std::size_t size = 0;
-    std::size_t room = queue.size();
+    std::size_t room = queue.capacity();
     static_assert(NEIGHBOUR_ORDER[0].dx == -1 && NEIGHBOUR_ORDER[1].dx == 1 && NEIGHBOUR_ORDER[2].dy == 1 &&
                   NEIGHBOUR_ORDER[3].dy == -1);
     const std::ptrdiff_t along[4] = {-static_cast<std::ptrdiff_t>(stride), static_cast<std::ptrdiff_t>(stride), 1,
@@ -86,9 +86,8 @@ SearchResult class_search_on(kimbly::rng::Rng& rng, PackedStates& packed, std::v
         states[next] = PackedStates::word(base, next_cost, side);
         const usize next_x = x + static_cast<usize>(static_cast<std::int64_t>(NEIGHBOUR_ORDER[side].dx));
         if (size == room) [[unlikely]] {
-            queue.resize(std::max<std::size_t>(2 * room, 64));
-            heap = queue.data();
-            room = queue.size();
+            heap = queue.grow();
+            room = queue.capacity();
         }
         sift_up(heap, size, ClassQueueEntry{queue_key<std::uint64_t>(next_cost + h, tie_break),
                                             static_cast<std::uint32_t>(next), static_cast<std::uint16_t>(next_cost),
@@ -146,7 +145,7 @@ SearchResult class_search_on(kimbly::rng::Rng& rng, PackedStates& packed, std::v
     }
 
     while (size > 0) {
-        const ClassQueueEntry entry = pop_top(heap, size--);
+        const ClassQueueEntry entry = pop_top_gapped(heap, size--);
         const usize cost = entry.cost;
         // A cheaper path came later.
         if (PackedStates::cost_of(states[entry.at], base) != cost) continue;
@@ -165,6 +164,8 @@ SearchResult class_search_on(kimbly::rng::Rng& rng, PackedStates& packed, std::v
         expand(entry.at, entry.x, cost);
     }
 
+    queue.finish();
+
     // Back along the sides the cells were entered from, to the cell just
     // after the start.
     std::size_t step = best;
@@ -182,7 +183,7 @@ SearchResult class_search_on(kimbly::rng::Rng& rng, PackedStates& packed, std::v
 // `tile_classes` must be complete and hold no reserved cells, `sight` is the
 // mover's owner's grid. Needs fits_class_search().
 inline SearchResult run_class_search(kimbly::rng::Rng& rng, PackedStates& packed,
-                                     std::vector<ClassQueueEntry>& queue, const kimbly::Vec2Usize start,
+                                     GappedHeapStorage<ClassQueueEntry>& queue, const kimbly::Vec2Usize start,
                                      const usize range, const std::array<bool, 256>& valid,
                                      const TileClasses& tile_classes, const SightGrid& sight, usize node_budget) {
     // Every preset's map is 80 cells wide.
