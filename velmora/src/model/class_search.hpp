@@ -75,6 +75,23 @@ SearchResult class_search_on(kimbly::rng::Rng& rng, PackedStates& packed, Gapped
     // best so far, which takes a draw.
     (void)kimbly::rng::one_in(rng, 2);
     usize ties = 2;
+    // The words the generator holds ahead, drawn through local pointers
+    // that stay in registers; the generator learns how many were used
+    // before each draw made from it directly, and at the end.
+    const std::uint32_t* held = nullptr;
+    const std::uint32_t* word = nullptr;
+    const std::uint32_t* held_end = nullptr;
+    auto take_held = [&] {
+        const std::span<const std::uint32_t> words = rng.ahead();
+        held = word = words.data();
+        held_end = words.data() + words.size();
+    };
+    auto give_back = [&]() -> kimbly::rng::Rng& {
+        rng.skip(static_cast<std::size_t>(word - held));
+        held = word;
+        return rng;
+    };
+    take_held();
 
     const std::ptrdiff_t sight_along[4] = {-static_cast<std::ptrdiff_t>(sight_size),
                                            static_cast<std::ptrdiff_t>(sight_size), 1, -1};
@@ -115,26 +132,27 @@ SearchResult class_search_on(kimbly::rng::Rng& rng, PackedStates& packed, Gapped
             const bool fresh = !PackedStates::reached(states[next], base, next_cost);
             taken |= static_cast<unsigned>(fresh) << side;
         }
-        const std::span<const std::uint32_t> words = rng.ahead();
-        if (words.size() < 4) [[unlikely]] {
+        if (held_end - word < 4) [[unlikely]] {
+            give_back();
             for (; taken != 0; taken &= taken - 1) {
                 const std::uint32_t tie_break = rng.next_u32();
                 if (next_cost <= range)
                     enter(at, x, next_cost, static_cast<std::uint32_t>(std::countr_zero(taken)), tie_break);
             }
+            take_held();
             return;
         }
         std::size_t used = 0;
         if (next_cost <= range) {
             for (; taken != 0; taken &= taken - 1)
-                enter(at, x, next_cost, static_cast<std::uint32_t>(std::countr_zero(taken)), words[used++]);
+                enter(at, x, next_cost, static_cast<std::uint32_t>(std::countr_zero(taken)), word[used++]);
         } else {
             // Past the range the sides only take their draws: as many as
             // bits are set, from a table of the sixteen cases (the portable
             // build has no instruction for it, only a library call).
             used = (std::uint64_t{0x4332322132212110} >> (4 * taken)) & 0xf;
         }
-        rng.skip(used);
+        word += used;
     };
 
     // The start is expanded if the budget allows.
@@ -157,13 +175,15 @@ SearchResult class_search_on(kimbly::rng::Rng& rng, PackedStates& packed, Gapped
         } else if (rank == best_rank) [[unlikely]] {
             // Each of k tied cells ends as the best with probability 1/k.
             ++ties;
-            if (kimbly::rng::one_in(rng, ties)) best = entry.at;
+            if (kimbly::rng::one_in(give_back(), ties)) best = entry.at;
+            take_held();
         }
         if (budget == 0) continue;
         --budget;
         expand(entry.at, entry.x, cost);
     }
 
+    give_back();
     queue.finish();
 
     // Back along the sides the cells were entered from, to the cell just
