@@ -13,6 +13,8 @@
 #include "velmora/model/pathfind.hpp"
 #include "velmora/model/player_view.hpp"
 #include "velmora/model/sight.hpp"
+#include "velmora/model/step_plan.hpp"
+#include "velmora/model/tick_state.hpp"
 #include "velmora/model/tile_map.hpp"
 #include "velmora/model/turn.hpp"
 #include "velmora/quickstart_player.hpp"
@@ -95,5 +97,34 @@ void BM_PathfindAcrossTheMap(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PathfindAcrossTheMap)->Unit(benchmark::kMicrosecond);
+
+// The step planning of every tick of the quick-start match: automatic-attack
+// searches for the most part. Ticks are prepared beforehand; one iteration
+// plans all of them.
+void BM_QuickStartStepPlans(benchmark::State& state) {
+    auto rng = kimbly::rng::ChaCha20Rng::seed_from_u64(42);
+    Model model = finals(rng);
+    struct Tick {
+        Model model;
+        kimbly::rng::ChaCha20Rng rng;
+    };
+    std::vector<Tick> ticks;
+    for (usize tick = 0; tick < MATCH_TICKS; ++tick) {
+        const auto orders = quickstart_orders(model);
+        if (tick % 10 == 0) ticks.push_back(Tick{model, rng});
+        process_turn(model, rng, orders);
+    }
+    std::vector<TickState> prepared(ticks.size());
+    for (std::size_t at = 0; at < ticks.size(); ++at) start_tick(ticks[at].model, prepared[at]);
+    for (auto _ : state) {
+        for (std::size_t at = 0; at < ticks.size(); ++at) {
+            auto tick_rng = ticks[at].rng;
+            prepared[at].step_plan.clear();
+            plan_steps(ticks[at].model, tick_rng, prepared[at]);
+            benchmark::DoNotOptimize(tick_rng.next_u32());
+        }
+    }
+}
+BENCHMARK(BM_QuickStartStepPlans)->Unit(benchmark::kMillisecond);
 
 }  // namespace

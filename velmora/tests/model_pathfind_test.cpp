@@ -212,19 +212,48 @@ TEST(Pathfind, GoalIsAskedOnceForTheStartAndPerPopAndEntry) {
     EXPECT_EQ(rng.u32_count, 8u);
 }
 
+// The ways a search holds its queue: a vector, and gapped storage.
+template <class E>
+struct VectorHeap {
+    using Entry = E;
+    std::vector<Entry> entries;
+    bool empty() const { return entries.empty(); }
+    void push(const Entry& entry) { pathfind::push(entries, entry); }
+    Entry pop() { return pathfind::pop_top(entries); }
+};
+
+template <class E>
+struct GappedHeap {
+    using Entry = E;
+    pathfind::GappedHeapStorage<Entry> storage;
+    Entry* at = storage.start();
+    std::size_t size = 0;
+    bool empty() const { return size == 0; }
+    void push(const Entry& entry) {
+        if (size == storage.capacity()) at = storage.grow();
+        pathfind::sift_up(at, size++, entry);
+    }
+    Entry pop() { return pathfind::pop_top_gapped(at, size--); }
+    // A new heap in the same storage, whether the last one ended or not.
+    void restart() {
+        at = storage.start();
+        size = 0;
+    }
+};
+
 // Entries with equal keys leave in the order the standard heap gives them:
 // that order is part of every match that was ever played. Every kind of
-// entry must keep it.
-template <class Entry>
-void expect_queue_leaves_as_the_standard_heap() {
+// entry and queue must keep it, also when left before it is empty.
+template <class Heap>
+void expect_queue_leaves_as_the_standard_heap(Heap& ours, bool drain = true) {
+    using Entry = typename Heap::Entry;
     auto rng = kimbly::rng::ChaCha20Rng::seed_from_u64(3);
-    std::vector<Entry> ours;
     std::vector<Entry> standard;
     std::vector<std::uint16_t> our_order;
     std::vector<std::uint16_t> standard_order;
     std::uint16_t serial = 0;
     auto pop_both = [&] {
-        our_order.push_back(pathfind::pop_top(ours).x);
+        our_order.push_back(ours.pop().x);
         std::pop_heap(standard.begin(), standard.end(), pathfind::Below{});
         standard_order.push_back(standard.back().x);
         standard.pop_back();
@@ -236,21 +265,30 @@ void expect_queue_leaves_as_the_standard_heap() {
             entry.key = pathfind::queue_key<typename Entry::KeyType>(
                 kimbly::rng::below(rng, 4), static_cast<std::uint32_t>(kimbly::rng::below(rng, 3)));
             entry.x = serial++;
-            pathfind::push(ours, entry);
+            ours.push(entry);
             standard.push_back(entry);
             std::push_heap(standard.begin(), standard.end(), pathfind::Below{});
         } else {
             pop_both();
         }
     }
-    while (!ours.empty()) pop_both();
+    if (drain)
+        while (!ours.empty()) pop_both();
     EXPECT_EQ(our_order, standard_order);
 }
 
 TEST(Pathfind, QueueLeavesAsTheStandardHeap) {
-    expect_queue_leaves_as_the_standard_heap<pathfind::QueueEntry>();
-    expect_queue_leaves_as_the_standard_heap<pathfind::NarrowQueueEntry>();
-    expect_queue_leaves_as_the_standard_heap<pathfind::ClassQueueEntry>();
+    VectorHeap<pathfind::QueueEntry> wide;
+    expect_queue_leaves_as_the_standard_heap(wide);
+    VectorHeap<pathfind::NarrowQueueEntry> narrow;
+    expect_queue_leaves_as_the_standard_heap(narrow);
+    VectorHeap<pathfind::ClassQueueEntry> classes;
+    expect_queue_leaves_as_the_standard_heap(classes);
+    // The second heap in storage whose first was left full.
+    GappedHeap<pathfind::ClassQueueEntry> gapped;
+    expect_queue_leaves_as_the_standard_heap(gapped, false);
+    gapped.restart();
+    expect_queue_leaves_as_the_standard_heap(gapped);
 }
 
 TEST(Pathfind, ScratchIsReusedPerMapSize) {

@@ -22,17 +22,17 @@ using namespace testing;
 
 // A crowded map of three players' entities and resources, squares allowed to
 // overlap so that the later entity holds the shared cells.
-Model crowded_map(std::uint64_t seed) {
-    Model model = empty_model(24, true);
+Model crowded_map(std::uint64_t seed, usize map_size = 24, int count = 90) {
+    Model model = empty_model(map_size, true);
     for (usize index = 0; index < 3; ++index) add_player(model, index);
     const EntityType types[] = {EntityType::Resource, EntityType::BuilderUnit, EntityType::MeleeUnit,
                                 EntityType::House, EntityType::RangedBase, EntityType::Wall};
     auto rng = kimbly::rng::ChaCha20Rng::seed_from_u64(seed);
-    for (int i = 0; i < 90; ++i) {
+    for (int i = 0; i < count; ++i) {
         const EntityType type = types[kimbly::rng::below(rng, std::size(types))];
         const usize size = properties_of(model, type).size;
-        const usize x = kimbly::rng::below(rng, 24 - size + 1);
-        const usize y = kimbly::rng::below(rng, 24 - size + 1);
+        const usize x = kimbly::rng::below(rng, map_size - size + 1);
+        const usize y = kimbly::rng::below(rng, map_size - size + 1);
         std::optional<usize> owner;
         if (type != EntityType::Resource) owner = 1 + kimbly::rng::below(rng, 3);
         add_entity(model, type, owner, at(x, y));
@@ -104,6 +104,9 @@ TEST(PlanSteps, AutomaticAttackSearchesStepAsTheGeneralSearch) {
         scenes.push_back(crowded);
         scenes.push_back(scattered_map(seed));
     }
+    // The presets' map size, which the search handles with a stride of its
+    // own.
+    scenes.push_back(crowded_map(4, 80, 300));
     for (const auto& [fog, budget] : {std::pair{true, usize{1000}}, std::pair{false, usize{1000}},
                                       std::pair{true, usize{0}}, std::pair{true, usize{1}}, std::pair{true, usize{7}},
                                       std::pair{true, usize{1} << 20}}) {
@@ -151,6 +154,29 @@ TEST(PlanSteps, AutomaticAttackSearchesStepAsTheGeneralSearch) {
     }
 }
 
+// The tables of target classes outlive a tick, but not the owners' slots in
+// the classes: the same unit, owner and targets on a map whose owners took
+// their slots in the other order must find its target all the same.
+TEST(PlanSteps, TargetClassesFollowTheOwnersSlots) {
+    const AutoAttack auto_attack{8, {}};
+    for (const bool unit_first : {true, false, true}) {
+        Model model = empty_model(12);
+        for (usize index = 0; index < 2; ++index) add_player(model, index);
+        usize unit = 0;
+        if (unit_first) unit = add_entity(model, EntityType::MeleeUnit, 1, at(2, 2));
+        add_entity(model, EntityType::Wall, 2, at(6, 2));
+        if (!unit_first) unit = add_entity(model, EntityType::MeleeUnit, 1, at(2, 2));
+        stand(model, unit, attack(std::nullopt, auto_attack));
+        TickState tick;
+        start_tick(model, tick);
+        auto rng = kimbly::rng::ChaCha20Rng::seed_from_u64(1);
+        plan_steps(model, rng, tick);
+        const auto planned = tick.step_plan.find(unit);
+        ASSERT_NE(planned, tick.step_plan.end()) << "unit first " << unit_first;
+        EXPECT_EQ(planned->second, at(3, 2)) << "unit first " << unit_first;
+    }
+}
+
 // An index refilled for the next tick keeps its table: ids removed since,
 // below and above the last one left, must not be found, and new ones must.
 TEST(EntityIndex, RefillForgetsRemovedIdsAndFindsNewOnes) {
@@ -164,8 +190,20 @@ TEST(EntityIndex, RefillForgetsRemovedIdsAndFindsNewOnes) {
 
     for (const usize removed : {ids[0], ids[3], ids[4], ids[7]}) model.entities.by_id.erase(removed);
     const usize added = add_entity(model, EntityType::Wall, std::nullopt, at(0, 5));
-    index.refill(model.entities);
-    for (usize id = 0; id <= added + 1; ++id) {
+    // Ids past the table's bound are found in the collection, and visited.
+    model.next_id = (usize{1} << 22) - 1;
+    std::vector<usize> far;
+    for (usize i = 0; i < 3; ++i) far.push_back(add_entity(model, EntityType::Wall, std::nullopt, at(i, 9)));
+    visited.clear();
+    index.refill(model.entities, [&](const Entity& entity) { visited.push_back(entity.id); });
+    std::vector<usize> expected_order;
+    for (const Entity& entity : model.entities.iter()) expected_order.push_back(entity.id);
+    EXPECT_EQ(visited, expected_order);
+    std::vector<usize> probes;
+    for (usize id = 0; id <= added + 1; ++id) probes.push_back(id);
+    probes.insert(probes.end(), far.begin(), far.end());
+    probes.push_back(far.back() + 1);
+    for (const usize id : probes) {
         const Entity* expected = model.entities.get(id);
         EXPECT_EQ(index.get(id), expected) << "id " << id;
     }

@@ -29,7 +29,7 @@ struct Scratch {
     std::vector<NarrowQueueEntry> narrow_queue;
     PackedStates packed;
     // Storage only: a class search keeps its own count of entries.
-    std::vector<ClassQueueEntry> class_queue;
+    GappedHeapStorage<ClassQueueEntry> class_queue;
     bool borrowed = false;
 };
 

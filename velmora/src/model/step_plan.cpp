@@ -42,10 +42,26 @@ namespace {
 
 const EntityAction NO_ACTION{};
 
-// The target-class tables of one tick's searches, one per owner and list of
-// targets: units of one owner mostly share their list.
+// The target-class tables of the searches, one per owner and list of
+// targets: units of one owner mostly share their list. A table holds as long
+// as the classes give their owner slots to the same owners, as they do from
+// one tick to the next until an owner's first entity goes, so the tables
+// outlive the tick.
 class TargetClassTables {
 public:
+    // Forgets the tables unless `classes` gives its owner slots as the
+    // classes they were made for did; forgets them too when there are many,
+    // so that lists of targets that change every tick pile nothing up.
+    void keep_for(const TileClasses& classes) {
+        const std::size_t slots = (classes.class_count() - 1) / ENTITY_TYPE_COUNT;
+        bool same = slots == owners_.size() && tables_.size() <= MAX_TABLES;
+        for (std::size_t slot = 0; same && slot < slots; ++slot) same = owners_[slot] == owner_in(classes, slot);
+        if (same) return;
+        tables_.clear();
+        owners_.clear();
+        for (std::size_t slot = 0; slot < slots; ++slot) owners_.push_back(owner_in(classes, slot));
+    }
+
     const FindTargetPos::TargetClasses& of(const AutoAttack& auto_attack, const Entity& unit,
                                            const TileClasses& classes) {
         for (const Table& table : tables_)
@@ -57,6 +73,12 @@ public:
     }
 
 private:
+    static constexpr std::size_t MAX_TABLES = 64;
+
+    static std::optional<usize> owner_in(const TileClasses& classes, std::size_t slot) {
+        return classes.owner_of(1 + slot * ENTITY_TYPE_COUNT);
+    }
+
     struct Table {
         std::optional<usize> owner;
         std::vector<EntityType> targets;
@@ -64,6 +86,7 @@ private:
     };
     // A deque: tables handed out stay where they are as more are added.
     std::deque<Table> tables_;
+    std::vector<std::optional<usize>> owners_;
 };
 
 // The goal test of the move search.
@@ -150,7 +173,8 @@ void plan_steps(const Model& model, kimbly::rng::Rng& rng, TickState& tick) {
         const auto type = static_cast<std::size_t>(entity.entity_type);
         if (entity.active && (type >= ENTITY_TYPE_COUNT || may_move[type])) movers.push_back(&entity);
     });
-    TargetClassTables tables;
+    thread_local TargetClassTables tables;
+    tables.keep_for(tick.tile_classes);
     for (const Entity* unit : movers) {
         const usize id = unit->id;
         const EntityProperties& unit_properties = properties.at(unit->entity_type);

@@ -80,7 +80,8 @@ public:
     // way, for a caller that would walk the collection again.
     // Every slot is written once, the few of ids that no longer exist
     // included, instead of clearing the whole table first: ids are mostly
-    // dense.
+    // dense. Ids ascend, so the entities the table holds come before the
+    // first id past it, and the walk over them needs no test of the bound.
     template <class Visit>
     void refill(const Collection<Entity>& entities, Visit&& visit) {
         entities_ = &entities;
@@ -92,16 +93,18 @@ public:
         by_id_.resize(static_cast<std::size_t>(std::min<usize>(last, MAX_INDEXED_ID) + 1));
         const Entity** const slots = by_id_.data();
         const std::size_t size = by_id_.size();
+        const auto unindexed = entities.by_id.lower_bound(size);
         std::size_t next = 0;
-        for (const auto& [id, entity] : entities.by_id) {
-            visit(entity);
-            if (id >= size) continue;
+        for (auto entry = entities.by_id.begin(); entry != unindexed; ++entry) {
+            const usize id = entry->first;
+            visit(entry->second);
             if (id != next) [[unlikely]]
                 std::fill(slots + next, slots + id, nullptr);
-            slots[id] = &entity;
+            slots[id] = &entry->second;
             next = id + 1;
         }
         std::fill(slots + next, slots + size, nullptr);
+        for (auto entry = unindexed; entry != entities.by_id.end(); ++entry) visit(entry->second);
     }
 
     const Entity* get(usize id) const {

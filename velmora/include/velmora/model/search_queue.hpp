@@ -138,6 +138,71 @@ template <class Entry>
     return top;
 }
 
+// Storage for a heap whose slots past its last entry all hold gaps: entries
+// of the largest key, above the key of every entry a search pushes. A walk
+// down from the top then meets the heap's end as a gap, which its
+// comparisons already refuse, and needs no test of where the heap ends.
+// There are slots for at least twice the entries plus one, so that every
+// child of an entry's place is a slot.
+template <class Entry>
+class GappedHeapStorage {
+public:
+    static constexpr Entry gap() {
+        Entry entry{};
+        entry.key = ~typename Entry::KeyType{0};
+        return entry;
+    }
+
+    // The slots of a new, empty heap. A heap that never ended (its search
+    // stopped by an exception) left entries behind: they are gaps again.
+    Entry* start() {
+        if (open_) std::fill(slots_.begin(), slots_.end(), gap());
+        open_ = true;
+        return slots_.data();
+    }
+    // Ends the heap started last, whose entries have all been taken.
+    void finish() { open_ = false; }
+
+    // How many entries the slots hold room for.
+    std::size_t capacity() const { return slots_.empty() ? 0 : (slots_.size() - 1) / 2; }
+    // Doubles the slots, which keep their entries; returns them.
+    Entry* grow() {
+        slots_.resize(std::max<std::size_t>(2 * slots_.size(), 129), gap());
+        return slots_.data();
+    }
+
+private:
+    std::vector<Entry> slots_;
+    bool open_ = false;
+};
+
+// Takes the top entry off the non-empty heap of the first `size` entries in
+// the slots of a GappedHeapStorage, leaving the heap as pop_top() does and
+// the slot it no longer uses a gap.
+template <class Entry>
+[[gnu::always_inline]] inline Entry pop_top_gapped(Entry* const at, const std::size_t size) {
+    using heap_detail::at_offset;
+    constexpr std::size_t SIZE = sizeof(Entry);
+    const Entry top = at[0];
+    const std::size_t len = size - 1;
+    const Entry value = at[len];
+    at[len] = GappedHeapStorage<Entry>::gap();
+    if (len == 0) [[unlikely]]
+        return top;
+    std::size_t hole = 0;
+    for (;;) {
+        // A gap never wins over an entry, nor passes `value`: the walk stays
+        // among the heap's entries.
+        std::size_t child = 2 * hole + 2 * SIZE;
+        child -= SIZE * static_cast<std::size_t>(Below{}(at_offset(at, child), at_offset(at, child - SIZE)));
+        if (Below{}(at_offset(at, child), value)) break;
+        at_offset(at, hole) = at_offset(at, child);
+        hole = child;
+    }
+    at_offset(at, hole) = value;
+    return top;
+}
+
 // The same for a heap held in a vector.
 template <class Entry>
 [[gnu::always_inline]] inline Entry pop_top(std::vector<Entry>& heap) {
