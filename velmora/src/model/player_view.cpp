@@ -65,16 +65,14 @@ PlayerView player_view(const Model& model, usize player_index) {
 
 void own_entities_view_into(const Model& model, usize player_index, PlayerView& view) {
     const Player& player = viewer_with_index(model, player_index);
-    const std::span<const SeenEntity> picks = seen_entities(model, player);
+    const std::span<const SeenEntity> own = own_entities(model, player);
     fill_view_header(model, player, view);
     // Assigning over the last tick's table reuses its nodes.
     view.entity_properties = model.entity_properties.value;
     view.entities.clear();
-    const usize me = player.id;
     const usize map_size = model.map_size;
     with_frame(player.index, [&](auto viewer) {
-        for (const SeenEntity& entity : picks)
-            if (entity.entity->player_id == me) view.entities.push_back(entity_in_frame(entity, viewer, map_size));
+        for (const SeenEntity& entity : own) view.entities.push_back(entity_in_frame(entity, viewer, map_size));
     });
 }
 
