@@ -127,10 +127,14 @@ void fill_ready_and_maps(const Model& model, TickState& tick) {
     std::uint8_t* const classes = tick.tile_classes.cells();
     const std::size_t stride = tick.tile_classes.stride();
     // Every id is written and the count moves past it only if it is active.
+    // The ready list starts as the whole set, written alongside.
     usize* const ready = tick.ready.refill_room(model.entities.by_id.size());
+    tick.ready_list.resize(model.entities.by_id.size());
+    usize* const listed = tick.ready_list.data();
     std::size_t ready_count = 0;
     for (const Entity& entity : model.entities.iter()) {
         ready[ready_count] = entity.id;
+        listed[ready_count] = entity.id;
         ready_count += entity.active ? 1 : 0;
         const usize size = properties.at(entity.entity_type).size;
         const std::uint8_t cls = tick.tile_classes.class_of(entity);
@@ -145,6 +149,7 @@ void fill_ready_and_maps(const Model& model, TickState& tick) {
         tick.tile_classes.place(entity, size, cls);
     }
     tick.ready.refilled(ready_count);
+    tick.ready_list.resize(ready_count);
 }
 
 }  // namespace
@@ -152,7 +157,6 @@ void fill_ready_and_maps(const Model& model, TickState& tick) {
 void start_tick(const Model& model, TickState& tick) {
     fill_ready_and_maps(model, tick);
     shared_sight_range_maps(model, tick.sight_grids);
-    tick.rebuild_ready_list();
     tick.step_plan.clear();
     tick.events.clear();
     // Ids are handed out in order, so next_id bounds them in a valid state; a
