@@ -127,15 +127,22 @@ void fill_ready_and_maps(const Model& model, TickState& tick) {
     std::uint8_t* const classes = tick.tile_classes.cells();
     const std::size_t stride = tick.tile_classes.stride();
     // Every id is written and the count moves past it only if it is active.
-    // The ready list starts as the whole set, written alongside.
-    usize* const ready = tick.ready.refill_room(model.entities.by_id.size());
-    tick.ready_list.resize(model.entities.by_id.size());
+    // The ready list starts as the whole set, written alongside, and the
+    // owned entities likewise.
+    const std::size_t count = model.entities.by_id.size();
+    usize* const ready = tick.ready.refill_room(count);
+    tick.ready_list.resize(count);
     usize* const listed = tick.ready_list.data();
+    tick.owned.resize(count);
+    const Entity** const owned = tick.owned.data();
     std::size_t ready_count = 0;
+    std::size_t owned_count = 0;
     for (const Entity& entity : model.entities.iter()) {
         ready[ready_count] = entity.id;
         listed[ready_count] = entity.id;
         ready_count += entity.active ? 1 : 0;
+        owned[owned_count] = &entity;
+        owned_count += entity.player_id ? 1 : 0;
         const usize size = properties.at(entity.entity_type).size;
         const std::uint8_t cls = tick.tile_classes.class_of(entity);
         const usize x = entity.position.x;
@@ -150,13 +157,14 @@ void fill_ready_and_maps(const Model& model, TickState& tick) {
     }
     tick.ready.refilled(ready_count);
     tick.ready_list.resize(ready_count);
+    tick.owned.resize(owned_count);
 }
 
 }  // namespace
 
 void start_tick(const Model& model, TickState& tick) {
     fill_ready_and_maps(model, tick);
-    shared_sight_range_maps(model, tick.sight_grids);
+    shared_sight_range_maps(model, tick.owned, tick.sight_grids);
     tick.step_plan.clear();
     tick.events.clear();
     // Ids are handed out in order, so next_id bounds them in a valid state; a

@@ -41,6 +41,7 @@ struct UninitializedAllocator : std::allocator<T> {
     }
 };
 using IdList = std::vector<usize, UninitializedAllocator<usize>>;
+using EntityList = std::vector<const Entity*, UninitializedAllocator<const Entity*>>;
 
 // The entities active at the start of the tick; an entity that attacks,
 // builds or repairs leaves it and takes no further phase. Held as the
@@ -108,6 +109,10 @@ struct TickState {
     std::vector<Event> events;
     // The game's entities for step planning, during which none change.
     EntityIndex entity_index;
+    // Every entity with an owner, in id order, as the tick starts. Valid
+    // until the first entity is added or removed: no phase before the
+    // builds does either.
+    EntityList owned;
     // The start tile map's classes, for the automatic-attack searches; filled
     // with the tile map.
     TileClasses tile_classes;
