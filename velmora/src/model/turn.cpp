@@ -83,16 +83,24 @@ void remove_dead(Model& model) {
     erase_if(model.entities.by_id, [](const auto& entry) { return entry.second.health == 0; });
 }
 
-void activate_finished(Model& model) {
-    const auto& table = model.entity_properties.value;
-    for (Entity& entity : model.entities.iter_mut()) {
-        if (entity.active) continue;
-        const EntityProperties& properties = table.at(entity.entity_type);
-        if (entity.health != properties.max_health) continue;
-        entity.active = true;
-        if (!entity.player_id) continue;
-        if (Player* owner = model.players.get(*entity.player_id)) owner->score += properties.build_score;
-    }
+void activate_if_finished(Model& model, Entity& entity) {
+    if (entity.active) return;
+    const EntityProperties& properties = model.entity_properties.value.at(entity.entity_type);
+    if (entity.health != properties.max_health) return;
+    entity.active = true;
+    if (!entity.player_id) return;
+    if (Player* owner = model.players.get(*entity.player_id)) owner->score += properties.build_score;
+}
+
+// Looks only at the entities that can be inactive, in id order: those that
+// were as the tick started, then those built during it, whose ids are the
+// highest. The rest of the collection, thousands of entities, stays as it is.
+void activate_finished(Model& model, const TickState& tick) {
+    for (usize id : tick.inactive)
+        if (Entity* entity = model.entities.get(id)) activate_if_finished(model, *entity);
+    auto& by_id = model.entities.by_id;
+    // One that was already inactive is seen again, now active, and skipped.
+    for (auto it = by_id.lower_bound(tick.first_new_id); it != by_id.end(); ++it) activate_if_finished(model, it->second);
 }
 
 void pay_income(Model& model) {
@@ -135,12 +143,16 @@ void fill_ready_and_maps(const Model& model, TickState& tick) {
     usize* const listed = tick.ready_list.data();
     tick.owned.resize(count);
     const Entity** const owned = tick.owned.data();
+    tick.inactive.clear();
     std::size_t ready_count = 0;
     std::size_t owned_count = 0;
     for (const Entity& entity : model.entities.iter()) {
         ready[ready_count] = entity.id;
         listed[ready_count] = entity.id;
         ready_count += entity.active ? 1 : 0;
+        // Few entities are inactive: those being built.
+        if (!entity.active) [[unlikely]]
+            tick.inactive.push_back(entity.id);
         owned[owned_count] = &entity;
         owned_count += entity.player_id ? 1 : 0;
         const usize size = properties.at(entity.entity_type).size;
@@ -158,6 +170,7 @@ void fill_ready_and_maps(const Model& model, TickState& tick) {
     tick.ready.refilled(ready_count);
     tick.ready_list.resize(ready_count);
     tick.owned.resize(owned_count);
+    tick.first_new_id = model.next_id;
 }
 
 }  // namespace
@@ -185,7 +198,7 @@ std::vector<Event> process_turn(Model& model, kimbly::rng::Rng& rng, std::map<us
     repair_phase(model, rng, tick);
     move_units(model, rng, tick);
     remove_dead(model);
-    activate_finished(model);
+    activate_finished(model, tick);
     pay_income(model);
     model.current_tick += 1;
     reward_lone_survivor(model);

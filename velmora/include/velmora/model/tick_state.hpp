@@ -113,6 +113,11 @@ struct TickState {
     // until the first entity is added or removed: no phase before the
     // builds does either.
     EntityList owned;
+    // The ids of the entities inactive as the tick starts, ascending, and
+    // the game's next id then: only these and the entities built during the
+    // tick can become active at its end.
+    IdList inactive;
+    usize first_new_id = 0;
     // The start tile map's classes, for the automatic-attack searches; filled
     // with the tile map.
     TileClasses tile_classes;
