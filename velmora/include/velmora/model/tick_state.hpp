@@ -107,7 +107,8 @@ struct TickState {
     // The neighbouring cell each unit wants to enter this tick.
     std::map<usize, kimbly::Vec2Usize> step_plan;
     std::vector<Event> events;
-    // The game's entities for step planning, during which none change.
+    // The game's entities for step planning, during which none change, and
+    // for the attack phase, which adds and removes none.
     EntityIndex entity_index;
     // Every entity with an owner, in id order, as the tick starts. Valid
     // until the first entity is added or removed: no phase before the
