@@ -146,6 +146,12 @@ void fill_ready_and_maps(const Model& model, TickState& tick) {
     tick.inactive.clear();
     std::size_t ready_count = 0;
     std::size_t owned_count = 0;
+    // The class base of the current run of one owner's entities, kept here
+    // rather than in the classes' members, which every byte written to the
+    // grid would make the compiler read again.
+    std::optional<usize> run_owner;
+    std::uint8_t run_base = 0;
+    bool in_run = false;
     for (const Entity& entity : model.entities.iter()) {
         ready[ready_count] = entity.id;
         listed[ready_count] = entity.id;
@@ -156,7 +162,15 @@ void fill_ready_and_maps(const Model& model, TickState& tick) {
         owned[owned_count] = &entity;
         owned_count += entity.player_id ? 1 : 0;
         const usize size = properties.at(entity.entity_type).size;
-        const std::uint8_t cls = tick.tile_classes.class_of(entity);
+        if (!in_run || entity.player_id != run_owner) [[unlikely]] {
+            run_base = tick.tile_classes.class_base(entity.player_id);
+            run_owner = entity.player_id;
+            in_run = true;
+        }
+        const auto type = static_cast<std::size_t>(entity.entity_type);
+        if (type >= ENTITY_TYPE_COUNT) [[unlikely]]
+            tick.tile_classes.place_unknown();
+        const auto cls = static_cast<std::uint8_t>(run_base + type);
         const usize x = entity.position.x;
         const usize y = entity.position.y;
         if (size == 1 && x < m && y < m) [[likely]] {

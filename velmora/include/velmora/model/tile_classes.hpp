@@ -72,6 +72,13 @@ public:
         return static_cast<std::uint8_t>(1 + type + ENTITY_TYPE_COUNT * slot_);
     }
     void place_unknown() { complete_ = false; }
+    // What class_of adds the type to for the entities of `owner`, giving the
+    // owner the next free slot as class_of does: for a walk that keeps it
+    // while a run of one owner's entities lasts, and tells place_unknown of
+    // a type outside the enumeration itself.
+    std::uint8_t class_base(const std::optional<usize>& owner) {
+        return static_cast<std::uint8_t>(1 + ENTITY_TYPE_COUNT * slot_of(owner));
+    }
 
     // False when the game has more owners than there are slots (or a type
     // outside the enumeration): callers then ask the tile map instead.
