@@ -248,14 +248,18 @@ TEST(TileMap, ClearedMapHoldsOnlyEmptyTiles) {
 }
 
 // The start of a tick classifies the cells in its own walk: the same classes
-// as a refill from the game, with owners in runs and interleaved, and with
-// more owners than there are slots.
+// as a refill from the game, with owners in runs and interleaved, of small
+// ids and large, and with more owners than there are slots.
 TEST(TileClasses, StartOfATickClassifiesAsARefill) {
     Model interleaved = empty_model(30);
     for (usize i = 0; i < 12; ++i)
         add_entity(interleaved, i % 3 == 2 ? T::Resource : T::MeleeUnit,
                    i % 3 == 2 ? std::nullopt : std::optional<usize>(1 + i % 3), at(i, i % 5));
     add_entity(interleaved, T::MeleeBase, 2, at(20, 20));
+    // Owners far past the players' small ids, between others.
+    add_entity(interleaved, T::House, 1000, at(25, 25));
+    add_entity(interleaved, T::MeleeUnit, 1, at(25, 0));
+    add_entity(interleaved, T::MeleeUnit, 1000, at(26, 0));
     Model crowded = empty_model(40);
     for (usize owner = 1; owner <= TileClasses::MAX_OWNERS + 1; ++owner)
         add_entity(crowded, T::Wall, owner, at(owner, 1));

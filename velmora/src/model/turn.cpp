@@ -1,6 +1,7 @@
 #include "velmora/model/turn.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <set>
 
@@ -146,12 +147,12 @@ void fill_ready_and_maps(const Model& model, TickState& tick) {
     tick.inactive.clear();
     std::size_t ready_count = 0;
     std::size_t owned_count = 0;
-    // The class base of the current run of one owner's entities, kept here
+    // The class bases by owner, for the small ids players have, kept here
     // rather than in the classes' members, which every byte written to the
-    // grid would make the compiler read again.
-    std::optional<usize> run_owner;
-    std::uint8_t run_base = 0;
-    bool in_run = false;
+    // grid would make the compiler read again; 0 until the owner's first
+    // entity gives it its slot. Owners' entities interleave in id order, so
+    // remembering only the last owner would miss at almost every unit.
+    std::array<std::uint8_t, 64> base_by_owner{};
     for (const Entity& entity : model.entities.iter()) {
         ready[ready_count] = entity.id;
         listed[ready_count] = entity.id;
@@ -162,15 +163,22 @@ void fill_ready_and_maps(const Model& model, TickState& tick) {
         owned[owned_count] = &entity;
         owned_count += entity.player_id ? 1 : 0;
         const usize size = properties.at(entity.entity_type).size;
-        if (!in_run || entity.player_id != run_owner) [[unlikely]] {
-            run_base = tick.tile_classes.class_base(entity.player_id);
-            run_owner = entity.player_id;
-            in_run = true;
+        std::uint8_t base = NO_OWNER_CLASS_BASE;
+        if (entity.player_id) {
+            const usize owner = *entity.player_id;
+            if (owner < base_by_owner.size()) [[likely]] {
+                std::uint8_t& known = base_by_owner[owner];
+                if (known == 0) [[unlikely]]
+                    known = tick.tile_classes.class_base(entity.player_id);
+                base = known;
+            } else {
+                base = tick.tile_classes.class_base(entity.player_id);
+            }
         }
         const auto type = static_cast<std::size_t>(entity.entity_type);
         if (type >= ENTITY_TYPE_COUNT) [[unlikely]]
             tick.tile_classes.place_unknown();
-        const auto cls = static_cast<std::uint8_t>(run_base + type);
+        const auto cls = static_cast<std::uint8_t>(base + type);
         const usize x = entity.position.x;
         const usize y = entity.position.y;
         if (size == 1 && x < m && y < m) [[likely]] {
