@@ -302,5 +302,24 @@ TEST(RepairPhase, ReachingFullHealthActivatesAndScores) {
     EXPECT_EQ(player(model, me).score, properties_of(model, T::House).build_score);
 }
 
+// Finished entities become active at the end of the tick whatever their ids:
+// also in a loaded state whose next id lies below some of them, which then
+// share their ids' range with the entities the tick builds. Each scores once.
+TEST(ProcessTurn, FinishedEntitiesOfAnyIdActivateOnce) {
+    Model model = empty_model(30);
+    usize me = add_player(model, 0);
+    add_entity(model, T::Wall, add_player(model, 1), at(28, 28));
+    const usize low = add_entity(model, {T::House, me, at(1, 1), std::nullopt, false});
+    const usize high = add_entity(model, {T::House, me, at(20, 1), std::nullopt, false});
+    const usize unfinished = add_entity(model, {T::House, me, at(1, 20), 10, false});
+    model.next_id = high;
+    CountingRng rng;
+    play(model, rng);
+    EXPECT_TRUE(entity(model, low).active);
+    EXPECT_TRUE(entity(model, high).active);
+    EXPECT_FALSE(entity(model, unfinished).active);
+    EXPECT_EQ(player(model, me).score, 2 * properties_of(model, T::House).build_score);
+}
+
 }  // namespace
 }  // namespace velmora::model

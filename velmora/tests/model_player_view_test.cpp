@@ -327,6 +327,14 @@ TEST(SightRangeMap, SharedGridsFollowTheState) {
     shared_sight_range_maps(state.model, grids);
     ASSERT_EQ(grids.size(), 2u);
     for (const auto& [id, grid] : grids) EXPECT_EQ(*grid, sight_range_map(state.model, &state.player(id))) << id;
+    // From the owned entities picked out by the caller: the very same grids.
+    state.add(std::nullopt, EntityType::Resource, 25, 25);
+    std::vector<const Entity*> owned;
+    for (const Entity& entity : state.model.entities.iter())
+        if (entity.player_id) owned.push_back(&entity);
+    std::map<usize, std::shared_ptr<const SightGrid>> from_owned;
+    shared_sight_range_maps(state.model, owned, from_owned);
+    EXPECT_EQ(from_owned, grids);
     state.model.fog_of_war = false;
     EXPECT_EQ(*shared_sight_range_map(state.model, &state.player(1)), sight_range_map(state.model, &state.player(1)));
 }

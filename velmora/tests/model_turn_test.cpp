@@ -9,6 +9,8 @@
 #include "model_fixture.hpp"
 #include "velmora/model/frames.hpp"
 #include "velmora/model/player_view.hpp"
+#include "velmora/model/tick_state.hpp"
+#include "velmora/model/tile_classes.hpp"
 #include "velmora/model/tile_map.hpp"
 #include "velmora/model/turn.hpp"
 #include "velmora/quickstart_player.hpp"
@@ -242,6 +244,36 @@ TEST(TileMap, ClearedMapHoldsOnlyEmptyTiles) {
         entity.position = {1, 1};
         map.place(entity, 2);
         map.at(0, 0) = Tile::reserved();
+    }
+}
+
+// The start of a tick classifies the cells in its own walk: the same classes
+// as a refill from the game, with owners in runs and interleaved, of small
+// ids and large, and with more owners than there are slots.
+TEST(TileClasses, StartOfATickClassifiesAsARefill) {
+    Model interleaved = empty_model(30);
+    for (usize i = 0; i < 12; ++i)
+        add_entity(interleaved, i % 3 == 2 ? T::Resource : T::MeleeUnit,
+                   i % 3 == 2 ? std::nullopt : std::optional<usize>(1 + i % 3), at(i, i % 5));
+    add_entity(interleaved, T::MeleeBase, 2, at(20, 20));
+    // Owners far past the players' small ids, between others.
+    add_entity(interleaved, T::House, 1000, at(25, 25));
+    add_entity(interleaved, T::MeleeUnit, 1, at(25, 0));
+    add_entity(interleaved, T::MeleeUnit, 1000, at(26, 0));
+    Model crowded = empty_model(40);
+    for (usize owner = 1; owner <= TileClasses::MAX_OWNERS + 1; ++owner)
+        add_entity(crowded, T::Wall, owner, at(owner, 1));
+    for (const Model* model : {&interleaved, &crowded}) {
+        TickState tick;
+        start_tick(*model, tick);
+        TileClasses refilled;
+        refilled.refill(*model);
+        ASSERT_EQ(tick.tile_classes.complete(), refilled.complete());
+        if (!refilled.complete()) continue;
+        ASSERT_EQ(tick.tile_classes.class_count(), refilled.class_count());
+        const std::size_t cells = tick.tile_classes.stride() * tick.tile_classes.stride();
+        for (std::size_t cell = 0; cell < cells; ++cell)
+            EXPECT_EQ(tick.tile_classes.at(cell), refilled.at(cell)) << "cell " << cell;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "velmora/game.hpp"
 #include "velmora/model/init.hpp"
 #include "velmora/model/player_view.hpp"
+#include "velmora/model/seen_entities.hpp"
 #include "velmora/quickstart_player.hpp"
 
 namespace velmora::model {
@@ -110,6 +113,45 @@ TEST(PreparedViews, GiveEveryPlayerTheViewMadeAlone) {
         for (usize index = 0; index < Traits::player_count(model); ++index) {
             EXPECT_EQ(player_view(model, index), alone[index]) << name << ", player " << index;
             EXPECT_EQ(encoded_from_state(model, index), alone_bytes[index]) << name << ", player " << index;
+        }
+    }
+}
+
+// A player's own entities, prepared or not, are those its view holds that it
+// owns, with the same sizes, whichever list of the prepared ones is made
+// first.
+TEST(PreparedViews, GiveEveryPlayerItsOwnEntitiesAsItsViewHasThem) {
+    const std::vector<std::pair<std::string, Model>> cases = {
+        {"Round1 start, no fog", started(2, OptionsPreset{Round1{}})},
+        {"no fog, a unit off the map", off_the_map_without_fog()},
+        {"Finals, four players in fog", started(4, OptionsPreset{Finals{}}, 12)},
+        {"squares at the edges", squares_at_the_edges()},
+        {"a player with nothing left", one_player_left_with_nothing()},
+    };
+    using Picks = std::vector<std::pair<usize, usize>>;
+    const auto ids_and_sizes = [](std::span<const SeenEntity> picks, std::optional<usize> owner) {
+        Picks out;
+        for (const SeenEntity& seen : picks)
+            if (!owner || seen.entity->player_id == owner) out.emplace_back(seen.entity->id, seen.size);
+        return out;
+    };
+    for (const auto& [name, model] : cases) {
+        for (const bool own_first : {true, false}) {
+            std::vector<Picks> expected;
+            std::vector<Picks> alone;
+            for (const Player& player : model.players.iter()) {
+                expected.push_back(ids_and_sizes(seen_entities(model, player), player.id));
+                alone.push_back(ids_and_sizes(own_entities(model, player), std::nullopt));
+            }
+            const auto prepared = Traits::prepare_views(model);
+            std::size_t at = 0;
+            for (const Player& player : model.players.iter()) {
+                if (!own_first) seen_entities(model, player);
+                EXPECT_EQ(alone[at], expected[at]) << name << ", player " << player.index;
+                EXPECT_EQ(ids_and_sizes(own_entities(model, player), std::nullopt), expected[at])
+                    << name << ", player " << player.index << (own_first ? ", own first" : ", picks first");
+                ++at;
+            }
         }
     }
 }

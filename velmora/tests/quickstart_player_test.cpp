@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
+#include <optional>
 #include <string>
 
+#include <kimbly/chacha20.hpp>
+
 #include "model_fixture.hpp"
+#include "velmora/game.hpp"
+#include "velmora/model/init.hpp"
 #include "velmora/model/player_view.hpp"
+#include "velmora/model/seen_entities.hpp"
 #include "velmora/quickstart_player.hpp"
 
 namespace velmora::model {
@@ -110,6 +118,45 @@ TEST(QuickStartPlayer, OnlyOwnEntitiesGetOrders) {
     std::vector<usize> ids;
     for (const auto& [id, order] : action.entity_actions) ids.push_back(id);
     EXPECT_EQ(ids, (std::vector<usize>{3, 6}));
+}
+
+// Asked with the state, the player builds a view of its own entities only,
+// into storage it keeps: its orders must stay those of the whole view, tick
+// after tick, with and without prepared views, in every frame, with fog and
+// without, and once a player has lost everything.
+TEST(QuickStartPlayer, OrdersFromTheStateAreThoseOfTheWholeView) {
+    using Traits = tarnwick::GameTraits<Model>;
+    struct Case {
+        std::string name;
+        usize players;
+        OptionsPreset preset;
+    };
+    const std::vector<Case> cases = {
+        {"Round1, no fog", 2, OptionsPreset{Round1{}}},
+        {"Finals, four players in fog", 4, OptionsPreset{Finals{}}},
+    };
+    for (const auto& c : cases) {
+        auto rng = kimbly::rng::ChaCha20Rng::seed_from_u64(3);
+        Model model = init(rng, c.players, options_from(c.preset));
+        std::array<quickstart_player::QuickStartPlayer<Model>, 4> players;
+        for (usize tick = 0; tick < 30; ++tick) {
+            // The last player loses everything halfway.
+            if (tick == 15) {
+                const usize last = viewer_with_index(model, c.players - 1).id;
+                erase_if(model.entities.by_id, [&](const auto& entry) { return entry.second.player_id == last; });
+            }
+            std::map<usize, Action> actions;
+            for (usize index = 0; index < c.players; ++index) actions[index] = decide(player_view(model, index));
+            const bool prepare = tick % 2 == 0;
+            std::optional<PreparedViews> prepared;
+            if (prepare) prepared.emplace(model);
+            for (usize index = 0; index < c.players; ++index)
+                ASSERT_EQ(players[index].get_action_from_state(model, index, nullptr), actions[index])
+                    << c.name << ", tick " << tick << ", player " << index;
+            prepared.reset();
+            Traits::process_turn(model, rng, actions);
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,13 @@ namespace velmora::model {
 
 namespace {
 
+// The entity with this id, or null. Looked up in the tick's index of the
+// collection, filled as steps were planned: the attack phase adds and
+// removes no entity, so the index stays valid throughout, where a search of
+// the collection would cost a dozen steps for every lookup. The index lists
+// the game's own entities, which this phase may change.
+Entity* entity_at(const TickState& tick, usize id) { return const_cast<Entity*>(tick.entity_index.get(id)); }
+
 // Distance along one axis between the segments [a, a + a_size) and
 // [b, b + b_size), counting side contact as 1.
 usize axis_distance(usize a, usize a_size, usize b, usize b_size) {
@@ -58,7 +65,7 @@ std::optional<usize> fixed_or_automatic_target(Model& model, kimbly::rng::Rng& r
     const auto& properties = model.entity_properties.value;
     // The attacker never targets itself.
     if (order.target && *order.target != attacker.id) {
-        const Entity* target = model.entities.get(*order.target);
+        const Entity* target = entity_at(tick, *order.target);
         if (target != nullptr && can_attack(attacker, *target, properties)) return *order.target;
     }
     if (!order.auto_attack || tick.tile_map.map_size() == 0) return std::nullopt;
@@ -66,7 +73,7 @@ std::optional<usize> fixed_or_automatic_target(Model& model, kimbly::rng::Rng& r
     const EntityProperties& own = properties.at(attacker.entity_type);
     std::vector<usize> candidates;
     for (usize id : entities_near(tick.tile_map, attacker, own.size, own.attack->attack_range)) {
-        const Entity* candidate = model.entities.get(id);
+        const Entity* candidate = entity_at(tick, id);
         if (candidate != nullptr && is_valid_target(attacker, *candidate, order.auto_attack->valid_targets) &&
             can_attack(attacker, *candidate, properties))
             candidates.push_back(id);
@@ -76,12 +83,12 @@ std::optional<usize> fixed_or_automatic_target(Model& model, kimbly::rng::Rng& r
 }
 
 // The foreign entity on the cell the attacker planned to step into.
-std::optional<usize> break_through_target(const Model& model, const TickState& tick, const Entity& attacker) {
+std::optional<usize> break_through_target(const TickState& tick, const Entity& attacker) {
     auto step = tick.step_plan.find(attacker.id);
     if (step == tick.step_plan.end()) return std::nullopt;
     const Tile& tile = tick.tile_map.at(step->second);
     if (tile.kind != Tile::Kind::Entity || tile.id == attacker.id) return std::nullopt;
-    const Entity* other = model.entities.get(tile.id);
+    const Entity* other = entity_at(tick, tile.id);
     if (other == nullptr || other->player_id == attacker.player_id) return std::nullopt;
     return tile.id;
 }
@@ -94,11 +101,11 @@ void act(Model& model, kimbly::rng::Rng& rng, TickState& tick, const Entity& att
     std::optional<usize> target_id;
     if (stored != nullptr && stored->action.attack_action && properties.attack)
         target_id = fixed_or_automatic_target(model, rng, tick, attacker, *stored->action.attack_action);
-    if (!target_id) target_id = break_through_target(model, tick, attacker);
+    if (!target_id) target_id = break_through_target(tick, attacker);
     if (!target_id) return;
 
     // The break-through target has not been range-tested yet.
-    Entity* target = model.entities.get(*target_id);
+    Entity* target = entity_at(tick, *target_id);
     if (!properties.attack || target == nullptr || !can_attack(attacker, *target, table)) return;
 
     const usize dealt = std::min(properties.attack->damage, target->health);
@@ -137,7 +144,7 @@ void attack_phase(Model& model, kimbly::rng::Rng& rng, TickState& tick) {
     for (usize id : tick.ready_list) {
         // Stays in place while it acts: the phase adds and removes nothing,
         // and every target lookup leaves the attacker out.
-        const Entity* attacker = model.entities.get(id);
+        const Entity* attacker = entity_at(tick, id);
         if (attacker == nullptr) continue;
         act(model, rng, tick, *attacker);
     }

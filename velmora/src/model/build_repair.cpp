@@ -46,12 +46,13 @@ public:
     // Entities of no owner, most of them resources, are summed only when an
     // entity of no owner builds, which a game of players' orders never has.
     // Until then the phase adds no such entity, so the later sum is the same.
-    explicit BuildTotals(const Model& model) : model_(model) {
+    // `owned` are the owned entities of the game as it stands, in id order.
+    BuildTotals(const Model& model, std::span<const Entity* const> owned) : model_(model) {
         const PropertiesByType properties(model.entity_properties.value);
         // Consecutive entities mostly share an owner.
         OwnerTotals* last = nullptr;
-        for (const Entity& entity : model.entities.iter()) {
-            if (!entity.player_id) continue;
+        for (const Entity* owned_entity : owned) {
+            const Entity& entity = *owned_entity;
             if (last == nullptr || last->owner != entity.player_id) last = &of(entity.player_id);
             add(*last, properties.at(entity.entity_type), entity);
         }
@@ -166,8 +167,8 @@ void each_ready(Model& model, kimbly::rng::Rng& rng, TickState& tick, Act act) {
 void build_phase(Model& model, kimbly::rng::Rng& rng, TickState& tick) {
     std::optional<BuildTotals> totals;
     each_ready(model, rng, tick, [&totals](Model& m, TickState& t, const Entity& builder) {
-        // Summed at the first entity that may build.
-        if (!totals) totals.emplace(m);
+        // Summed at the first entity that may build, before it adds any.
+        if (!totals) totals.emplace(m, t.owned);
         build(m, t, *totals, builder);
     });
 }

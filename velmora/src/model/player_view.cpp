@@ -19,6 +19,11 @@ PlayerView player_view_without_entities(const Model& model, const Player& player
 
 PlayerView player_view_header(const Model& model, const Player& player) {
     PlayerView view;
+    fill_view_header(model, player, view);
+    return view;
+}
+
+void fill_view_header(const Model& model, const Player& player, PlayerView& view) {
     view.my_id = player.id;
     view.map_size = model.map_size;
     view.fog_of_war = model.fog_of_war;
@@ -27,11 +32,10 @@ PlayerView player_view_header(const Model& model, const Player& player) {
     view.current_tick = model.current_tick;
 
     const usize player_count = model.players.by_id.size();
-    view.players.resize(player_count);
+    view.players.assign(player_count, {});
     for (const auto& other : model.players.iter()) {
         if (other.index < player_count) view.players[other.index] = {other.id, other.score, other.resource};
     }
-    return view;
 }
 
 PlayerView player_view(const Model& model, const Player& player) {
@@ -57,6 +61,19 @@ const Player& viewer_with_index(const Model& model, usize player_index) {
 
 PlayerView player_view(const Model& model, usize player_index) {
     return player_view(model, viewer_with_index(model, player_index));
+}
+
+void own_entities_view_into(const Model& model, usize player_index, PlayerView& view) {
+    const Player& player = viewer_with_index(model, player_index);
+    const std::span<const SeenEntity> own = own_entities(model, player);
+    fill_view_header(model, player, view);
+    // Assigning over the last tick's table reuses its nodes.
+    view.entity_properties = model.entity_properties.value;
+    view.entities.clear();
+    const usize map_size = model.map_size;
+    with_frame(player.index, [&](auto viewer) {
+        for (const SeenEntity& entity : own) view.entities.push_back(entity_in_frame(entity, viewer, map_size));
+    });
 }
 
 }  // namespace velmora::model

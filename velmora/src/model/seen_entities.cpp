@@ -155,7 +155,14 @@ SeenEntity* pick_all(const Model& model, const std::array<usize, ENTITY_TYPE_COU
 // which only ever grows.
 thread_local const PreparedViews* prepared = nullptr;
 thread_local std::array<std::vector<SeenEntity>, FRAME_COUNT> prepared_room;
+thread_local std::array<std::vector<SeenEntity>, FRAME_COUNT> own_room;
 thread_local CombinedSight prepared_sight;
+
+// The start of `room`, grown to hold one pick for every entity of the game.
+SeenEntity* room_for(std::vector<SeenEntity>& room, const Model& model) {
+    if (room.size() < model.entities.by_id.size()) room.resize(model.entities.by_id.size());
+    return room.data();
+}
 
 }  // namespace
 
@@ -165,6 +172,18 @@ PreparedViews::PreparedViews(const Model& model) {
     if (count == 0 || count > FRAME_COUNT) return;
     for (const Player& player : model.players.iter())
         if (player.index >= FRAME_COUNT) return;
+    for (const Player& player : model.players.iter()) player_ids_[count_++] = player.id;
+    model_ = &model;
+    prepared = this;
+}
+
+PreparedViews::~PreparedViews() {
+    if (prepared == this) prepared = nullptr;
+}
+
+void PreparedViews::make_picks() const {
+    picks_made_ = true;
+    const Model& model = *model_;
     const std::array<usize, ENTITY_TYPE_COUNT> sizes = square_sizes(model);
     // One walk gathers every player's sight, and the grids land where the
     // views would have looked them up, and where the next tick will.
@@ -173,21 +192,15 @@ PreparedViews::PreparedViews(const Model& model) {
     if (fog) shared_sight_range_maps(model, grids);
     std::array<std::shared_ptr<const SightGrid>, FRAME_COUNT> sight{};
     std::array<SeenEntity*, FRAME_COUNT> ends{};
-    for (const Player& player : model.players.iter()) {
-        player_ids_[count_] = player.id;
-        if (fog) sight[count_] = grids.at(player.id);
+    for (std::size_t p = 0; p < count_; ++p) {
+        if (fog) sight[p] = grids.at(player_ids_[p]);
         // Room for every entity: a write past the last pick lands at most on
         // the slot of the entity being walked.
-        std::vector<SeenEntity>& room = prepared_room[count_];
-        if (room.size() < model.entities.by_id.size()) room.resize(model.entities.by_id.size());
-        ends[count_] = room.data();
-        ++count_;
+        ends[p] = room_for(prepared_room[p], model);
     }
     if (!fog) {
         if (const SeenEntity* end = pick_all(model, sizes, ends[0])) {
             picks_.fill({ends[0], end});
-            model_ = &model;
-            prepared = this;
             return;
         }
     }
@@ -208,18 +221,45 @@ PreparedViews::PreparedViews(const Model& model) {
             break;
     }
     for (std::size_t p = 0; p < count_; ++p) picks_[p] = {prepared_room[p].data(), ends[p]};
-    model_ = &model;
-    prepared = this;
 }
 
-PreparedViews::~PreparedViews() {
-    if (prepared == this) prepared = nullptr;
+void PreparedViews::make_own() const {
+    own_made_ = true;
+    const Model& model = *model_;
+    const std::array<usize, ENTITY_TYPE_COUNT> sizes = square_sizes(model);
+    std::array<SeenEntity*, FRAME_COUNT> ends{};
+    for (std::size_t p = 0; p < count_; ++p) ends[p] = room_for(own_room[p], model);
+    for (const Entity& entity : model.entities.iter()) {
+        if (!entity.player_id) continue;
+        const usize owner = *entity.player_id;
+        const SeenEntity pick{&entity, sizes.at(static_cast<std::size_t>(entity.entity_type))};
+        // Written at every list's end; only the owner's moves on.
+        for (std::size_t p = 0; p < count_; ++p) {
+            *ends[p] = pick;
+            ends[p] += owner == player_ids_[p] ? 1 : 0;
+        }
+    }
+    for (std::size_t p = 0; p < count_; ++p) own_[p] = {own_room[p].data(), ends[p]};
 }
 
 std::optional<std::span<const SeenEntity>> PreparedViews::picks_of(const Model& model, usize player_id) const {
+    const std::optional<std::size_t> at = slot_of(model, player_id);
+    if (!at) return std::nullopt;
+    if (!picks_made_) make_picks();
+    return picks_[*at];
+}
+
+std::optional<std::span<const SeenEntity>> PreparedViews::own_of(const Model& model, usize player_id) const {
+    const std::optional<std::size_t> at = slot_of(model, player_id);
+    if (!at) return std::nullopt;
+    if (!own_made_) make_own();
+    return own_[*at];
+}
+
+std::optional<std::size_t> PreparedViews::slot_of(const Model& model, usize player_id) const {
     if (&model != model_) return std::nullopt;
     for (std::size_t at = 0; at < count_; ++at)
-        if (player_ids_[at] == player_id) return picks_[at];
+        if (player_ids_[at] == player_id) return at;
     return std::nullopt;
 }
 
@@ -230,8 +270,21 @@ std::span<const SeenEntity> seen_entities(const Model& model, const Player& play
     // The list only ever grows, to room for every entity of the game, which
     // no view sees more of.
     thread_local std::vector<SeenEntity> room;
-    if (room.size() < model.entities.by_id.size()) room.resize(model.entities.by_id.size());
-    return {room.data(), pick(model, player, room.data())};
+    SeenEntity* const start = room_for(room, model);
+    return {start, pick(model, player, start)};
+}
+
+std::span<const SeenEntity> own_entities(const Model& model, const Player& player) {
+    if (player.index >= FRAME_COUNT) no_frame(player.index);
+    if (prepared != nullptr)
+        if (auto own = prepared->own_of(model, player.id)) return *own;
+    thread_local std::vector<SeenEntity> room;
+    SeenEntity* const start = room_for(room, model);
+    SeenEntity* out = start;
+    const std::array<usize, ENTITY_TYPE_COUNT> sizes = square_sizes(model);
+    for (const Entity& entity : model.entities.iter())
+        if (entity.player_id == player.id) *out++ = {&entity, sizes.at(static_cast<std::size_t>(entity.entity_type))};
+    return {start, out};
 }
 
 }  // namespace velmora::model

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <ranges>
+#include <span>
 #include <vector>
 
 #include "velmora/model/model.hpp"
@@ -225,8 +227,10 @@ std::map<usize, SightGrid> sight_range_maps(const Model& model) {
 
 namespace {
 
-// Every player's inputs from one walk over the collection, by player id.
-std::map<usize, SightInputs>& gather_each(const Model& model) {
+// Every player's inputs from one walk over `entities`, which hold every owned
+// entity of the game in id order, by player id.
+template <class Entities>
+std::map<usize, SightInputs>& gather_each(const Model& model, Entities&& entities) {
     thread_local std::map<usize, SightInputs> each;
     std::erase_if(each, [&](const auto& entry) { return model.players.get(entry.first) == nullptr; });
     for (const auto& player : model.players.iter()) start_inputs(model, each[player.id]);
@@ -235,7 +239,7 @@ std::map<usize, SightInputs>& gather_each(const Model& model) {
     // Consecutive entities mostly share an owner.
     SightInputs* last = nullptr;
     usize last_owner = 0;
-    for (const auto& entity : model.entities.iter()) {
+    for (const Entity& entity : entities) {
         if (!entity.player_id) continue;
         if (last == nullptr || last_owner != *entity.player_id) {
             auto found = each.find(*entity.player_id);
@@ -248,16 +252,27 @@ std::map<usize, SightInputs>& gather_each(const Model& model) {
     return each;
 }
 
+void share_each(const Model& model, std::map<usize, SightInputs>& each,
+                std::map<usize, std::shared_ptr<const SightGrid>>& grids) {
+    std::erase_if(grids, [&](const auto& entry) { return model.players.get(entry.first) == nullptr; });
+    for (auto& [id, inputs] : each) grids[id] = shared_grids().get(inputs);
+}
+
 }  // namespace
 
 void sight_range_maps_into(const Model& model, std::map<usize, SightGrid>& grids) {
     std::erase_if(grids, [&](const auto& entry) { return model.players.get(entry.first) == nullptr; });
-    for (auto& [id, inputs] : gather_each(model)) fill_grid(inputs, grids[id]);
+    for (auto& [id, inputs] : gather_each(model, model.entities.iter())) fill_grid(inputs, grids[id]);
 }
 
 void shared_sight_range_maps(const Model& model, std::map<usize, std::shared_ptr<const SightGrid>>& grids) {
-    std::erase_if(grids, [&](const auto& entry) { return model.players.get(entry.first) == nullptr; });
-    for (auto& [id, inputs] : gather_each(model)) grids[id] = shared_grids().get(inputs);
+    share_each(model, gather_each(model, model.entities.iter()), grids);
+}
+
+void shared_sight_range_maps(const Model& model, std::span<const Entity* const> owned,
+                             std::map<usize, std::shared_ptr<const SightGrid>>& grids) {
+    const auto entities = owned | std::views::transform([](const Entity* entity) -> const Entity& { return *entity; });
+    share_each(model, gather_each(model, entities), grids);
 }
 
 }  // namespace velmora::model

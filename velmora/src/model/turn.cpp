@@ -1,6 +1,7 @@
 #include "velmora/model/turn.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <set>
 
@@ -83,16 +84,24 @@ void remove_dead(Model& model) {
     erase_if(model.entities.by_id, [](const auto& entry) { return entry.second.health == 0; });
 }
 
-void activate_finished(Model& model) {
-    const auto& table = model.entity_properties.value;
-    for (Entity& entity : model.entities.iter_mut()) {
-        if (entity.active) continue;
-        const EntityProperties& properties = table.at(entity.entity_type);
-        if (entity.health != properties.max_health) continue;
-        entity.active = true;
-        if (!entity.player_id) continue;
-        if (Player* owner = model.players.get(*entity.player_id)) owner->score += properties.build_score;
-    }
+void activate_if_finished(Model& model, Entity& entity) {
+    if (entity.active) return;
+    const EntityProperties& properties = model.entity_properties.value.at(entity.entity_type);
+    if (entity.health != properties.max_health) return;
+    entity.active = true;
+    if (!entity.player_id) return;
+    if (Player* owner = model.players.get(*entity.player_id)) owner->score += properties.build_score;
+}
+
+// Looks only at the entities that can be inactive, in id order: those that
+// were as the tick started, then those built during it, whose ids are the
+// highest. The rest of the collection, thousands of entities, stays as it is.
+void activate_finished(Model& model, const TickState& tick) {
+    for (usize id : tick.inactive)
+        if (Entity* entity = model.entities.get(id)) activate_if_finished(model, *entity);
+    auto& by_id = model.entities.by_id;
+    // One that was already inactive is seen again, now active, and skipped.
+    for (auto it = by_id.lower_bound(tick.first_new_id); it != by_id.end(); ++it) activate_if_finished(model, it->second);
 }
 
 void pay_income(Model& model) {
@@ -127,13 +136,49 @@ void fill_ready_and_maps(const Model& model, TickState& tick) {
     std::uint8_t* const classes = tick.tile_classes.cells();
     const std::size_t stride = tick.tile_classes.stride();
     // Every id is written and the count moves past it only if it is active.
-    usize* const ready = tick.ready.refill_room(model.entities.by_id.size());
+    // The ready list starts as the whole set, written alongside, and the
+    // owned entities likewise.
+    const std::size_t count = model.entities.by_id.size();
+    usize* const ready = tick.ready.refill_room(count);
+    tick.ready_list.resize(count);
+    usize* const listed = tick.ready_list.data();
+    tick.owned.resize(count);
+    const Entity** const owned = tick.owned.data();
+    tick.inactive.clear();
     std::size_t ready_count = 0;
+    std::size_t owned_count = 0;
+    // The class bases by owner, for the small ids players have, kept here
+    // rather than in the classes' members, which every byte written to the
+    // grid would make the compiler read again; 0 until the owner's first
+    // entity gives it its slot. Owners' entities interleave in id order, so
+    // remembering only the last owner would miss at almost every unit.
+    std::array<std::uint8_t, 64> base_by_owner{};
     for (const Entity& entity : model.entities.iter()) {
         ready[ready_count] = entity.id;
+        listed[ready_count] = entity.id;
         ready_count += entity.active ? 1 : 0;
+        // Few entities are inactive: those being built.
+        if (!entity.active) [[unlikely]]
+            tick.inactive.push_back(entity.id);
+        owned[owned_count] = &entity;
+        owned_count += entity.player_id ? 1 : 0;
         const usize size = properties.at(entity.entity_type).size;
-        const std::uint8_t cls = tick.tile_classes.class_of(entity);
+        std::uint8_t base = NO_OWNER_CLASS_BASE;
+        if (entity.player_id) {
+            const usize owner = *entity.player_id;
+            if (owner < base_by_owner.size()) [[likely]] {
+                std::uint8_t& known = base_by_owner[owner];
+                if (known == 0) [[unlikely]]
+                    known = tick.tile_classes.class_base(entity.player_id);
+                base = known;
+            } else {
+                base = tick.tile_classes.class_base(entity.player_id);
+            }
+        }
+        const auto type = static_cast<std::size_t>(entity.entity_type);
+        if (type >= ENTITY_TYPE_COUNT) [[unlikely]]
+            tick.tile_classes.place_unknown();
+        const auto cls = static_cast<std::uint8_t>(base + type);
         const usize x = entity.position.x;
         const usize y = entity.position.y;
         if (size == 1 && x < m && y < m) [[likely]] {
@@ -145,14 +190,16 @@ void fill_ready_and_maps(const Model& model, TickState& tick) {
         tick.tile_classes.place(entity, size, cls);
     }
     tick.ready.refilled(ready_count);
+    tick.ready_list.resize(ready_count);
+    tick.owned.resize(owned_count);
+    tick.first_new_id = model.next_id;
 }
 
 }  // namespace
 
 void start_tick(const Model& model, TickState& tick) {
     fill_ready_and_maps(model, tick);
-    shared_sight_range_maps(model, tick.sight_grids);
-    tick.rebuild_ready_list();
+    shared_sight_range_maps(model, tick.owned, tick.sight_grids);
     tick.step_plan.clear();
     tick.events.clear();
     // Ids are handed out in order, so next_id bounds them in a valid state; a
@@ -173,7 +220,7 @@ std::vector<Event> process_turn(Model& model, kimbly::rng::Rng& rng, std::map<us
     repair_phase(model, rng, tick);
     move_units(model, rng, tick);
     remove_dead(model);
-    activate_finished(model);
+    activate_finished(model, tick);
     pay_income(model);
     model.current_tick += 1;
     reward_lone_survivor(model);

@@ -84,6 +84,10 @@ PlayerView player_view_without_entities(const Model& model, const Player& player
 // writer that takes both from the game itself.
 PlayerView player_view_header(const Model& model, const Player& player);
 
+// Writes what player_view_header gives into `view`, leaving its table of
+// properties and its entities as they are.
+void fill_view_header(const Model& model, const Player& player, PlayerView& view);
+
 // An entity its viewer sees, as the viewer gets it: in the viewer's frame.
 inline Entity entity_in_frame(const Entity& seen, usize size, usize viewer_index, usize map_size) {
     Entity entity = seen;
@@ -106,5 +110,11 @@ const Player& viewer_with_index(const Model& model, usize player_index);
 // The view of the player with this index. Asking for an index no player has
 // is a caller's fault and stops the program.
 PlayerView player_view(const Model& model, usize player_index);
+
+// The view of the player with this index with only its own entities, into a
+// view kept from tick to tick, whose storage is reused: for a strategy that
+// looks at nothing else, the thousands of other entities a view holds are
+// copied for nothing. The same index rule as player_view.
+void own_entities_view_into(const Model& model, usize player_index, PlayerView& view);
 
 }  // namespace velmora::model

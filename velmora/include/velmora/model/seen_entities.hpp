@@ -33,11 +33,13 @@ inline bool sees_square(const SightGrid& grid, kimbly::Vec2Usize corner, usize s
 }
 
 // The picks of every player of one state, made in one walk over the entities
-// instead of one walk (and one for the sight grid) per player. While it
-// lives, the views of that state on this thread take their picks from it:
-// for as long as the state stays exactly as it is, which its holder
-// guarantees. A state whose players do not all have a frame, or one
-// prepared while another is, is left to the views themselves.
+// instead of one walk (and one for the sight grid) per player, and likewise
+// every player's own entities. While it lives, the views of that state on
+// this thread take their picks from it: for as long as the state stays
+// exactly as it is, which its holder guarantees. Each list is made at the
+// first view that asks for it: players that need only their own entities
+// cost no sight at all. A state whose players do not all have a frame, or
+// one prepared while another is, is left to the views themselves.
 class PreparedViews {
 public:
     explicit PreparedViews(const Model& model);
@@ -48,12 +50,21 @@ public:
     // The picks of the player with this id in the prepared state, or an
     // empty optional.
     std::optional<std::span<const SeenEntity>> picks_of(const Model& model, usize player_id) const;
+    // The same for own_entities.
+    std::optional<std::span<const SeenEntity>> own_of(const Model& model, usize player_id) const;
 
 private:
+    std::optional<std::size_t> slot_of(const Model& model, usize player_id) const;
+    void make_picks() const;
+    void make_own() const;
+
     const Model* model_ = nullptr;
     std::size_t count_ = 0;
     std::array<usize, FRAME_COUNT> player_ids_{};
-    std::array<std::span<const SeenEntity>, FRAME_COUNT> picks_{};
+    mutable bool picks_made_ = false;
+    mutable std::array<std::span<const SeenEntity>, FRAME_COUNT> picks_{};
+    mutable bool own_made_ = false;
+    mutable std::array<std::span<const SeenEntity>, FRAME_COUNT> own_{};
 };
 
 // Every entity `player` sees, ascending by id, with the side of its square:
@@ -61,6 +72,11 @@ private:
 // its sight. Valid until the next call on this thread. A player whose index
 // has no frame stops the program.
 std::span<const SeenEntity> seen_entities(const Model& model, const Player& player);
+
+// The entities of seen_entities that `player` owns, in the same order and
+// with the same sizes, which need no sight to pick. Valid until the next
+// call on this thread.
+std::span<const SeenEntity> own_entities(const Model& model, const Player& player);
 
 // Calls `visit(entity, size)` for each of seen_entities.
 template <class Visit>

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "velmora/model/entity.hpp"
@@ -64,5 +65,11 @@ void sight_range_maps_into(const Model& model, std::map<usize, SightGrid>& grids
 
 // Every player's shared grid, into a map the caller keeps.
 void shared_sight_range_maps(const Model& model, std::map<usize, std::shared_ptr<const SightGrid>>& grids);
+
+// The same from `owned`: every entity of the game that has an owner, in id
+// order, for a caller that has picked them out already. Most of a game's
+// entities are resources, which no walk over `owned` passes.
+void shared_sight_range_maps(const Model& model, std::span<const Entity* const> owned,
+                             std::map<usize, std::shared_ptr<const SightGrid>>& grids);
 
 }  // namespace velmora::model

@@ -41,6 +41,7 @@ struct UninitializedAllocator : std::allocator<T> {
     }
 };
 using IdList = std::vector<usize, UninitializedAllocator<usize>>;
+using EntityList = std::vector<const Entity*, UninitializedAllocator<const Entity*>>;
 
 // The entities active at the start of the tick; an entity that attacks,
 // builds or repairs leaves it and takes no further phase. Held as the
@@ -106,8 +107,18 @@ struct TickState {
     // The neighbouring cell each unit wants to enter this tick.
     std::map<usize, kimbly::Vec2Usize> step_plan;
     std::vector<Event> events;
-    // The game's entities for step planning, during which none change.
+    // The game's entities for step planning, during which none change, and
+    // for the attack phase, which adds and removes none.
     EntityIndex entity_index;
+    // Every entity with an owner, in id order, as the tick starts. Valid
+    // until the first entity is added or removed: no phase before the
+    // builds does either.
+    EntityList owned;
+    // The ids of the entities inactive as the tick starts, ascending, and
+    // the game's next id then: only these and the entities built during the
+    // tick can become active at its end.
+    IdList inactive;
+    usize first_new_id = 0;
     // The start tile map's classes, for the automatic-attack searches; filled
     // with the tile map.
     TileClasses tile_classes;

@@ -17,6 +17,9 @@ namespace velmora::model {
 
 struct Model;
 
+// The class base of the entities of no owner: slot 0.
+inline constexpr std::uint8_t NO_OWNER_CLASS_BASE = 1;
+
 class TileClasses {
 public:
     // Class 0: no entity (empty, reserved, or an id the game does not
@@ -72,6 +75,14 @@ public:
         return static_cast<std::uint8_t>(1 + type + ENTITY_TYPE_COUNT * slot_);
     }
     void place_unknown() { complete_ = false; }
+    // What class_of adds the type to for the entities of `owner`, giving the
+    // owner the next free slot as class_of does: for a walk that keeps it
+    // for each owner once the owner has its slot, and tells place_unknown of
+    // a type outside the enumeration itself. NO_OWNER_CLASS_BASE without an
+    // owner.
+    std::uint8_t class_base(const std::optional<usize>& owner) {
+        return static_cast<std::uint8_t>(1 + ENTITY_TYPE_COUNT * slot_of(owner));
+    }
 
     // False when the game has more owners than there are slots (or a type
     // outside the enumeration): callers then ask the tile map instead.
