@@ -136,7 +136,7 @@ protected:
         return sorted;
     }
 
-    static std::vector<Vertex> records(const MeshBuffer& mesh) { return mesh.records(); }
+    static std::vector<Vertex> records(const MeshBuffer& mesh) { return mesh.triangles(); }
 
     std::vector<Layer> ship(const space::Spaceship& ship, int seat) {
         std::vector<Layer> layers{{records(ship.spaceship), &ship.textures[seat]}};
