@@ -106,15 +106,6 @@ void draw(Framebuffer& framebuffer, const Program& program, DrawMode mode, const
     std::size_t vertex_count = bind_records(program, vertices.per_vertex, 0);
     std::optional<std::size_t> instance_count;
     if (vertices.per_instance) instance_count = bind_records(program, *vertices.per_instance, 1);
-    if (const IndexBuffer* indices = vertices.indices) {
-        if (indices->records_needed() > vertex_count) {
-            kimbly::panic(fmt::format("index {} out of range for {} records", indices->records_needed() - 1,
-                                      vertex_count));
-        }
-        // The element array binding belongs to the vertex array object.
-        indices->raw_buffer().bind();
-        vertex_count = indices->count();
-    }
     if (vertex_count == 0) return;
 
     ModeRule rule = rule_of(mode);
@@ -122,14 +113,10 @@ void draw(Framebuffer& framebuffer, const Program& program, DrawMode mode, const
     if (!rule.fits(vertex_count)) kimbly::panic(rule.breach);
 
     std::int32_t count = detail::gl_int(vertex_count, "vertex count");
-    const bool indexed = vertices.indices != nullptr;
     if (!instance_count) {
-        if (indexed) raw.draw_elements(rule.gl_mode, count, gl::UNSIGNED_INT, 0);
-        else raw.draw_arrays(rule.gl_mode, 0, count);
+        raw.draw_arrays(rule.gl_mode, 0, count);
     } else if (*instance_count != 0) {
-        std::int32_t instances = detail::gl_int(*instance_count, "instance count");
-        if (indexed) raw.draw_elements_instanced(rule.gl_mode, count, gl::UNSIGNED_INT, 0, instances);
-        else raw.draw_arrays_instanced(rule.gl_mode, 0, count, instances);
+        raw.draw_arrays_instanced(rule.gl_mode, 0, count, detail::gl_int(*instance_count, "instance count"));
     }
     for (const auto& [name, attribute] : program.attributes()) {
         raw.disable_vertex_attrib_array(static_cast<ovra_raw::Handle>(attribute.location));

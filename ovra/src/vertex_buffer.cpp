@@ -1,11 +1,13 @@
 #include "ovra/vertex_buffer.hpp"
 
+#include "ovra/gl_constants.hpp"
+
 namespace ovra {
 
-RawBuffer::RawBuffer(OvraHandle context, ovra_raw::Enum usage, ovra_raw::Enum target)
-    : buffer_(context, handed_out(context->raw().create_buffer(), "buffer")), usage_(usage), target_(target) {}
+RawBuffer::RawBuffer(OvraHandle context, ovra_raw::Enum usage)
+    : buffer_(context, handed_out(context->raw().create_buffer(), "buffer")), usage_(usage) {}
 
-void RawBuffer::bind() const { buffer_.raw().bind_buffer(target_, handle()); }
+void RawBuffer::bind() const { buffer_.raw().bind_buffer(gl::ARRAY_BUFFER, handle()); }
 
 void RawBuffer::upload(const void* data, std::uint64_t used, std::uint64_t capacity) {
     ovra_raw::Context& raw = buffer_.raw();
@@ -14,9 +16,9 @@ void RawBuffer::upload(const void* data, std::uint64_t used, std::uint64_t capac
         // The array's spare capacity was never written: allocate the store
         // without data and copy only the records.
         store_size_ = capacity;
-        raw.buffer_data(target_, static_cast<std::int64_t>(capacity), nullptr, usage_);
+        raw.buffer_data(gl::ARRAY_BUFFER, static_cast<std::int64_t>(capacity), nullptr, usage_);
     }
-    if (used > 0) raw.buffer_sub_data(target_, 0, static_cast<std::int64_t>(used), data);
+    if (used > 0) raw.buffer_sub_data(gl::ARRAY_BUFFER, 0, static_cast<std::int64_t>(used), data);
 }
 
 void VertexBufferBase::upload() {

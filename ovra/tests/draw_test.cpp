@@ -119,41 +119,6 @@ TEST_F(DrawTest, InstancedPairDrawsEachInstanceRecordOnce) {
     EXPECT_TRUE(gl.calls_named("draw_arrays").empty());
 }
 
-TEST_F(DrawTest, IndexedDrawBindsItsIndicesInTheVertexArrayAndCountsThem) {
-    auto quad = ovra::VertexBuffer<Corner>::new_static(fake.ovra, corners(6));
-    auto instances = ovra::VertexBuffer<Instance>::new_dynamic(fake.ovra, std::vector<Instance>(3));
-    const ovra::IndexBuffer indices(fake.ovra, {0, 1, 2, 0, 2, 3});
-    EXPECT_EQ(gl.calls_named("buffer_sub_data").back(), "buffer_sub_data(34963, 0, 24, data)");
-    EXPECT_EQ(gl.uploads.back().size(), 24u);
-    struct Case {
-        ovra::VertexData vertices;
-        std::string call;
-    };
-    // Indices count from the range's first record; 4 records are enough.
-    const Case cases[] = {
-        {ovra::VertexData(ovra::VertexRange(quad, 2, 6)).indexed(indices), "draw_elements(4, 6, 5125, 0)"},
-        {ovra::VertexData::instanced(quad, instances).indexed(indices), "draw_elements_instanced(4, 6, 5125, 0, 3)"},
-    };
-    for (const Case& c : cases) {
-        gl.calls.clear();
-        draw(ovra::draw_mode::Triangles{}, c.vertices);
-        const std::size_t array = gl.find(gl.calls_named("bind_vertex_array").at(0));
-        const std::size_t bound = gl.find("bind_buffer(34963, " + std::to_string(indices.raw_buffer().handle()) + ")");
-        const std::size_t drawn = gl.find(c.call);
-        EXPECT_LT(array, bound) << c.call;
-        EXPECT_LT(bound, drawn) << c.call;
-        EXPECT_LT(drawn, gl.calls.size()) << c.call;
-        EXPECT_TRUE(gl.calls_named("draw_arrays").empty());
-        EXPECT_TRUE(gl.calls_named("draw_arrays_instanced").empty());
-    }
-
-    // No instances: nothing is drawn.
-    gl.calls.clear();
-    draw(ovra::draw_mode::Triangles{},
-         ovra::VertexData::instanced(quad, ovra::VertexRange(instances, 1, 1)).indexed(indices));
-    EXPECT_TRUE(gl.calls_named("draw_elements_instanced").empty());
-}
-
 TEST_F(DrawTest, NoVerticesDrawsNothingAndAppliesNoCountRule) {
     auto empty = ovra::VertexBuffer<Corner>::new_dynamic(fake.ovra, {});
     gl.calls.clear();
@@ -209,32 +174,6 @@ TEST_F(DrawDeathTest, CountsThatBreakTheModeRuleStopTheProgram) {
         auto buffer = ovra::VertexBuffer<Corner>::new_static(fake.ovra, corners(c.vertices));
         EXPECT_EXIT(std::exit(kimbly::run_main([&] {
                         draw(c.mode, buffer);
-                        return 0;
-                    })),
-                    ::testing::ExitedWithCode(kimbly::PANIC_EXIT_STATUS),
-                    std::string("panicked at '") + c.message + "'")
-            << c.message;
-    }
-}
-
-// Indexed, the rule holds for the indices, and every index must name a
-// record of the range.
-TEST_F(DrawDeathTest, IndicesThatBreakTheModeRuleOrLeaveTheRangeStopTheProgram) {
-    struct Case {
-        std::vector<std::uint32_t> indices;
-        std::size_t range_end;
-        const char* message;
-    };
-    const Case cases[] = {
-        {{0, 1, 2, 3}, 4, "assertion failed: vertex_count % 3 == 0"},
-        {{0, 1, 3}, 3, "index 3 out of range for 3 records"},
-    };
-    auto buffer = ovra::VertexBuffer<Corner>::new_static(fake.ovra, corners(4));
-    for (const Case& c : cases) {
-        const ovra::IndexBuffer indices(fake.ovra, c.indices);
-        EXPECT_EXIT(std::exit(kimbly::run_main([&] {
-                        draw(ovra::draw_mode::Triangles{},
-                             ovra::VertexData(ovra::VertexRange(buffer, 0, c.range_end)).indexed(indices));
                         return 0;
                     })),
                     ::testing::ExitedWithCode(kimbly::PANIC_EXIT_STATUS),

@@ -8,7 +8,6 @@
 
 #include "ovra/draw_parameters.hpp"
 #include "ovra/framebuffer.hpp"
-#include "ovra/index_buffer.hpp"
 #include "ovra/program.hpp"
 #include "ovra/uniform.hpp"
 #include "ovra/vertex_buffer.hpp"
@@ -42,10 +41,7 @@ struct VertexRange {
 };
 
 // What a draw takes as vertices: per-vertex records, optionally with
-// per-instance records, each of which feeds one instance (divisor 1), and
-// optionally indices that pick the per-vertex records in the order the
-// primitives take them (index 0 being the range's first record) instead of
-// taking the range in its own order.
+// per-instance records, each of which feeds one instance (divisor 1).
 struct VertexData {
     VertexData(VertexBufferBase& whole) : per_vertex(whole) {}
     VertexData(VertexRange per_vertex) : per_vertex(per_vertex) {}
@@ -54,16 +50,9 @@ struct VertexData {
         data.per_instance = per_instance;
         return data;
     }
-    // The same data drawn through `indices`, which are borrowed for the draw.
-    VertexData indexed(const IndexBuffer& indices) const {
-        VertexData data = *this;
-        data.indices = &indices;
-        return data;
-    }
 
     VertexRange per_vertex;
     std::optional<VertexRange> per_instance;
-    const IndexBuffer* indices = nullptr;
 };
 
 namespace draw {
@@ -72,10 +61,9 @@ namespace draw {
 // applies `parameters`, sets the uniforms the program has, uploads changed
 // buffers, binds each record field the program has by name, and draws
 // vertex_count vertices (× instance_count instances when instanced) from
-// vertex 0, or one vertex per index when indexed. Nothing is drawn when
-// there are no vertices or no instances. A count that breaks the mode's rule,
-// a range outside its buffer or an index beyond the per-vertex range stops
-// the program. Leaves the program, framebuffer, parameters, texture units and
+// vertex 0. Nothing is drawn when there are no vertices or no instances. A
+// count that breaks the mode's rule or a range outside its buffer stops the
+// program. Leaves the program, framebuffer, parameters, texture units and
 // last array buffer bound.
 void draw(Framebuffer& framebuffer, const Program& program, DrawMode mode, const VertexData& vertices,
           const Uniforms& uniforms, const DrawParameters& parameters);

@@ -47,10 +47,8 @@ inline constexpr Enum COLOR_ATTACHMENT0 = 36064;
 inline constexpr Enum FRAMEBUFFER_COMPLETE = 36053;
 
 inline constexpr Enum ARRAY_BUFFER = 34962;
-inline constexpr Enum ELEMENT_ARRAY_BUFFER = 34963;
 inline constexpr Enum STATIC_DRAW = 35044;
 inline constexpr Enum DYNAMIC_DRAW = 35048;
 inline constexpr Enum FLOAT = 5126;
-inline constexpr Enum UNSIGNED_INT = 5125;
 
 }  // namespace ovra::gl

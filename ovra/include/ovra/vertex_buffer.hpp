@@ -33,14 +33,14 @@ concept VertexRecord = std::is_trivially_copyable_v<T> && requires {
     { vertex_attributes(std::type_identity<T>{}) };
 };
 
-// A GL buffer and the size of its store, which grows and never shrinks.
+// A GL array buffer and the size of its store, which grows and never
+// shrinks.
 class RawBuffer {
 public:
-    // usage: GL_STATIC_DRAW or GL_DYNAMIC_DRAW; target: GL_ARRAY_BUFFER, or
-    // GL_ELEMENT_ARRAY_BUFFER for indices.
-    RawBuffer(OvraHandle context, ovra_raw::Enum usage, ovra_raw::Enum target = 34962);
+    // usage: GL_STATIC_DRAW or GL_DYNAMIC_DRAW.
+    RawBuffer(OvraHandle context, ovra_raw::Enum usage);
 
-    // glBindBuffer(target, handle).
+    // glBindBuffer(GL_ARRAY_BUFFER, handle).
     void bind() const;
     // Copies the `used` bytes at `data` into the store, first allocating a
     // store of `capacity` bytes when the current one is smaller. Only bytes
@@ -55,7 +55,6 @@ private:
     GlObject<&ovra_raw::Context::delete_buffer> buffer_;
     std::uint64_t store_size_ = 0;
     ovra_raw::Enum usage_;
-    ovra_raw::Enum target_;
 };
 
 // What a draw needs of a vertex buffer, whatever its record type.

@@ -68,13 +68,6 @@ public:
                                std::int32_t instance_count) override {
         glDrawArraysInstanced(mode, first, count, instance_count);
     }
-    void draw_elements(Enum mode, std::int32_t count, Enum type, std::int64_t offset) override {
-        glDrawElements(mode, count, type, offset_pointer(offset));
-    }
-    void draw_elements_instanced(Enum mode, std::int32_t count, Enum type, std::int64_t offset,
-                                 std::int32_t instance_count) override {
-        glDrawElementsInstanced(mode, count, type, offset_pointer(offset), instance_count);
-    }
     void blit_framebuffer(std::int32_t source_x0, std::int32_t source_y0, std::int32_t source_x1,
                           std::int32_t source_y1, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
                           std::uint32_t mask, Enum filter) override {

@@ -82,13 +82,6 @@ void RecordingContext::draw_arrays_instanced(Enum mode, std::int32_t first, std:
                                              std::int32_t instance_count) {
     record("draw_arrays_instanced", mode, first, count, instance_count);
 }
-void RecordingContext::draw_elements(Enum mode, std::int32_t count, Enum type, std::int64_t offset) {
-    record("draw_elements", mode, count, type, offset);
-}
-void RecordingContext::draw_elements_instanced(Enum mode, std::int32_t count, Enum type, std::int64_t offset,
-                                               std::int32_t instance_count) {
-    record("draw_elements_instanced", mode, count, type, offset, instance_count);
-}
 void RecordingContext::blit_framebuffer(std::int32_t source_x0, std::int32_t source_y0, std::int32_t source_x1,
                                         std::int32_t source_y1, std::int32_t x0, std::int32_t y0, std::int32_t x1,
                                         std::int32_t y1, std::uint32_t mask, Enum filter) {

@@ -104,37 +104,6 @@ TEST_F(DrawGlTest, InstancedQuadsLandInTheirQuadrants) {
     }
 }
 
-// Indices into a range draw the very triangles of the list they unroll to:
-// the two pictures are equal byte for byte.
-TEST_F(DrawGlTest, IndexedInstancesDrawTheUnrolledListsPicture) {
-    ovra::Program quads = program();
-    // A first record the range leaves out, so that index 0 is the range's.
-    auto shared = ovra::VertexBuffer<Corner>::new_static(ovra, {{{9, 9}}, {{0, 0}}, {{1, 0}}, {{0.5f, 1}}, {{0, 1}}});
-    const ovra::IndexBuffer indices(ovra, {0, 1, 2, 0, 2, 3});
-    auto unrolled = ovra::VertexBuffer<Corner>::new_static(
-        ovra, {{{0, 0}}, {{1, 0}}, {{0.5f, 1}}, {{0, 0}}, {{0.5f, 1}}, {{0, 1}}});
-    auto instances = ovra::VertexBuffer<Quad>::new_dynamic(ovra, {{{-1, -1}, {1, 0, 0, 1}},
-                                                                  {{-0.3f, -0.6f}, {0, 1, 0, 0.5f}},
-                                                                  {{-1, 0}, {0, 0, 1, 1}}});
-    ovra::DrawParameters blended;
-    blended.blend_mode = ovra::BlendMode::Alpha;
-    blended.depth_func = ovra::DepthFunc::Less;
-    auto picture = [&](const ovra::VertexData& vertices) {
-        auto target = ovra::Texture2d::new_uninitialized(ovra, {64, 64});
-        ovra::Framebuffer framebuffer(ovra, target);
-        ovra::draw::clear(framebuffer, kimbly::ColorF32{0.2f, 0.2f, 0.2f, 1.0f}, 1.0f);
-        ovra::draw::draw(framebuffer, quads, ovra::draw_mode::Triangles{}, vertices,
-                         {{"u_tint", kimbly::ColorF32{1.0f, 0.5f, 1.0f, 1.0f}}}, blended);
-        EXPECT_EQ(ovra::testing::take_gl_error(), 0u);
-        return read_pixels(framebuffer);
-    };
-    const auto indexed =
-        picture(ovra::VertexData::instanced(ovra::VertexRange(shared, 1, 5), instances).indexed(indices));
-    const auto listed = picture(ovra::VertexData::instanced(unrolled, instances));
-    EXPECT_EQ(pixel_at(indexed, 64, 8, 8), (Pixel{255, 0, 0, 255}));
-    EXPECT_TRUE(indexed == listed);
-}
-
 // A texture drawn over a framebuffer of its own size shows each texel at its
 // pixel: row 0 of the data is v = 0, the bottom row. The set names a texture
 // the program lacks first; it takes no unit, so the sampler's unit 0 holds

@@ -45,11 +45,6 @@ public:
     virtual void draw_arrays(Enum mode, std::int32_t first, std::int32_t count) = 0;
     virtual void draw_arrays_instanced(Enum mode, std::int32_t first, std::int32_t count,
                                        std::int32_t instance_count) = 0;
-    // Indices of `type` from the byte `offset` of the bound element array
-    // buffer.
-    virtual void draw_elements(Enum mode, std::int32_t count, Enum type, std::int64_t offset) = 0;
-    virtual void draw_elements_instanced(Enum mode, std::int32_t count, Enum type, std::int64_t offset,
-                                         std::int32_t instance_count) = 0;
     // glBlitFramebuffer: from the framebuffer bound to GL_READ_FRAMEBUFFER to
     // the one bound to GL_DRAW_FRAMEBUFFER.
     virtual void blit_framebuffer(std::int32_t source_x0, std::int32_t source_y0, std::int32_t source_x1,

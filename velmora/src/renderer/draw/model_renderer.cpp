@@ -61,7 +61,7 @@ void Renderer::draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera
     parameters.depth_func = ovra::DepthFunc::Less;
     parameters.cull_face = ovra::CullFace::Back;
     ovra::draw::draw(framebuffer, program_, ovra::draw_mode::Triangles{},
-                     ovra::VertexData::instanced(mesh.vertices, kept).indexed(mesh.corners), uniforms, parameters);
+                     ovra::VertexData::instanced(mesh, kept), uniforms, parameters);
 }
 
 }  // namespace velmora::renderer::space::obj

@@ -187,7 +187,7 @@ TEST(AssetsLoad, ShipWithoutTrailMeshLoadsWithoutTrail) {
     auto future = LoadAsset<Assets>::load(engine, copy.root);
     auto assets = wait(*future).take();
     EXPECT_FALSE(assets.space.unit.worker.trail.has_value());
-    EXPECT_EQ(assets.space.unit.worker.spaceship.corners.count(), 3u);
+    EXPECT_EQ(assets.space.unit.worker.spaceship.record_count(), 3u);
     EXPECT_TRUE(assets.space.unit.melee.trail.has_value());
 }
 

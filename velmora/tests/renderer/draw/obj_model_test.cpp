@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -84,49 +83,3 @@ TEST(PrepareObj, MeshesShareOneScale) {
 }
 
 }  // namespace
-
-namespace index_test {
-
-using velmora::renderer::index_vertices;
-using vindle::obj::Vertex;
-
-constexpr Vertex A{{0, 0, 0}, {0.5f, 0.5f}, {0, 0, 1}};
-constexpr Vertex B{{1, 0, 0}, {0.5f, 0.5f}, {0, 0, 1}};
-constexpr Vertex C{{1, 1, 0}, {0.5f, 0.5f}, {0, 0, 1}};
-constexpr Vertex D{{0, 1, 0}, {0.5f, 0.5f}, {0, 0, 1}};
-
-Vertex with_vt(Vertex v, float u) { return v.a_vt.x = u, v; }
-Vertex with_vn(Vertex v, float x) { return v.a_vn.x = x, v; }
-Vertex with_v(Vertex v, float z) { return v.a_v.z = z, v; }
-
-bool same_bytes(const Vertex& a, const Vertex& b) { return std::memcmp(&a, &b, sizeof(Vertex)) == 0; }
-
-// Only vertices equal in every field share an index; the others keep their
-// first-seen order, and the corners give back the list.
-TEST(IndexVertices, MergesOnlyVerticesEqualInEveryByte) {
-    struct Case {
-        const char* what;
-        std::vector<Vertex> triangles;
-        std::size_t distinct;
-        std::vector<std::uint32_t> corners;
-    };
-    const Case cases[] = {
-        {"a quad's two triangles", {A, B, C, A, C, D}, 4, {0, 1, 2, 0, 2, 3}},
-        {"another texture coordinate", {A, B, C, with_vt(A, 0.25f), C, D}, 5, {0, 1, 2, 3, 2, 4}},
-        {"another normal", {A, B, C, with_vn(A, 0.5f), C, D}, 5, {0, 1, 2, 3, 2, 4}},
-        {"another position", {A, B, C, with_v(A, 0.5f), C, D}, 5, {0, 1, 2, 3, 2, 4}},
-        {"negative zero", {A, B, C, with_v(A, -0.0f), C, D}, 5, {0, 1, 2, 3, 2, 4}},
-        {"no triangles", {}, 0, {}},
-    };
-    for (const Case& c : cases) {
-        const auto indexed = index_vertices(c.triangles);
-        EXPECT_EQ(indexed.vertices.size(), c.distinct) << c.what;
-        EXPECT_EQ(indexed.corners, c.corners) << c.what;
-        ASSERT_EQ(indexed.corners.size(), c.triangles.size()) << c.what;
-        for (std::size_t i = 0; i < c.triangles.size(); ++i) {
-            EXPECT_TRUE(same_bytes(indexed.vertices.at(indexed.corners[i]), c.triangles[i])) << c.what << " " << i;
-        }
-    }
-}
-
-}  // namespace index_test

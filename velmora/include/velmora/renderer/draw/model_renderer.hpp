@@ -13,13 +13,12 @@
 
 #include "velmora/camera.hpp"
 #include "velmora/renderer/draw/model_transform.hpp"
-#include "velmora/renderer/draw/obj_model.hpp"
 #include "velmora/renderer/view_shapes.hpp"
 
 namespace velmora::renderer::space::obj {
 
 using Instance = ModelPlacement;
-using Mesh = MeshBuffer;
+using Mesh = ovra::VertexBuffer<vindle::obj::Vertex>;
 // What the program reads per instance, kept by a caller from frame to frame
 // so that every draw refills one GL store instead of making and freeing one.
 using InstanceBuffer = ovra::VertexBuffer<InstanceTransform>;

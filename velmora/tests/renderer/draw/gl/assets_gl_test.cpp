@@ -26,7 +26,7 @@ TEST_F(AssetsGlTest, GeneratedFolderLoadsCompletely) {
     ASSERT_TRUE(result.ok()) << result.error().what();
     auto& assets = result.value();
     for (const auto* ship : {&assets.space.unit.ranged, &assets.space.unit.melee, &assets.space.unit.worker}) {
-        EXPECT_GT(ship->spaceship.corners.count(), 0u);
+        EXPECT_GT(ship->spaceship.record_count(), 0u);
         EXPECT_TRUE(ship->trail.has_value());
     }
     const auto& b = assets.space.buildings;

@@ -136,7 +136,7 @@ protected:
         return sorted;
     }
 
-    static std::vector<Vertex> records(const MeshBuffer& mesh) { return mesh.triangles(); }
+    static std::vector<Vertex> records(const MeshBuffer& mesh) { return mesh.records(); }
 
     std::vector<Layer> ship(const space::Spaceship& ship, int seat) {
         std::vector<Layer> layers{{records(ship.spaceship), &ship.textures[seat]}};
