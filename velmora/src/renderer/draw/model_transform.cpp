@@ -1,5 +1,7 @@
 #include "velmora/renderer/draw/model_transform.hpp"
 
+#include <cmath>
+
 #include <kimbly/num.hpp>
 
 namespace velmora::renderer::space::obj {
@@ -26,7 +28,82 @@ Column combine(const kimbly::Mat4F32& m, float a, float b, float c) {
     return result;
 }
 
+// How far past a side of the view volume a box must lie to count as beyond
+// it, relative to the size of the products its clip coordinates sum: the
+// drawing sums the same products in float and so differs by a few parts in
+// ten million of that size at most.
+constexpr float CLIP_MARGIN = 1e-4f;
+// How far, in pixels, the edge of a picture must miss a pixel centre to
+// count as missing it: the software renderer moves corners by 1/512 of a
+// pixel when it snaps them to its grid.
+constexpr float PIXEL_MARGIN = 0.125f;
+
+// Whether a pixel centre (k + 0.5) lies in low … high, widened by the margin.
+bool holds_a_centre(float low, float high) {
+    return std::floor(high + PIXEL_MARGIN - 0.5f) >= std::ceil(low - PIXEL_MARGIN - 0.5f);
+}
+
 }  // namespace
+
+bool may_cover_a_pixel(const InstanceTransform& transform, const MeshBounds& bounds, kimbly::Vec2Usize size) {
+    // A clip coordinate is an affine function of the model point, so over
+    // the box it spans its value at the centre ± the sum of its slopes'
+    // sizes times the half extents, reached at corners; so does any sum of
+    // clip coordinates.
+    const std::array<float, 3> centre{(bounds.low.x + bounds.high.x) * 0.5f, (bounds.low.y + bounds.high.y) * 0.5f,
+                                      (bounds.low.z + bounds.high.z) * 0.5f};
+    const std::array<float, 3> half{(bounds.high.x - bounds.low.x) * 0.5f, (bounds.high.y - bounds.low.y) * 0.5f,
+                                    (bounds.high.z - bounds.low.z) * 0.5f};
+    const std::array<const Column*, 3> slope{&transform.clip_x, &transform.clip_y, &transform.clip_z};
+    Column middle = transform.clip_origin;
+    Column reach{};
+    // The size of the largest sum of products any clip coordinate takes
+    // over the box, which the margins are relative to.
+    float magnitude = 0.0f;
+    for (std::size_t k = 0; k < 4; ++k) {
+        magnitude += std::fabs(transform.clip_origin[k]);
+        for (std::size_t j = 0; j < 3; ++j) {
+            const float rate = (*slope[j])[k];
+            middle[k] += rate * centre[j];
+            reach[k] += std::fabs(rate) * half[j];
+            magnitude += std::fabs(rate) * (std::fabs(centre[j]) + half[j]);
+        }
+    }
+    const float slack = CLIP_MARGIN * magnitude;
+    // Wholly past one plane of the view volume (a coordinate above w or
+    // below −w): the clipper leaves nothing of the box.
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        float above_reach = 0.0f;
+        float below_reach = 0.0f;
+        for (std::size_t j = 0; j < 3; ++j) {
+            above_reach += std::fabs((*slope[j])[axis] - (*slope[j])[3]) * half[j];
+            below_reach += std::fabs((*slope[j])[axis] + (*slope[j])[3]) * half[j];
+        }
+        if (middle[axis] - middle[3] - above_reach > slack) return false;
+        if (middle[axis] + middle[3] + below_reach < -slack) return false;
+    }
+    // In front of the eye throughout, the picture of the box lies within
+    // the quotients of the coordinates' intervals.
+    const float w_low = middle[3] - reach[3];
+    const float w_high = middle[3] + reach[3];
+    if (!(w_low > slack)) return true;
+    const auto holds_centre_along = [&](std::size_t axis, std::uint64_t pixels) {
+        const float low = middle[axis] - reach[axis];
+        const float high = middle[axis] + reach[axis];
+        const float scale = 0.5f * static_cast<float>(pixels);
+        const float from = (std::fmin(low / w_low, low / w_high) + 1.0f) * scale;
+        const float to = (std::fmax(high / w_low, high / w_high) + 1.0f) * scale;
+        if (!std::isfinite(from) || !std::isfinite(to)) return true;
+        return holds_a_centre(from, to);
+    };
+    return holds_centre_along(0, size.x) && holds_centre_along(1, size.y);
+}
+
+void keep_visible(std::vector<InstanceTransform>& transforms, const MeshBounds& bounds, kimbly::Vec2Usize size) {
+    std::erase_if(transforms, [&](const InstanceTransform& transform) {
+        return !may_cover_a_pixel(transform, bounds, size);
+    });
+}
 
 InstanceTransform instance_transform(const kimbly::Mat4F32& projection_view, const ModelPlacement& placement) {
     static const std::array<float, 3> light = unit_light();

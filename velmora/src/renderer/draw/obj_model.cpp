@@ -1,8 +1,20 @@
 #include "velmora/renderer/draw/obj_model.hpp"
 
+#include <cmath>
 #include <ranges>
 
 namespace velmora::renderer {
+
+space::obj::MeshBounds bounds_of(std::span<const vindle::obj::Vertex> vertices) {
+    if (vertices.empty()) return {};
+    space::obj::MeshBounds bounds{vertices.front().a_v, vertices.front().a_v};
+    for (const vindle::obj::Vertex& vertex : vertices) {
+        const kimbly::Vec3 v = vertex.a_v;
+        bounds.low = {std::fmin(bounds.low.x, v.x), std::fmin(bounds.low.y, v.y), std::fmin(bounds.low.z, v.z)};
+        bounds.high = {std::fmax(bounds.high.x, v.x), std::fmax(bounds.high.y, v.y), std::fmax(bounds.high.z, v.z)};
+    }
+    return bounds;
+}
 
 vindle::obj::Meshes prepare_obj(std::string_view text) {
     auto meshes = vindle::obj::parse(text);
