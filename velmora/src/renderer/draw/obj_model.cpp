@@ -1,6 +1,6 @@
 #include "velmora/renderer/draw/obj_model.hpp"
 
-#include <cmath>
+#include <algorithm>
 #include <ranges>
 
 namespace velmora::renderer {
@@ -10,8 +10,10 @@ space::obj::MeshBounds bounds_of(std::span<const vindle::obj::Vertex> vertices) 
     space::obj::MeshBounds bounds{vertices.front().a_v, vertices.front().a_v};
     for (const vindle::obj::Vertex& vertex : vertices) {
         const kimbly::Vec3 v = vertex.a_v;
-        bounds.low = {std::fmin(bounds.low.x, v.x), std::fmin(bounds.low.y, v.y), std::fmin(bounds.low.z, v.z)};
-        bounds.high = {std::fmax(bounds.high.x, v.x), std::fmax(bounds.high.y, v.y), std::fmax(bounds.high.z, v.z)};
+        // Compared rather than through fmin and fmax, which are calls into
+        // libm: the fleet's meshes are measured at every draw.
+        bounds.low = {std::min(bounds.low.x, v.x), std::min(bounds.low.y, v.y), std::min(bounds.low.z, v.z)};
+        bounds.high = {std::max(bounds.high.x, v.x), std::max(bounds.high.y, v.y), std::max(bounds.high.z, v.z)};
     }
     return bounds;
 }
