@@ -3,6 +3,7 @@
 #include <ovra/draw.hpp>
 
 #include "velmora/renderer/draw/batch.hpp"
+#include "velmora/renderer/draw/obj_model.hpp"
 
 namespace velmora::renderer::space::obj {
 
@@ -55,6 +56,10 @@ void Renderer::draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera
                     const ovra::Texture2d& texture, std::span<const Instance> instances,
                     InstanceBuffer& kept) const {
     instance_transforms(camera.matrix(framebuffer.size()), instances, kept.records_mut());
+    // The software renderer shades every vertex of every instance on the
+    // thread that draws, even of one that ends up off the screen or between
+    // pixel centres; such instances are left out here.
+    if (!instances.empty()) keep_visible(kept.records_mut(), bounds_of(mesh.records()), framebuffer.size());
     ovra::Uniforms uniforms;
     uniforms.add("u_texture", &texture);
     ovra::DrawParameters parameters = blended();

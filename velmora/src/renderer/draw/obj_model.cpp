@@ -1,8 +1,22 @@
 #include "velmora/renderer/draw/obj_model.hpp"
 
+#include <algorithm>
 #include <ranges>
 
 namespace velmora::renderer {
+
+space::obj::MeshBounds bounds_of(std::span<const vindle::obj::Vertex> vertices) {
+    if (vertices.empty()) return {};
+    space::obj::MeshBounds bounds{vertices.front().a_v, vertices.front().a_v};
+    for (const vindle::obj::Vertex& vertex : vertices) {
+        const kimbly::Vec3 v = vertex.a_v;
+        // Compared rather than through fmin and fmax, which are calls into
+        // libm: the fleet's meshes are measured at every draw.
+        bounds.low = {std::min(bounds.low.x, v.x), std::min(bounds.low.y, v.y), std::min(bounds.low.z, v.z)};
+        bounds.high = {std::max(bounds.high.x, v.x), std::max(bounds.high.y, v.y), std::max(bounds.high.z, v.z)};
+    }
+    return bounds;
+}
 
 vindle::obj::Meshes prepare_obj(std::string_view text) {
     auto meshes = vindle::obj::parse(text);

@@ -11,6 +11,8 @@
 
 #include <kimbly/color.hpp>
 #include <kimbly/mat4.hpp>
+#include <kimbly/vec2.hpp>
+#include <kimbly/vec3.hpp>
 #include <ovra/vertex_buffer.hpp>
 
 #include "velmora/renderer/view_shapes.hpp"
@@ -53,5 +55,25 @@ InstanceTransform instance_transform(const kimbly::Mat4F32& projection_view, con
 // reused while it is large enough.
 void instance_transforms(const kimbly::Mat4F32& projection_view, std::span<const ModelPlacement> placements,
                          std::vector<InstanceTransform>& transforms);
+
+// A box around a mesh, in the mesh's own coordinates.
+struct MeshBounds {
+    kimbly::Vec3 low;
+    kimbly::Vec3 high;
+};
+
+// Whether a mesh within `bounds`, drawn with `transform` into a framebuffer
+// of `size` pixels, may colour a pixel. False only when that is sure: when
+// the box lies wholly beyond one side of the view volume, or in front of
+// the eye with no pixel centre under its picture on the screen (a mesh
+// smaller than a pixel between the centres). Margins far wider than the
+// rounding of the drawing's own arithmetic keep every doubtful case drawn,
+// so that leaving out the instances for which this is false changes no
+// pixel.
+bool may_cover_a_pixel(const InstanceTransform& transform, const MeshBounds& bounds, kimbly::Vec2Usize size);
+
+// Drops the transforms that cannot cover a pixel, keeping the others in
+// their order.
+void keep_visible(std::vector<InstanceTransform>& transforms, const MeshBounds& bounds, kimbly::Vec2Usize size);
 
 }  // namespace velmora::renderer::space::obj

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,9 +16,14 @@
 #include <ovra/context.hpp>
 #include <vindle/obj.hpp>
 
+#include "velmora/renderer/draw/model_transform.hpp"
+
 namespace velmora::renderer {
 
 using MeshBuffer = ovra::VertexBuffer<vindle::obj::Vertex>;
+
+// The smallest box holding every vertex; all zero for none.
+space::obj::MeshBounds bounds_of(std::span<const vindle::obj::Vertex> vertices);
 
 // The text's meshes ready to draw: a file point (x, y, z) becomes (z, x, y)
 // and a texture coordinate (u, v) becomes (u, 1 − v); then all meshes are
