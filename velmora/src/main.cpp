@@ -1,30 +1,22 @@
-#include <utility>
-
 #include "tarnwick/net/sigpipe.hpp"
 #include "velmora/client_gen/run.hpp"
 #include "velmora/lib/run.hpp"
 
 #ifdef VELMORA_WINDOW
-#include "velmora/lib/window_module.hpp"
-#endif
-
+#include "velmora/app/window.hpp"
+#else
 namespace velmora {
 namespace {
 
-#ifdef VELMORA_WINDOW
-std::optional<RunError> run_window(std::optional<GameProcessor> processor, const Opt& opt) {
-    return run_window_module(std::move(processor), opt);
-}
-#else
 // A build without the window's libraries reports it as unavailable, which
 // ends the program with status 1.
 std::optional<RunError> run_window(std::optional<GameProcessor>, const Opt&) {
     return RunError{{"The window is not available in this build; use --batch-mode with --config"}};
 }
-#endif
 
 }  // namespace
 }  // namespace velmora
+#endif
 
 int main(int argc, char** argv) {
     // Before any thread starts: a departed peer must be an error value, never
