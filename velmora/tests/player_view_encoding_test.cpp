@@ -93,15 +93,20 @@ Model off_the_map_without_fog() {
     return model;
 }
 
-// Views prepared together are the views made one by one, built and as bytes.
-TEST(PreparedViews, GiveEveryPlayerTheViewMadeAlone) {
-    const std::vector<std::pair<std::string, Model>> cases = {
+// The states whose views are prepared together in the tests below.
+std::vector<std::pair<std::string, Model>> prepared_view_cases() {
+    return {
         {"Round1 start, no fog", started(2, OptionsPreset{Round1{}})},
         {"no fog, a unit off the map", off_the_map_without_fog()},
         {"Finals, four players in fog", started(4, OptionsPreset{Finals{}}, 12)},
         {"squares at the edges", squares_at_the_edges()},
         {"a player with nothing left", one_player_left_with_nothing()},
     };
+}
+
+// Views prepared together are the views made one by one, built and as bytes.
+TEST(PreparedViews, GiveEveryPlayerTheViewMadeAlone) {
+    const auto cases = prepared_view_cases();
     for (const auto& [name, model] : cases) {
         std::vector<PlayerView> alone;
         std::vector<Bytes> alone_bytes;
@@ -121,13 +126,7 @@ TEST(PreparedViews, GiveEveryPlayerTheViewMadeAlone) {
 // owns, with the same sizes, whichever list of the prepared ones is made
 // first.
 TEST(PreparedViews, GiveEveryPlayerItsOwnEntitiesAsItsViewHasThem) {
-    const std::vector<std::pair<std::string, Model>> cases = {
-        {"Round1 start, no fog", started(2, OptionsPreset{Round1{}})},
-        {"no fog, a unit off the map", off_the_map_without_fog()},
-        {"Finals, four players in fog", started(4, OptionsPreset{Finals{}}, 12)},
-        {"squares at the edges", squares_at_the_edges()},
-        {"a player with nothing left", one_player_left_with_nothing()},
-    };
+    const auto cases = prepared_view_cases();
     using Picks = std::vector<std::pair<usize, usize>>;
     const auto ids_and_sizes = [](std::span<const SeenEntity> picks, std::optional<usize> owner) {
         Picks out;

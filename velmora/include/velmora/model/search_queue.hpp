@@ -81,6 +81,21 @@ template <class Entry>
     at_offset(at, hole) = value;
 }
 
+// One step of the last entry's walk down from the hole, whose two children
+// are both slots: moves the smaller child up into the hole and follows it,
+// unless `value` belongs in the hole. Picks the child without a branch: which
+// child wins is as random as the tie-breaks.
+template <class Entry>
+[[gnu::always_inline]] inline bool step_down(Entry* at, std::size_t& hole, const Entry& value) {
+    constexpr std::size_t SIZE = sizeof(Entry);
+    std::size_t child = 2 * hole + 2 * SIZE;
+    child -= SIZE * static_cast<std::size_t>(Below{}(at_offset(at, child), at_offset(at, child - SIZE)));
+    if (Below{}(at_offset(at, child), value)) return false;
+    at_offset(at, hole) = at_offset(at, child);
+    hole = child;
+    return true;
+}
+
 }  // namespace heap_detail
 
 // Moves `value` from the hole up to its place, as std::push_heap does.
@@ -127,11 +142,7 @@ template <class Entry>
                 }
                 break;
             }
-            std::size_t child = 2 * hole + 2 * SIZE;
-            child -= SIZE * static_cast<std::size_t>(Below{}(at_offset(at, child), at_offset(at, child - SIZE)));
-            if (Below{}(at_offset(at, child), value)) break;
-            at_offset(at, hole) = at_offset(at, child);
-            hole = child;
+            if (!heap_detail::step_down(at, hole, value)) break;
         }
         at_offset(at, hole) = value;
     }
@@ -182,7 +193,6 @@ private:
 template <class Entry>
 [[gnu::always_inline]] inline Entry pop_top_gapped(Entry* const at, const std::size_t size) {
     using heap_detail::at_offset;
-    constexpr std::size_t SIZE = sizeof(Entry);
     const Entry top = at[0];
     const std::size_t len = size - 1;
     const Entry value = at[len];
@@ -190,14 +200,9 @@ template <class Entry>
     if (len == 0) [[unlikely]]
         return top;
     std::size_t hole = 0;
-    for (;;) {
-        // A gap never wins over an entry, nor passes `value`: the walk stays
-        // among the heap's entries.
-        std::size_t child = 2 * hole + 2 * SIZE;
-        child -= SIZE * static_cast<std::size_t>(Below{}(at_offset(at, child), at_offset(at, child - SIZE)));
-        if (Below{}(at_offset(at, child), value)) break;
-        at_offset(at, hole) = at_offset(at, child);
-        hole = child;
+    // A gap never wins over an entry, nor passes `value`: the walk stays
+    // among the heap's entries.
+    while (heap_detail::step_down(at, hole, value)) {
     }
     at_offset(at, hole) = value;
     return top;
