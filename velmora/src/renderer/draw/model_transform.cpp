@@ -46,10 +46,6 @@ bool holds_a_centre(float low, float high) {
     return std::floor(high + PIXEL_MARGIN - 0.5f) >= std::ceil(low - PIXEL_MARGIN - 0.5f);
 }
 
-}  // namespace
-
-namespace {
-
 // Where a box drawn with a transform lies in clip space. A clip coordinate
 // is an affine function of the model point, so over the box it spans its
 // value at the centre ± the sum of its slopes' sizes times the half
