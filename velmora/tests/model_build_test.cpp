@@ -134,7 +134,9 @@ TEST(BuildPhase, AnEntityOfNoOwnerCountsOnlyEntitiesOfNoOwner) {
         play(b.model, rng);
         const Entity* built = b.model.entities.get(id);
         ASSERT_EQ(built != nullptr, c.builds);
-        if (built) EXPECT_EQ(built->player_id, std::nullopt);
+        if (built) {
+            EXPECT_EQ(built->player_id, std::nullopt);
+        }
     }
 }
 
