@@ -101,8 +101,8 @@ TEST(EncodeBuffer, BoundedValuesWriteTheirUsualBytesAcrossGrowthAndFailWhole) {
 
 // A list with one room check for all its values gives the bytes of the
 // vector of the values made from its items, also when the buffer grows for
-// it; one that fails a range check halfway leaves the message as it was
-// before the list, count and all.
+// it, and also when only some of the items are kept; one that fails a range
+// check halfway leaves the message as it was before the list, count and all.
 TEST(EncodeBuffer, BoundedListsWriteTheVectorsBytesAndFailWhole) {
     using Value = std::pair<std::uint64_t, std::optional<std::int32_t>>;
     const auto values_below = [](std::size_t count, std::uint64_t skip) {
@@ -126,11 +126,32 @@ TEST(EncodeBuffer, BoundedListsWriteTheVectorsBytesAndFailWhole) {
         const auto bytes = pakko::to_bytes(values);
         expected.insert(expected.end(), bytes.begin(), bytes.end());
         EXPECT_EQ(contents(buffer), expected) << count << " " << skip;
+        // The same values kept from every index below the count.
+        std::vector<std::size_t> every(count);
+        for (std::size_t i = 0; i < count; ++i) every[i] = i;
+        buffer.append([&](auto& writer) {
+            writer.template write_bounded_list_where<Value>(
+                every, [&](std::size_t i) { return i % skip == 0; }, [&](std::size_t i) { return values[i / skip]; });
+        });
+        expected.insert(expected.end(), bytes.begin(), bytes.end());
+        EXPECT_EQ(contents(buffer), expected) << count << " " << skip << ", kept";
     }
-    EXPECT_ANY_THROW(buffer.append([](auto& writer) {
-        const std::vector<Value> failing = {Value{1, 2}, Value{pakko::MAX_SIZE_VALUE + 1, std::nullopt}, Value{3, 4}};
-        writer.template write_bounded_list<Value>(failing, [](const Value& value) { return value; });
+    const std::vector<Value> failing = {Value{1, 2}, Value{pakko::MAX_SIZE_VALUE + 1, std::nullopt}, Value{3, 4}};
+    const auto same = [](const Value& value) { return value; };
+    EXPECT_ANY_THROW(
+        buffer.append([&](auto& writer) { writer.template write_bounded_list<Value>(failing, same); }));
+    EXPECT_EQ(contents(buffer), expected);
+    EXPECT_ANY_THROW(buffer.append([&](auto& writer) {
+        writer.template write_bounded_list_where<Value>(failing, [](const Value&) { return true; }, same);
     }));
+    EXPECT_EQ(contents(buffer), expected);
+    // A value out of range that is not kept is not written, so it fails nothing.
+    buffer.append([&](auto& writer) {
+        writer.template write_bounded_list_where<Value>(
+            failing, [](const Value& value) { return value.first <= pakko::MAX_SIZE_VALUE; }, same);
+    });
+    const auto kept = pakko::to_bytes(std::vector<Value>{failing[0], failing[2]});
+    expected.insert(expected.end(), kept.begin(), kept.end());
     EXPECT_EQ(contents(buffer), expected);
 }
 

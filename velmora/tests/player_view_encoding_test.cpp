@@ -69,10 +69,19 @@ Model one_player_left_with_nothing() {
     return model;
 }
 
+// Without fog, a unit of the first player's off the map: seen by its owner
+// alone.
+Model off_the_map_without_fog() {
+    Model model = started(2, OptionsPreset{Round1{}});
+    add_entity(model, EntityType::BuilderUnit, viewer_with_index(model, 0).id, {model.map_size, 3});
+    return model;
+}
+
 TEST(PlayerViewEncoding, SameBytesAsTheBuiltViewForEveryPlayer) {
     const std::vector<std::pair<std::string, Model>> cases = {
         {"Round1 start, no fog", started(2, OptionsPreset{Round1{}})},
         {"Round1 after some ticks", started(2, OptionsPreset{Round1{}}, 30)},
+        {"no fog, a unit off the map", off_the_map_without_fog()},
         {"Finals, four players in fog", started(4, OptionsPreset{Finals{}}, 12)},
         {"squares at the edges", squares_at_the_edges()},
         {"a player with nothing left", one_player_left_with_nothing()},
@@ -83,14 +92,6 @@ TEST(PlayerViewEncoding, SameBytesAsTheBuiltViewForEveryPlayer) {
                 << name << ", player " << index;
         }
     }
-}
-
-// Without fog, a unit of the first player's off the map: seen by its owner
-// alone.
-Model off_the_map_without_fog() {
-    Model model = started(2, OptionsPreset{Round1{}});
-    add_entity(model, EntityType::BuilderUnit, viewer_with_index(model, 0).id, {model.map_size, 3});
-    return model;
 }
 
 // The states whose views are prepared together in the tests below.

@@ -9,15 +9,6 @@ namespace velmora::model {
 
 namespace {
 
-// The side of each type's square; 0 for a type the table lacks, which is
-// then seen by its owner alone.
-std::array<usize, ENTITY_TYPE_COUNT> square_sizes(const Model& model) {
-    std::array<usize, ENTITY_TYPE_COUNT> sizes{};
-    for (const auto& [type, properties] : model.entity_properties.value)
-        sizes.at(static_cast<std::size_t>(type)) = properties.size;
-    return sizes;
-}
-
 // The picks of one player, written from `out` on; returns the end.
 SeenEntity* pick(const Model& model, const Player& player, SeenEntity* out) {
     const std::array<usize, ENTITY_TYPE_COUNT> sizes = square_sizes(model);
@@ -25,14 +16,9 @@ SeenEntity* pick(const Model& model, const Player& player, SeenEntity* out) {
     // Without fog every cell of the map is visible and no grid is read. With
     // it, the tick that follows the views plans with the same grids.
     if (!model.fog_of_war) {
-        const usize m = model.map_size;
         for (const Entity& entity : model.entities.iter()) {
             const usize size = sizes.at(static_cast<std::size_t>(entity.entity_type));
-            // A square is seen when any of its cells lies on the map: in a
-            // valid state, always.
-            const bool on_map = size != 0 && entity.position.x < m && entity.position.y < m;
-            if (entity.player_id != me && !on_map) continue;
-            *out++ = {&entity, size};
+            if (seen_without_fog(entity, size, me, model.map_size)) *out++ = {&entity, size};
         }
         return out;
     }
@@ -165,6 +151,13 @@ SeenEntity* room_for(std::vector<SeenEntity>& room, const Model& model) {
 }
 
 }  // namespace
+
+std::array<usize, ENTITY_TYPE_COUNT> square_sizes(const Model& model) {
+    std::array<usize, ENTITY_TYPE_COUNT> sizes{};
+    for (const auto& [type, properties] : model.entity_properties.value)
+        sizes.at(static_cast<std::size_t>(type)) = properties.size;
+    return sizes;
+}
 
 PreparedViews::PreparedViews(const Model& model) {
     if (prepared != nullptr) return;

@@ -98,21 +98,46 @@ private:
         // count included.
         template <class T, class Items, class Make>
         void write_bounded_list(const Items& items, Make&& make) {
-            constexpr std::size_t bound = pakko::max_encoded_size<T>();
-            static_assert(bound != pakko::UNBOUNDED);
-            constexpr std::size_t count_bytes = pakko::max_encoded_size<std::uint64_t>();
             const std::size_t count = std::size(items);
-            // A count in range keeps the room needed far from overflowing.
-            if (count > pakko::MAX_SIZE_VALUE) pakko::throw_invalid_size(static_cast<std::uint64_t>(count));
-            const std::size_t room = count_bytes + count * bound;
-            if (room > static_cast<std::size_t>(limit_ - end_)) make_room(room);
+            make_list_room<T>(count);
             std::byte* out = pakko::write_bounded(end_, static_cast<std::uint64_t>(count));
             for (const auto& item : items) out = pakko::write_bounded(out, static_cast<const T&>(make(item)));
             end_ = out;
             buffer_.end_ = end_;
         }
 
+        // The same for the items `keep(item)` holds for: room for them all is
+        // checked once, and the count, unknown until the last item, is put
+        // in front of the values once they are written.
+        template <class T, class Items, class Keep, class Make>
+        void write_bounded_list_where(const Items& items, Keep&& keep, Make&& make) {
+            make_list_room<T>(std::size(items));
+            std::byte* out = pakko::write_bounded(end_, std::uint64_t{0});
+            std::uint64_t count = 0;
+            for (const auto& item : items) {
+                if (!keep(item)) continue;
+                out = pakko::write_bounded(out, static_cast<const T&>(make(item)));
+                ++count;
+            }
+            // A count's encoding has one width, whatever its value.
+            static_cast<void>(pakko::write_bounded(end_, count));
+            end_ = out;
+            buffer_.end_ = end_;
+        }
+
     private:
+        // Room for a count and `most` values of the bounded type T. A count
+        // in range keeps the room needed far from overflowing.
+        template <class T>
+        void make_list_room(std::size_t most) {
+            constexpr std::size_t bound = pakko::max_encoded_size<T>();
+            static_assert(bound != pakko::UNBOUNDED);
+            constexpr std::size_t count_bytes = pakko::max_encoded_size<std::uint64_t>();
+            if (most > pakko::MAX_SIZE_VALUE) pakko::throw_invalid_size(static_cast<std::uint64_t>(most));
+            const std::size_t room = count_bytes + most * bound;
+            if (room > static_cast<std::size_t>(limit_ - end_)) make_room(room);
+        }
+
         void make_room(std::size_t more) {
             buffer_.grow(more);
             end_ = buffer_.end_;

@@ -67,6 +67,18 @@ private:
     mutable std::array<std::span<const SeenEntity>, FRAME_COUNT> own_{};
 };
 
+// The side of each kind's square; 0 for a kind the table lacks, which is
+// then seen by its owner alone.
+std::array<usize, ENTITY_TYPE_COUNT> square_sizes(const Model& model);
+
+// Without fog every cell of the map is visible: a player sees its own
+// entities and every square with a cell on the map, which in a valid state is
+// every square.
+inline bool seen_without_fog(const Entity& entity, usize size, usize viewer_id, usize map_size) {
+    const bool on_map = size != 0 && entity.position.x < map_size && entity.position.y < map_size;
+    return on_map || entity.player_id == viewer_id;
+}
+
 // Every entity `player` sees, ascending by id, with the side of its square:
 // its own always, any other when at least one cell of its square is within
 // its sight. Valid until the next call on this thread. A player whose index
