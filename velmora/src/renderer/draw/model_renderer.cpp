@@ -107,6 +107,10 @@ void Renderer::draw_with(const ovra::Program& program, const ovra::Uniforms& uni
     // thread that draws, even of one that ends up off the screen or between
     // pixel centres; such instances are left out here.
     if (!instances.empty()) keep_visible(kept.records_mut(), bounds_of(mesh.records()), framebuffer.size());
+    // Most of the view's draws (a part of a building, a player's ships of a
+    // type) have nothing to show on most frames; setting the pipeline up
+    // for them would still cost the drawing thread every state they touch.
+    if (kept.records().empty()) return;
     ovra::DrawParameters parameters = blended();
     parameters.depth_func = ovra::DepthFunc::Less;
     parameters.cull_face = ovra::CullFace::Back;
