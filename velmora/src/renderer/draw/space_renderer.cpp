@@ -87,8 +87,6 @@ Renderer::Renderer(std::shared_ptr<vindle::Vindle> engine, Assets assets, kimbly
       models_(engine->shader_lib(), engine->ovra()),
       sprites_(engine),
       rings_(engine),
-      white_(ovra::Texture2d::new_with(engine->ovra(), {1, 1},
-                                       [](kimbly::Vec2Usize) { return kimbly::ColorF32{1, 1, 1, 1}; })),
       stars_(ovra::VertexBuffer<sprite::Instance>::new_static(engine->ovra(), star_field(stars))),
       fog_(engine->shader_lib(), engine->ovra()),
       cache_(engine->ovra()),
@@ -174,8 +172,8 @@ void Renderer::draw_resources(const DrawArgs& args, const Nebulae& look) {
     glow_layer_.lay(args.framebuffer, CLOUD_COLOR_ONE, CLOUD_COLOR_TWO);
     const auto cloud = assets_.cloud.meshes.find(CLOUD_MESH);
     if (cloud == assets_.cloud.meshes.end()) kimbly::panic("no entry found for key");
-    models_.draw(args.framebuffer, args.camera, cloud->second, white_, look.cores, cores_);
-    models_.draw(args.framebuffer, args.camera, cloud->second, white_, look.clouds, clouds_);
+    models_.draw_untextured(args.framebuffer, args.camera, cloud->second, look.cores, cores_);
+    models_.draw_untextured(args.framebuffer, args.camera, cloud->second, look.clouds, clouds_);
 }
 
 }  // namespace velmora::renderer::space

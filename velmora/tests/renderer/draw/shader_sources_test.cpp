@@ -10,6 +10,7 @@ namespace {
 TEST(ViewShaderSources, KeepTheirLength) {
     EXPECT_EQ(velmora::renderer::fog::FOG_PROGRAM.size(), 602u);
     EXPECT_EQ(velmora::renderer::space::obj::MODEL_PROGRAM.size(), 660u);
+    EXPECT_EQ(velmora::renderer::space::obj::UNTEXTURED_MODEL_PROGRAM.size(), 544u);
 }
 
 TEST(ViewShaderSources, ModelPlacementIsTheInstanceRecord) {

@@ -24,6 +24,8 @@ using Mesh = ovra::VertexBuffer<vindle::obj::Vertex>;
 using InstanceBuffer = ovra::VertexBuffer<InstanceTransform>;
 
 extern const std::string_view MODEL_PROGRAM;
+// The same without a texture, as if each draw's were one white texel.
+extern const std::string_view UNTEXTURED_MODEL_PROGRAM;
 
 class Renderer {
 public:
@@ -37,10 +39,18 @@ public:
     // transforms for this camera and framebuffer.
     void draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera, Mesh& mesh, const ovra::Texture2d& texture,
               std::span<const Instance> instances, InstanceBuffer& kept) const;
+    // The same as a draw with a white texture, the same to the bit, for less.
+    void draw_untextured(ovra::Framebuffer& framebuffer, const camera::Camera& camera, Mesh& mesh,
+                         std::span<const Instance> instances, InstanceBuffer& kept) const;
 
 private:
+    void draw_with(const ovra::Program& program, const ovra::Uniforms& uniforms, ovra::Framebuffer& framebuffer,
+                   const camera::Camera& camera, Mesh& mesh, std::span<const Instance> instances,
+                   InstanceBuffer& kept) const;
+
     ovra::OvraHandle context_;
     ovra::Program program_;
+    ovra::Program untextured_program_;
 };
 
 }  // namespace velmora::renderer::space::obj

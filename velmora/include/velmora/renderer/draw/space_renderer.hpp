@@ -54,7 +54,6 @@ private:
     obj::Renderer models_;
     sprite::Renderer sprites_;
     circle_bar::Renderer rings_;
-    ovra::Texture2d white_;
     ovra::VertexBuffer<sprite::Instance> stars_;
     fog::Data fog_;
     kimbly::noise::OpenSimplex noise_{0};
