@@ -28,9 +28,9 @@ velmora::model::PreparedViews Traits::prepare_views(const Model& model) {
 // Thousands of small fields: with every step inlined, none costs a call.
 // Gathered into vector registers first, as the straight-line vectoriser
 // would have them, the fields of an entity cost more than one plain store
-// each (measured: a fifth of the time of a Round1 view).
-[[gnu::flatten, gnu::optimize("no-tree-slp-vectorize")]] void Traits::encode_player_view(const Model& model, std::size_t player_index,
-                                                 tarnwick::player::EncodeBuffer& out) {
+// each (measured: a tenth of the time of a Round1 view).
+[[gnu::flatten, gnu::optimize("no-tree-slp-vectorize")]] void Traits::encode_player_view(
+    const Model& model, std::size_t player_index, tarnwick::player::EncodeBuffer& out) {
     out.append([&](auto& writer) { velmora::model::write_player_view(writer, model, player_index); });
 }
 
