@@ -128,10 +128,9 @@ struct Walk {
 // without a square, which no valid state holds, is seen by its owner alone:
 // then there is no shared list, and the end is null.
 SeenEntity* pick_all(const Model& model, const std::array<usize, ENTITY_TYPE_COUNT>& sizes, SeenEntity* out) {
-    const usize m = model.map_size;
     for (const Entity& entity : model.entities.iter()) {
         const usize size = sizes.at(static_cast<std::size_t>(entity.entity_type));
-        if (size == 0 || entity.position.x >= m || entity.position.y >= m) return nullptr;
+        if (!square_on_map(entity, size, model.map_size)) return nullptr;
         *out++ = {&entity, size};
     }
     return out;

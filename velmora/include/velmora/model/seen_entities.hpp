@@ -71,12 +71,16 @@ private:
 // then seen by its owner alone.
 std::array<usize, ENTITY_TYPE_COUNT> square_sizes(const Model& model);
 
+// Whether the entity has a square of side `size` with a cell on the map: in a
+// valid state, every entity.
+inline bool square_on_map(const Entity& entity, usize size, usize map_size) {
+    return size != 0 && entity.position.x < map_size && entity.position.y < map_size;
+}
+
 // Without fog every cell of the map is visible: a player sees its own
-// entities and every square with a cell on the map, which in a valid state is
-// every square.
+// entities and every square on the map.
 inline bool seen_without_fog(const Entity& entity, usize size, usize viewer_id, usize map_size) {
-    const bool on_map = size != 0 && entity.position.x < map_size && entity.position.y < map_size;
-    return on_map || entity.player_id == viewer_id;
+    return square_on_map(entity, size, map_size) || entity.player_id == viewer_id;
 }
 
 // Every entity `player` sees, ascending by id, with the side of its square:
