@@ -22,6 +22,7 @@ TEST(Templates, EachHelperFileEndsAsShipped) {
         {"cpp/Stream.hpp", "\n"},
         {"cpp/Stream.cpp", "\n"},
         {"csharp/StreamUtil.cs", "\n"},
+        {"fsharp/StreamUtil.fs", "\n"},
         {"java/util/StreamUtil.java", ""},
         {"go/stream/stream.go", ""},
         {"dlang/stream.d", "\n"},

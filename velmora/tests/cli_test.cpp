@@ -111,8 +111,8 @@ TEST_F(CliTest, ClientGenerationOptionsAreCheckedWhileParsing) {
         // Language names are matched exactly.
         {{"--client-gen", "clients", "--client-gen-language", "cpp", "--client-gen-options", "{}"}, 1,
          "Error: Unknown language \"cpp\""},
-        {{"--client-gen", "clients", "--client-gen-options", R"({"Cpp": {}})"}, 101,
-         "Failed to parse gen options: invalid type: map, expected unit"},
+        {{"--client-gen", "clients", "--client-gen-options", R"({"Cpp": {}})"}, 1,
+         "Error: Failed to parse gen options of Cpp: invalid type: map, expected unit"},
         {{"--client-gen", "."}, 1, "Error: Refusing to remove .: it holds the current directory"},
     };
     for (const auto& c : cases) {

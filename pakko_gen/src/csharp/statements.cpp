@@ -26,16 +26,19 @@ void assign_option(Writer& writer, const std::string& t, const S::Option& option
                    [&] { writer.line(t, " = null;"); });
 }
 
+// The array grows as its elements arrive, so that a count no writer sent
+// allocates no more than the elements that really follow it.
 void assign_vec(Writer& writer, const std::string& t, const S::Vec& vec, LoopCounter& loops) {
-    writer.line(t, " = new ", type_name_prearray(*vec.element), "[StreamUtil.ReadSize(reader)]", type_post_array(*vec.element),
-                ";");
+    writer.line(t, " = new ", type_name_prearray(*vec.element), "[0]", type_post_array(*vec.element), ";");
     auto i = loops.next();
-    writer.line("for (int ", i, " = 0; ", i, " < ", t, ".Length; ", i, "++)");
-    writer.line("{");
-    writer.indent();
-    assign(writer, t + "[" + i + "]", *vec.element, loops);
-    writer.unindent();
-    writer.line("}");
+    auto count = i + "Count";
+    writer.braced("for (int " + i + " = 0, " + count + " = StreamUtil.ReadSize(reader); " + i + " < " + count + "; " +
+                      i + "++)\n{",
+                  [&] {
+                      writer.braced("if (" + i + " == " + t + ".Length)\n{",
+                                    [&] { writer.line(t, " = StreamUtil.Grown(", t, ", ", count, ");"); });
+                      assign(writer, t + "[" + i + "]", *vec.element, loops);
+                  });
 }
 
 void assign_map(Writer& writer, const std::string& t, const S::Map& map, LoopCounter& loops) {

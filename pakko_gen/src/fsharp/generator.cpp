@@ -60,8 +60,15 @@ void write_module(Writer& writer, const pakko::Schema& schema, std::string_view 
         [&](const pakko::Schema::Enum& enumeration) { write_enum(writer, enumeration); });
 }
 
+// The readers' checks, in the model's namespace. The helper is the first
+// file of the model, which F# compiles in order.
+void write_helper(Writer& writer, std::string_view project) {
+    writer.line("namespace ", NAMES.camel_case(pakko::Name(project)), ".Model");
+    writer.write_str(template_text("fsharp/StreamUtil.fs"));
+}
+
 }  // namespace
 
-const ModuleLanguage MODEL{"", "", "", false, module_path, nullptr, write_module};
+const ModuleLanguage MODEL{"Model/StreamUtil.fs", "", "", false, module_path, nullptr, write_module, write_helper};
 
 }  // namespace pakko_gen::fsharp

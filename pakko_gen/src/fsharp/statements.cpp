@@ -85,7 +85,7 @@ void read_option(Writer& writer, const S::Option& option) {
 }
 
 void read_vec(Writer& writer, const S::Vec& vec) {
-    writer.line("[|for _ in 1 .. reader.ReadInt32() do");
+    writer.line("[|for _ in 1 .. StreamUtil.readSize reader do");
     writer.indent();
     writer.write_str("yield ");
     read(writer, *vec.element);
@@ -94,7 +94,7 @@ void read_vec(Writer& writer, const S::Vec& vec) {
 }
 
 void read_map(Writer& writer, const S::Map& map) {
-    writer.line("[for _ in 1 .. reader.ReadInt32() do");
+    writer.line("[for _ in 1 .. StreamUtil.readSize reader do");
     writer.indent();
     writer.write_str("let key = ");
     read(writer, *map.key);
@@ -131,7 +131,7 @@ void read(Writer& writer, const pakko::Schema& schema) {
                    [&](const S::Float32&) { line("reader.ReadSingle()"); },
                    [&](const S::Float64&) { line("reader.ReadDouble()"); },
                    [&](const S::String&) {
-                       line("reader.ReadInt32() |> reader.ReadBytes |> System.Text.Encoding.UTF8.GetString");
+                       line("StreamUtil.readSize reader |> reader.ReadBytes |> System.Text.Encoding.UTF8.GetString");
                    },
                    [&](const pakko::Struct&) { writer.line(NAMES.type_name(schema), ".readFrom reader"); },
                    [&](const S::OneOf&) { writer.line(NAMES.type_name(schema), ".readFrom reader"); },

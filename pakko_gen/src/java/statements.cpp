@@ -36,12 +36,21 @@ struct Java {
             "throw new java.io.IOException(\"Unexpected tag value\");");
     }
 
+    // The array grows as its elements arrive, so that a count no writer sent
+    // allocates no more than the elements that really follow it.
     static void read_vec(Writer& writer, const std::string& t, const S::Vec& vec, LoopCounter& loops) {
-        writer.line(t, " = new ", erased(type_name_prearray(*vec.element)), "[StreamUtil.readSize(stream)]",
-                    type_post_array(*vec.element), ";");
+        writer.line(t, " = new ", erased(type_name_prearray(*vec.element)), "[0]", type_post_array(*vec.element), ";");
         auto i = loops.next();
-        writer.braced("for (int " + i + " = 0; " + i + " < " + t + ".length; " + i + "++) {",
-                      [&] { assign(writer, t + "[" + i + "]", *vec.element, loops); });
+        auto count = i + "Count";
+        writer.braced("for (int " + i + " = 0, " + count + " = StreamUtil.readSize(stream); " + i + " < " + count +
+                          "; " + i + "++) {",
+                      [&] {
+                          writer.braced("if (" + i + " == " + t + ".length) {", [&] {
+                              writer.line(t, " = java.util.Arrays.copyOf(", t, ", StreamUtil.grownLength(", i, ", ",
+                                          count, "));");
+                          });
+                          assign(writer, t + "[" + i + "]", *vec.element, loops);
+                      });
     }
 
     static void read_map(Writer& writer, const std::string& t, const S::Map& map, LoopCounter& loops) {

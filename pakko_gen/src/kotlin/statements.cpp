@@ -32,16 +32,17 @@ struct Kotlin {
         writer.line("}");
     }
 
-    // The array constructor's lambda fills a local and yields it.
+    // The element reader's lambda fills a local and yields it; the list
+    // grows as elements arrive and becomes the array at the end.
     static void read_vec(Writer& writer, const std::string& t, const S::Vec& vec, LoopCounter& loops) {
         auto local = std::string(var_name(t)) + "Value";
-        writer.line(t, " = Array(StreamUtil.readSize(stream), {");
+        writer.line(t, " = StreamUtil.readList(stream, {");
         writer.indent();
         writer.line("var ", local, ": ", type_name(*vec.element));
         assign(writer, local, *vec.element, loops);
         writer.line(local);
         writer.unindent();
-        writer.line("})");
+        writer.line("}).toTypedArray()");
     }
 
     static void read_map(Writer& writer, const std::string& t, const S::Map& map, LoopCounter& loops) {

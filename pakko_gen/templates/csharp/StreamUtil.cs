@@ -2,6 +2,7 @@
 internal static class StreamUtil
 {
     private const int ChunkSize = 1 << 16;
+    private const int ChunkLength = 1 << 10;
 
     public static bool ReadBool(System.IO.BinaryReader reader)
     {
@@ -25,6 +26,16 @@ internal static class StreamUtil
             throw new System.IO.InvalidDataException("Negative length or count");
         }
         return size;
+    }
+
+    // `elements` with room for more on their way to `count`: the array at
+    // most doubles, so that a count no writer sent allocates no more than
+    // twice the elements that really follow it.
+    public static T[] Grown<T>(T[] elements, int count)
+    {
+        var grown = new T[(int) System.Math.Min(count, (long) elements.Length + System.Math.Max(elements.Length, ChunkLength))];
+        System.Array.Copy(elements, grown, elements.Length);
+        return grown;
     }
 
     // The text grows as its bytes arrive: ReadBytes makes room for all it is

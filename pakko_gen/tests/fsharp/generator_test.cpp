@@ -17,13 +17,14 @@ TEST(FSharpGenerator, SyntheticSchemasMatchTheirGoldenText) {
     t::expect_golden(t::generate<FsharpGenerator>(t::synthetic_roots()), t::golden_root() / "fsharp", {});
 }
 
-// F# compiles files in the order the project lists them: the result keeps
-// the order in which the types were added, each after what it uses.
+// F# compiles files in the order the project lists them: the stream helper
+// comes first, then the types in the order in which they were added, each
+// after what it uses.
 TEST(FSharpGenerator, RealRootsComeInTheOrderTheyWereAdded) {
     auto result = t::generate<FsharpGenerator>(pakko_gen::fixtures::root_schemas());
     std::vector<std::string> paths;
     for (const auto& file : result.files) paths.push_back(file.path.generic_string());
-    std::vector<std::string> expected;
+    std::vector<std::string> expected{"Model/StreamUtil.fs"};
     for (auto type : t::real_root_types()) {
         // Float32 is Single in F#.
         if (type == "Vec2Float") type = "Vec2Single";

@@ -45,14 +45,18 @@ TEST(JavaGenerator, TypeNamesOfEachKind) {
 }
 
 // Java creates arrays of a generic type only in their raw form, and the
-// locals of a map inside a list are named after the list.
+// locals of a map inside a list are named after the list. The list grows as
+// its elements arrive.
 TEST(JavaGenerator, AListOfMapsIsCreatedRawAndNamesItsLocalsAfterTheList) {
     pakko_gen::Writer writer;
     pakko_gen::LoopCounter loops;
     java::statements::assign(writer, "result.layers", *t::vec(t::map(t::int32(), t::int32())), loops);
     EXPECT_EQ(std::move(writer).take_text(),
-              "result.layers = new java.util.Map[StreamUtil.readSize(stream)];\n"
-              "for (int i = 0; i < result.layers.length; i++) {\n"
+              "result.layers = new java.util.Map[0];\n"
+              "for (int i = 0, iCount = StreamUtil.readSize(stream); i < iCount; i++) {\n"
+              "    if (i == result.layers.length) {\n"
+              "        result.layers = java.util.Arrays.copyOf(result.layers, StreamUtil.grownLength(i, iCount));\n"
+              "    }\n"
               "    int layersSize = StreamUtil.readSize(stream);\n"
               "    result.layers[i] = new java.util.HashMap<>();\n"
               "    for (int j = 0; j < layersSize; j++) {\n"

@@ -44,15 +44,15 @@ TEST(KotlinGenerator, TypeNamesAndDefaultsOfEachKind) {
 // Lists are built by lambdas and take no index name; only map loops do.
 TEST(KotlinGenerator, OnlyMapLoopsTakeIndexNames) {
     EXPECT_EQ(assigned("result.cells", t::vec(t::vec(t::int32()))),
-              "result.cells = Array(StreamUtil.readSize(stream), {\n"
+              "result.cells = StreamUtil.readList(stream, {\n"
               "    var cellsValue: Array<Int>\n"
-              "    cellsValue = Array(StreamUtil.readSize(stream), {\n"
+              "    cellsValue = StreamUtil.readList(stream, {\n"
               "        var cellsValueValue: Int\n"
               "        cellsValueValue = StreamUtil.readInt(stream)\n"
               "        cellsValueValue\n"
-              "    })\n"
+              "    }).toTypedArray()\n"
               "    cellsValue\n"
-              "})\n");
+              "}).toTypedArray()\n");
     const auto nested = assigned("result.deep", t::map(t::int32(), t::map(t::int32(), t::map(t::int32(), t::int32()))));
     for (const char* loop : {"for (i in 0 until deepSize) {", "for (j in 0 until deepValueSize) {",
                              "for (k in 0 until deepValueValueSize) {"}) {

@@ -144,6 +144,8 @@ inline std::vector<HostileCase> broken_inputs(const std::string& text_ends, cons
     return {
         {"negative list count", "DebugState", joined(debug_state_start(), ints({-5})), "Negative length or count"},
         {"huge text length", "DebugState", huge_text_state(), text_ends},
+        // A reader that makes room for the count first runs out of memory.
+        {"huge list count", "DebugState", joined(debug_state_start(), ints({0x7fffffff})), number_ends},
         {"bool byte 7", "DebugState", state_with_perspective(7), "Unexpected bool value"},
         {"cut-off message", "ServerMessage", ints({0}), number_ends},
     };

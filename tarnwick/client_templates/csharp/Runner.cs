@@ -15,9 +15,11 @@ namespace ProjectName
         public Runner(string host, int port, string token)
         {
             var client = new TcpClient(host, port) { NoDelay = true };
-            var stream = new BufferedStream(client.GetStream());
-            reader = new BinaryReader(stream);
-            writer = new BinaryWriter(stream);
+            var stream = client.GetStream();
+            // A buffer each way: one BufferedStream refuses to write while
+            // it holds bytes read ahead, as when two messages come at once.
+            reader = new BinaryReader(new BufferedStream(stream));
+            writer = new BinaryWriter(new BufferedStream(stream));
             var tokenData = Encoding.UTF8.GetBytes(token);
             writer.Write(tokenData.Length);
             writer.Write(tokenData);

@@ -7,9 +7,11 @@ open System.Net.Sockets
 module Runner =
     type T(host: string, port: int, token: string) =
         let client = new TcpClient(host, port)
-        let stream = new BufferedStream(client.GetStream())
-        let reader = new BinaryReader(stream)
-        let writer = new BinaryWriter(stream)
+        let stream = client.GetStream()
+        // A buffer each way: one BufferedStream refuses to write while it
+        // holds bytes read ahead, as when two messages come at once.
+        let reader = new BinaryReader(new BufferedStream(stream))
+        let writer = new BinaryWriter(new BufferedStream(stream))
         let tokenData = System.Text.Encoding.UTF8.GetBytes token
 
         do

@@ -18,7 +18,10 @@ class SocketWrapper
         end
         data = @read_buffer.read(byte_count) || "".b
         while data.length < byte_count
-            @read_buffer = StringIO.new(@socket.recv(102_400), "a+b")
+            received = @socket.recv(102_400)
+            # The game has gone: the reader reports the bytes it lacks.
+            break if received.nil? || received.empty?
+            @read_buffer = StringIO.new(received, "a+b")
             data << @read_buffer.read(byte_count - data.length)
         end
         data

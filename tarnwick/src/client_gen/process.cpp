@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <system_error>
@@ -57,7 +59,57 @@ pakko::IoError start_error(const Command& command, int errnum) {
                                             "` installed and on PATH?");
 }
 
+// The process groups of the children that still run, for the handler of a
+// signal that ends the program: each slot holds a group's id or 0. Atomics
+// that need no lock are what a signal handler may touch.
+constexpr std::size_t GROUP_SLOTS = 64;
+std::array<std::atomic<pid_t>, GROUP_SLOTS> live_groups{};
+static_assert(std::atomic<pid_t>::is_always_lock_free);
+
+void enlist(pid_t group) {
+    for (auto& slot : live_groups) {
+        pid_t empty = 0;
+        if (slot.compare_exchange_strong(empty, group)) return;
+    }
+}
+
+void delist(pid_t group) {
+    for (auto& slot : live_groups) {
+        pid_t mine = group;
+        if (slot.compare_exchange_strong(mine, 0)) return;
+    }
+}
+
+constexpr std::array ENDING_SIGNALS{SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+std::array<struct sigaction, ENDING_SIGNALS.size()> previous_actions{};
+
+extern "C" void end_children_then_the_program(int signal) {
+    for (auto& slot : live_groups) {
+        if (const pid_t group = slot.load()) ::kill(-group, SIGKILL);
+    }
+    for (std::size_t i = 0; i < ENDING_SIGNALS.size(); ++i) {
+        if (ENDING_SIGNALS[i] == signal) ::sigaction(signal, &previous_actions[i], nullptr);
+    }
+    // Delivered once this handler returns, with the action the program had.
+    ::raise(signal);
+}
+
 }  // namespace
+
+void end_children_on_ending_signals() {
+    for (std::size_t i = 0; i < ENDING_SIGNALS.size(); ++i) {
+        struct sigaction current {};
+        ::sigaction(ENDING_SIGNALS[i], nullptr, &current);
+        // An ignored signal (a hang-up under nohup) stays ignored, and a
+        // handler of the program's own stays its own.
+        if (current.sa_handler != SIG_DFL) continue;
+        previous_actions[i] = current;
+        struct sigaction action {};
+        action.sa_handler = end_children_then_the_program;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(ENDING_SIGNALS[i], &action, nullptr);
+    }
+}
 
 Command command(std::string_view line) {
     std::vector<std::string> words;
@@ -95,9 +147,23 @@ Child::Child(const Command& command, Stdin stdin_mode) {
     // Nothing throws between the set-up of the actions and their release.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (pipe_ends[0] >= 0) posix_spawn_file_actions_adddup2(&actions, pipe_ends[0], STDIN_FILENO);
+    if (pipe_ends[0] >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, pipe_ends[0], STDIN_FILENO);
+    } else {
+        // In a group of its own the child is never the terminal's foreground:
+        // a read from the terminal would stop it for good.
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    }
     if (command.working_dir) posix_spawn_file_actions_addchdir_np(&actions, command.working_dir->c_str());
-    int failed = ::posix_spawnp(&pid_, command.program.c_str(), &actions, nullptr, argv.data(), environ);
+    // A group of its own, named by the child's id, so that ending the child
+    // ends whatever it started too (an interpreter's children, what a build
+    // tool runs).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    int failed = ::posix_spawnp(&pid_, command.program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (pipe_ends[0] >= 0) ::close(pipe_ends[0]);
     if (failed != 0) {
@@ -105,13 +171,15 @@ Child::Child(const Command& command, Stdin stdin_mode) {
         pid_ = -1;
         throw start_error(command, failed);
     }
+    enlist(pid_);
     stdin_fd_ = pipe_ends[1];
 }
 
 Child::~Child() {
     if (stdin_fd_ >= 0) ::close(stdin_fd_);
     if (pid_ < 0 || waited_) return;
-    ::kill(pid_, SIGKILL);
+    ::kill(-pid_, SIGKILL);
+    delist(pid_);
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
@@ -145,6 +213,10 @@ ExitStatus Child::wait() {
         if (errno != EINTR) throw net::os_error(errno);
     }
     std::lock_guard lock(mutex_);
+    // What the child left running in its group ends with it; the group's id
+    // stays the child's own until the child is reaped below.
+    ::kill(-pid_, SIGKILL);
+    delist(pid_);
     ExitStatus status;
     while (::waitpid(pid_, &status.raw, 0) < 0) {
         if (errno != EINTR) throw net::os_error(errno);
@@ -153,9 +225,11 @@ ExitStatus Child::wait() {
     return status;
 }
 
-void Child::kill() {
+bool Child::kill() {
     std::lock_guard lock(mutex_);
-    if (pid_ >= 0 && !waited_) ::kill(pid_, SIGKILL);
+    if (pid_ < 0 || waited_) return false;
+    ::kill(-pid_, SIGKILL);
+    return true;
 }
 
 void check_status(ExitStatus status) {

@@ -48,15 +48,18 @@ std::size_t entries_below(const fs::path& dir) {
 
 }  // namespace
 
+fs::path normalised_target(const fs::path& target) { return target.lexically_normal(); }
+
 void check_target(const fs::path& target) {
     if (target.empty()) throw Error("Refusing an empty target path; name the folder to generate into");
-    const fs::file_status status = status_of(target);
+    const fs::path dir = normalised_target(target);
+    const fs::file_status status = status_of(dir);
     if (fs::exists(status)) {
         if (!fs::is_directory(status)) throw Error("Refusing to generate into " + target.string() + ": it is no folder");
         return;
     }
     // The nearest existing ancestor must be a folder for the target to be made.
-    for (fs::path above = fs::absolute(target).parent_path();; above = above.parent_path()) {
+    for (fs::path above = fs::absolute(dir).parent_path();; above = above.parent_path()) {
         const fs::file_status above_status = status_of(above);
         if (fs::exists(above_status)) {
             if (fs::is_directory(above_status)) return;
@@ -67,7 +70,7 @@ void check_target(const fs::path& target) {
 }
 
 void check_removable(const fs::path& target) {
-    const fs::path dir = resolved(target);
+    const fs::path dir = resolved(normalised_target(target));
     const std::string shown = target.string();
     if (dir == dir.root_path()) throw Error("Refusing to remove " + shown + ": it is the root folder");
     const char* home = std::getenv("HOME");
@@ -80,13 +83,14 @@ void check_removable(const fs::path& target) {
 }
 
 void clear_target(const fs::path& target) {
-    if (!fs::exists(status_of(target))) return;
+    const fs::path dir = normalised_target(target);
+    if (!fs::exists(status_of(dir))) return;
     check_removable(target);
-    const std::size_t entries = entries_below(target);
+    const std::size_t entries = entries_below(dir);
     kimbly::logger::info(LOG_TARGET, "Removing {} with the {} {} below it", target.string(), entries,
                          entries == 1 ? "entry" : "entries");
     std::error_code error;
-    fs::remove_all(target, error);
+    fs::remove_all(dir, error);
     if (error) fail("Cannot remove", target, error);
 }
 

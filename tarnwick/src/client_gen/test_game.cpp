@@ -11,6 +11,7 @@ struct ClientRun::Shared {
     bool abandoned = false;                       // no program may start any more
     Child* child = nullptr;                       // while the program runs
     bool started = false;                         // the program was started
+    bool ended_here = false;                      // the harness ended it
     std::optional<std::chrono::nanoseconds> time;  // set when it ended successfully
     std::optional<std::string> failure;            // set when it failed
 };
@@ -19,7 +20,7 @@ ClientRun::ClientRun(Command command)
     : shared_(std::make_shared<Shared>()),
       thread_("client", [this, command = std::move(command)]() mutable { body(std::move(command)); }) {}
 
-ClientRun::~ClientRun() { end(); }
+ClientRun::~ClientRun() { end("the test game stopped with an error"); }
 
 void ClientRun::body(Command command) {
     const auto start = std::chrono::steady_clock::now();
@@ -42,19 +43,27 @@ void ClientRun::body(Command command) {
     if (failure.empty()) {
         shared_->time = std::chrono::steady_clock::now() - start;
     } else {
-        kimbly::logger::error(LOG_TARGET, "Running client failed: {}", failure);
+        // An end the harness brought about was logged, with why, when it did.
+        if (!shared_->ended_here) kimbly::logger::error(LOG_TARGET, "Running client failed: {}", failure);
         shared_->failure = failure;
     }
     shared_->ended.notify_all();
 }
 
-void ClientRun::end() {
+void ClientRun::end(std::string_view why) {
     {
         std::lock_guard lock(shared_->mutex);
         shared_->abandoned = true;
-        if (shared_->child) shared_->child->kill();
+        if (shared_->child && shared_->child->kill()) {
+            shared_->ended_here = true;
+            kimbly::logger::warn(LOG_TARGET, "Ending the client with its process group: {}", why);
+        }
     }
     thread_.join();
+}
+
+void ClientRun::end_unaccepted(std::string_view why) {
+    end("the test game could not take its connection: " + std::string(why));
 }
 
 bool ClientRun::ended_within(std::chrono::nanoseconds limit) {
@@ -68,23 +77,18 @@ bool ClientRun::started() const {
 }
 
 void ClientRun::fail_unconnected() {
-    end();
+    end("it ended without connecting to the game");
     if (shared_->failure) throw Error("Running client failed: " + *shared_->failure);
     throw Error("Running client failed: it ended without connecting to the game");
 }
 
 std::chrono::nanoseconds ClientRun::finish(std::chrono::nanoseconds limit) {
     const bool ended = ended_within(limit);
-    if (!ended) {
-        kimbly::logger::error(LOG_TARGET, "The client did not end within {} s after the game; ending it",
-                              std::chrono::duration_cast<std::chrono::seconds>(limit).count());
-    }
-    end();
-    if (!ended) {
-        throw Error("Running client failed: it did not end within " +
-                    std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limit).count()) +
-                    " s after the game");
-    }
+    const std::string late =
+        "it did not end within " + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limit).count()) +
+        " s after the game";
+    end(late);
+    if (!ended) throw Error("Running client failed: " + late);
     if (!shared_->time) throw Error("Running client failed: " + *shared_->failure);
     return *shared_->time;
 }

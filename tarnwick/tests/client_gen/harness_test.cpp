@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <test_support/log_capture.hpp>
-#include <test_support/panic_message.hpp>
 
 #include "tarnwick/client_gen/harness.hpp"
 #include "test_support/files.hpp"
@@ -189,7 +188,6 @@ TEST_F(HarnessTest, ChecksNamesTargetAndOptionsBeforeRemovingAnything) {
         fs::path target;
         GenOptionsByLanguage gen_options;
         std::string error;
-        bool stops = false;  // a fatal stop with `error` instead of an error
     };
     auto json = [](const char* text) { return pakko::json::Value::parse(text); };
     const Case cases[] = {
@@ -203,17 +201,13 @@ TEST_F(HarnessTest, ChecksNamesTargetAndOptionsBeforeRemovingAnything) {
         {"deeper below a file", std::nullopt, root_ / "afile" / "sub" / "deeper", {},
          "Cannot create the folder " + afile + "/sub/deeper: " + afile + " is no folder"},
         {"options of the wrong type", std::nullopt, root_ / "out", {{"Beta", json("{}")}},
-         "Failed to parse gen options: invalid type: map, expected unit", true},
+         "Failed to parse gen options of Beta: invalid type: map, expected unit"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         calls.clear();
         options_.target_dir = c.target;
-        if (c.stops) {
-            EXPECT_EQ(test_support::panic_message([&] { test<Alpha, Beta>({}, c.filter, c.gen_options); }), c.error);
-        } else {
-            EXPECT_EQ((test<Alpha, Beta>({}, c.filter, c.gen_options)), c.error);
-        }
+        EXPECT_EQ((test<Alpha, Beta>({}, c.filter, c.gen_options)), c.error);
         EXPECT_TRUE(calls.empty());
         EXPECT_EQ(read_file(root_ / "out" / "old.txt"), "old");
         EXPECT_EQ(read_file(root_ / "afile"), "user data");
@@ -232,10 +226,10 @@ TEST_F(HarnessTest, StopsAtTheFirstFailure) {
 TEST_F(HarnessTest, EmptyOptionsAcceptOnlyNull) {
     auto json = [](const char* text) { return pakko::json::Value::parse(text); };
     EXPECT_EQ((test<Alpha>({}, std::nullopt, {{"Alpha", json("null")}, {"Other", json("{}")}})), "");
-    EXPECT_EQ(test_support::panic_message([&] { test<Alpha>({}, std::nullopt, {{"Alpha", json("{}")}}); }),
-              "Failed to parse gen options: invalid type: map, expected unit");
-    EXPECT_EQ(test_support::panic_message([&] { test<Alpha>({}, std::nullopt, {{"Alpha", json("false")}}); }),
-              "Failed to parse gen options: invalid type: boolean `false`, expected unit");
+    EXPECT_EQ((test<Alpha>({}, std::nullopt, {{"Alpha", json("{}")}})),
+              "Failed to parse gen options of Alpha: invalid type: map, expected unit");
+    EXPECT_EQ((test<Alpha>({}, std::nullopt, {{"Alpha", json("false")}})),
+              "Failed to parse gen options of Alpha: invalid type: boolean `false`, expected unit");
 }
 
 TEST_F(HarnessTest, ModesChooseTheStepsAfterGenerating) {
@@ -304,6 +298,10 @@ TEST_F(HarnessTest, RefusesToRemoveWhatHoldsTheUsersFiles) {
         {home / "sub" / "..", "it is the home folder"},
         {home.parent_path(), "it holds the home folder"},
         {"../../home", "it holds the home folder"},
+        // `..` through folders that do not exist reaches the same folders.
+        {home / "missing" / "..", "it is the home folder"},
+        {"missing/..", "it holds the current directory"},
+        {"missing/deeper/../../..", "it holds the current directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target.string());
@@ -311,6 +309,7 @@ TEST_F(HarnessTest, RefusesToRemoveWhatHoldsTheUsersFiles) {
         options_.target_dir = c.target;
         EXPECT_EQ((test<Alpha>({})), "Refusing to remove " + c.target.string() + ": " + c.reason);
         EXPECT_TRUE(calls.empty());
+        EXPECT_FALSE(fs::exists("missing"));
     }
     EXPECT_TRUE(fs::exists(root_ / "work" / "inner"));
     EXPECT_EQ(read_file(home / "notes.txt"), "mine");

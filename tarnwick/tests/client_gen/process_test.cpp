@@ -11,6 +11,7 @@
 
 #include <pakko/io.hpp>
 #include <test_support/panic_message.hpp>
+#include <test_support/processes.hpp>
 
 #include "tarnwick/client_gen/error.hpp"
 #include "tarnwick/client_gen/process.hpp"
@@ -116,8 +117,39 @@ TEST(Command, ADroppedChildIsEndedAndKillMayComeFromAnotherThread) {
     std::thread killer([&] { child.kill(); });
     EXPECT_EQ(child.wait().text(), "signal: 9");
     killer.join();
-    child.kill();  // after the wait: nothing left to end
+    EXPECT_FALSE(child.kill());  // after the wait: nothing left to end
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+}
+
+// Whatever way the child ends, what it started in its group ends with it:
+// an interpreter's children, what a build tool runs, a job it left behind.
+TEST(Command, WhatTheChildStartedEndsWithIt) {
+    const fs::path dir = fs::temp_directory_path() / ("client_gen_group_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    struct Case {
+        std::string name;
+        std::string then;  // what the shell does after starting its job
+        void (*end)(Child&);
+    };
+    const Case cases[] = {
+        {"killed", "wait", [](Child& child) { EXPECT_TRUE(child.kill()); }},
+        {"dropped", "wait", [](Child&) {}},
+        {"ends leaving its job", "exit 0", [](Child& child) { EXPECT_TRUE(child.wait().success()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path pid_file = dir / c.name;
+        pid_t job = -1;
+        {
+            Child child(Command{"sh", {"-c", test_support::start_job(pid_file) + "; " + c.then}, std::nullopt});
+            job = test_support::pid_written_to(pid_file);
+            ASSERT_GT(job, 0);
+            c.end(child);
+        }
+        EXPECT_TRUE(test_support::ends_soon(job));
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -47,7 +47,9 @@ TEST_F(DotnetPackagesTest, FSharpProjectListsTheModelInGenerationOrder) {
     cg::FSharpClient<Game>::gen(options, {});
     const std::string project = read_file(dir_ / "velmora.fsproj");
     EXPECT_EQ(project.find("<SourceFile />"), std::string::npos);
-    const auto first = project.find("        <Compile Include=\"Model/Vec2Single.fs\" />\n");
+    // The stream helper first: the readers of every type use it.
+    const auto first = project.find("<ItemGroup>\n        <Compile Include=\"Model/StreamUtil.fs\" />\n"
+                                    "        <Compile Include=\"Model/Vec2Single.fs\" />\n");
     const auto client = project.find("<Compile Include=\"Model/ClientMessage.fs\" />");
     const auto server = project.find("<Compile Include=\"Model/ServerMessage.fs\" />");
     EXPECT_NE(first, std::string::npos) << project;

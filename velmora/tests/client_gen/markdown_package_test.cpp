@@ -1,7 +1,6 @@
 // The Markdown documentation package in the languages with an introduction
 // and in others.
 #include <gtest/gtest.h>
-#include <test_support/panic_message.hpp>
 
 #include <filesystem>
 
@@ -69,29 +68,33 @@ TEST_F(MarkdownPackage, IntroductionsHaveTheirHeadingsAndFragments) {
     }
 }
 
-TEST_F(MarkdownPackage, HarnessTakesBothOptionKeysOrStops) {
+TEST_F(MarkdownPackage, HarnessTakesBothOptionKeysOrRefuses) {
     const cg::StrategyFiles strategies;
     const std::set<std::string> names{"Markdown"};
     const std::optional<std::set<std::string>> filter = names;
     const cg::TestOptions test_options{std::nullopt, false, cg::TestMode::Run};
     const cg::TestGame no_game = [](const cg::Command&, const std::optional<std::string>&) { FAIL() << "played"; };
     const cg::ClientGenOptions options{"velmora", dir_, "0.1.0"};
-    auto run = [&](const char* json) {
+    auto run = [&](const char* json) -> std::string {
         cg::GenOptionsByLanguage by_language;
         if (json != nullptr) by_language["Markdown"] = pakko::json::Value::parse(json);
-        return test_support::panic_message(
-            [&] { cg::test_all<Markdown>({options, strategies, filter, by_language, test_options, no_game}); });
+        try {
+            cg::test_all<Markdown>({options, strategies, filter, by_language, test_options, no_game});
+        } catch (const cg::Error& error) {
+            return error.what();
+        }
+        return "";
     };
     for (const char* rejected : {"null", "{}", R"({"language": "ru"})"}) {
-        EXPECT_TRUE(run(rejected).starts_with("Failed to parse gen options: ")) << rejected;
+        EXPECT_TRUE(run(rejected).starts_with("Failed to parse gen options of Markdown: ")) << rejected;
     }
     for (const char* accepted : {R"({"language": "ru", "require_docs": false})", R"(["ru", false])"}) {
         fs::remove_all(dir_);
-        EXPECT_EQ(run(accepted), "no stop") << accepted;
+        EXPECT_EQ(run(accepted), "") << accepted;
         EXPECT_TRUE(read_file(dir_ / "api-intro.md").starts_with("## Описание API\n")) << accepted;
     }
     fs::remove_all(dir_);
-    EXPECT_EQ(run(nullptr), "no stop");
+    EXPECT_EQ(run(nullptr), "");
     EXPECT_TRUE(read_file(dir_ / "api-intro.md").starts_with("## API description\n"));
 }
 

@@ -37,6 +37,8 @@ protected:
         EXPECT_EQ(read_file(path("out/old.txt")), "old");
         EXPECT_EQ(read_file(path("afile")), "user data");
         EXPECT_FALSE(fs::exists(path("Dockerfile")));
+        EXPECT_FALSE(fs::exists(path("zz")));
+        EXPECT_FALSE(fs::exists(home_ / "sub"));
     }
 
     fs::path home_;
@@ -59,14 +61,24 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
         {{"home"}, 1, "Error: Refusing to remove home: it holds the home folder"},
         {{"."}, 1, "Error: Refusing to remove .: it holds the current directory"},
         {{".."}, 1, "Error: Refusing to remove ..: it holds the current directory"},
+        // `..` through a folder that does not exist is judged as the folder it reaches.
+        {{(home_ / "sub" / "..").string()}, 1,
+         "Error: Refusing to remove " + (home_ / "sub" / "..").string() + ": it is the home folder"},
+        {{"zz/.."}, 1, "Error: Refusing to remove zz/..: it holds the current directory"},
+        {{"zz/../..", "--client-gen-language", "Python"}, 1,
+         "Error: Refusing to remove zz/../..: it holds the current directory"},
         {{"out", "--client-gen-language", "python"}, 1,
          "Error: Unknown language \"python\"; the known languages are Cpp, CSharp, Dlang, FSharp, Go, Java, "
          "JavaScript, Kotlin, Python, Ruby, Rust, Scala, Markdown"},
         {{"out", "--client-gen-language", "Go", "--client-gen-language", "Cobol"}, 1,
          "Error: Unknown language \"Cobol\""},
-        {{"out", "--client-gen-options", R"({"Java": {"compiler": 5}})"}, 101, "Failed to parse gen options: "},
-        {{"out", "--client-gen-language", "Markdown", "--client-gen-options", R"({"Markdown": {}})"}, 101,
-         "Failed to parse gen options: "},
+        // A mistake in the options is one line of error, no backtrace.
+        {{"out", "--client-gen-options", R"({"Java": {"compiler": 5}})"}, 1,
+         "Error: Failed to parse gen options of Java: "},
+        {{"out", "--client-gen-options", R"({"Cpp": {}})"}, 1,
+         "Error: Failed to parse gen options of Cpp: invalid type: map, expected unit\n"},
+        {{"out", "--client-gen-language", "Markdown", "--client-gen-options", R"({"Markdown": {}})"}, 1,
+         "Error: Failed to parse gen options of Markdown: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(fmt::format("{}", fmt::join(c.args, " ")));
@@ -74,6 +86,7 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
         EXPECT_EQ(outcome.status, c.status) << outcome.err;
         EXPECT_TRUE(contains(outcome.err, c.error)) << outcome.err;
         EXPECT_FALSE(contains(outcome.err, "Generating")) << outcome.err;
+        EXPECT_FALSE(contains(outcome.err, "panicked")) << outcome.err;
         expect_untouched();
     }
 }

@@ -3,6 +3,7 @@
 // plays every tick with an empty action, sends a debug command and asks for
 // the debug state in each debug update, and then, as BEHAVIOUR says:
 // "good" ends with 0 after Finish, "fail" with 1, "linger" never ends.
+// "silent" sends its token and then neither reads nor ends.
 // A debug state other than the test game's fixed one ends it with 3, a
 // failed connection with 4.
 #include <chrono>
@@ -31,6 +32,7 @@ int play(char** argv) {
     const std::string behaviour = argv[1];
     auto stream = tarnwick::net::TcpStream::connect(argv[2], static_cast<std::uint16_t>(std::atoi(argv[3])));
     pakko::write(stream, std::string(argv[4]));
+    if (behaviour == "silent") std::this_thread::sleep_for(std::chrono::hours(1));
     velmora::model::DebugState expected;
     expected.window_size = {1, 1};
     while (true) {

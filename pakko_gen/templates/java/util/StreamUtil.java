@@ -12,6 +12,7 @@ import java.nio.charset.StandardCharsets;
 public class StreamUtil {
     private static final Charset UTF8 = StandardCharsets.UTF_8;
     private static final int CHUNK_SIZE = 1 << 16;
+    private static final int CHUNK_LENGTH = 1 << 10;
 
     public static byte[] readBytes(InputStream stream, int byteCount) throws IOException {
         byte[] bytes = new byte[byteCount];
@@ -68,6 +69,13 @@ public class StreamUtil {
             throw new IOException("Negative length or count");
         }
         return size;
+    }
+
+    // The length an array being read grows to from `length` on its way to
+    // `count` elements: it at most doubles, so that a count no writer sent
+    // allocates no more than twice the elements that really follow it.
+    public static int grownLength(int length, int count) {
+        return (int) Math.min(count, (long) length + Math.max(length, CHUNK_LENGTH));
     }
 
     // The text grows as its bytes arrive, so that a length no writer sent

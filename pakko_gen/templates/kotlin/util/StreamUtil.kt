@@ -10,6 +10,7 @@ import java.nio.charset.StandardCharsets
 
 object StreamUtil {
     private const val CHUNK_SIZE = 1 shl 16
+    private const val CHUNK_LENGTH = 1 shl 10
 
     @Throws(IOException::class)
     fun readBytes(stream: InputStream, byteCount: Int): ByteArray {
@@ -74,6 +75,17 @@ object StreamUtil {
             throw IOException("Negative length or count")
         }
         return size
+    }
+
+    // A count, then that many elements: the list grows as they arrive, so
+    // that a count no writer sent allocates no more than the elements that
+    // really follow it.
+    @Throws(IOException::class)
+    fun <T> readList(stream: InputStream, readElement: () -> T): List<T> {
+        val count = readSize(stream)
+        val elements = ArrayList<T>(minOf(count, CHUNK_LENGTH))
+        repeat(count) { elements.add(readElement()) }
+        return elements
     }
 
     // The text grows as its bytes arrive, so that a length no writer sent

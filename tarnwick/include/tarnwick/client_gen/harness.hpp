@@ -16,7 +16,6 @@
 
 #include <pakko/json_value.hpp>
 #include <kimbly/logger.hpp>
-#include <kimbly/panic.hpp>
 
 #include "tarnwick/client_gen/error.hpp"
 #include "tarnwick/client_gen/gen_options.hpp"
@@ -73,6 +72,9 @@ void build_docker(const std::filesystem::path& dir, std::string_view language);
 // The client command of the mode run-docker.
 Command docker_client(const std::filesystem::path& dir, const std::optional<std::string>& host_from_docker);
 
+// Options that do not fit the language's type are a mistake of the user's
+// command line: an Error naming the language, which ends the run like any
+// other refusal.
 template <class T>
 T parse_gen_options(std::string_view language, const GenOptionsByLanguage& by_language) {
     auto entry = by_language.find(std::string(language));
@@ -80,7 +82,7 @@ T parse_gen_options(std::string_view language, const GenOptionsByLanguage& by_la
     try {
         return GenOptionsTraits<T>::from_json(entry->second);
     } catch (const pakko::json::Error& error) {
-        kimbly::expect_failed("Failed to parse gen options", error.what());
+        throw Error("Failed to parse gen options of " + std::string(language) + ": " + error.what());
     }
 }
 
@@ -141,7 +143,11 @@ void test_all(const HarnessInputs& in) {
           : void()),
      ...);
     if (in.test_options.clean) clear_target(in.options.target_dir);
-    ((selected(Languages::NAME) ? test<Languages>(in) : void()), ...);
+    // Packages go into the folder the checks judged.
+    ClientGenOptions options = in.options;
+    options.target_dir = normalised_target(options.target_dir);
+    const HarnessInputs normalised{options, in.strategies, in.filter, in.gen_options, in.test_options, in.test_game};
+    ((selected(Languages::NAME) ? test<Languages>(normalised) : void()), ...);
 }
 
 }  // namespace tarnwick::client_gen

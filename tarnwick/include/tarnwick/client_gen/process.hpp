@@ -1,7 +1,7 @@
 #pragma once
 // Child processes of client generation: started without a shell, with the
-// program's standard streams (or a piped standard input), and judged by their
-// exit status.
+// program's standard output and error (and an empty or piped standard
+// input), and judged by their exit status.
 #include <sys/types.h>
 
 #include <filesystem>
@@ -38,16 +38,20 @@ struct ExitStatus {
     std::string text() const;
 };
 
-// A started child. Its destructor ends a child that is still running and
-// reaps it, so that no child outlives the one who started it unseen. kill()
-// may be called from another thread while one thread waits.
+// A started child, in a process group of its own with whatever it starts.
+// Its destructor ends a child that is still running and reaps it, so that no
+// child outlives the one who started it unseen; what the child leaves
+// running in its group when it ends is ended too. kill() may be called from
+// another thread while one thread waits.
 class Child {
 public:
-    enum class Stdin { Inherit, Piped };
+    // Without a pipe the child reads an empty standard input: in a group of
+    // its own it may not read the terminal.
+    enum class Stdin { Empty, Piped };
 
     // Throws pakko::IoError when the program cannot be started; its message
     // names the program and the working directory.
-    Child(const Command& command, Stdin stdin_mode = Stdin::Inherit);
+    Child(const Command& command, Stdin stdin_mode = Stdin::Empty);
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
     ~Child();
@@ -57,8 +61,9 @@ public:
     void write_stdin_and_close(std::string_view bytes);
     // Throws pakko::IoError when waiting fails.
     ExitStatus wait();
-    // Sends SIGKILL unless the child was already waited for.
-    void kill();
+    // Sends SIGKILL to the child's group unless the child was already
+    // waited for; says whether it did.
+    bool kill();
 
 private:
     pid_t pid_ = -1;
@@ -66,6 +71,12 @@ private:
     std::mutex mutex_;
     bool waited_ = false;  // guarded by mutex_
 };
+
+// Makes a hang-up, an interrupt, a quit or a termination of the program end
+// the process groups of its running children first, then the program as the
+// signal would have. Signals the program ignores or handles itself are left
+// alone. Called once, before children start.
+void end_children_on_ending_signals();
 
 // Fails with "Process exited with " and the status unless the child succeeded.
 void check_status(ExitStatus status);

@@ -6,6 +6,13 @@
 
 namespace tarnwick::client_gen {
 
+// `target` with `.` and `..` taken away lexically: the folder generation
+// writes into and the checks below judge. A `..` cannot be left to the
+// system, since the folders before it need not exist yet: generation would
+// create them and still write into the folder above. An empty path stays
+// empty. The checks name the target as the user gave it.
+std::filesystem::path normalised_target(const std::filesystem::path& target);
+
 // Throws Error when `target` is empty, is something other than a folder,
 // or, when absent, could not be created because what would hold it is no
 // folder.

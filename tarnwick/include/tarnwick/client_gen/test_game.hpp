@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <variant>
@@ -56,10 +57,17 @@ public:
     // connected.
     [[noreturn]] void fail_unconnected();
 
+    // Ends the program, if it still runs, because the game could not take
+    // its connection (`why`), and logs that it did.
+    void end_unaccepted(std::string_view why);
+
 private:
     struct Shared;
     void body(Command command);
-    void end();
+    // Ends the program with its process group if it still runs, logging
+    // `why`, and joins the thread. A program ended here is no failure of its
+    // own in the log.
+    void end(std::string_view why);
 
     std::shared_ptr<Shared> shared_;
     kimbly::Thread thread_;
@@ -102,7 +110,10 @@ void play_test_game(const Command& client, const TestGameOptions& options, Optio
     auto pending = player::tcp::TcpPlayer<G>::create(options.tcp);
     ClientRun run(client);
     auto connected = await_connection<G>(pending, run);
-    if (auto* error = std::get_if<pakko::IoError>(&connected)) throw *error;
+    if (auto* error = std::get_if<pakko::IoError>(&connected)) {
+        run.end_unaccepted(error->what());
+        throw *error;
+    }
     {
         processor::PlayerSlots<G> players;
         players.push_back(std::move(std::get<0>(connected)));

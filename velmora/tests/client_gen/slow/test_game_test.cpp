@@ -1,12 +1,30 @@
 // The test game against scripted player programs that go wrong, and two
-// games in a row on one port.
+// games in a row on one port. A client the harness has to end is ended with
+// everything it started, and the log says why.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <test_support/log_capture.hpp>
+#include <test_support/processes.hpp>
 
 #include "client_gen/test_game_support.hpp"
 
 namespace {
 
 using namespace test_game;
+
+// The harness says when it ended the client and why (`ending`, empty when
+// it never had to), and never blames the client for the kill.
+void expect_ending_logged(const std::string& ending) {
+    const auto own = test_support::LogCapture::records("tarnwick::client_gen");
+    const std::string line = "WARN Ending the client with its process group: " + ending;
+    EXPECT_EQ(std::count(own.begin(), own.end(), line), ending.empty() ? 0 : 1) << fmt::format("{}", fmt::join(own, "\n"));
+    for (const auto& record : own) EXPECT_EQ(record.find("signal: 9"), std::string::npos) << record;
+}
 
 TEST(TestGame, TwoGamesFollowEachOtherOnOnePort) {
     for (int game = 0; game < 2; ++game) EXPECT_EQ(play(client("good", 31102), options_on(31102)).first, "");
@@ -20,15 +38,18 @@ TEST(TestGame, FailuresOfTheClientEndTheGame) {
         cg::Command command;
         std::string error;
         std::optional<pakko::ErrorKind> kind;
+        std::string ending;  // why the harness ended the client, when it had to
     };
     const std::string not_started = "Running client failed: Failed to start `no-such-client-program`: No such file "
                                     "or directory (os error 2). Is `no-such-client-program` installed and on PATH?";
     const Case cases[] = {
         {"wrong token", client("good", 31103, "WRONG"), "Token mismatch", pakko::ErrorKind::Other},
+        {"wrong token, then silence", client("silent", 31103, "WRONG"), "Token mismatch", pakko::ErrorKind::Other,
+         "the test game could not take its connection: Token mismatch"},
         {"exits with 1", client("fail", 31103), "Running client failed: Process exited with exit code: 1",
          std::nullopt},
         {"never ends", client("linger", 31103), "Running client failed: it did not end within 1 s after the game",
-         std::nullopt},
+         std::nullopt, "it did not end within 1 s after the game"},
         // The client's own failure ends the wait for its connection, which
         // would otherwise end on its time-out with a reset connection.
         {"cannot start", cg::Command{"no-such-client-program", {}, std::nullopt}, not_started, std::nullopt},
@@ -37,12 +58,36 @@ TEST(TestGame, FailuresOfTheClientEndTheGame) {
         {"ends well before connecting", cg::Command{"true", {}, std::nullopt},
          "Running client failed: it ended without connecting to the game", std::nullopt},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto [error, kind] = play(c.command, short_wait);
-        EXPECT_EQ(error, c.error);
-        EXPECT_EQ(kind, c.kind);
-    }
+    const auto play_each = [&] {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            test_support::LogCapture::clear();
+            const auto outcome = play(c.command, short_wait);
+            EXPECT_EQ(outcome.first, c.error);
+            EXPECT_EQ(outcome.second, c.kind);
+            expect_ending_logged(c.ending);
+        }
+    };
+    IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Info, play_each);
+}
+
+// A client that never connects is ended when the wait for it runs out, with
+// the job it started.
+TEST(TestGame, AClientThatNeverConnectsEndsWithItsJob) {
+    auto short_accept = options_on(31104);
+    short_accept.tcp.accept_timeout = 1.0;
+    const auto pid_file = std::filesystem::temp_directory_path() / ("velmora_client_job_" + std::to_string(::getpid()));
+    std::filesystem::remove(pid_file);
+    const auto play_once = [&] {
+        const cg::Command client{"sh", {"-c", test_support::start_job(pid_file) + "; wait"}, std::nullopt};
+        EXPECT_EQ(play(client, short_accept).first, "connection reset");
+        expect_ending_logged("the test game could not take its connection: connection reset");
+        const pid_t job = test_support::pid_written_to(pid_file);
+        ASSERT_GT(job, 0);
+        EXPECT_TRUE(test_support::ends_soon(job));
+    };
+    IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Info, play_once);
+    std::filesystem::remove(pid_file);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The C# and F# packages need the .NET SDK, which this machine lacks: the
 // build mode must say so and fail. The C# package's sources, test strategy
-// included, still compile with mcs.
+// included, still compile with mcs, and mono runs the client.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,10 +36,18 @@ TEST(DotnetClients, BuildModeReportsTheMissingDotnetAndTheCSharpSourcesCompileWi
         EXPECT_EQ(output.find("Success"), std::string::npos) << output;
     }
     if (on_path("mcs")) {
-        EXPECT_TRUE(run_program({"sh", "-c", "cd \"$0\" && mcs -warnaserror -out:client.exe *.cs Model/*.cs",
+        ASSERT_TRUE(run_program({"sh", "-c", "cd \"$0\" && mcs -warnaserror -out:client.exe *.cs Model/*.cs",
                                  (dir / "CSharp").string()},
                                 dir / "mcs.txt"))
             << read_file(dir / "mcs.txt");
+        // Two messages in one packet: the runner reads ahead and must still write.
+        const std::string two_messages_game =
+            (fs::path(VELMORA_SOURCE_DIR) / "velmora/tests/client_gen/toolchain/programs/two_messages_game.js").string();
+        if (on_path("mono") && on_path("node")) {
+            EXPECT_TRUE(run_program({"node", two_messages_game, (dir / "CSharp").string(), "mono", "client.exe"},
+                                    dir / "two_messages.txt"))
+                << read_file(dir / "two_messages.txt");
+        }
     }
     if (!HasFailure()) fs::remove_all(dir);
 }

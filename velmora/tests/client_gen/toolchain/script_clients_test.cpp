@@ -42,16 +42,26 @@ TEST(ScriptClients, PlayTheTestGameToSuccessAndFailWhenTheGameHangsUpEarly) {
     EXPECT_EQ(count(output, "Client running time: "), 3u) << output;
     EXPECT_EQ(count(output, "Success"), 3u) << output;
 
-    // Each client ends with a failure status when the game closes before Finish.
+    // Each client ends with a failure status when the game closes before
+    // Finish, and says that the stream ended.
     const std::string closed_game =
         (fs::path(VELMORA_SOURCE_DIR) / "velmora/tests/client_gen/toolchain/programs/closed_game.js").string();
-    const std::vector<std::vector<std::string>> clients{
-        {"JavaScript", "node", "index.js"}, {"Python", "python3", "main.py"}, {"Ruby", "ruby", "main.rb"}};
+    struct Client {
+        std::string language, program, main, message;
+    };
+    const std::vector<Client> clients{
+        {"JavaScript", "node", "index.js", "Error while reading data: Connection closed"},
+        {"Python", "python3", "main.py", "Unexpected EOF"},
+        {"Ruby", "ruby", "main.rb", "Unexpected EOF"},
+    };
     for (const auto& client : clients) {
-        const fs::path client_log = dir / (client[0] + "_closed.txt");
-        EXPECT_TRUE(run_program({"node", closed_game, (dir / "client" / client[0]).string(), client[1], client[2]},
-                                client_log))
-            << client[0] << ": " << read_file(client_log);
+        const fs::path client_log = dir / (client.language + "_closed.txt");
+        EXPECT_TRUE(run_program(
+            {"node", closed_game, (dir / "client" / client.language).string(), client.program, client.main},
+            client_log))
+            << client.language << ": " << read_file(client_log);
+        EXPECT_NE(read_file(client_log).find(client.message), std::string::npos)
+            << client.language << ": " << read_file(client_log);
     }
     if (!HasFailure()) fs::remove_all(dir);
 }

@@ -12,15 +12,27 @@ namespace Velmora.Model
         public static Grid ReadFrom(System.IO.BinaryReader reader)
         {
             var result = new Grid();
-            result.Cells = new int[StreamUtil.ReadSize(reader)][][];
-            for (int i = 0; i < result.Cells.Length; i++)
+            result.Cells = new int[0][][];
+            for (int i = 0, iCount = StreamUtil.ReadSize(reader); i < iCount; i++)
             {
-                result.Cells[i] = new int[StreamUtil.ReadSize(reader)][];
-                for (int j = 0; j < result.Cells[i].Length; j++)
+                if (i == result.Cells.Length)
                 {
-                    result.Cells[i][j] = new int[StreamUtil.ReadSize(reader)];
-                    for (int k = 0; k < result.Cells[i][j].Length; k++)
+                    result.Cells = StreamUtil.Grown(result.Cells, iCount);
+                }
+                result.Cells[i] = new int[0][];
+                for (int j = 0, jCount = StreamUtil.ReadSize(reader); j < jCount; j++)
+                {
+                    if (j == result.Cells[i].Length)
                     {
+                        result.Cells[i] = StreamUtil.Grown(result.Cells[i], jCount);
+                    }
+                    result.Cells[i][j] = new int[0];
+                    for (int k = 0, kCount = StreamUtil.ReadSize(reader); k < kCount; k++)
+                    {
+                        if (k == result.Cells[i][j].Length)
+                        {
+                            result.Cells[i][j] = StreamUtil.Grown(result.Cells[i][j], kCount);
+                        }
                         result.Cells[i][j][k] = reader.ReadInt32();
                     }
                 }
@@ -30,15 +42,23 @@ namespace Velmora.Model
             for (int i = 0; i < GroupsSize; i++)
             {
                 int[] GroupsKey;
-                GroupsKey = new int[StreamUtil.ReadSize(reader)];
-                for (int j = 0; j < GroupsKey.Length; j++)
+                GroupsKey = new int[0];
+                for (int j = 0, jCount = StreamUtil.ReadSize(reader); j < jCount; j++)
                 {
+                    if (j == GroupsKey.Length)
+                    {
+                        GroupsKey = StreamUtil.Grown(GroupsKey, jCount);
+                    }
                     GroupsKey[j] = reader.ReadInt32();
                 }
                 string[] GroupsValue;
-                GroupsValue = new string[StreamUtil.ReadSize(reader)];
-                for (int k = 0; k < GroupsValue.Length; k++)
+                GroupsValue = new string[0];
+                for (int k = 0, kCount = StreamUtil.ReadSize(reader); k < kCount; k++)
                 {
+                    if (k == GroupsValue.Length)
+                    {
+                        GroupsValue = StreamUtil.Grown(GroupsValue, kCount);
+                    }
                     GroupsValue[k] = StreamUtil.ReadString(reader);
                 }
                 result.Groups.Add(GroupsKey, GroupsValue);

@@ -29,9 +29,13 @@ namespace Velmora.Model
             {
                 result.LeaderId = null;
             }
-            result.Positions = new Model.Vec2Int[StreamUtil.ReadSize(reader)];
-            for (int i = 0; i < result.Positions.Length; i++)
+            result.Positions = new Model.Vec2Int[0];
+            for (int i = 0, iCount = StreamUtil.ReadSize(reader); i < iCount; i++)
             {
+                if (i == result.Positions.Length)
+                {
+                    result.Positions = StreamUtil.Grown(result.Positions, iCount);
+                }
                 result.Positions[i] = Model.Vec2Int.ReadFrom(reader);
             }
             int TargetsSize = StreamUtil.ReadSize(reader);

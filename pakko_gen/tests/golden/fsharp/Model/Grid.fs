@@ -29,19 +29,19 @@ type Grid = {
             )
         )
     static member readFrom(reader: System.IO.BinaryReader) = {
-        Cells = [|for _ in 1 .. reader.ReadInt32() do
-            yield [|for _ in 1 .. reader.ReadInt32() do
-                yield [|for _ in 1 .. reader.ReadInt32() do
+        Cells = [|for _ in 1 .. StreamUtil.readSize reader do
+            yield [|for _ in 1 .. StreamUtil.readSize reader do
+                yield [|for _ in 1 .. StreamUtil.readSize reader do
                     yield reader.ReadInt32()
                 |]
             |]
         |]
-        Groups = [for _ in 1 .. reader.ReadInt32() do
-            let key = [|for _ in 1 .. reader.ReadInt32() do
+        Groups = [for _ in 1 .. StreamUtil.readSize reader do
+            let key = [|for _ in 1 .. StreamUtil.readSize reader do
                 yield reader.ReadInt32()
             |]
-            let value = [|for _ in 1 .. reader.ReadInt32() do
-                yield reader.ReadInt32() |> reader.ReadBytes |> System.Text.Encoding.UTF8.GetString
+            let value = [|for _ in 1 .. StreamUtil.readSize reader do
+                yield StreamUtil.readSize reader |> reader.ReadBytes |> System.Text.Encoding.UTF8.GetString
             |]
             yield (key, value)
             ] |> Map.ofList

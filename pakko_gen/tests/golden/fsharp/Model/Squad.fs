@@ -37,15 +37,15 @@ type Squad = {
                     reader.ReadInt32()
                     )
             | false -> None
-        Positions = [|for _ in 1 .. reader.ReadInt32() do
+        Positions = [|for _ in 1 .. StreamUtil.readSize reader do
             yield Vec2Int.readFrom reader
         |]
-        Targets = [for _ in 1 .. reader.ReadInt32() do
+        Targets = [for _ in 1 .. StreamUtil.readSize reader do
             let key = reader.ReadInt32() |> enum
             let value = Vec2Int.readFrom reader
             yield (key, value)
             ] |> Map.ofList
-        Name = reader.ReadInt32() |> reader.ReadBytes |> System.Text.Encoding.UTF8.GetString
+        Name = StreamUtil.readSize reader |> reader.ReadBytes |> System.Text.Encoding.UTF8.GetString
         Active = reader.ReadBoolean()
         Speed = reader.ReadSingle()
         MaxLong = reader.ReadInt64()

@@ -16,12 +16,21 @@ public class Grid {
     }
     public static Grid readFrom(java.io.InputStream stream) throws java.io.IOException {
         Grid result = new Grid();
-        result.cells = new int[StreamUtil.readSize(stream)][][];
-        for (int i = 0; i < result.cells.length; i++) {
-            result.cells[i] = new int[StreamUtil.readSize(stream)][];
-            for (int j = 0; j < result.cells[i].length; j++) {
-                result.cells[i][j] = new int[StreamUtil.readSize(stream)];
-                for (int k = 0; k < result.cells[i][j].length; k++) {
+        result.cells = new int[0][][];
+        for (int i = 0, iCount = StreamUtil.readSize(stream); i < iCount; i++) {
+            if (i == result.cells.length) {
+                result.cells = java.util.Arrays.copyOf(result.cells, StreamUtil.grownLength(i, iCount));
+            }
+            result.cells[i] = new int[0][];
+            for (int j = 0, jCount = StreamUtil.readSize(stream); j < jCount; j++) {
+                if (j == result.cells[i].length) {
+                    result.cells[i] = java.util.Arrays.copyOf(result.cells[i], StreamUtil.grownLength(j, jCount));
+                }
+                result.cells[i][j] = new int[0];
+                for (int k = 0, kCount = StreamUtil.readSize(stream); k < kCount; k++) {
+                    if (k == result.cells[i][j].length) {
+                        result.cells[i][j] = java.util.Arrays.copyOf(result.cells[i][j], StreamUtil.grownLength(k, kCount));
+                    }
                     result.cells[i][j][k] = StreamUtil.readInt(stream);
                 }
             }
@@ -30,13 +39,19 @@ public class Grid {
         result.groups = new java.util.HashMap<>();
         for (int i = 0; i < groupsSize; i++) {
             int[] groupsKey;
-            groupsKey = new int[StreamUtil.readSize(stream)];
-            for (int j = 0; j < groupsKey.length; j++) {
+            groupsKey = new int[0];
+            for (int j = 0, jCount = StreamUtil.readSize(stream); j < jCount; j++) {
+                if (j == groupsKey.length) {
+                    groupsKey = java.util.Arrays.copyOf(groupsKey, StreamUtil.grownLength(j, jCount));
+                }
                 groupsKey[j] = StreamUtil.readInt(stream);
             }
             String[] groupsValue;
-            groupsValue = new String[StreamUtil.readSize(stream)];
-            for (int k = 0; k < groupsValue.length; k++) {
+            groupsValue = new String[0];
+            for (int k = 0, kCount = StreamUtil.readSize(stream); k < kCount; k++) {
+                if (k == groupsValue.length) {
+                    groupsValue = java.util.Arrays.copyOf(groupsValue, StreamUtil.grownLength(k, kCount));
+                }
                 groupsValue[k] = StreamUtil.readString(stream);
             }
             result.groups.put(groupsKey, groupsValue);

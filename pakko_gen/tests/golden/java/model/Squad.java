@@ -41,8 +41,11 @@ public class Squad {
         } else {
             result.leaderId = null;
         }
-        result.positions = new model.Vec2Int[StreamUtil.readSize(stream)];
-        for (int i = 0; i < result.positions.length; i++) {
+        result.positions = new model.Vec2Int[0];
+        for (int i = 0, iCount = StreamUtil.readSize(stream); i < iCount; i++) {
+            if (i == result.positions.length) {
+                result.positions = java.util.Arrays.copyOf(result.positions, StreamUtil.grownLength(i, iCount));
+            }
             result.positions[i] = model.Vec2Int.readFrom(stream);
         }
         int targetsSize = StreamUtil.readSize(stream);

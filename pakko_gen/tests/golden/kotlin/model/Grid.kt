@@ -14,34 +14,34 @@ class Grid {
         @Throws(java.io.IOException::class)
         fun readFrom(stream: java.io.InputStream): Grid {
             val result = Grid()
-            result.cells = Array(StreamUtil.readSize(stream), {
+            result.cells = StreamUtil.readList(stream, {
                 var cellsValue: Array<Array<Int>>
-                cellsValue = Array(StreamUtil.readSize(stream), {
+                cellsValue = StreamUtil.readList(stream, {
                     var cellsValueValue: Array<Int>
-                    cellsValueValue = Array(StreamUtil.readSize(stream), {
+                    cellsValueValue = StreamUtil.readList(stream, {
                         var cellsValueValueValue: Int
                         cellsValueValueValue = StreamUtil.readInt(stream)
                         cellsValueValueValue
-                    })
+                    }).toTypedArray()
                     cellsValueValue
-                })
+                }).toTypedArray()
                 cellsValue
-            })
+            }).toTypedArray()
             val groupsSize = StreamUtil.readSize(stream)
             result.groups = mutableMapOf()
             for (i in 0 until groupsSize) {
                 var groupsKey: Array<Int>
-                groupsKey = Array(StreamUtil.readSize(stream), {
+                groupsKey = StreamUtil.readList(stream, {
                     var groupsKeyValue: Int
                     groupsKeyValue = StreamUtil.readInt(stream)
                     groupsKeyValue
-                })
+                }).toTypedArray()
                 var groupsValue: Array<String>
-                groupsValue = Array(StreamUtil.readSize(stream), {
+                groupsValue = StreamUtil.readList(stream, {
                     var groupsValueValue: String
                     groupsValueValue = StreamUtil.readString(stream)
                     groupsValueValue
-                })
+                }).toTypedArray()
                 result.groups.put(groupsKey, groupsValue)
             }
             return result

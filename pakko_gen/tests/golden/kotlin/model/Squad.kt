@@ -29,11 +29,11 @@ class Squad {
             } else {
                 result.leaderId = null
             }
-            result.positions = Array(StreamUtil.readSize(stream), {
+            result.positions = StreamUtil.readList(stream, {
                 var positionsValue: model.Vec2Int
                 positionsValue = model.Vec2Int.readFrom(stream)
                 positionsValue
-            })
+            }).toTypedArray()
             val targetsSize = StreamUtil.readSize(stream)
             result.targets = mutableMapOf()
             for (i in 0 until targetsSize) {

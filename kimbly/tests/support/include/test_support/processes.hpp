@@ -1,0 +1,24 @@
+#pragma once
+// Processes a test started indirectly, such as the job a child left behind:
+// its id as the child wrote it, and whether it has ended.
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+
+namespace test_support {
+
+// Shell commands that start `sleep 30` in the background and write its id
+// to `pid_file`: a child with a job of its own. What the shell does next
+// follows after a semicolon.
+std::string start_job(const std::filesystem::path& pid_file);
+
+// The process id written to `pid_file`, once it is whole; -1 when none
+// appeared within the patience.
+pid_t pid_written_to(const std::filesystem::path& pid_file);
+
+// Whether `pid` has ended (gone, or a zombie nobody reaped yet) within the
+// patience.
+bool ends_soon(pid_t pid);
+
+}  // namespace test_support
