@@ -6,7 +6,6 @@
 #include <test_support/panic_message.hpp>
 
 #include "golden.hpp"
-#include "pakko_gen/fixtures.hpp"
 #include "pakko_gen/generator.hpp"
 #include "pakko_gen/markdown/generator.hpp"
 #include "synthetic_schemas.hpp"
@@ -102,15 +101,6 @@ TEST(MarkdownGenerator, OptionsJsonNeedsBothKeys) {
         }
     }
     EXPECT_EQ(md::debug_text({"ru\n", true}), "Options {\n    language: \"ru\\n\",\n    require_docs: true,\n}");
-}
-
-TEST(MarkdownGenerator, RealRootsAreDocumentedInBothLanguages) {
-    for (const char* language : {"en", "ru"}) {
-        auto doc = generate_text(pakko_gen::fixtures::root_schemas(), {language, true});
-        EXPECT_TRUE(doc.starts_with("## `Vec2Float32`\n")) << language;
-        EXPECT_TRUE(doc.ends_with("\n")) << language;
-        EXPECT_FALSE(doc.ends_with("\n\n")) << language;
-    }
 }
 
 }  // namespace

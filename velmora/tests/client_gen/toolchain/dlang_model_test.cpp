@@ -10,14 +10,14 @@
 #include <test_support/toolchain_env.hpp>
 
 #include "pakko_gen/dlang/generator.hpp"
-#include "pakko_gen/fixtures.hpp"
+#include "client_gen/fixtures/fixtures.hpp"
 #include "process.hpp"
 #include "round_trip.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace t = pakko_gen::testing;
+namespace t = velmora::client_gen::testing;
 
 // One test, so that the model is built once.
 TEST(DlangModel, BuildsReencodesTheSamplesAndRejectsHostileBytes) {
@@ -26,8 +26,7 @@ TEST(DlangModel, BuildsReencodesTheSamplesAndRejectsHostileBytes) {
     fs::remove_all(dir);
     const auto source = dir / "source";
     t::write_model<pakko_gen::dlang::Generator>(source);
-    fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "pakko_gen/tests/toolchain/programs/dlang/round_trip.d",
-                  source / "round_trip.d");
+    fs::copy_file(t::MODEL_PROGRAMS / "dlang/round_trip.d", source / "round_trip.d");
     const auto program = dir / "round_trip";
     // The model's modules name each other by their stems, so the model
     // folder is an import path of its own.

@@ -5,7 +5,7 @@
 
 namespace {
 
-namespace t = pakko_gen::testing;
+namespace t = velmora::client_gen::testing;
 
 TEST(JavaModel, CompilesAndReencodesTheSamplesAndRejectsHostileBytes) {
     if (!t::on_path("javac")) GTEST_SKIP() << "javac is not installed";

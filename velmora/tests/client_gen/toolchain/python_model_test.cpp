@@ -5,7 +5,7 @@
 
 namespace {
 
-namespace t = pakko_gen::testing;
+namespace t = velmora::client_gen::testing;
 
 class PythonModel : public t::ScratchDir {};
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-namespace t = pakko_gen::testing;
+namespace t = velmora::client_gen::testing;
 
 TEST(KotlinModel, CompilesAndReencodesTheSamplesAndRejectsHostileBytes) {
     if (!t::on_path("kotlinc")) GTEST_SKIP() << "kotlinc is not installed";

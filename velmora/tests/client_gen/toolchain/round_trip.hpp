@@ -15,20 +15,18 @@
 
 #include <gtest/gtest.h>
 
-#include "golden.hpp"
-#include "pakko_gen/fixtures.hpp"
+#include "client_gen/fixtures/fixtures.hpp"
 #include "pakko_gen/generator.hpp"
+#include "pakko_gen/testing/generate.hpp"
 #include "process.hpp"
 
-namespace pakko_gen::testing {
+namespace velmora::client_gen::testing {
 
 // Writes generator G's model of the real roots below `dir`, as a client
 // package of the project "velmora" holds it.
-template <Generator G>
+template <pakko_gen::Generator G>
 void write_model(const std::filesystem::path& dir) {
-    GeneratorImpl<G> impl("velmora", "0.1.0", {});
-    for (const auto& root : fixtures::root_schemas()) impl.add(*root);
-    std::move(impl).result().write_to(dir);
+    pakko_gen::testing::generate<G>(fixtures::root_schemas()).write_to(dir);
 }
 
 // Little-endian 32-bit integers, as the encoding writes them.
@@ -211,7 +209,7 @@ protected:
     }
 
     // Generator G's model of the real roots, written to dir_/model_package.
-    template <Generator G>
+    template <pakko_gen::Generator G>
     std::filesystem::path generate_model() {
         auto package = dir_ / "model_package";
         write_model<G>(package);
@@ -219,10 +217,10 @@ protected:
     }
 
     static std::string program(const char* file) {
-        return (std::filesystem::path(VELMORA_SOURCE_DIR) / "pakko_gen/tests/toolchain/programs" / file).string();
+        return (MODEL_PROGRAMS / file).string();
     }
 
     std::filesystem::path dir_;
 };
 
-}  // namespace pakko_gen::testing
+}  // namespace velmora::client_gen::testing

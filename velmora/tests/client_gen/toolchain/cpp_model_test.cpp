@@ -11,16 +11,15 @@
 
 #include <gtest/gtest.h>
 
-#include "golden.hpp"
 #include "pakko_gen/cpp/generator.hpp"
-#include "pakko_gen/fixtures.hpp"
+#include "client_gen/fixtures/fixtures.hpp"
 #include "process.hpp"
 #include "round_trip.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace t = pakko_gen::testing;
+namespace t = velmora::client_gen::testing;
 
 class CppModel : public ::testing::Test {
 protected:
@@ -47,7 +46,7 @@ protected:
         }
         std::vector<std::string> command{
             VELMORA_CXX, "-std=" + standard, "-Wall", "-Werror", "-O1", "-I", package.string(),
-            fs::path(VELMORA_SOURCE_DIR) / "pakko_gen/tests/toolchain/programs/cpp_round_trip.cpp",
+            t::MODEL_PROGRAMS / "cpp_round_trip.cpp",
             (package / "Stream.cpp").string(), unity.string(), "-o", program.string()};
         auto log = dir_ / (standard + ".log");
         return std::async(std::launch::async, [command, log] { return t::run_process(command, log); });

@@ -10,11 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "golden.hpp"
+#include <test_support/files.hpp>
 
 extern char** environ;
 
-namespace pakko_gen::testing {
+namespace velmora::client_gen::testing {
+
+using test_support::read_file;
+
+// The programs that each language's round trip builds around its model.
+inline const std::filesystem::path MODEL_PROGRAMS =
+    std::filesystem::path(VELMORA_SOURCE_DIR) / "velmora/tests/client_gen/toolchain/model_programs";
 
 struct ProcessResult {
     int status = -1;     // exit status; -1 when it could not start or was killed
@@ -67,4 +73,4 @@ inline std::vector<std::string> with_memory_limit(std::vector<std::string> argum
     return arguments;
 }
 
-}  // namespace pakko_gen::testing
+}  // namespace velmora::client_gen::testing

@@ -8,7 +8,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-namespace t = pakko_gen::testing;
+namespace t = velmora::client_gen::testing;
 
 class CSharpModel : public t::ScratchDir {};
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-namespace t = pakko_gen::testing;
+namespace t = velmora::client_gen::testing;
 
 TEST(ScalaModel, CompilesAndReencodesTheSamplesAndRejectsHostileBytes) {
     if (!t::on_path("scalac")) GTEST_SKIP() << "scalac is not installed";

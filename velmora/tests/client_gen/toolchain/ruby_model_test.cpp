@@ -4,7 +4,7 @@
 
 namespace {
 
-namespace t = pakko_gen::testing;
+namespace t = velmora::client_gen::testing;
 
 class RubyModel : public t::ScratchDir {};
 

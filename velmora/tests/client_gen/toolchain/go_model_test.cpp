@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <test_support/toolchain_env.hpp>
 
-#include "pakko_gen/fixtures.hpp"
+#include "client_gen/fixtures/fixtures.hpp"
 #include "pakko_gen/go/generator.hpp"
 #include "process.hpp"
 #include "round_trip.hpp"
@@ -18,7 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-namespace t = pakko_gen::testing;
+namespace t = velmora::client_gen::testing;
 
 // One test, so that the model is built once.
 TEST(GoModel, BuildsReencodesTheSamplesAndRejectsHostileBytes) {
@@ -29,8 +29,7 @@ TEST(GoModel, BuildsReencodesTheSamplesAndRejectsHostileBytes) {
     const auto module = dir / "module";
     t::write_model<pakko_gen::go::Generator>(module);
     fs::create_directories(module / "round_trip");
-    fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "pakko_gen/tests/toolchain/programs/go/round_trip.go",
-                  module / "round_trip/main.go");
+    fs::copy_file(t::MODEL_PROGRAMS / "go/round_trip.go", module / "round_trip/main.go");
     {
         std::ofstream(module / "go.mod") << "module velmora\n\ngo 1.13\n";
     }

@@ -16,38 +16,34 @@
 
 #include <gtest/gtest.h>
 
-#include "golden.hpp"
-#include "pakko_gen/fixtures.hpp"
+#include "client_gen/fixtures/fixtures.hpp"
 #include "pakko_gen/generator.hpp"
 #include "process.hpp"
 #include "round_trip.hpp"
 
-namespace pakko_gen::testing {
+namespace velmora::client_gen::testing {
 
 namespace fs = std::filesystem;
 
 struct JvmToolchain {
     std::string language;                // names the work folder
     std::string source_extension;        // ".java", ".kt" or ".scala"
-    std::string program;                 // file name under tests/toolchain/programs
+    std::string program;                 // file name under model_programs
     // The compile command before the source files, given the class folder.
     std::function<std::vector<std::string>(const fs::path&)> compile;
     // The run command before the (root, input, output) triples.
     std::function<std::vector<std::string>(const fs::path&)> run;
 };
 
-template <Generator G>
+template <pakko_gen::Generator G>
 void check_jvm_round_trip(const JvmToolchain& toolchain) {
     const fs::path dir =
         fs::temp_directory_path() / ("pakko_gen_" + toolchain.language + "_model_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     const fs::path sources = dir / "src";
     const fs::path classes = dir / "classes";
-    GeneratorImpl<G> impl("velmora", "0.1.0", {});
-    for (const auto& root : fixtures::root_schemas()) impl.add(*root);
-    std::move(impl).result().write_to(sources);
-    fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "pakko_gen/tests/toolchain/programs" / toolchain.program,
-                  sources / toolchain.program);
+    write_model<G>(sources);
+    fs::copy_file(MODEL_PROGRAMS / toolchain.program, sources / toolchain.program);
     fs::create_directories(classes);
 
     auto compile = toolchain.compile(classes);
@@ -90,4 +86,4 @@ void check_jvm_round_trip(const JvmToolchain& toolchain) {
     if (!::testing::Test::HasFailure()) fs::remove_all(dir);
 }
 
-}  // namespace pakko_gen::testing
+}  // namespace velmora::client_gen::testing
