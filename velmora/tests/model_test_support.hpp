@@ -110,7 +110,7 @@ inline void append_docs(std::string& out, const pakko::Documentation& documentat
     }
 }
 
-// The record a field holds, through options, lists and maps.
+// The records a schema holds, itself or through options, lists and maps.
 inline void held_records(const pakko::Schema& schema, std::vector<const pakko::Struct*>& out) {
     if (const auto* record = schema.get_if<pakko::Struct>()) {
         out.push_back(record);

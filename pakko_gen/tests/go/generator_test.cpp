@@ -14,12 +14,9 @@ namespace {
 
 namespace t = pakko_gen::testing;
 using pakko_gen::GenResult;
-using pakko_gen::GeneratorImpl;
 
 GenResult generate_go(const std::vector<pakko::SchemaPtr>& roots, std::string_view module_path = "velmora") {
-    GeneratorImpl<pakko_gen::go::Generator> impl(module_path, "0.1.0", {});
-    for (const auto& root : roots) impl.add(*root);
-    return std::move(impl).result();
+    return t::generate<pakko_gen::go::Generator>(roots, module_path);
 }
 
 const std::string* find(const GenResult& result, const std::string& path) {

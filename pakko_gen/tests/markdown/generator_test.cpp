@@ -15,12 +15,9 @@ namespace {
 namespace t = pakko_gen::testing;
 namespace md = pakko_gen::markdown;
 using pakko_gen::GenResult;
-using pakko_gen::GeneratorImpl;
 
 GenResult generate_files(const std::vector<pakko::SchemaPtr>& roots, md::Options options) {
-    GeneratorImpl<md::Generator> impl("velmora", "0.1.0", std::move(options));
-    for (const auto& root : roots) impl.add(*root);
-    return std::move(impl).result();
+    return t::generate<md::Generator>(roots, "velmora", std::move(options));
 }
 
 std::string generate_text(const std::vector<pakko::SchemaPtr>& roots, md::Options options) {
