@@ -29,7 +29,8 @@
 # generated code with other languages' tool chains (<target>_toolchain_tests,
 # label toolchain; VELMORA_CXX names the C++ compiler; the variable
 # VELMORA_TOOLCHAIN_LOCK_<target>, when set, lists resources that its tests
-# hold one at a time). Every test links `test_support`
+# hold one at a time, all but those whose names match the regular expression
+# VELMORA_TOOLCHAIN_UNLOCKED_<target>). Every test links `test_support`
 # (kimbly/tests/support). Sources and tests are globbed, so a new module
 # needs no edit here.
 
@@ -115,7 +116,11 @@ function(_velmora_target target dir srcs deps test_deps roots)
       # Discovery would split a list of resources into separate properties,
       # so the locks are set by a file that CTest reads after the tests.
       set(locks ${CMAKE_CURRENT_BINARY_DIR}/${exe}_locks.cmake)
-      file(WRITE ${locks} "if(${exe}_TESTS)\n  set_tests_properties(\${${exe}_TESTS} PROPERTIES RESOURCE_LOCK \"${VELMORA_TOOLCHAIN_LOCK_${target}}\")\nendif()\n")
+      set(unlocked "")
+      if(DEFINED VELMORA_TOOLCHAIN_UNLOCKED_${target})
+        set(unlocked "\nlist(FILTER locked EXCLUDE REGEX \"${VELMORA_TOOLCHAIN_UNLOCKED_${target}}\")")
+      endif()
+      file(WRITE ${locks} "set(locked \${${exe}_TESTS})${unlocked}\nif(locked)\n  set_tests_properties(\${locked} PROPERTIES RESOURCE_LOCK \"${VELMORA_TOOLCHAIN_LOCK_${target}}\")\nendif()\n")
       set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${locks})
     endif()
   endforeach()

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <kimbly/panic.hpp>
 
-#include "pakko_gen/fixtures.hpp"
 #include "pakko_gen/generator.hpp"
+#include "pakko_gen/testing/generate.hpp"
 #include "synthetic_schemas.hpp"
 
 namespace {
@@ -15,34 +15,8 @@ namespace {
 namespace t = pakko_gen::testing;
 using pakko_gen::GeneratorImpl;
 using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
 
-// Records the full name of every schema handed to it, one per line of its only file.
-class Recorder {
-public:
-    using Options = pakko_gen::EmptyOptions;
-    Recorder(std::string_view, std::string_view, Options) {}
-    void add_only(const pakko::Schema& schema) { log_ += schema.full_name() + "\n"; }
-    pakko_gen::GenResult result() && {
-        pakko_gen::GenResult result;
-        result.add("order", log_);
-        return result;
-    }
-
-private:
-    std::string log_;
-};
-
-std::vector<std::string> order(const std::vector<pakko::SchemaPtr>& roots) {
-    GeneratorImpl<Recorder> impl("name", "1.0", {});
-    for (const auto& root : roots) impl.add(*root);
-    auto text = std::move(impl).result().files.at(0).content;
-    std::vector<std::string> names;
-    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        names.push_back(text.substr(start, end - start));
-    }
-    return names;
-}
+using t::schema_order;
 
 TEST(GeneratorImpl, EmitsEachDistinctSchemaOnceDependenciesFirst) {
     struct Case {
@@ -67,33 +41,12 @@ TEST(GeneratorImpl, EmitsEachDistinctSchemaOnceDependenciesFirst) {
          {"Int32", "OptInt32", "Vec2Int32", "VecVec2Int32", "UnitKind", "MapUnitKindVec2Int32", "String", "Bool",
           "Float32", "Int64", "Squad"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(order(c.roots), c.expected) << c.name;
-}
-
-TEST(GeneratorImpl, RealRootsArriveInTheirFixedOrder) {
-    auto names = order(pakko_gen::fixtures::root_schemas());
-    ASSERT_FALSE(names.empty());
-    EXPECT_EQ(names.front(), "String");
-    std::vector<std::string> named;
-    for (const auto& name : names) {
-        bool container = name.starts_with("Opt") || name.starts_with("Vec") || name.starts_with("Map");
-        bool primitive = name == "Bool" || name == "Int32" || name == "Int64" || name == "Float32" ||
-                         name == "Float64" || name == "String";
-        if ((!container || name.starts_with("Vec2")) && !primitive) named.push_back(name);
-    }
-    EXPECT_THAT(named,
-                ElementsAreArray({"Vec2Float32",  "Color",           "ColoredVertex",    "PrimitiveType",
-                                  "DebugData",    "DebugCommand",    "Vec2Int32",        "MoveAction",
-                                  "EntityType",   "BuildAction",     "AutoAttack",       "AttackAction",
-                                  "RepairAction", "EntityAction",    "Action",           "ClientMessage",
-                                  "BuildProperties", "AttackProperties", "RepairProperties", "EntityProperties",
-                                  "Player",       "Entity",          "PlayerView",       "ServerMessage",
-                                  "Camera",       "DebugState"}));
+    for (const auto& c : cases) EXPECT_EQ(schema_order(c.roots), c.expected) << c.name;
 }
 
 TEST(GeneratorImpl, AddingAnEqualSchemaAgainUnderItsNameDoesNothing) {
     // Built apart, so equal by content rather than by instance.
-    EXPECT_THAT(order({t::vec2_int(), t::vec2_int()}), ElementsAre("Int32", "Vec2Int32"));
+    EXPECT_THAT(schema_order({t::vec2_int(), t::vec2_int()}), ElementsAre("Int32", "Vec2Int32"));
 }
 
 TEST(GeneratorImplDeathTest, TwoSchemasWithOneNameButDifferentDocumentationStop) {
@@ -103,7 +56,7 @@ TEST(GeneratorImplDeathTest, TwoSchemasWithOneNameButDifferentDocumentationStop)
     auto second = t::shared(record);
     // The stop ends the program as it would end the real one.
     EXPECT_EXIT(std::exit(kimbly::run_main([&] {
-                    GeneratorImpl<Recorder> impl("name", "1.0", {});
+                    GeneratorImpl<t::Recorder> impl("name", "1.0", {});
                     impl.add(*first);
                     impl.add(*second);
                     return 0;

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <test_support/golden.hpp>
+
+#include <filesystem>
 
 #include <velmora/model/default_properties.hpp>
 #include <velmora/model/entity_properties.hpp>
@@ -11,54 +14,11 @@ namespace {
 using testing::hex;
 using testing::to_hex;
 
-TEST(EntityProperties, DocumentationTextsInTheirOrder) {
-    testing::expect_docs<EntityProperties>({
-        {"EntityProperties", "ru", "Entity properties", "Свойства сущности"},
-        {"EntityProperties.size", "ru", "Size. Entity has a form of a square with side of this length", "Размер. Сущности имеют форму квадрата со стороной заданной длины"},
-        {"EntityProperties.build_score", "en", "Score for building this entity", "Количество очков за постройку данной сущности"},
-        {"EntityProperties.destroy_score", "ru", "Score for destroying this entity", "Количество очков за уничтожение данной сущности"},
-        {"EntityProperties.can_move", "ru", "Whether this entity can move", "Может ли данная сущность перемещаться"},
-        {"EntityProperties.population_provide", "en", "Number of population points this entity provides, if active", "Количество производимой еды, если сущность активна"},
-        {"EntityProperties.population_use", "en", "Number of population points this entity uses", "Количество потребляемой еды"},
-        {"EntityProperties.max_health", "ru", "Maximum health points", "Максимальное количество очков здоровья"},
-        {"EntityProperties.initial_cost", "ru", "Cost to build this first entity of this type. If this is a unit (entity can move), the cost is increased by 1 for each existing unit of this type", "Стоимость постройки первой сущности данного типа. Если это юнит (сущность может перемещаться), стоимость увеличивается на 1 за каждого существующего юнита этого типа"},
-        {"EntityProperties.sight_range", "en", "If fog of war is enabled, maximum distance at which other entities are considered visible", "Если включен туман войны, расстояние на котором другие сущности считаются видимыми"},
-        {"EntityProperties.resource_per_health", "ru", "Amount of resource added to enemy able to collect resource on dealing damage for 1 health point", "Количество ресурса добавляемое нападающему, способному собирать русурсы, за каждую единицу урона"},
-        {"EntityProperties.build", "en", "Build properties, if entity can build", "Свойства строительства, если сущность способна строить"},
-        {"EntityProperties.attack", "en", "Attack properties, if entity can attack", "Свойства атаки, если сущность способна атаковать"},
-        {"EntityProperties.repair", "ru", "Repair properties, if entity can repair", "Свойства ремонта, если сущность способна ремонтировать"},
-    });
-    testing::expect_docs<BuildProperties>({
-        {"BuildProperties", "en", "Entity's build properties", "Свойства строительства сущности"},
-        {"BuildProperties.options", "en", "Valid new entity types", "Возможные типы новой сущности"},
-        {"BuildProperties.init_health", "en", "Initial health of new entity. If absent, it will have full health", "Изначальное здоровье новой сущности. Если отсутствует, новая сущность будет имет полное здоровье"},
-    });
-    testing::expect_docs<AttackProperties>({
-        {"AttackProperties", "en", "Entity's attack properties", "Свойства атаки сущности"},
-        {"AttackProperties.attack_range", "ru", "Maximum attack range", "Максимальное расстояние атаки"},
-        {"AttackProperties.damage", "en", "Damage dealt in one tick", "Урон наносимый за один тик"},
-        {"AttackProperties.collect_resource", "en", "If true, dealing damage will collect resource from target", "Собираются ли ресурсы с цели при атаке"},
-    });
-    testing::expect_docs<RepairProperties>({
-        {"RepairProperties", "en", "Entity's repair properties", "Свойства ремонта сущности"},
-        {"RepairProperties.valid_targets", "en", "Valid target entity types", "Типы сущностей, которые возможно ремонтировать"},
-        {"RepairProperties.power", "en", "Health restored in one tick", "Здоровье восстанавливаемое за один тик"},
-    });
-}
-
-TEST(EntityProperties, SchemaNamesTheFieldAttackRange) {
-    auto schema = pakko::create_schema<EntityProperties>();
-    const auto* s = schema.get_if<pakko::Struct>();
-    ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->name, pakko::Name("EntityProperties"));
-    ASSERT_EQ(s->fields.size(), 13u);
-    const auto* attack = s->fields[11].schema->get_if<pakko::Schema::Option>();
-    ASSERT_NE(attack, nullptr);
-    const auto* inner = attack->inner->get_if<pakko::Struct>();
-    ASSERT_NE(inner, nullptr);
-    EXPECT_EQ(inner->name, pakko::Name("AttackProperties"));
-    EXPECT_EQ(inner->fields[0].name, pakko::Name("attack_range"));
-    EXPECT_EQ(inner->fields[0].documentation.languages.front().language, "ru");
+// The fields in their order, with their types and both documentation texts
+// in the order given, as every client's model shows them.
+TEST(EntityProperties, DescriptionAsGolden) {
+    const auto file = std::filesystem::path(VELMORA_SOURCE_DIR) / "velmora/tests/golden/entity_properties.txt";
+    test_support::expect_golden(testing::record_text<EntityProperties>(), file);
 }
 
 TEST(EntityProperties, BinaryLayoutOfDefaultRecords) {

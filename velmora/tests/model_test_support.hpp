@@ -1,8 +1,10 @@
 #pragma once
 // Helpers shared by the model's tests: byte vectors written as hex text,
-// documentation rows read back from schemas, and error expectations.
+// documentation rows and texts read back from schemas, and error
+// expectations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -98,6 +100,56 @@ void expect_docs(const std::vector<ExpectedDoc>& expected) {
         ASSERT_NE(it, rows.end()) << "no documented item " << e.item;
         EXPECT_EQ(it->second, (DocRow{e.first, e.en, e.ru}));
     }
+}
+
+namespace detail {
+
+inline void append_docs(std::string& out, const pakko::Documentation& documentation, std::string_view indent) {
+    for (const auto& entry : documentation.languages) {
+        out.append(indent).append(entry.language).append(": ").append(entry.text).append("\n");
+    }
+}
+
+// The records a schema holds, itself or through options, lists and maps.
+inline void held_records(const pakko::Schema& schema, std::vector<const pakko::Struct*>& out) {
+    if (const auto* record = schema.get_if<pakko::Struct>()) {
+        out.push_back(record);
+    } else if (const auto* option = schema.get_if<pakko::Schema::Option>()) {
+        held_records(*option->inner, out);
+    } else if (const auto* list = schema.get_if<pakko::Schema::Vec>()) {
+        held_records(*list->element, out);
+    } else if (const auto* map = schema.get_if<pakko::Schema::Map>()) {
+        held_records(*map->key, out);
+        held_records(*map->value, out);
+    }
+}
+
+}  // namespace detail
+
+// The description of record T as text, for a golden file: its name and
+// documentation, then each field in order with its type and documentation;
+// the records that its fields hold follow, each once, in the order met.
+template <class T>
+std::string record_text() {
+    const pakko::SchemaPtr root = pakko::Schema::of<T>();
+    std::vector<const pakko::Struct*> pending;
+    detail::held_records(*root, pending);
+    std::vector<std::string> done;
+    std::string out;
+    for (std::size_t next = 0; next < pending.size(); ++next) {
+        const pakko::Struct& record = *pending[next];
+        if (std::find(done.begin(), done.end(), record.name.text()) != done.end()) continue;
+        done.push_back(record.name.text());
+        if (!out.empty()) out += "\n";
+        out += record.name.text() + "\n";
+        detail::append_docs(out, record.documentation, "  ");
+        for (const auto& field : record.fields) {
+            out += "  " + field.name.snake_case() + ": " + field.schema->full_name() + "\n";
+            detail::append_docs(out, field.documentation, "    ");
+            detail::held_records(*field.schema, pending);
+        }
+    }
+    return out;
 }
 
 }  // namespace velmora::model::testing

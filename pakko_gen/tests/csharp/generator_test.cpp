@@ -5,7 +5,6 @@
 
 #include "golden.hpp"
 #include "pakko_gen/csharp/generator.hpp"
-#include "pakko_gen/fixtures.hpp"
 #include "synthetic_schemas.hpp"
 
 namespace {
@@ -34,19 +33,6 @@ TEST(CSharpGenerator, TypesOfOptionsAndArrays) {
     EXPECT_EQ(type_name(*cells), "int[][]");
     EXPECT_EQ(type_name_prearray(*cells), "int");
     EXPECT_EQ(type_post_array(*cells), "[][]");
-}
-
-TEST(CSharpGenerator, RealRootsGiveOneFileEachInTheProjectNamespace) {
-    auto result = t::generate<CsharpGenerator>(pakko_gen::fixtures::root_schemas());
-    std::vector<std::string> paths;
-    for (const auto& file : result.files) {
-        paths.push_back(file.path.generic_string());
-        EXPECT_TRUE(file.content.starts_with("namespace Velmora.Model\n{\n")) << file.path;
-    }
-    // The readers' checks come first, in the namespace too.
-    std::vector<std::string> expected{"Model/StreamUtil.cs"};
-    for (const auto& type : t::real_root_types()) expected.push_back("Model/" + type + ".cs");
-    EXPECT_EQ(paths, expected);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "golden.hpp"
 #include "pakko_gen/dlang/code.hpp"
 #include "pakko_gen/dlang/generator.hpp"
-#include "pakko_gen/fixtures.hpp"
 #include "pakko_gen/templates.hpp"
 #include "synthetic_schemas.hpp"
 
@@ -52,25 +51,6 @@ TEST(DlangGenerator, AFourthLoopInOneFieldStops) {
                   pakko_gen::dlang::statements::assign(writer, "result.deep", *deep, loops);
               }),
               "called `Option::unwrap()` on a `None` value");
-}
-
-TEST(DlangGenerator, RealRootsGiveOneModuleAPerTypeInThePackageModule) {
-    auto result = t::generate<pakko_gen::dlang::Generator>(pakko_gen::fixtures::root_schemas());
-    std::vector<std::string> paths;
-    for (const auto& file : result.files) paths.push_back(file.path.generic_string());
-    std::vector<std::string> expected{"stream.d"};
-    std::string package;
-    for (const char* stem : {"vec2_float", "color", "colored_vertex", "primitive_type", "debug_data", "debug_command",
-                             "vec2_int", "move_action", "entity_type", "build_action", "auto_attack", "attack_action",
-                             "repair_action", "entity_action", "action", "client_message", "build_properties",
-                             "attack_properties", "repair_properties", "entity_properties", "player", "entity",
-                             "player_view", "server_message", "camera", "debug_state"}) {
-        expected.push_back(std::string("model/") + stem + ".d");
-        package += std::string("public import ") + stem + ";\n";
-    }
-    expected.push_back("model/package.d");
-    EXPECT_EQ(paths, expected);
-    EXPECT_EQ(result.files.back().content, package);
 }
 
 }  // namespace

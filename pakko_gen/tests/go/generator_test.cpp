@@ -5,7 +5,6 @@
 #include <test_support/panic_message.hpp>
 
 #include "golden.hpp"
-#include "pakko_gen/fixtures.hpp"
 #include "pakko_gen/go/code.hpp"
 #include "pakko_gen/go/generator.hpp"
 #include "pakko_gen/templates.hpp"
@@ -15,12 +14,9 @@ namespace {
 
 namespace t = pakko_gen::testing;
 using pakko_gen::GenResult;
-using pakko_gen::GeneratorImpl;
 
 GenResult generate_go(const std::vector<pakko::SchemaPtr>& roots, std::string_view module_path = "velmora") {
-    GeneratorImpl<pakko_gen::go::Generator> impl(module_path, "0.1.0", {});
-    for (const auto& root : roots) impl.add(*root);
-    return std::move(impl).result();
+    return t::generate<pakko_gen::go::Generator>(roots, module_path);
 }
 
 const std::string* find(const GenResult& result, const std::string& path) {
@@ -81,24 +77,6 @@ TEST(GoGenerator, AFourthLoopInOneFieldStops) {
                   pakko_gen::go::statements::assign(writer, "result.Deep", *deep, loops);
               }),
               "called `Option::unwrap()` on a `None` value");
-}
-
-TEST(GoGenerator, RealRootsGiveOneFileAPerTypeAndTheStreamPackage) {
-    auto result = generate_go(pakko_gen::fixtures::root_schemas());
-    std::vector<std::string> paths;
-    for (const auto& file : result.files) paths.push_back(file.path.generic_string());
-    std::vector<std::string> expected{"stream/stream.go"};
-    for (const char* stem : {"vec2_float32", "color", "colored_vertex", "primitive_type", "debug_data",
-                             "debug_command", "vec2_int32", "move_action", "entity_type", "build_action",
-                             "auto_attack", "attack_action", "repair_action", "entity_action", "action",
-                             "client_message", "build_properties", "attack_properties", "repair_properties",
-                             "entity_properties", "player", "entity", "player_view", "server_message", "camera",
-                             "debug_state"}) {
-        expected.push_back(std::string("model/") + stem + ".go");
-    }
-    EXPECT_EQ(paths, expected);
-    // Generating again gives the same texts.
-    EXPECT_EQ(generate_go(pakko_gen::fixtures::root_schemas()).files, result.files);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <test_support/panic_message.hpp>
 
 #include "golden.hpp"
-#include "pakko_gen/fixtures.hpp"
 #include "pakko_gen/generator.hpp"
 #include "pakko_gen/markdown/generator.hpp"
 #include "synthetic_schemas.hpp"
@@ -16,12 +15,9 @@ namespace {
 namespace t = pakko_gen::testing;
 namespace md = pakko_gen::markdown;
 using pakko_gen::GenResult;
-using pakko_gen::GeneratorImpl;
 
 GenResult generate_files(const std::vector<pakko::SchemaPtr>& roots, md::Options options) {
-    GeneratorImpl<md::Generator> impl("velmora", "0.1.0", std::move(options));
-    for (const auto& root : roots) impl.add(*root);
-    return std::move(impl).result();
+    return t::generate<md::Generator>(roots, "velmora", std::move(options));
 }
 
 std::string generate_text(const std::vector<pakko::SchemaPtr>& roots, md::Options options) {
@@ -102,15 +98,6 @@ TEST(MarkdownGenerator, OptionsJsonNeedsBothKeys) {
         }
     }
     EXPECT_EQ(md::debug_text({"ru\n", true}), "Options {\n    language: \"ru\\n\",\n    require_docs: true,\n}");
-}
-
-TEST(MarkdownGenerator, RealRootsAreDocumentedInBothLanguages) {
-    for (const char* language : {"en", "ru"}) {
-        auto doc = generate_text(pakko_gen::fixtures::root_schemas(), {language, true});
-        EXPECT_TRUE(doc.starts_with("## `Vec2Float32`\n")) << language;
-        EXPECT_TRUE(doc.ends_with("\n")) << language;
-        EXPECT_FALSE(doc.ends_with("\n\n")) << language;
-    }
 }
 
 }  // namespace

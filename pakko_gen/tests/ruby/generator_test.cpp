@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "golden.hpp"
-#include "pakko_gen/fixtures.hpp"
 #include "pakko_gen/ruby/generator.hpp"
 #include "pakko_gen/templates.hpp"
 #include "synthetic_schemas.hpp"
@@ -34,19 +33,6 @@ TEST(RubyGenerator, AnEnumerationWithoutValuesRejectsEveryValue) {
                         "        end\n"),
               std::string::npos)
         << text;
-}
-
-TEST(RubyGenerator, RealRootsAreRequiredInDependencyOrder) {
-    auto result = t::generate<RubyGenerator>(pakko_gen::fixtures::root_schemas());
-    std::string expected;
-    for (const auto& type : t::real_root_types()) expected += "require_relative 'model/" + pakko::to_snake_case(type) + "'\n";
-    EXPECT_EQ(t::file_text(result, "model.rb"), expected);
-    EXPECT_EQ(result.files.size(), t::real_root_types().size() + 2);
-    auto entity = t::file_text(result, "model/entity.rb");
-    EXPECT_NE(entity.find("        entity_type = stream.read_int()\n"
-                          "        if entity_type < 0 || entity_type > 9\n"),
-              std::string::npos)
-        << entity;
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "golden.hpp"
-#include "pakko_gen/fixtures.hpp"
 #include "pakko_gen/rust/generator.hpp"
 #include "pakko_gen/templates.hpp"
 #include "synthetic_schemas.hpp"
@@ -50,18 +49,6 @@ TEST(RustGenerator, RenamesApplyInsideEveryName) {
         << result.files[3].content;
     EXPECT_EQ(result.files[1].content, "\nmod i64_kind;\npub use self::i64_kind::*;\n"
                                        "\nmod i32f64_holder;\npub use self::i32f64_holder::*;\n");
-}
-
-TEST(RustGenerator, RealRootsDeclareEveryModuleInDependencyOrder) {
-    auto result = generate_rust(pakko_gen::fixtures::root_schemas());
-    std::string lib;
-    for (const auto& file : result.files) {
-        if (file.path == "src/lib.rs") lib = file.content;
-    }
-    EXPECT_TRUE(lib.starts_with("\nmod vec2_f32;\npub use self::vec2_f32::*;\n\nmod color;\n")) << lib;
-    EXPECT_TRUE(lib.ends_with("\nmod camera;\npub use self::camera::*;\n\nmod debug_state;\npub use self::debug_state::*;\n"))
-        << lib;
-    EXPECT_EQ(result.files.size(), 2u + 26u);
 }
 
 }  // namespace

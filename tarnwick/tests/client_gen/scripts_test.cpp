@@ -1,10 +1,14 @@
 // The build and start scripts of every language's package, from the one
-// shared text, against their stated sizes.
+// shared text.
 #include <gtest/gtest.h>
+#include <test_support/golden.hpp>
 
+#include <filesystem>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "tarnwick/client_gen/scripts.hpp"
 
@@ -17,49 +21,47 @@ struct CompileCase {
     std::string strategy_file;
     std::string strategy_path;
     std::span<const std::string_view> build_lines;
-    std::size_t bytes;
 };
 
-TEST(Scripts, CompileScriptsHaveTheirStatedSizes) {
-    namespace lines = build_lines;
-    const CompileCase cases[] = {
-        {"Cpp", "MyStrategy.cpp", "MyStrategy.cpp", lines::CPP, 341},
-        {"CSharp", "MyStrategy.cs", "MyStrategy.cs", lines::DOTNET, 232},
-        {"FSharp", "MyStrategy.fs", "MyStrategy.fs", lines::DOTNET, 232},
-        {"Dlang", "my_strategy.d", "source/my_strategy.d", lines::DLANG, 247},
-        {"Go", "my_strategy.go", "my_strategy.go", lines::GO, 246},
-        {"Java Vanilla", "MyStrategy.java", "src/main/java/MyStrategy.java", lines::MAVEN_JAR, 295},
-        {"Java GraalVM", "MyStrategy.java", "src/main/java/MyStrategy.java", lines::MAVEN_NATIVE, 294},
-        {"Kotlin Vanilla", "MyStrategy.kt", "src/main/kotlin/MyStrategy.kt", lines::MAVEN_JAR, 293},
-        {"Kotlin GraalVM", "MyStrategy.kt", "src/main/kotlin/MyStrategy.kt", lines::MAVEN_NATIVE, 292},
-        {"Scala", "MyStrategy.scala", "src/main/scala/MyStrategy.scala", lines::MAVEN_JAR, 298},
-        {"Rust", "my_strategy.rs", "src/my_strategy.rs", lines::RUST, 272},
-        {"JavaScript", "my-strategy.js", "my-strategy.js", lines::JAVASCRIPT, 213},
-        {"Ruby", "my_strategy.rb", "my_strategy.rb", lines::RUBY, 230},
-        {"Python CPython", "my_strategy.py", "my_strategy.py", lines::CPYTHON, 288},
-        {"Python PyPy", "my_strategy.py", "my_strategy.py", lines::PYPY, 241},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.package);
-        EXPECT_EQ(compile_script(c.strategy_file, c.strategy_path, c.build_lines).size(), c.bytes);
-    }
-}
+const std::filesystem::path GOLDEN = std::filesystem::path(VELMORA_SOURCE_DIR) / "tarnwick/tests/golden/scripts";
 
-TEST(Scripts, StartScriptsHaveTheirStatedSizes) {
-    const std::pair<std::string_view, std::size_t> cases[] = {
-        {"./project_name", 39},  // C++, D, Go, Rust
-        {"dotnet ./project_name.dll", 50},  // C#, F#
-        {"java -Xmx250m -jar ./project_name-jar-with-dependencies.jar", 84},  // Java, Kotlin, Scala
-        {"./project_name-native-with-dependencies", 64},  // Java and Kotlin on GraalVM
-        {"node ./index.js", 40},
-        {"jruby ./main.rb", 40},
-        {"python ./main.py", 41},
-        {"pypy3 ./main.py", 40},
+// Each package's scripts as it ships them, one golden file each.
+TEST(Scripts, ScriptsOfEveryPackageAsGolden) {
+    namespace lines = build_lines;
+    const CompileCase compile_cases[] = {
+        {"Cpp", "MyStrategy.cpp", "MyStrategy.cpp", lines::CPP},
+        {"CSharp", "MyStrategy.cs", "MyStrategy.cs", lines::DOTNET},
+        {"FSharp", "MyStrategy.fs", "MyStrategy.fs", lines::DOTNET},
+        {"Dlang", "my_strategy.d", "source/my_strategy.d", lines::DLANG},
+        {"Go", "my_strategy.go", "my_strategy.go", lines::GO},
+        {"Java-Vanilla", "MyStrategy.java", "src/main/java/MyStrategy.java", lines::MAVEN_JAR},
+        {"Java-GraalVM", "MyStrategy.java", "src/main/java/MyStrategy.java", lines::MAVEN_NATIVE},
+        {"Kotlin-Vanilla", "MyStrategy.kt", "src/main/kotlin/MyStrategy.kt", lines::MAVEN_JAR},
+        {"Kotlin-GraalVM", "MyStrategy.kt", "src/main/kotlin/MyStrategy.kt", lines::MAVEN_NATIVE},
+        {"Scala", "MyStrategy.scala", "src/main/scala/MyStrategy.scala", lines::MAVEN_JAR},
+        {"Rust", "my_strategy.rs", "src/my_strategy.rs", lines::RUST},
+        {"JavaScript", "my-strategy.js", "my-strategy.js", lines::JAVASCRIPT},
+        {"Ruby", "my_strategy.rb", "my_strategy.rb", lines::RUBY},
+        {"Python-CPython", "my_strategy.py", "my_strategy.py", lines::CPYTHON},
+        {"Python-PyPy", "my_strategy.py", "my_strategy.py", lines::PYPY},
     };
-    for (const auto& [start, bytes] : cases) {
-        SCOPED_TRACE(start);
-        EXPECT_EQ(run_script(start).size(), bytes);
+    // By the packages that start so.
+    const std::pair<std::string, std::string_view> run_cases[] = {
+        {"native", "./project_name"},  // C++, D, Go, Rust
+        {"dotnet", "dotnet ./project_name.dll"},  // C#, F#
+        {"jar", "java -Xmx250m -jar ./project_name-jar-with-dependencies.jar"},  // Java, Kotlin, Scala
+        {"graalvm", "./project_name-native-with-dependencies"},  // Java and Kotlin on GraalVM
+        {"node", "node ./index.js"},
+        {"jruby", "jruby ./main.rb"},
+        {"python", "python ./main.py"},
+        {"pypy", "pypy3 ./main.py"},
+    };
+    std::map<std::string, std::string> files;
+    for (const auto& c : compile_cases) {
+        files["compile/" + c.package + ".sh"] = compile_script(c.strategy_file, c.strategy_path, c.build_lines);
     }
+    for (const auto& [name, start] : run_cases) files["run/" + name + ".sh"] = run_script(start);
+    test_support::expect_golden_files(files, GOLDEN);
 }
 
 TEST(Scripts, TextOfTheCompileAndStartScripts) {

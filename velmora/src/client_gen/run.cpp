@@ -2,17 +2,7 @@
 
 #include <set>
 
-#include <tarnwick/client_gen/cpp_package.hpp>
-#include <tarnwick/client_gen/csharp_package.hpp>
-#include <tarnwick/client_gen/dlang_package.hpp>
-#include <tarnwick/client_gen/fsharp_package.hpp>
-#include <tarnwick/client_gen/go_package.hpp>
-#include <tarnwick/client_gen/jvm_packages.hpp>
-#include <tarnwick/client_gen/markdown_package.hpp>
-#include <tarnwick/client_gen/plain_script_packages.hpp>
-#include <tarnwick/client_gen/python_package.hpp>
-#include <tarnwick/client_gen/rust_package.hpp>
-
+#include "velmora/client_gen/clients.hpp"
 #include "velmora/game.hpp"
 
 namespace velmora::client_gen {
@@ -52,11 +42,7 @@ std::optional<RunError> run(const ClientGenOpt& options) {
     // signal to this program or its terminal's group no longer reaches.
     cg::end_children_on_ending_signals();
     try {
-        cg::test_all<cg::CppClient<Game>, cg::CSharpClient<Game>, cg::DlangClient<Game>, cg::FSharpClient<Game>,
-                     cg::GoClient<Game>, cg::JavaClient<Game>, cg::JavaScriptClient<Game>, cg::KotlinClient<Game>,
-                     cg::PythonClient<Game>, cg::RubyClient<Game>, cg::RustClient<Game>, cg::ScalaClient<Game>,
-                     cg::MarkdownClient<Game>>(
-            {gen_options, strategies, filter, by_language, test_options, test_game});
+        Clients::test_all({gen_options, strategies, filter, by_language, test_options, test_game});
     } catch (const std::exception& error) {
         return RunError{{error.what()}};
     }

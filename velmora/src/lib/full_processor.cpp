@@ -9,6 +9,7 @@
 #include <kimbly/panic.hpp>
 #include <pakko/pakko.hpp>
 #include <tarnwick/lib/config_file.hpp>
+#include <tarnwick/lib/game_log_validation.hpp>
 #include <tarnwick/player/simple.hpp>
 #include <tarnwick/processor/repeat.hpp>
 
@@ -112,7 +113,7 @@ GameProcessor repeat_full(std::unique_ptr<tarnwick::ByteSource> log, const FullO
         tarnwick::BufferedSource peek(std::make_unique<BorrowedSource>(*source));
         namespace repeat = tarnwick::processor::processor_strategy::repeat;
         const Game initial =
-            kimbly::expect([&] { return repeat::read_initial_state<Game>(peek); }, repeat::READ_FAILED);
+            kimbly::expect([&] { return tarnwick::game_log::read_initial_state<Game>(peek); }, repeat::READ_FAILED);
         check_players(options.players.size(), Traits::player_count(initial), "game log");
     }
     source->rewind();

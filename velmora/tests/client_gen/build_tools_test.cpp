@@ -1,35 +1,25 @@
-// The local builds of every package with a build step, when the tool is
-// missing and when it fails: each says the same, whatever the language.
+// The local builds of every package of the game's list of clients: a tool
+// that is missing or fails says the same, whatever the language, and a
+// package without a build step needs none.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <string_view>
 
 #include <pakko/io.hpp>
-#include <tarnwick/client_gen/cpp_package.hpp>
-#include <tarnwick/client_gen/csharp_package.hpp>
-#include <tarnwick/client_gen/dlang_package.hpp>
-#include <tarnwick/client_gen/fsharp_package.hpp>
-#include <tarnwick/client_gen/go_package.hpp>
-#include <tarnwick/client_gen/jvm_packages.hpp>
-#include <tarnwick/client_gen/rust_package.hpp>
+#include <tarnwick/client_gen/harness.hpp>
 
 #include "client_gen/test_files.hpp"
-#include "velmora/game.hpp"
+#include "velmora/client_gen/clients.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace cg = tarnwick::client_gen;
-using velmora::Game;
-
-struct Build {
-    std::string language;
-    std::string tool;
-    void (*build_local)(const cg::ClientGenOptions&);
-};
 
 class BuildTools : public test_files::PackageDirTest {
 protected:
@@ -50,9 +40,9 @@ protected:
     std::optional<std::string> path_;
 };
 
-std::string error_of(const Build& build, const cg::ClientGenOptions& options) {
+std::string error_of(void (*build_local)(const cg::ClientGenOptions&), const cg::ClientGenOptions& options) {
     try {
-        build.build_local(options);
+        build_local(options);
     } catch (const std::exception& error) {
         return error.what();
     }
@@ -60,30 +50,31 @@ std::string error_of(const Build& build, const cg::ClientGenOptions& options) {
 }
 
 TEST_F(BuildTools, AMissingToolGetsAHintAndAFailingToolPassesItsStatusThrough) {
-    const Build builds[] = {
-        {"Cpp", "cmake", &cg::CppClient<Game>::build_local},
-        {"CSharp", "dotnet", &cg::CSharpClient<Game>::build_local},
-        {"Dlang", "dub", &cg::DlangClient<Game>::build_local},
-        {"FSharp", "dotnet", &cg::FSharpClient<Game>::build_local},
-        {"Go", "go", &cg::GoClient<Game>::build_local},
-        {"Java", "mvn", &cg::JavaClient<Game>::build_local},
-        {"Kotlin", "mvn", &cg::KotlinClient<Game>::build_local},
-        {"Rust", "cargo", &cg::RustClient<Game>::build_local},
-        {"Scala", "mvn", &cg::ScalaClient<Game>::build_local},
+    // The tool of each package with a build step; the others need none.
+    const std::map<std::string_view, std::string> tools{
+        {"Cpp", "cmake"}, {"CSharp", "dotnet"}, {"Dlang", "dub"}, {"FSharp", "dotnet"}, {"Go", "go"},
+        {"Java", "mvn"},  {"Kotlin", "mvn"},    {"Rust", "cargo"}, {"Scala", "mvn"},
     };
     const fs::path bin = only_stand_ins();
     const cg::ClientGenOptions options{"velmora", dir_ / "package", "0.1.0"};
     fs::create_directories(options.target_dir);
-    for (const auto& build : builds) {
-        SCOPED_TRACE(build.language);
-        fs::remove(bin / build.tool);
-        EXPECT_EQ(error_of(build, options), "Failed to start `" + build.tool + "` in " + options.target_dir.string() +
-                                                ": No such file or directory (os error 2). Is `" + build.tool +
-                                                "` installed and on PATH?");
-        std::ofstream(bin / build.tool) << "#!/bin/sh\nexit 3\n";
-        fs::permissions(bin / build.tool, fs::perms::owner_all);
-        EXPECT_EQ(error_of(build, options), "Process exited with exit code: 3");
-    }
+    velmora::client_gen::Clients::for_each([&]<class L>() {
+        if constexpr (!cg::generated_only<L>()) {
+            SCOPED_TRACE(L::NAME);
+            const auto tool = tools.find(L::NAME);
+            if (tool == tools.end()) {
+                EXPECT_EQ(error_of(&L::build_local, options), "no error") << "a package without a build step";
+                return;
+            }
+            fs::remove(bin / tool->second);
+            EXPECT_EQ(error_of(&L::build_local, options),
+                      "Failed to start `" + tool->second + "` in " + options.target_dir.string() +
+                          ": No such file or directory (os error 2). Is `" + tool->second + "` installed and on PATH?");
+            std::ofstream(bin / tool->second) << "#!/bin/sh\nexit 3\n";
+            fs::permissions(bin / tool->second, fs::perms::owner_all);
+            EXPECT_EQ(error_of(&L::build_local, options), "Process exited with exit code: 3");
+        }
+    });
 }
 
 }  // namespace

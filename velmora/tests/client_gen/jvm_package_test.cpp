@@ -8,7 +8,6 @@
 #include <tarnwick/client_gen/templates.hpp>
 
 #include "client_gen/test_files.hpp"
-#include "velmora/client_gen/run.hpp"
 #include "velmora/game.hpp"
 
 namespace {
@@ -157,17 +156,6 @@ TEST_F(JvmPackageTest, LocalRunStartsTheAssembledJar) {
     const cg::Command expected{"java", {"-jar", "target/velmora-jar-with-dependencies.jar"}, dir_ / "package"};
     EXPECT_EQ(cg::JavaClient<velmora::Game>::run_local(options("package")), expected);
     EXPECT_EQ(cg::KotlinClient<velmora::Game>::run_local(options("package")), expected);
-}
-
-TEST_F(JvmPackageTest, TestStrategiesReplaceTheStrategyTemplates) {
-    const auto files = velmora::client_gen::test_strategy_files();
-    for (const auto& [language, path] :
-         {std::pair{"Java", "src/main/java/MyStrategy.java"}, std::pair{"Kotlin", "src/main/kotlin/MyStrategy.kt"},
-          std::pair{"Scala", "src/main/scala/MyStrategy.scala"}}) {
-        ASSERT_TRUE(files.contains(language)) << language;
-        EXPECT_EQ(files.at(language).size(), 1u) << language;
-        EXPECT_TRUE(files.at(language).contains(path)) << language;
-    }
 }
 
 }  // namespace

@@ -2,14 +2,23 @@
 // events, the final state and where the generator stands afterwards. The
 // rules may be made faster, but a match must not change by a single byte or
 // a single draw; a failure here means some order of iteration or of draws
-// moved.
+// moved. Each tick's events and state are also hashed into a golden file of
+// checkpoints, so that a failure names the first tick that went another way.
 #include <gtest/gtest.h>
+#include <test_support/golden.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <span>
+#include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include <kimbly/chacha20.hpp>
 #include <pakko/pakko.hpp>
@@ -53,15 +62,30 @@ struct GoldenCase {
     std::uint64_t expected;
 };
 
+template <class T>
+std::uint64_t hash_of(const T& value) {
+    Fnv1a64 hash;
+    hash.add(pakko::to_bytes(value));
+    return hash.value();
+}
+
+struct Played {
+    std::uint64_t hash;
+    // A line per tick with the hashes of its events and of the state after
+    // it, so that a failure names the first tick that went another way.
+    std::vector<std::string> checkpoints;
+};
+
 // Plays up to `ticks` ticks (fewer if the match ends) through the game's
 // binding, as the match runner drives it, and hashes every tick's events,
 // the tick number they came in, the final state and the generator's next
 // draw, so that a draw taken or skipped anywhere shows.
-std::uint64_t play(const GoldenCase& c) {
+Played play(const GoldenCase& c) {
     auto rng = kimbly::rng::ChaCha20Rng::seed_from_u64(c.seed);
     Model game = Traits::init(rng, c.players, model::options_from(c.preset));
     quickstart_player::QuickStartPlayer<Model> player;
     Fnv1a64 hash;
+    std::vector<std::string> checkpoints;
     for (std::size_t tick = 0; tick < c.ticks && !Traits::finished(game); ++tick) {
         std::map<std::size_t, model::Action> actions;
         for (std::size_t index = 0; index < c.players; ++index)
@@ -69,10 +93,19 @@ std::uint64_t play(const GoldenCase& c) {
         const auto events = Traits::process_turn(game, rng, actions);
         hash.add(tick);
         hash.add(pakko::to_bytes(events));
+        checkpoints.push_back(fmt::format("tick {}: events {:016x}, state {:016x}", tick, hash_of(events),
+                                          hash_of(game)));
     }
     hash.add(pakko::to_bytes(game));
     hash.add(rng.next_u64());
-    return hash.value();
+    return {hash.value(), std::move(checkpoints)};
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
 const GoldenCase CASES[] = {
@@ -87,8 +120,20 @@ const GoldenCase CASES[] = {
 TEST(GoldenMatch, FixedSeedsPlayExactlyAsRecorded) {
     for (const GoldenCase& c : CASES) {
         SCOPED_TRACE(c.name);
-        const std::uint64_t played = play(c);
-        EXPECT_EQ(played, c.expected) << std::hex << "played 0x" << played;
+        const Played played = play(c);
+        EXPECT_EQ(played.hash, c.expected) << std::hex << "played 0x" << played.hash;
+        std::string text;
+        for (const auto& line : played.checkpoints) text += line + "\n";
+        const auto file = std::filesystem::path(VELMORA_SOURCE_DIR) / "velmora/tests/golden/golden_match" /
+                          (std::string(c.name) + ".txt");
+        const auto golden = lines_of(test_support::golden_text(file, text));
+        const auto first = std::mismatch(played.checkpoints.begin(), played.checkpoints.end(), golden.begin(),
+                                         golden.end());
+        if (first.first != played.checkpoints.end() || first.second != golden.end()) {
+            ADD_FAILURE() << "the first tick that differs from the recorded one:\n  played:   "
+                          << (first.first != played.checkpoints.end() ? *first.first : "(match over)")
+                          << "\n  recorded: " << (first.second != golden.end() ? *first.second : "(match over)");
+        }
     }
 }
 

@@ -11,35 +11,30 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include <pakko/binary.hpp>
-#include <tarnwick/client_gen/cpp_package.hpp>
-#include <tarnwick/client_gen/dlang_package.hpp>
-#include <tarnwick/client_gen/go_package.hpp>
-#include <tarnwick/client_gen/jvm_packages.hpp>
-#include <tarnwick/client_gen/plain_script_packages.hpp>
-#include <tarnwick/client_gen/python_package.hpp>
 #include <tarnwick/client_gen/test_game.hpp>
 #include <tarnwick/net/tcp_listener.hpp>
 
 #include "client_gen/test_files.hpp"
 #include "client_run.hpp"
-#include "velmora/game.hpp"
+#include "velmora/client_gen/clients.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace cg = tarnwick::client_gen;
 namespace net = tarnwick::net;
-
-using velmora::Game;
 
 constexpr const char* DEFAULT_HOST = "127.0.0.1";
 constexpr std::uint16_t DEFAULT_PORT = 31001;
@@ -56,14 +51,20 @@ constexpr std::chrono::seconds READ_WAIT{30};
 constexpr std::chrono::seconds EXIT_WAIT{30};
 constexpr std::chrono::seconds PORT_WAIT{60};
 
-struct Client {
-    std::string language;
-    std::vector<std::string> tools;  // the case is skipped when one is missing
+// How a package is made ready and started here.
+struct RunHere {
+    std::vector<std::string> tools{};  // the case is skipped when one is missing
     // The test mode that makes the package ready to start; "gen" where its
     // own build cannot run here and `compile` builds it instead.
     std::string mode = "build";
-    std::string compile;  // a shell line run in the package folder after the mode
-    cg::Command (*start)(const cg::ClientGenOptions&);
+    std::string compile{};  // a shell line run in the package folder after the mode
+    // Where the package's own local run does not serve.
+    cg::Command (*start)(const cg::ClientGenOptions&) = nullptr;
+};
+
+struct Client {
+    std::string language;
+    RunHere here;
 };
 
 // Names the case in the test's name.
@@ -73,25 +74,53 @@ cg::Command mono_client(const cg::ClientGenOptions& options) {
     return cg::Command{"mono", {"client.exe"}, options.target_dir};
 }
 
-// Every package that runs here. Not here: F# (no compiler on this machine),
-// Rust (its pinned crates exist on no registry), Markdown (no program), and
-// the PyPy variant of Python, whose runner is the same file and whose
+// Every package of the list of clients, by how it runs here; nothing where
+// it cannot run here: F# (no compiler on this machine), Rust (its pinned
+// crates exist on no registry) and Markdown (no program). The PyPy variant
+// of Python is not run either: its runner is the same file and its
 // interpreter is not installed.
-const std::vector<Client>& clients() {
-    static const std::vector<Client> table{
-        {"Cpp", {"cmake"}, "build", "", &cg::CppClient<Game>::run_local},
+const std::map<std::string_view, std::optional<RunHere>>& run_here() {
+    static const std::map<std::string_view, std::optional<RunHere>> table{
+        {"Cpp", RunHere{.tools = {"cmake"}}},
         // The .NET SDK is not on this machine: mcs and mono stand in for it.
-        {"CSharp", {"mcs", "mono"}, "gen", "mcs -out:client.exe *.cs Model/*.cs", &mono_client},
-        {"Dlang", {"dub", "ldc2"}, "build", "", &cg::DlangClient<Game>::run_local},
+        {"CSharp", RunHere{.tools = {"mcs", "mono"},
+                            .mode = "gen",
+                            .compile = "mcs -out:client.exe *.cs Model/*.cs",
+                            .start = &mono_client}},
+        {"Dlang", RunHere{.tools = {"dub", "ldc2"}}},
+        {"FSharp", std::nullopt},
         // Its default host is "localhost", which names 127.0.0.1 here too.
-        {"Go", {"go"}, "build", "", &cg::GoClient<Game>::run_local},
-        {"Java", {"javac"}, "build", "", &cg::JavaClient<Game>::run_local},
-        {"JavaScript", {"node"}, "build", "", &cg::JavaScriptClient<Game>::run_local},
-        {"Kotlin", {"kotlinc"}, "build", "", &cg::KotlinClient<Game>::run_local},
-        {"Python", {"python3"}, "build", "", &cg::PythonClient<Game>::run_local},
-        {"Ruby", {"ruby"}, "build", "", &cg::RubyClient<Game>::run_local},
-        {"Scala", {"scalac"}, "build", "", &cg::ScalaClient<Game>::run_local},
+        {"Go", RunHere{.tools = {"go"}}},
+        {"Java", RunHere{.tools = {"javac"}}},
+        {"JavaScript", RunHere{.tools = {"node"}}},
+        {"Kotlin", RunHere{.tools = {"kotlinc"}}},
+        {"Markdown", std::nullopt},
+        {"Python", RunHere{.tools = {"python3"}}},
+        {"Ruby", RunHere{.tools = {"ruby"}}},
+        {"Rust", std::nullopt},
+        {"Scala", RunHere{.tools = {"scalac"}}},
     };
+    return table;
+}
+
+// The packages that run here, in the order of the list of clients, each
+// started by its own local run unless the table says otherwise. A language
+// that the table above lacks comes with no start, and its case fails.
+const std::vector<Client>& clients() {
+    static const std::vector<Client> table = [] {
+        std::vector<Client> result;
+        velmora::client_gen::Clients::for_each([&]<class L>() {
+            const auto entry = run_here().find(L::NAME);
+            if (entry == run_here().end()) {
+                result.push_back({std::string(L::NAME), {}});
+            } else if (entry->second) {
+                Client client{std::string(L::NAME), *entry->second};
+                if (client.here.start == nullptr) client.here.start = &L::run_local;
+                result.push_back(std::move(client));
+            }
+        });
+        return result;
+    }();
     return table;
 }
 
@@ -150,7 +179,9 @@ class ClientWithoutArguments : public ::testing::TestWithParam<Client> {};
 
 TEST_P(ClientWithoutArguments, ConnectsTo127001Port31001WithTheDefaultTokenAndEndsOnFinish) {
     const Client& client = GetParam();
-    for (const auto& tool : client.tools) {
+    ASSERT_NE(client.here.start, nullptr) << "how this language runs here belongs in the table run_here()";
+    const RunHere& here = client.here;
+    for (const auto& tool : here.tools) {
         if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
     }
     test_support::use_toolchain_home(VELMORA_BINARY_DIR);
@@ -162,16 +193,16 @@ TEST_P(ClientWithoutArguments, ConnectsTo127001Port31001WithTheDefaultTokenAndEn
     const char* path = std::getenv("PATH");
     ASSERT_TRUE(client_run::run_program({"env", "PATH=" + stand_in.string() + ":" + (path ? path : ""), VELMORA_EXE,
                                          "--client-gen", package.string(), "--client-gen-language", client.language,
-                                         "--client-gen-test-mode", client.mode},
+                                         "--client-gen-test-mode", here.mode},
                                         dir / "build.txt"))
         << test_files::read_file(dir / "build.txt");
-    if (!client.compile.empty()) {
-        ASSERT_TRUE(client_run::run_program({"sh", "-c", "cd \"$0\" && " + client.compile, package.string()},
+    if (!here.compile.empty()) {
+        ASSERT_TRUE(client_run::run_program({"sh", "-c", "cd \"$0\" && " + here.compile, package.string()},
                                             dir / "compile.txt"))
             << test_files::read_file(dir / "compile.txt");
     }
 
-    const cg::Command start = client.start(cg::ClientGenOptions{"velmora", package, "0.1.0"});
+    const cg::Command start = here.start(cg::ClientGenOptions{"velmora", package, "0.1.0"});
     net::TcpListener listener = listen_on_default_port();
     cg::ClientRun run(logged(start, dir / "client.txt"));
     try {

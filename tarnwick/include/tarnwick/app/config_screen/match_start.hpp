@@ -20,6 +20,7 @@
 #include "tarnwick/lib/byte_source.hpp"
 #include "tarnwick/lib/config_file.hpp"
 #include "tarnwick/lib/full_options.hpp"
+#include "tarnwick/lib/game_log_validation.hpp"
 #include "tarnwick/processor/game_processor.hpp"
 #include "tarnwick/processor/repeat.hpp"
 
@@ -83,7 +84,7 @@ struct MatchStart {
         if (!check_utf8(path, FAILED, refusal)) return std::nullopt;
         try {
             auto history = history::History<G, R>::load(path);
-            processor::processor_strategy::repeat::validate_state(history.current_state().game);
+            game_log::validate_state(history.current_state().game);
             return history;
         } catch (const std::exception& error) {
             refusal.refuse(FAILED, error.what());
@@ -101,7 +102,7 @@ struct MatchStart {
         if (!peek) return nullptr;
         try {
             BufferedSource reader(std::move(peek));
-            const G initial = processor::processor_strategy::repeat::read_initial_state<G>(reader);
+            const G initial = game_log::read_initial_state<G>(reader);
             if (GameTraits<G>::player_count(initial) < players) {
                 refusal.refuse(READ_FAILED, player_count_mismatch("game log", GameTraits<G>::player_count(initial), players));
                 return nullptr;

@@ -29,7 +29,7 @@
 #include "tarnwick/app/history/shared_state.hpp"
 #include "tarnwick/debug.hpp"
 #include "tarnwick/lib/byte_source.hpp"
-#include "tarnwick/processor/repeat.hpp"
+#include "tarnwick/lib/game_log_validation.hpp"
 
 namespace tarnwick::app::history {
 
@@ -91,7 +91,7 @@ public:
     static History load(const std::filesystem::path& path) {
         std::stop_source stop;
         auto reader = std::make_shared<BufferedSource>(std::make_unique<FileSource>(path, stop.get_token()));
-        G initial = processor::processor_strategy::repeat::read_initial_state<G>(*reader);
+        G initial = game_log::read_initial_state<G>(*reader);
         History history(initial);
         history.reader_ = kimbly::Thread(
             "replay reader", std::move(stop),
@@ -188,8 +188,7 @@ private:
             auto events = kimbly::expect([&] { return pakko::read<std::vector<Event>>(reader); }, REPLAY_READ_FAILED);
             auto delta = kimbly::expect([&] { return pakko::read<typename kimbly::Diff<G>::Delta>(reader); },
                                         REPLAY_READ_FAILED);
-            kimbly::expect([&] { processor::processor_strategy::repeat::apply_logged_delta(state, delta); },
-                           REPLAY_READ_FAILED);
+            kimbly::expect([&] { game_log::apply_logged_delta(state, delta); }, REPLAY_READ_FAILED);
             push(state, std::move(events));
         }
     }

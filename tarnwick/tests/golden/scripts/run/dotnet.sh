@@ -1,0 +1,4 @@
+set -ex
+
+cd /output
+dotnet ./project_name.dll "$@"

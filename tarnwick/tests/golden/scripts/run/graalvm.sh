@@ -1,0 +1,4 @@
+set -ex
+
+cd /output
+./project_name-native-with-dependencies "$@"

@@ -1,0 +1,4 @@
+set -ex
+
+cd /output
+java -Xmx250m -jar ./project_name-jar-with-dependencies.jar "$@"

@@ -1,0 +1,4 @@
+set -ex
+
+cd /output
+node ./index.js "$@"
