@@ -43,20 +43,20 @@ TEST(TestGame, FailuresOfTheClientEndTheGame) {
     const std::string not_started = "Running client failed: Failed to start `no-such-client-program`: No such file "
                                     "or directory (os error 2). Is `no-such-client-program` installed and on PATH?";
     const Case cases[] = {
-        {"wrong token", client("good", 31103, "WRONG"), "Token mismatch", pakko::ErrorKind::Other},
+        {"wrong token", client("good", 31103, "WRONG"), "Token mismatch", pakko::ErrorKind::Other, ""},
         {"wrong token, then silence", client("silent", 31103, "WRONG"), "Token mismatch", pakko::ErrorKind::Other,
          "the test game could not take its connection: Token mismatch"},
         {"exits with 1", client("fail", 31103), "Running client failed: Process exited with exit code: 1",
-         std::nullopt},
+         std::nullopt, ""},
         {"never ends", client("linger", 31103), "Running client failed: it did not end within 1 s after the game",
          std::nullopt, "it did not end within 1 s after the game"},
         // The client's own failure ends the wait for its connection, which
         // would otherwise end on its time-out with a reset connection.
-        {"cannot start", cg::Command{"no-such-client-program", {}, std::nullopt}, not_started, std::nullopt},
+        {"cannot start", cg::Command{"no-such-client-program", {}, std::nullopt}, not_started, std::nullopt, ""},
         {"ends before connecting", cg::Command{"sh", {"-c", "exit 3"}, std::nullopt},
-         "Running client failed: Process exited with exit code: 3", std::nullopt},
+         "Running client failed: Process exited with exit code: 3", std::nullopt, ""},
         {"ends well before connecting", cg::Command{"true", {}, std::nullopt},
-         "Running client failed: it ended without connecting to the game", std::nullopt},
+         "Running client failed: it ended without connecting to the game", std::nullopt, ""},
     };
     const auto play_each = [&] {
         for (const auto& c : cases) {
