@@ -42,12 +42,34 @@ constexpr std::array<ovra::VertexAttribute, 2> vertex_attributes(std::type_ident
     return {{{"a_pos", offsetof(Vertex, a_pos), 2}, {"a_vt", offsetof(Vertex, a_vt), 2}}};
 }
 
+// The same for texts drawn together, each glyph carrying its text's colour.
+struct ColoredVertex {
+    kimbly::Vec2F32 a_pos;
+    kimbly::Vec2F32 a_vt;
+    kimbly::ColorF32 a_color;
+};
+constexpr std::array<ovra::VertexAttribute, 3> vertex_attributes(std::type_identity<ColoredVertex>) {
+    return {{{"a_pos", offsetof(ColoredVertex, a_pos), 2},
+             {"a_vt", offsetof(ColoredVertex, a_vt), 2},
+             {"a_color", offsetof(ColoredVertex, a_color), 4}}};
+}
+
+// One text of Font::draw_texts, as draw_aligned takes it.
+struct Text {
+    std::string_view text;
+    kimbly::Vec2F32 position;
+    float alignment = 0;
+    float size = 0;
+    kimbly::ColorF32 color;
+};
+
 inline constexpr std::uint32_t CACHE_SIDE = 1024;
 inline constexpr float SIZE_TOLERANCE = 0.1f;
 inline constexpr float POSITION_TOLERANCE = 0.1f;
 
-// The text program's source.
+// The text programs' sources: one colour for the draw, or one per vertex.
 extern const std::string_view TEXT_PROGRAM;
+extern const std::string_view COLORED_TEXT_PROGRAM;
 
 // The bytes of the engine's default font, Roboto Bold, built into the
 // program.
@@ -73,6 +95,10 @@ public:
     // (each offset by the first glyph's left bearing).
     void draw_aligned(ovra::Framebuffer& framebuffer, std::string_view text, kimbly::Vec2F32 position,
                       float alignment, float size, kimbly::ColorF32 color) const;
+    // The texts in order, each as draw_aligned draws it, with the same
+    // picture; the glyphs of consecutive texts share one draw until a text
+    // needs glyphs that are not in the cache yet.
+    void draw_texts(ovra::Framebuffer& framebuffer, std::span<const Text> texts) const;
 
     const FontFace& face() const { return face_; }
 
@@ -83,7 +109,9 @@ private:
     mutable kimbly::ExclusiveCell<GlyphCache> cache_;
     mutable kimbly::ExclusiveCell<ovra::Texture2d> cache_texture_;
     mutable kimbly::ExclusiveCell<ovra::VertexBuffer<Vertex>> vertices_;
+    mutable kimbly::ExclusiveCell<ovra::VertexBuffer<ColoredVertex>> colored_vertices_;
     ovra::Program program_;
+    ovra::Program colored_program_;
 };
 
 }  // namespace vindle::font
