@@ -8,29 +8,6 @@
 namespace vindle::font {
 
 const std::string_view TEXT_PROGRAM = R"(varying vec2 v_vt;
-
-#ifdef VERTEX_SHADER
-uniform ivec2 u_framebuffer_size;
-
-attribute vec2 a_vt;
-attribute vec2 a_pos;
-void main() {
-    v_vt = a_vt;
-    vec2 pos = 2.0 * a_pos / vec2(u_framebuffer_size);
-    gl_Position = vec4(pos.x - 1.0, 1.0 - pos.y, 0.0, 1.0);
-}
-#endif
-
-#ifdef FRAGMENT_SHADER
-uniform vec4 u_color;
-uniform sampler2D u_cache_texture;
-void main() {
-    gl_FragColor = u_color;
-    gl_FragColor.w *= texture2D(u_cache_texture, v_vt).w;
-}
-#endif)";
-
-const std::string_view COLORED_TEXT_PROGRAM = R"(varying vec2 v_vt;
 varying vec4 v_color;
 
 #ifdef VERTEX_SHADER
@@ -80,14 +57,16 @@ void place_glyphs(const FontFace& face, GlyphCache& cache, ovra::Texture2d& text
     }
 }
 
-// The glyph's two triangles, each corner made by `corner` from its screen
-// and texture coordinates.
-template <class V, class Corner>
-void add_quad(std::vector<V>& records, const GlyphRects& rects, Corner&& corner) {
+// The glyph's two triangles in the text's colour.
+void add_quad(std::vector<Vertex>& records, const GlyphRects& rects, kimbly::ColorF32 color) {
     auto [s0, s1, t0, t1] = rects.texture;
     auto [x0, x1, y0, y1] = rects.screen;
-    records.insert(records.end(), {corner({x0, y0}, {s0, t0}), corner({x1, y0}, {s1, t0}), corner({x1, y1}, {s1, t1}),
-                                   corner({x0, y0}, {s0, t0}), corner({x1, y1}, {s1, t1}), corner({x0, y1}, {s0, t1})});
+    records.insert(records.end(), {{{x0, y0}, {s0, t0}, color},
+                                   {{x1, y0}, {s1, t0}, color},
+                                   {{x1, y1}, {s1, t1}, color},
+                                   {{x0, y0}, {s0, t0}, color},
+                                   {{x1, y1}, {s1, t1}, color},
+                                   {{x0, y1}, {s0, t1}, color}});
 }
 
 ovra::DrawParameters alpha_blended() {
@@ -103,9 +82,7 @@ Font::Font(ovra::OvraHandle context, const shader_lib::ShaderLib& library, FontF
       cache_(CACHE_SIDE, SIZE_TOLERANCE, POSITION_TOLERANCE),
       cache_texture_(ovra::Texture2d::new_uninitialized(context, {CACHE_SIDE, CACHE_SIDE})),
       vertices_(ovra::VertexBuffer<Vertex>::new_dynamic(context, {})),
-      colored_vertices_(ovra::VertexBuffer<ColoredVertex>::new_dynamic(context, {})),
-      program_(shader_lib::compile_or_stop(library, TEXT_PROGRAM)),
-      colored_program_(shader_lib::compile_or_stop(library, COLORED_TEXT_PROGRAM)) {}
+      program_(shader_lib::compile_or_stop(library, TEXT_PROGRAM)) {}
 
 Font Font::new_with(ovra::OvraHandle context, const shader_lib::ShaderLib& library, std::vector<std::uint8_t> bytes) {
     return Font(std::move(context), library, FontFace::parse(std::move(bytes)));
@@ -113,20 +90,8 @@ Font Font::new_with(ovra::OvraHandle context, const shader_lib::ShaderLib& libra
 
 void Font::draw(ovra::Framebuffer& framebuffer, std::string_view text, kimbly::Vec2F32 position, float size,
                 kimbly::ColorF32 color) const {
-    if (!usable(size, position)) return;
-    auto cache = cache_.borrow_mut();
-    auto texture = cache_texture_.borrow_mut();
-    auto buffer = vertices_.borrow_mut();
-    auto& records = buffer->records_mut();
-    records.clear();
-    place_glyphs(face_, *cache, *texture, text, position, size, static_cast<float>(framebuffer.size().y), [] {},
-                 [&](const GlyphRects& rects) {
-                     add_quad(records, rects, [](kimbly::Vec2F32 pos, kimbly::Vec2F32 vt) { return Vertex{pos, vt}; });
-                 });
-    if (records.empty()) return;
-    ovra::draw::draw(framebuffer, program_, ovra::draw_mode::Triangles{}, *buffer,
-                     {{"u_color", color}, {"u_cache_texture", &*texture}, {"u_framebuffer_size", framebuffer.size()}},
-                     alpha_blended());
+    const Text one{text, position, 0, size, color};
+    draw_texts(framebuffer, {&one, 1});
 }
 
 void Font::draw_aligned(ovra::Framebuffer& framebuffer, std::string_view text, kimbly::Vec2F32 position,
@@ -135,16 +100,15 @@ void Font::draw_aligned(ovra::Framebuffer& framebuffer, std::string_view text, k
     draw(framebuffer, text, {position.x - box.width() * alignment, position.y}, size, color);
 }
 
-
 void Font::draw_texts(ovra::Framebuffer& framebuffer, std::span<const Text> texts) const {
     auto cache = cache_.borrow_mut();
     auto texture = cache_texture_.borrow_mut();
-    auto buffer = colored_vertices_.borrow_mut();
+    auto buffer = vertices_.borrow_mut();
     auto& records = buffer->records_mut();
     records.clear();
     auto flush = [&] {
         if (records.empty()) return;
-        ovra::draw::draw(framebuffer, colored_program_, ovra::draw_mode::Triangles{}, *buffer,
+        ovra::draw::draw(framebuffer, program_, ovra::draw_mode::Triangles{}, *buffer,
                          {{"u_cache_texture", &*texture}, {"u_framebuffer_size", framebuffer.size()}},
                          alpha_blended());
         // Through records_mut, so that the next draw uploads what comes.
@@ -156,11 +120,7 @@ void Font::draw_texts(ovra::Framebuffer& framebuffer, std::span<const Text> text
         if (text.alignment != 0) position.x -= measure(text.text, text.size).width() * text.alignment;
         if (!usable(text.size, position)) continue;
         place_glyphs(face_, *cache, *texture, text.text, position, text.size, height, flush,
-                     [&](const GlyphRects& rects) {
-                         add_quad(records, rects, [&](kimbly::Vec2F32 pos, kimbly::Vec2F32 vt) {
-                             return ColoredVertex{pos, vt, text.color};
-                         });
-                     });
+                     [&](const GlyphRects& rects) { add_quad(records, rects, text.color); });
     }
     flush();
 }

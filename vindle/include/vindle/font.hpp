@@ -1,6 +1,6 @@
 #pragma once
 // Single-line TrueType text drawn straight onto a framebuffer, one textured
-// quad per glyph in one draw call, with glyphs rasterised on demand into a
+// quad per glyph, a text (or a run of texts) in one draw call, with glyphs rasterised on demand into a
 // 1024 × 1024 cache texture. Main thread only.
 //
 // Positions are framebuffer pixels, origin at the bottom-left and y up; a
@@ -33,25 +33,16 @@
 namespace vindle::font {
 
 // One corner of a glyph quad: framebuffer pixels from the top-left corner,
-// y down, and the texture coordinate in the cache.
+// y down, the texture coordinate in the cache, and its text's colour.
 struct Vertex {
-    kimbly::Vec2F32 a_pos;
-    kimbly::Vec2F32 a_vt;
-};
-constexpr std::array<ovra::VertexAttribute, 2> vertex_attributes(std::type_identity<Vertex>) {
-    return {{{"a_pos", offsetof(Vertex, a_pos), 2}, {"a_vt", offsetof(Vertex, a_vt), 2}}};
-}
-
-// The same for texts drawn together, each glyph carrying its text's colour.
-struct ColoredVertex {
     kimbly::Vec2F32 a_pos;
     kimbly::Vec2F32 a_vt;
     kimbly::ColorF32 a_color;
 };
-constexpr std::array<ovra::VertexAttribute, 3> vertex_attributes(std::type_identity<ColoredVertex>) {
-    return {{{"a_pos", offsetof(ColoredVertex, a_pos), 2},
-             {"a_vt", offsetof(ColoredVertex, a_vt), 2},
-             {"a_color", offsetof(ColoredVertex, a_color), 4}}};
+constexpr std::array<ovra::VertexAttribute, 3> vertex_attributes(std::type_identity<Vertex>) {
+    return {{{"a_pos", offsetof(Vertex, a_pos), 2},
+             {"a_vt", offsetof(Vertex, a_vt), 2},
+             {"a_color", offsetof(Vertex, a_color), 4}}};
 }
 
 // One text of Font::draw_texts, as draw_aligned takes it.
@@ -67,9 +58,8 @@ inline constexpr std::uint32_t CACHE_SIDE = 1024;
 inline constexpr float SIZE_TOLERANCE = 0.1f;
 inline constexpr float POSITION_TOLERANCE = 0.1f;
 
-// The text programs' sources: one colour for the draw, or one per vertex.
+// The text program's source.
 extern const std::string_view TEXT_PROGRAM;
-extern const std::string_view COLORED_TEXT_PROGRAM;
 
 // The bytes of the engine's default font, Roboto Bold, built into the
 // program.
@@ -109,9 +99,7 @@ private:
     mutable kimbly::ExclusiveCell<GlyphCache> cache_;
     mutable kimbly::ExclusiveCell<ovra::Texture2d> cache_texture_;
     mutable kimbly::ExclusiveCell<ovra::VertexBuffer<Vertex>> vertices_;
-    mutable kimbly::ExclusiveCell<ovra::VertexBuffer<ColoredVertex>> colored_vertices_;
     ovra::Program program_;
-    ovra::Program colored_program_;
 };
 
 }  // namespace vindle::font
