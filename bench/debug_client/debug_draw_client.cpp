@@ -8,7 +8,9 @@
 //   velmora_debug_draw_client --port 31001 --kind lines --items 4000
 //   velmora_debug_draw_client --port 31001 --kind log --items 1 --bytes 7340032
 //
-// Kinds: "lines" (one-line Primitives items across the map), "log" (Log
+// Kinds: "lines" (one-line Primitives items across the map, the most pixels
+// a line costs), "steps" (one-line items from a cell to the next, as a
+// path's steps), "log" (Log
 // items of `--bytes` bytes each), "placed" (PlacedText items of `--bytes`
 // bytes each, placed across the map).
 #include <chrono>
@@ -69,8 +71,14 @@ DebugData item(const Options& options, std::size_t index) {
     if (options.kind == "placed") {
         return {DebugData::PlacedText{{spot(index, 0), {0, 0}, color}, std::string(options.bytes, 'x'), 0.5f, 12.0f}};
     }
-    if (options.kind != "lines") throw std::invalid_argument("unknown kind " + options.kind);
-    return {DebugData::Primitives{{{spot(index, 0), {0, 0}, color}, {spot(index, 1), {0, 0}, color}},
+    kimbly::Vec2F32 to = spot(index, 1);
+    if (options.kind == "steps") {
+        const auto from = spot(index, 0);
+        to = index % 2 == 0 ? kimbly::Vec2F32{from.x + 1, from.y} : kimbly::Vec2F32{from.x, from.y + 1};
+    } else if (options.kind != "lines") {
+        throw std::invalid_argument("unknown kind " + options.kind);
+    }
+    return {DebugData::Primitives{{{spot(index, 0), {0, 0}, color}, {to, {0, 0}, color}},
                                   velmora::model::PrimitiveType::Lines}};
 }
 
