@@ -57,3 +57,5 @@ void Traits::validate_delta(const Model& model, const velmora::model::ModelDelta
 }
 
 void Traits::fit_debug_data(DebugData& data) { velmora::renderer::debug::fit_to_screen(data); }
+
+std::uint64_t Traits::debug_data_held_bytes(const DebugData& data) { return velmora::renderer::debug::held_bytes(data); }

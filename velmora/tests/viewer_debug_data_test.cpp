@@ -38,25 +38,41 @@ velmora::Game first_state() {
 
 DebugData log_line(std::string text) { return {DebugData::Log{std::move(text)}}; }
 DebugData placed(std::string text) { return {DebugData::PlacedText{{std::nullopt, {10, 10}, {1, 1, 1, 1}}, std::move(text), 0, 16}}; }
-// Whole lines of a little less than `bytes` by the measure the bounds use.
+const velmora::model::ColoredVertex VERTEX{kimbly::Vec2F32{1, 2}, {0, 0}, {1, 0, 0, 1}};
+DebugData lines(std::size_t vertices) { return {DebugData::Primitives{std::vector(vertices, VERTEX)}}; }
+// What one line costs in memory, by the measure the bounds use.
+const std::size_t ONE_LINE_BYTES = debug::held_bytes(lines(2));
+// How many of those one tick keeps.
+const std::size_t ONE_LINE_FLOOD = 8 * MIB / ONE_LINE_BYTES;
+
+// Whole lines that hold a little less than `bytes` of memory.
 DebugData lines_of(std::size_t bytes) {
-    const velmora::model::ColoredVertex vertex{kimbly::Vec2F32{1, 2}, {0, 0}, {1, 0, 0, 1}};
-    return {DebugData::Primitives{std::vector(bytes / pakko::measured_size(vertex) / 2 * 2, vertex)}};
+    const std::size_t record = ONE_LINE_BYTES - 2 * sizeof(VERTEX);
+    DebugData made = lines((bytes - record) / sizeof(VERTEX) / 2 * 2);
+    EXPECT_LE(debug::held_bytes(made), bytes);
+    EXPECT_GT(debug::held_bytes(made), bytes - 2 * sizeof(VERTEX));
+    return made;
 }
 
 struct Kept {
     std::size_t items;
     std::size_t longest_text;
+    // Of the kept texts; a cut text must not hold the rest of what came.
+    std::size_t largest_capacity = 0;
 };
 
 Kept kept(const history::DebugDataMap<DebugData>& map, std::size_t player) {
     Kept found{0, 0};
     auto it = map.find(player);
     if (it == map.end()) return found;
+    auto text_of = [&](const std::string& text) {
+        found.longest_text = std::max(found.longest_text, text.size());
+        found.largest_capacity = std::max(found.largest_capacity, text.capacity());
+    };
     for (const auto& item : it->second.shown) {
         ++found.items;
-        if (const auto* log = std::get_if<DebugData::Log>(&item.value)) found.longest_text = std::max(found.longest_text, log->text.size());
-        if (const auto* text = std::get_if<DebugData::PlacedText>(&item.value)) found.longest_text = std::max(found.longest_text, text->text.size());
+        if (const auto* log = std::get_if<DebugData::Log>(&item.value)) text_of(log->text);
+        if (const auto* text = std::get_if<DebugData::PlacedText>(&item.value)) text_of(text->text);
     }
     return found;
 }
@@ -73,7 +89,7 @@ TEST(HostileDebugData, TheViewerKeepsWhatAScreenShowsWithinBoundsAndDrawsIt) {
         std::vector<std::string> warnings;
     };
     const std::string per_tick_warning =
-        "WARN Player 1 sent more than 4194304 bytes of debug data for one tick; the rest is dropped";
+        "WARN Player 1 sent more than 8388608 bytes of debug data for one tick; the rest is dropped";
     const Case cases[] = {
         {"a log line of 7 MiB", 1, [](const Send& send, int) { send(1, false, log_line(std::string(7 * MIB, 'x'))); },
          {1, debug::MAX_TEXT_BYTES}, {0, 0}, {}},
@@ -88,19 +104,28 @@ TEST(HostileDebugData, TheViewerKeepsWhatAScreenShowsWithinBoundsAndDrawsIt) {
              send(1, false, log_line(text));
          },
          {1, debug::MAX_TEXT_BYTES - 1}, {0, 0}, {}},
-        {"1 MiB of lines per tick, 6 at a time", 2,
+        {"1 MiB of lines per tick, 10 at a time", 2,
          [](const Send& send, int) {
-             for (int i = 0; i < 6; ++i) send(1, false, lines_of(MIB));
+             for (int i = 0; i < 10; ++i) send(1, false, lines_of(MIB));
          },
-         {4, 0}, {0, 0}, {per_tick_warning, per_tick_warning}},
+         {8, 0}, {0, 0}, {per_tick_warning, per_tick_warning}},
+        // Kept until cleared, so told of once, when the bound is reached.
         {"1 MiB of lines per debug update without a clear", 3,
          [](const Send& send, int) {
-             for (int i = 0; i < 2; ++i) send(1, true, lines_of(MIB));
+             for (int i = 0; i < 3; ++i) send(1, true, lines_of(MIB));
          },
-         {0, 0}, {4, 0}, {per_tick_warning}},
-        {"3 MiB of lines in every tick of a long match", 30, [](const Send& send, int) { send(1, false, lines_of(3 * MIB)); },
+         {0, 0}, {8, 0},
+         {"WARN Player 1 keeps more than 8388608 bytes of debug data from debug updates; the rest is dropped"}},
+        {"3 MiB of lines in every tick of a long match", 40, [](const Send& send, int) { send(1, false, lines_of(3 * MIB)); },
          {0, 0}, {0, 0},
-         {"WARN Player 1 sent more than 67108864 bytes of debug data in this match; the rest is dropped"}},
+         {"WARN Player 1 sent more than 100663296 bytes of debug data in this match; the rest is dropped"}},
+        // Each small item costs its whole record and its block on the heap,
+        // twice its compact bytes, and the bound counts what it costs.
+        {"a flood of one-line items", 1,
+         [](const Send& send, int) {
+             for (std::size_t i = 0; i < ONE_LINE_FLOOD + 10; ++i) send(1, false, lines(2));
+         },
+         {ONE_LINE_FLOOD, 0}, {0, 0}, {per_tick_warning}},
     };
     for (const auto& c : cases) {
         IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Warn, ([&] {
@@ -125,6 +150,9 @@ TEST(HostileDebugData, TheViewerKeepsWhatAScreenShowsWithinBoundsAndDrawsIt) {
             EXPECT_EQ(tick.longest_text, c.last_tick.longest_text);
             EXPECT_EQ(updates.items, c.debug_updates.items);
             EXPECT_EQ(updates.longest_text, c.debug_updates.longest_text);
+            for (const Kept& texts : {tick, updates}) {
+                EXPECT_LE(texts.largest_capacity, std::max(texts.longest_text, std::string().capacity()));
+            }
             EXPECT_EQ(kept(state.debug_data, 0).items, 1u) << "the other player keeps its own";
             EXPECT_EQ(test_support::LogCapture::records("tarnwick::app::history"), c.warnings);
 

@@ -89,7 +89,8 @@ GlfwWindow::GlfwWindow(const std::string& title, bool vsync) {
     glfwSetWindowUserPointer(window_, this);
     GlfwCallbacks::install(window_);
     ovra_ = ovra::Ovra::create_from_window();
-    ovra_->_set_size(real_size());
+    read_size();
+    ovra_->_set_size(size_);
 }
 
 GlfwWindow::~GlfwWindow() {
@@ -97,16 +98,17 @@ GlfwWindow::~GlfwWindow() {
     glfwDestroyWindow(window_);
 }
 
-kimbly::Vec2Usize GlfwWindow::real_size() const {
+void GlfwWindow::read_size() {
     int width = 0, height = 0;
     glfwGetFramebufferSize(window_, &width, &height);
-    return {std::uint64_t(std::max(width, 0)), std::uint64_t(std::max(height, 0))};
+    size_ = {std::uint64_t(std::max(width, 0)), std::uint64_t(std::max(height, 0))};
 }
 
 void GlfwWindow::present() { glfwSwapBuffers(window_); }
 
 std::vector<RawEvent> GlfwWindow::collect() {
     glfwPollEvents();
+    read_size();
     return std::exchange(pending_, {});
 }
 
@@ -136,6 +138,7 @@ void GlfwWindow::set_fullscreen(bool fullscreen) {
         glfwSetWindowMonitor(window_, nullptr, saved_x_, saved_y_, saved_width_, saved_height_, GLFW_DONT_CARE);
     }
     fullscreen_ = fullscreen;
+    read_size();
 }
 
 }  // namespace vindle::window

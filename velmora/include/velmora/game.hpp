@@ -2,6 +2,7 @@
 // The game as the match framework sees it: the model's records and rules
 // behind tarnwick's game interface.
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -64,6 +65,8 @@ struct tarnwick::GameTraits<velmora::model::Model> {
     static void validate_delta(const Model& model, const velmora::model::ModelDelta& delta);
     // Cuts debug data received from a player to what a screen can show.
     static void fit_debug_data(DebugData& data);
+    // What a kept debug item costs in memory.
+    static std::uint64_t debug_data_held_bytes(const DebugData& data);
 };
 
 namespace velmora {

@@ -1,6 +1,6 @@
 #pragma once
 // Single-line TrueType text drawn straight onto a framebuffer, one textured
-// quad per glyph in one draw call, with glyphs rasterised on demand into a
+// quad per glyph, a text (or a run of texts) in one draw call, with glyphs rasterised on demand into a
 // 1024 × 1024 cache texture. Main thread only.
 //
 // Positions are framebuffer pixels, origin at the bottom-left and y up; a
@@ -33,14 +33,26 @@
 namespace vindle::font {
 
 // One corner of a glyph quad: framebuffer pixels from the top-left corner,
-// y down, and the texture coordinate in the cache.
+// y down, the texture coordinate in the cache, and its text's colour.
 struct Vertex {
     kimbly::Vec2F32 a_pos;
     kimbly::Vec2F32 a_vt;
+    kimbly::ColorF32 a_color;
 };
-constexpr std::array<ovra::VertexAttribute, 2> vertex_attributes(std::type_identity<Vertex>) {
-    return {{{"a_pos", offsetof(Vertex, a_pos), 2}, {"a_vt", offsetof(Vertex, a_vt), 2}}};
+constexpr std::array<ovra::VertexAttribute, 3> vertex_attributes(std::type_identity<Vertex>) {
+    return {{{"a_pos", offsetof(Vertex, a_pos), 2},
+             {"a_vt", offsetof(Vertex, a_vt), 2},
+             {"a_color", offsetof(Vertex, a_color), 4}}};
 }
+
+// One text of Font::draw_texts, as draw_aligned takes it.
+struct Text {
+    std::string_view text;
+    kimbly::Vec2F32 position;
+    float alignment = 0;
+    float size = 0;
+    kimbly::ColorF32 color;
+};
 
 inline constexpr std::uint32_t CACHE_SIDE = 1024;
 inline constexpr float SIZE_TOLERANCE = 0.1f;
@@ -73,6 +85,10 @@ public:
     // (each offset by the first glyph's left bearing).
     void draw_aligned(ovra::Framebuffer& framebuffer, std::string_view text, kimbly::Vec2F32 position,
                       float alignment, float size, kimbly::ColorF32 color) const;
+    // The texts in order, each as draw_aligned draws it, with the same
+    // picture; the glyphs of consecutive texts share one draw until a text
+    // needs glyphs that are not in the cache yet.
+    void draw_texts(ovra::Framebuffer& framebuffer, std::span<const Text> texts) const;
 
     const FontFace& face() const { return face_; }
 

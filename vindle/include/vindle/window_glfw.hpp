@@ -24,7 +24,10 @@ public:
     // The GL context made with the window.
     const ovra::OvraHandle& ovra() const { return ovra_; }
 
-    kimbly::Vec2Usize real_size() const override;
+    // As read after the frame's events were collected: asking the window
+    // system costs a round trip to the display server, and a frame asks
+    // for the size once per draw call.
+    kimbly::Vec2Usize real_size() const override { return size_; }
     void set_fullscreen(bool fullscreen) override;
 
 protected:
@@ -36,7 +39,10 @@ private:
 
     GLFWwindow* window_ = nullptr;
     ovra::OvraHandle ovra_;
+    void read_size();
+
     std::vector<RawEvent> pending_;
+    kimbly::Vec2Usize size_{0, 0};
     // Where the window was before it went fullscreen.
     int saved_x_ = 0, saved_y_ = 0, saved_width_ = 0, saved_height_ = 0;
 };

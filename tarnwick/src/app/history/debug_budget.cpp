@@ -4,15 +4,27 @@
 
 namespace tarnwick::app::history {
 
-bool DebugDataBudget::admit(std::size_t player_index, bool in_debug_update, std::uint64_t kept, std::uint64_t size) {
+namespace {
+
+void warn_of_map(std::size_t player_index, DebugDataMapKind kind) {
+    if (kind == DebugDataMapKind::Tick) {
+        kimbly::logger::warn(LOG_TARGET, "Player {} sent more than {} bytes of debug data for one tick; the rest is dropped",
+                             player_index, MAX_DEBUG_BYTES_PER_TICK);
+    } else {
+        kimbly::logger::warn(LOG_TARGET,
+                             "Player {} keeps more than {} bytes of debug data from debug updates; the rest is dropped",
+                             player_index, MAX_DEBUG_BYTES_PER_TICK);
+    }
+}
+
+}  // namespace
+
+bool DebugDataBudget::admit(std::size_t player_index, DebugDataMapKind kind, std::uint64_t kept, std::uint64_t size) {
     if (kept + size > MAX_DEBUG_BYTES_PER_TICK) {
-        if (told_this_tick_.insert({player_index, in_debug_update}).second) {
-            kimbly::logger::warn(LOG_TARGET, "Player {} sent more than {} bytes of debug data for one tick; the rest is dropped",
-                                 player_index, MAX_DEBUG_BYTES_PER_TICK);
-        }
+        if (told_this_tick_.insert({player_index, kind}).second) warn_of_map(player_index, kind);
         return false;
     }
-    if (in_debug_update) return true;
+    if (kind == DebugDataMapKind::DebugUpdates) return true;
     const auto total = match_total_.find(player_index);
     if (total != match_total_.end() && total->second + kept + size > MAX_DEBUG_BYTES_PER_MATCH) {
         if (told_of_match_.insert(player_index).second) {

@@ -80,8 +80,13 @@ kimbly::Vec2F32 convert_position(std::size_t player_index, const View& view, con
 // that ends at a boundary of UTF-8 characters.
 std::size_t utf8_prefix_length(std::string_view text, std::size_t max_bytes);
 
-// Cuts a received item's text to MAX_TEXT_BYTES.
+// Cuts a received item's text to MAX_TEXT_BYTES; the cut text holds no
+// more memory than its bytes.
 void fit_to_screen(model::DebugData& data);
+
+// What a kept item costs in memory: the record, and each block it holds on
+// the heap with the allocator's own share of it.
+std::uint64_t held_bytes(const model::DebugData& data);
 
 // How many bytes of text a frame of this size shapes at most.
 std::uint64_t frame_text_budget(kimbly::Vec2Usize framebuffer_size);

@@ -1,6 +1,8 @@
 #include "velmora/renderer/draw/debug.hpp"
 
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "velmora/renderer/debug_items.hpp"
 
@@ -13,26 +15,45 @@ ovra::DrawMode draw_mode(model::PrimitiveType type) {
     return ovra::draw_mode::Triangles{};
 }
 
-// One draw per item.
-struct ItemDrawer {
-    void operator()(const LogLine& line) const {
-        font.draw(args.framebuffer, line.text, line.position, LOG_TEXT_SIZE, LOG_COLOR);
-    }
-    void operator()(const Shape& shape) const {
-        std::vector<ez::Vertex> vertices;
-        vertices.reserve(shape.vertices.size());
+// Gathers consecutive items of one kind (lines, triangles or texts) and
+// draws them together when the kind changes: a draw keeps the order of its
+// primitives, so the picture is that of one draw per item, and a player's
+// thousand paths or labels cost one draw instead of a thousand.
+class Batch {
+public:
+    Batch(const DrawArgs& args, const vindle::font::Font& font, const Ez& ez) : args_(args), font_(font), ez_(ez) {}
+
+    void operator()(const Shape& shape) {
+        if (!texts_.empty() || type_ != shape.type) flush();
+        type_ = shape.type;
         for (const auto& vertex : shape.vertices) {
-            vertices.push_back(ez::Vertex{.a_pos = vertex.position, .i_color = vertex.color});
+            vertices_.push_back(ez::Vertex{.a_pos = vertex.position, .i_color = vertex.color});
         }
-        ez.draw2(args.framebuffer, args.camera, std::move(vertices), nullptr, draw_mode(shape.type));
     }
-    void operator()(const Label& label) const {
-        font.draw_aligned(args.framebuffer, label.text, label.position, label.alignment, label.size, label.color);
+    void operator()(const LogLine& line) { add_text({line.text, line.position, 0, LOG_TEXT_SIZE, LOG_COLOR}); }
+    void operator()(const Label& label) {
+        add_text({label.text, label.position, label.alignment, label.size, label.color});
     }
 
-    const DrawArgs& args;
-    const vindle::font::Font& font;
-    const Ez& ez;
+    void flush() {
+        if (!vertices_.empty()) {
+            ez_.draw2(args_.framebuffer, args_.camera, std::exchange(vertices_, {}), nullptr, draw_mode(*type_));
+        }
+        if (!texts_.empty()) font_.draw_texts(args_.framebuffer, std::exchange(texts_, {}));
+    }
+
+private:
+    void add_text(const vindle::font::Text& text) {
+        if (!vertices_.empty()) flush();
+        texts_.push_back(text);
+    }
+
+    const DrawArgs& args_;
+    const vindle::font::Font& font_;
+    const Ez& ez_;
+    std::optional<model::PrimitiveType> type_;
+    std::vector<ez::Vertex> vertices_;
+    std::vector<vindle::font::Text> texts_;
 };
 
 }  // namespace
@@ -41,10 +62,11 @@ Renderer::Renderer(std::shared_ptr<vindle::Vindle> engine) : engine_(engine), ez
 
 void Renderer::draw(const DrawArgs& args) const {
     const View view{float(args.state.game.map_size), args.camera, args.framebuffer.size()};
-    const ItemDrawer drawer{args, *engine_->default_font(), ez_};
+    Batch batch(args, *engine_->default_font(), ez_);
     for (const Item& item : frame_items(args.state.debug_data, args.state.debug_update_data, view)) {
-        std::visit(drawer, item);
+        std::visit(batch, item);
     }
+    batch.flush();
 }
 
 }  // namespace velmora::renderer::debug

@@ -17,14 +17,24 @@
 
 namespace tarnwick::app::history {
 
+// What a kept item costs in memory when its game does not say: the record
+// itself, and its compact measure for what it holds on the heap.
+template <class Data>
+std::uint64_t default_held_bytes(const Data& data) {
+    return sizeof(Data) + pakko::measured_size(data);
+}
+
 template <class Data>
 struct PlayerDebugData {
+    using HeldBytes = std::uint64_t (*)(const Data&);
+
     std::vector<Data> pending;
     std::vector<Data> shown;
     bool clear = false;
     bool flushed = false;
     bool auto_flush = true;
-    // The measured sizes of the two lists.
+    // What the items of the two lists hold in memory, by the measure that
+    // apply is given.
     std::uint64_t pending_bytes = 0;
     std::uint64_t shown_bytes = 0;
 
@@ -42,15 +52,21 @@ struct PlayerDebugData {
         flushed = true;
     }
 
-    // What the lists hold, by the measure of pakko::measured_size.
     std::uint64_t kept_bytes() const { return pending_bytes + shown_bytes; }
 
-    void apply(debug::DebugCommand<Data> command) {
+    // Gives the lists back the room they grew beyond their items, once no
+    // more items will join them.
+    void shrink() {
+        pending.shrink_to_fit();
+        shown.shrink_to_fit();
+    }
+
+    void apply(debug::DebugCommand<Data> command, HeldBytes held_bytes = default_held_bytes<Data>) {
         std::visit(
             [&](auto& alternative) {
                 using C = std::decay_t<decltype(alternative)>;
                 if constexpr (std::is_same_v<C, debug::Add<Data>>) {
-                    pending_bytes += pakko::measured_size(alternative.data);
+                    pending_bytes += held_bytes(alternative.data);
                     pending.push_back(std::move(alternative.data));
                 } else if constexpr (std::is_same_v<C, debug::Clear>) {
                     clear = true;

@@ -51,7 +51,8 @@ struct HistorySharedState {
         renderer.push(std::move(data));
         game.push(std::move(new_state));
         per_tick_events.push_back(std::make_shared<const std::vector<Event>>(std::move(events)));
-        for (const auto& [player_index, data] : current_tick_debug_data) {
+        for (auto& [player_index, data] : current_tick_debug_data) {
+            data.shrink();
             debug_budget.keep_tick(player_index, data.kept_bytes());
         }
         debug_budget.next_tick();
@@ -61,19 +62,26 @@ struct HistorySharedState {
     }
 
     void handle_debug_command(std::size_t player_index, bool in_debug_update, debug::DebugCommand<Data> command) {
-        auto& map = in_debug_update ? debug_update_data : current_tick_debug_data;
+        const auto kind = in_debug_update ? DebugDataMapKind::DebugUpdates : DebugDataMapKind::Tick;
+        auto& map = kind == DebugDataMapKind::DebugUpdates ? debug_update_data : current_tick_debug_data;
         auto& data = map[player_index];
         if (auto* add = std::get_if<debug::Add<Data>>(&command.value)) {
             if constexpr (requires { GameTraits<G>::fit_debug_data(add->data); }) {
                 GameTraits<G>::fit_debug_data(add->data);
             }
-            if (!debug_budget.admit(player_index, in_debug_update, data.kept_bytes(),
-                                    pakko::measured_size(add->data))) {
-                return;
-            }
+            if (!debug_budget.admit(player_index, kind, data.kept_bytes(), held_bytes(add->data))) return;
         }
-        data.apply(std::move(command));
-        ++(in_debug_update ? debug_update_changes : current_tick_changes);
+        data.apply(std::move(command), held_bytes);
+        ++(kind == DebugDataMapKind::DebugUpdates ? debug_update_changes : current_tick_changes);
+    }
+
+    // What a kept item costs in memory, as its game counts it.
+    static std::uint64_t held_bytes(const Data& data) {
+        if constexpr (requires { GameTraits<G>::debug_data_held_bytes(data); }) {
+            return GameTraits<G>::debug_data_held_bytes(data);
+        } else {
+            return default_held_bytes(data);
+        }
     }
 
     std::size_t stored_states() const { return game.size(); }

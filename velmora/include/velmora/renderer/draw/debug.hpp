@@ -1,7 +1,9 @@
 #pragma once
 // Draws what the players sent for their own debugging over the game view
-// every frame: log lines, lines and triangles, and placed texts, each item
-// one draw. What is drawn where is worked out by debug::frame_items.
+// every frame: log lines, lines and triangles, and placed texts, in the
+// items' order, with each run of consecutive items of one kind (lines,
+// triangles, texts) in one draw. What is drawn where is worked out by
+// debug::frame_items.
 #include <memory>
 
 #include <vindle/context.hpp>

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "model_fixture.hpp"
 #include "renderer/draw/gl/viewer_gl_test.hpp"
 #include "velmora/renderer/debug_items.hpp"
 #include "velmora/renderer/draw/debug.hpp"
+#include "velmora/renderer/draw/ez.hpp"
 
 namespace {
 
@@ -70,6 +74,82 @@ TEST_F(DebugGl, HostileItemsDrawWhatIsWhole) {
     };
     EXPECT_TRUE(green(40));
     EXPECT_FALSE(green(100));
+}
+
+// Thousands of items from two players in both maps, in runs of every kind
+// and in translucent colours, so that any change of order shows: lines
+// across each other, triangles over them, log lines, and placed texts in
+// many sizes, enough new glyphs to fill the glyph cache and clear it while
+// the texts are drawn. The drawing in runs must give the very pixels of one
+// draw per item.
+TEST_F(DebugGl, RunsOfItemsDrawAsItemByItem) {
+    constexpr kimbly::Vec2Usize SIZE{320, 240};
+    auto game = model::testing::empty_model(80);
+    renderer::space::RendererData data = renderer::space::create_renderer_data(game);
+    renderer::debug::DebugDataMap current;
+    renderer::debug::DebugDataMap debug_update;
+    auto color = [](std::size_t i) {
+        return kimbly::ColorF32{float(i % 5) / 4, float(i % 7) / 6, float(i % 3) / 2, 0.3f + float(i % 4) / 6};
+    };
+    auto spot = [](std::size_t i, std::size_t salt) {
+        return kimbly::Vec2F32{float((i * 37 + salt * 11) % 80), float((i * 53 + salt * 29) % 80)};
+    };
+    std::size_t items = 0;
+    for (std::size_t run = 0; run < 40; ++run) {
+        auto& shown = (run % 3 == 2 ? debug_update : current)[run % 2 == 0 ? 0 : 3].shown;
+        for (std::size_t i = 0; i < 50; ++i, ++items) {
+            shown.push_back(primitives({vertex_at(spot(items, 0), color(items)), vertex_at(spot(items, 1), color(items + 1))},
+                                       PrimitiveType::Lines));
+        }
+        for (std::size_t i = 0; i < 15; ++i, ++items) {
+            shown.push_back(primitives({vertex_at(spot(items, 0), color(items)), vertex_at(spot(items, 1), color(items)),
+                                        vertex_at(spot(items, 2), color(items + 2))},
+                                       PrimitiveType::Triangles));
+        }
+        shown.push_back({DebugData::Log{"run " + std::to_string(run)}});
+        for (std::size_t i = 0; i < 8; ++i, ++items) {
+            const std::string text(1, char('A' + (items % 26)));
+            shown.push_back({DebugData::PlacedText{{spot(items, 3), {0, 0}, color(items)}, text + std::to_string(items),
+                                                   float(i % 3) / 2, 12.0f + float(items % 97) * 1.7f}});
+        }
+    }
+    ASSERT_GT(items, 2000u);
+    const std::vector<model::Event> events;
+    const renderer::CurrentState state{game, data, current, std::nullopt, debug_update, 1.0, events};
+    const auto camera = velmora::testing::top_down({40, 40}, 40);
+
+    renderer::debug::Renderer debug(engine);
+    debug.draw(renderer::DrawArgs{std::nullopt, target_of(SIZE, {0.1f, 0.1f, 0.1f, 1}), camera, state});
+    EXPECT_EQ(ovra::testing::take_gl_error(), 0u);
+    const auto in_runs = ovra::testing::read_pixels(*framebuffer);
+    ASSERT_TRUE(ovra::testing::write_png("debug_items_in_runs.png", SIZE, in_runs));
+
+    auto& target = target_of(SIZE, {0.1f, 0.1f, 0.1f, 1});
+    const renderer::Ez ez(engine);
+    const auto& font = *engine->default_font();
+    const renderer::debug::View view{80, camera, SIZE};
+    for (const auto& item : renderer::debug::frame_items(current, debug_update, view)) {
+        if (const auto* shape = std::get_if<renderer::debug::Shape>(&item)) {
+            std::vector<renderer::ez::Vertex> vertices;
+            for (const auto& vertex : shape->vertices) vertices.push_back({.a_pos = vertex.position, .i_color = vertex.color});
+            const ovra::DrawMode mode = shape->type == PrimitiveType::Lines ? ovra::DrawMode{ovra::draw_mode::Lines{1}}
+                                                                            : ovra::DrawMode{ovra::draw_mode::Triangles{}};
+            ez.draw2(target, camera, std::move(vertices), nullptr, mode);
+        } else if (const auto* line = std::get_if<renderer::debug::LogLine>(&item)) {
+            font.draw(target, line->text, line->position, renderer::debug::LOG_TEXT_SIZE, renderer::debug::LOG_COLOR);
+        } else {
+            const auto& label = std::get<renderer::debug::Label>(item);
+            font.draw_aligned(target, label.text, label.position, label.alignment, label.size, label.color);
+        }
+    }
+    const auto item_by_item = ovra::testing::read_pixels(target);
+    ASSERT_TRUE(ovra::testing::write_png("debug_items_one_by_one.png", SIZE, item_by_item));
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < in_runs.size(); i += 4) {
+        differing += !std::equal(in_runs.begin() + std::ptrdiff_t(i), in_runs.begin() + std::ptrdiff_t(i + 4),
+                                 item_by_item.begin() + std::ptrdiff_t(i));
+    }
+    EXPECT_EQ(differing, 0u);
 }
 
 }  // namespace
