@@ -17,6 +17,16 @@
 
 #include "velmora/camera.hpp"
 #include "velmora/model/sight.hpp"
+#include "velmora/renderer/draw/frame_key.hpp"
+
+namespace velmora::renderer {
+
+// The sight the plane is drawn from, as an input of a frame's draw.
+inline void add_to_key(FrameKey& key, const model::SightGrid& sight) {
+    key.add_value(sight.map_size).add_records(std::span(sight.counters));
+}
+
+}  // namespace velmora::renderer
 
 namespace velmora::renderer::fog {
 
