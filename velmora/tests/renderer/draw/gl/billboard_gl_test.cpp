@@ -125,7 +125,7 @@ kimbly::ColorF32 glow_mix(float f, float alpha) {
 
 // Overlapping glows of both ends of the mix and between, faint, strong and
 // above full alpha, laid in order over a picture: away from their edges,
-// which the half resolution softens, the layer leaves the colours that
+// which the layer's lower resolution softens, the layer leaves the colours that
 // drawing each sprite straight into the picture leaves. Alpha differs and
 // plays no part in a picture.
 TEST_F(BillboardGlTest, GlowLayerLeavesTheColoursOfTheSpritesDrawnInOrder) {
