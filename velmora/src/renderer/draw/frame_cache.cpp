@@ -20,7 +20,14 @@ bool FrameCache::show(const FrameKey& key, ovra::Framebuffer& framebuffer) const
     return true;
 }
 
-void FrameCache::draw(const FramePlan& plan, ovra::Framebuffer& framebuffer) {
+void FrameCache::draw(const FramePlan& plan, ovra::Framebuffer& framebuffer, std::optional<double> moment) {
+    const bool moved = moment && moment_ && *moment != *moment_;
+    moment_ = moment;
+    if (moved) {
+        last_.reset();
+        plan.draw();
+        return;
+    }
     FrameKey key = plan.key();
     if (show(key, framebuffer)) return;
     plan.draw();

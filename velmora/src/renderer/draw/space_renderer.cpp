@@ -83,7 +83,10 @@ Renderer::Renderer(std::shared_ptr<vindle::Vindle> engine, Assets assets, kimbly
 
 void Renderer::draw(const DrawArgs& args) {
     const Frame frame = build(args);
-    cache_.draw(plan(args, frame), args.framebuffer);
+    // The glows drift and the buildings bob with the shown time: while it
+    // moves, no two pictures are the same.
+    const double moment = static_cast<double>(args.state.game.current_tick) + args.state.t;
+    cache_.draw(plan(args, frame), args.framebuffer, moment);
 }
 
 Renderer::Frame Renderer::build(const DrawArgs& args) {

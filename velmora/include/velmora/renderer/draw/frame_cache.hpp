@@ -35,12 +35,19 @@ public:
     // was drawn from the same key. During playback every frame differs, and
     // keeping each would cost a copy of the whole window for nothing; a
     // picture that stays is kept from its second frame on.
-    void draw(const FramePlan& plan, ovra::Framebuffer& framebuffer);
+    //
+    // A view whose every layer moves with the shown time gives that time as
+    // `moment`: while it differs from the frame before, the picture cannot
+    // be the kept one, and the plan is drawn without making its key, which
+    // copies every record of the frame.
+    void draw(const FramePlan& plan, ovra::Framebuffer& framebuffer, std::optional<double> moment = std::nullopt);
 
 private:
     ovra::OvraHandle context_;
     // What the last picture drawn but not kept was drawn from.
     std::optional<FrameKey> last_;
+    // The moment of the last picture drawn, when its view gave one.
+    std::optional<double> moment_;
     std::optional<FrameKey> key_;
     // The framebuffer borrows the texture, which must not move.
     std::unique_ptr<ovra::Texture2d> texture_;

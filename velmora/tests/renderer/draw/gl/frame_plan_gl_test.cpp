@@ -38,7 +38,8 @@ struct MarkedBoard {
     FrameCache cache;
     int boards_drawn = 0;
 
-    void draw(ovra::Framebuffer& target, const velmora::camera::Camera& camera, const Frame& frame) {
+    void draw(ovra::Framebuffer& target, const velmora::camera::Camera& camera, const Frame& frame,
+              std::optional<double> moment = std::nullopt) {
         FramePlan plan(camera, target.size());
         plan.add([&](const std::vector<ez::Instance>& board) {
             ++boards_drawn;
@@ -46,7 +47,7 @@ struct MarkedBoard {
             ez.quads(target, camera, board);
         }, frame.board);
         plan.add([&](const std::vector<ez::Instance>& marks) { ez.quads(target, camera, marks); }, frame.marks);
-        cache.draw(plan, target);
+        cache.draw(plan, target, moment);
     }
 };
 
@@ -77,6 +78,21 @@ TEST_F(FramePlanGlTest, CacheNoticesALayerAddedToThePlan) {
     EXPECT_EQ(view.boards_drawn, 5);
     EXPECT_TRUE(pixel_near(pixel(44, 44), {0, 0, 0, 255}));
     EXPECT_TRUE(pixel_near(pixel(20, 44), {255, 0, 0, 255}));
+}
+
+// A view that moves with the shown time draws every frame while the time
+// moves, and keeps its picture as soon as the time stands still.
+TEST_F(FramePlanGlTest, PictureIsKeptOnlyOnceTheMomentStandsStill) {
+    MarkedBoard view{Ez(engine), FrameCache(engine->ovra())};
+    const auto camera = top_down({4, 4}, 4);
+    const MarkedBoard::Frame frame{{{{1.5f, 1.5f}, 0, {0.5f, 0.5f}, {0.4f, 0.4f, 0.4f, 1}}}, {}};
+    for (const double moment : {10.0, 10.1, 10.2, 10.3}) view.draw(target_of({64, 64}), camera, frame, moment);
+    EXPECT_EQ(view.boards_drawn, 4);
+    for (int i = 0; i < 4; ++i) view.draw(target_of({64, 64}), camera, frame, 10.3);
+    EXPECT_EQ(view.boards_drawn, 6) << "drawn until kept, then shown";
+    EXPECT_TRUE(pixel_near(pixel(12, 12), {102, 102, 102, 255}));
+    view.draw(target_of({64, 64}), camera, frame, 10.4);
+    EXPECT_EQ(view.boards_drawn, 7);
 }
 
 }  // namespace
