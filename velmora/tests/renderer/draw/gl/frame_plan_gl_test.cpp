@@ -43,7 +43,7 @@ struct MarkedBoard {
         FramePlan plan(camera, target.size());
         plan.add([&](const std::vector<ez::Instance>& board) {
             ++boards_drawn;
-            ovra::draw::clear(target, {0, 0, 0, 1}, 1.0f);
+            ovra::draw::clear(target, kimbly::ColorF32{0, 0, 0, 1}, 1.0f);
             ez.quads(target, camera, board);
         }, frame.board);
         plan.add([&](const std::vector<ez::Instance>& marks) { ez.quads(target, camera, marks); }, frame.marks);
