@@ -1,6 +1,7 @@
 #include "velmora/renderer/draw/fog_plane.hpp"
 
 #include <array>
+#include <string>
 #include <utility>
 
 #include <ovra/draw.hpp>
@@ -46,27 +47,12 @@ void main()
 
 // The plane beyond the fogged ring, where every fetch of the fog program
 // would read the border texel, (1, 1, 1, 1): its colour is u_color alone.
-// The corners go through the same arithmetic as the fog program's, so that
-// the edges the two draws share are the same to the bit and no pixel along
+// The corners go through the fog program's own vertex half, so that the
+// edges the two draws share are the same to the bit and no pixel along
 // them is blended twice or left out.
-const std::string_view FOG_RING_PROGRAM = R"glsl(#ifdef VERTEX_SHADER
-
-attribute vec2 a_v;
-
-uniform mat4 u_projection_matrix;
-uniform mat4 u_view_matrix;
-uniform vec2 u_map_size;
-
-#define OFFSET 1024.0
-
-void main()
-{
-    vec2 pos = a_v * (u_map_size + vec2(OFFSET, OFFSET)) - (vec2(1.0, 1.0) - a_v) * vec2(OFFSET, OFFSET);
-    gl_Position = u_projection_matrix * u_view_matrix * vec4(pos, 0.0, 1.0);
-}
-#endif
-
-#ifdef FRAGMENT_SHADER
+std::string fog_ring_program() {
+    const std::string_view fog = FOG_PROGRAM;
+    return std::string(fog.substr(0, fog.find("#ifdef FRAGMENT_SHADER"))) + R"glsl(#ifdef FRAGMENT_SHADER
 uniform vec4 u_color;
 
 void main()
@@ -74,6 +60,7 @@ void main()
     gl_FragColor = u_color;
 }
 #endif)glsl";
+}
 
 PlaneCorners plane_corners(model::usize map_size) {
     // The corner of a_v that the program puts on board point -1, and on
@@ -99,7 +86,7 @@ Data::Data(const vindle::shader_lib::ShaderLib& library, ovra::OvraHandle contex
       ring_corners_(ovra::VertexBuffer<Corner>::new_dynamic(context, {})),
       texture_(ovra::Texture2d::new_uninitialized(context, {1, 1})),
       program_(vindle::shader_lib::compile_or_stop(library, FOG_PROGRAM)),
-      ring_program_(vindle::shader_lib::compile_or_stop(library, FOG_RING_PROGRAM)) {}
+      ring_program_(vindle::shader_lib::compile_or_stop(library, fog_ring_program())) {}
 
 void Data::draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera, const model::SightGrid& sight) {
     const model::usize side = sight.map_size + 2;

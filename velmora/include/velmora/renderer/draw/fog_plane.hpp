@@ -7,6 +7,7 @@
 // fogged border, the plane is drawn in the border's colour.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 #include <string_view>
 
@@ -40,7 +41,8 @@ constexpr std::array<ovra::VertexAttribute, 1> vertex_attributes(std::type_ident
 }
 
 extern const std::string_view FOG_PROGRAM;
-extern const std::string_view FOG_RING_PROGRAM;
+// The plane beyond the ring in one colour, without the texture.
+std::string fog_ring_program();
 
 // The plane in two parts, as corners of the fog program's unit square: the
 // map with its fogged ring (a fan of four), which the texture covers, and
