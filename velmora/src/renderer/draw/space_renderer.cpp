@@ -42,6 +42,9 @@ ovra::VertexBuffer<T> empty_buffer(const ovra::OvraHandle& context) {
     return ovra::VertexBuffer<T>::new_dynamic(context, {});
 }
 
+// The shown tick plus the fraction of it played.
+double shown_time(const CurrentState& state) { return static_cast<double>(state.game.current_tick) + state.t; }
+
 // The player's texture of a model; none for an index beyond the textures.
 const ovra::Texture2d* texture_of(const PlayerTextures& textures, const model::Player& player) {
     return player.index < textures.size() ? &textures[player.index] : nullptr;
@@ -85,8 +88,7 @@ void Renderer::draw(const DrawArgs& args) {
     const Frame frame = build(args);
     // The glows drift and the buildings bob with the shown time: while it
     // moves, no two pictures are the same.
-    const double moment = static_cast<double>(args.state.game.current_tick) + args.state.t;
-    cache_.draw(plan(args, frame), args.framebuffer, moment);
+    cache_.draw(plan(args, frame), args.framebuffer, shown_time(args.state));
 }
 
 Renderer::Frame Renderer::build(const DrawArgs& args) {
@@ -103,8 +105,7 @@ Renderer::Frame Renderer::build(const DrawArgs& args) {
     add_building(frame, args, scene, alive, assets_.buildings.turret, model::EntityType::Turret, false);
     add_building(frame, args, scene, alive, assets_.buildings.home, model::EntityType::House, false);
     if (bullets_shown(args.state.t)) frame.bullets = bullets(scene);
-    const double time = static_cast<double>(args.state.game.current_tick) + args.state.t;
-    frame.nebulae = nebulae(args.state.game, time, noise_, log_);
+    frame.nebulae = nebulae(args.state.game, shown_time(args.state), noise_, log_);
     if (explosions_shown(args.state.t, args.state.previous.has_value())) frame.explosions = explosions(scene);
     frame.rings = health_rings(scene, alive);
     frame.sight = fog::visible_cells(args.state.game, args.player_filter);
