@@ -1,5 +1,7 @@
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <utility>
 
 #include "models.hpp"
 #include "palette.hpp"
@@ -180,22 +182,29 @@ Model turret() {
     return model;
 }
 
-// A lumpy ball for the resource clouds, drawn untextured. Clouds are drawn
-// twice per resource cell and a map holds thousands: a software GL spends
-// most of those passes on triangles, and through the faint halo glows over
-// them a ball of 36 faces reads as well as a finer one.
+// A lumpy octahedron for the resource clouds, drawn untextured. Clouds are
+// drawn twice per resource cell and a map holds thousands: a software GL
+// spends most of those passes on vertices and triangles, and through the
+// faint halo glows over them eight faces read as a soft blob as well as a
+// finer ball does (a cube of twelve costs more and looks boxier).
 Model cloud() {
-    constexpr int AROUND = 6;
-    constexpr int DOWN = 4;
-    auto point = [](int i, int j) {
-        float u = 2 * PI * static_cast<float>(i) / static_cast<float>(AROUND);
-        float v = PI * static_cast<float>(j) / static_cast<float>(DOWN);
-        V3 direction{std::sin(v) * std::cos(u), -std::cos(v), std::sin(v) * std::sin(u)};
+    // A corner along an axis, pushed out or in a little.
+    auto corner = [](V3 direction) {
         float bump = value_noise(direction.x * 1.7f + 5, direction.y * 1.7f + direction.z * 0.9f + 5, 2, 3u);
         return direction * (0.8f + 0.4f * bump);
     };
+    const V3 up = corner({0, 1, 0});
+    const V3 down = corner({0, -1, 0});
+    const V3 around[4]{corner({1, 0, 0}), corner({0, 0, 1}), corner({-1, 0, 0}), corner({0, 0, -1})};
+    Mesh mesh;
+    for (int i = 0; i < 4; ++i) {
+        const V3 a = around[i];
+        const V3 b = around[(i + 1) % 4];
+        mesh.push_back({a, up, b, WHITE, std::nullopt});
+        mesh.push_back({a, b, down, WHITE, std::nullopt});
+    }
     Model model;
-    model.add("Cube_Cube.001", surface(AROUND, DOWN, point, [](V3) { return V3{}; }, WHITE));
+    model.add("Cube_Cube.001", std::move(mesh));
     return model;
 }
 

@@ -10,8 +10,8 @@ namespace {
 float radius(float x, float y) { return std::sqrt(x * x + y * y); }
 
 // White fading out from the middle; `sharpness` narrows the bright part.
-Image radial(float sharpness) {
-    Image image(64, 64);
+Image radial(float sharpness, int side) {
+    Image image(side, side);
     image.fill([sharpness](float x, float y) {
         float r = radius(x, y);
         float alpha = std::exp(-sharpness * r * r) * (1.0f - smoothstep(0.75f, 1.0f, r));
@@ -22,7 +22,12 @@ Image radial(float sharpness) {
 
 }  // namespace
 
-Image glow_sprite() { return radial(5.0f); }
+// 48 pixels a side, not a power of two, so that the glow is not mipmapped:
+// stars and resource glows cover the view thousands of times over, and a
+// software GL pays for every mipmapped fetch twice over (two levels, each
+// filtered). The soft gradient loses nothing to the missing levels; the
+// stars, a few pixels wide, come out a little crisper.
+Image glow_sprite() { return radial(5.0f, 48); }
 
 // A hard white core with a short halo.
 Image bullet_sprite() {

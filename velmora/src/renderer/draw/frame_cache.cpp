@@ -1,5 +1,7 @@
 #include "velmora/renderer/draw/frame_cache.hpp"
 
+#include <utility>
+
 #include <ovra/draw.hpp>
 
 #include "velmora/renderer/camera_uniforms.hpp"
@@ -16,6 +18,24 @@ bool FrameCache::show(const FrameKey& key, ovra::Framebuffer& framebuffer) const
     if (!key_ || *key_ != key || picture_->size() != framebuffer.size()) return false;
     ovra::draw::copy_flipped(*picture_, framebuffer);
     return true;
+}
+
+void FrameCache::draw(const FramePlan& plan, ovra::Framebuffer& framebuffer, std::optional<double> moment) {
+    const bool moved = moment && moment_ && *moment != *moment_;
+    moment_ = moment;
+    if (moved) {
+        last_.reset();
+        plan.draw();
+        return;
+    }
+    FrameKey key = plan.key();
+    if (show(key, framebuffer)) return;
+    plan.draw();
+    if (last_ == key) {
+        keep(std::move(key), framebuffer);
+    } else {
+        last_ = std::move(key);
+    }
 }
 
 void FrameCache::keep(FrameKey key, const ovra::Framebuffer& framebuffer) {

@@ -110,10 +110,10 @@ GlowLayer::GlowLayer(std::shared_ptr<vindle::Vindle> engine)
       screen_(ovra::VertexBuffer<Corner>::new_dynamic(engine_->ovra(), {UNIT_QUAD.begin(), UNIT_QUAD.end()})) {}
 
 ovra::Framebuffer& GlowLayer::layer_for(kimbly::Vec2Usize size) {
-    const kimbly::Vec2Usize half{(size.x + 1) / 2, (size.y + 1) / 2};
-    if (!layer_ || layer_->size() != half) {
+    const kimbly::Vec2Usize third{(size.x + LAYER_SCALE - 1) / LAYER_SCALE, (size.y + LAYER_SCALE - 1) / LAYER_SCALE};
+    if (!layer_ || layer_->size() != third) {
         layer_.reset();
-        texture_ = std::make_unique<ovra::Texture2d>(ovra::Texture2d::new_uninitialized(engine_->ovra(), half));
+        texture_ = std::make_unique<ovra::Texture2d>(ovra::Texture2d::new_uninitialized(engine_->ovra(), third));
         layer_ = std::make_unique<ovra::Framebuffer>(engine_->ovra(), *texture_);
     }
     return *layer_;

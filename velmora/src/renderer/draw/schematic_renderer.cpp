@@ -40,17 +40,6 @@ struct Renderer::Frame {
     std::vector<Quads> entities;
     std::vector<LinePoint> lines;
     std::vector<ez::Instance> fog;
-
-    FrameKey key(const DrawArgs& args) const {
-        FrameKey key;
-        key.add_camera(args.camera, args.framebuffer.size()).add_value(map_size);
-        for (const auto* layer : {&board, &entities}) {
-            key.add_value(layer->size());
-            for (const Quads& quads : *layer) key.add_value(quads.texture).add_records(std::span(quads.instances));
-        }
-        key.add_records(std::span(lines)).add_records(std::span(fog));
-        return key;
-    }
 };
 
 Renderer::Renderer(std::shared_ptr<vindle::Vindle> engine, Assets assets)
@@ -69,7 +58,7 @@ const ovra::Texture2d& Renderer::texture(Icon icon) const {
 
 void Renderer::draw(const DrawArgs& args) {
     const Frame frame = build(args);
-    cache_.draw(frame.key(args), args.framebuffer, [&] { draw(args, frame); });
+    cache_.draw(plan(args, frame), args.framebuffer);
 }
 
 Renderer::Frame Renderer::build(const DrawArgs& args) {
@@ -92,29 +81,38 @@ Renderer::Frame Renderer::build(const DrawArgs& args) {
     return frame;
 }
 
-void Renderer::draw(const DrawArgs& args, const Frame& frame) {
-    ovra::Framebuffer& framebuffer = args.framebuffer;
+FramePlan Renderer::plan(const DrawArgs& args, const Frame& frame) const {
+    ovra::Framebuffer& target = args.framebuffer;
     const camera::Camera& camera = args.camera;
-    const auto draw_quads = [&](const Frame::Quads& quads) {
-        if (quads.texture == nullptr) {
-            ez_.quads(framebuffer, camera, quads.instances);
-        } else {
-            ez_.textured_quads(framebuffer, camera, quads.instances, *quads.texture);
-        }
+    FramePlan plan(camera, target.size());
+    const auto add_quads = [&](const Frame::Quads& quads) {
+        plan.add([this, &target, &camera](const ovra::Texture2d* texture, const std::vector<ez::Instance>& instances) {
+            if (texture == nullptr) {
+                ez_.quads(target, camera, instances);
+            } else {
+                ez_.textured_quads(target, camera, instances, *texture);
+            }
+        }, quads.texture, quads.instances);
     };
-    ovra::draw::clear(framebuffer, CLEAR_COLOR, 1.0f);
-    std::ranges::for_each(frame.board, draw_quads);
-    ez_.grid(framebuffer, camera, frame.map_size, frame.map_size, GRID_COLOR);
-    std::ranges::for_each(frame.entities, draw_quads);
-    // All attacks in one draw: lines are blended in their order within it,
-    // as they were one draw each.
-    std::vector<ez::Vertex> lines;
-    lines.reserve(frame.lines.size());
-    for (const LinePoint& point : frame.lines | std::views::take(frame.lines.size() / 2 * 2)) {
-        lines.push_back({point.position, 0.0f, {0, 0}, {1, 1}, point.color});
-    }
-    if (!lines.empty()) ez_.draw(framebuffer, camera, std::move(lines), nullptr, ovra::draw_mode::Lines{1.0f});
-    ez_.quads(framebuffer, camera, frame.fog);
+    plan.add([&target] { ovra::draw::clear(target, CLEAR_COLOR, 1.0f); });
+    std::ranges::for_each(frame.board, add_quads);
+    plan.add([this, &target, &camera](std::uint64_t map_size) {
+        ez_.grid(target, camera, map_size, map_size, GRID_COLOR);
+    }, frame.map_size);
+    std::ranges::for_each(frame.entities, add_quads);
+    plan.add([this, &target, &camera](const std::vector<LinePoint>& points) {
+        // All attacks in one draw: lines are blended in their order within
+        // it, as they were one draw each.
+        std::vector<ez::Vertex> lines;
+        lines.reserve(points.size());
+        for (const LinePoint& point : points | std::views::take(points.size() / 2 * 2)) {
+            lines.push_back({point.position, 0.0f, {0, 0}, {1, 1}, point.color});
+        }
+        if (!lines.empty()) ez_.draw(target, camera, std::move(lines), nullptr, ovra::draw_mode::Lines{1.0f});
+    }, frame.lines);
+    plan.add([this, &target, &camera](const std::vector<ez::Instance>& fog) { ez_.quads(target, camera, fog); },
+             frame.fog);
+    return plan;
 }
 
 }  // namespace velmora::renderer::schematic

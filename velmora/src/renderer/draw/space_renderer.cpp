@@ -42,6 +42,9 @@ ovra::VertexBuffer<T> empty_buffer(const ovra::OvraHandle& context) {
     return ovra::VertexBuffer<T>::new_dynamic(context, {});
 }
 
+// The shown tick plus the fraction of it played.
+double shown_time(const CurrentState& state) { return static_cast<double>(state.game.current_tick) + state.t; }
+
 // The player's texture of a model; none for an index beyond the textures.
 const ovra::Texture2d* texture_of(const PlayerTextures& textures, const model::Player& player) {
     return player.index < textures.size() ? &textures[player.index] : nullptr;
@@ -63,22 +66,6 @@ struct Renderer::Frame {
     std::optional<std::vector<Billboard>> explosions;
     std::vector<Ring> rings;
     model::SightGrid sight;
-
-    FrameKey key(const DrawArgs& args) const {
-        FrameKey key;
-        key.add_camera(args.camera, args.framebuffer.size());
-        for (const Models& models : fleet) {
-            key.add_value(models.mesh).add_value(models.texture).add_records(std::span(models.placements));
-        }
-        for (const auto* sprites : {&bullets, &explosions}) {
-            key.add_value(sprites->has_value());
-            if (*sprites) key.add_records(std::span(**sprites));
-        }
-        key.add_records(std::span(nebulae.glows)).add_records(std::span(nebulae.cores));
-        key.add_records(std::span(nebulae.clouds)).add_records(std::span(rings));
-        key.add_value(sight.map_size).add_records(std::span(sight.counters));
-        return key;
-    }
 };
 
 Renderer::Renderer(std::shared_ptr<vindle::Vindle> engine, Assets assets, kimbly::rng::Rng& stars)
@@ -99,7 +86,9 @@ Renderer::Renderer(std::shared_ptr<vindle::Vindle> engine, Assets assets, kimbly
 
 void Renderer::draw(const DrawArgs& args) {
     const Frame frame = build(args);
-    cache_.draw(frame.key(args), args.framebuffer, [&] { draw(args, frame); });
+    // The glows drift and the buildings bob with the shown time: while it
+    // moves, no two pictures are the same.
+    cache_.draw(plan(args, frame), args.framebuffer, shown_time(args.state));
 }
 
 Renderer::Frame Renderer::build(const DrawArgs& args) {
@@ -116,32 +105,51 @@ Renderer::Frame Renderer::build(const DrawArgs& args) {
     add_building(frame, args, scene, alive, assets_.buildings.turret, model::EntityType::Turret, false);
     add_building(frame, args, scene, alive, assets_.buildings.home, model::EntityType::House, false);
     if (bullets_shown(args.state.t)) frame.bullets = bullets(scene);
-    const double time = static_cast<double>(args.state.game.current_tick) + args.state.t;
-    frame.nebulae = nebulae(args.state.game, time, noise_, log_);
+    frame.nebulae = nebulae(args.state.game, shown_time(args.state), noise_, log_);
     if (explosions_shown(args.state.t, args.state.previous.has_value())) frame.explosions = explosions(scene);
     frame.rings = health_rings(scene, alive);
     frame.sight = fog::visible_cells(args.state.game, args.player_filter);
     return frame;
 }
 
-void Renderer::draw(const DrawArgs& args, const Frame& frame) {
+FramePlan Renderer::plan(const DrawArgs& args, const Frame& frame) {
+    ovra::Framebuffer& target = args.framebuffer;
+    const camera::Camera& camera = args.camera;
+    FramePlan plan(camera, target.size());
     // First, so that the layer is drawn while the picture under it is.
-    glow_layer_.cover(args.framebuffer.size(), args.camera, assets_.glow, frame.nebulae.glows, GLOW_REACH,
-                      CLOUD_COLOR_ONE, CLOUD_COLOR_TWO);
-    ovra::draw::clear(args.framebuffer, BACKGROUND_COLOR, 1.0f);
-    sprites_.draw(args.framebuffer, args.camera, assets_.glow, stars_);
+    plan.add([this, &target, &camera](const std::vector<Billboard>& glows) {
+        glow_layer_.cover(target.size(), camera, assets_.glow, glows, GLOW_REACH, CLOUD_COLOR_ONE, CLOUD_COLOR_TWO);
+    }, frame.nebulae.glows);
+    plan.add([this, &target, &camera] {
+        ovra::draw::clear(target, BACKGROUND_COLOR, 1.0f);
+        sprites_.draw(target, camera, assets_.glow, stars_);
+    });
     while (fleet_.size() < frame.fleet.size()) fleet_.push_back(empty_buffer<obj::InstanceTransform>(engine_->ovra()));
     for (std::size_t i = 0; i < frame.fleet.size(); ++i) {
         const Frame::Models& models = frame.fleet[i];
-        models_.draw(args.framebuffer, args.camera, *models.mesh, *models.texture, models.placements, fleet_[i]);
+        plan.add([this, &target, &camera, i](obj::Mesh* mesh, const ovra::Texture2d* texture,
+                                             const std::vector<ModelPlacement>& placements) {
+            models_.draw(target, camera, *mesh, *texture, placements, fleet_[i]);
+        }, models.mesh, models.texture, models.placements);
     }
-    if (frame.bullets) sprites_.draw(args.framebuffer, args.camera, assets_.bullet, refill(bullets_, *frame.bullets));
-    draw_resources(args, frame.nebulae);
+    if (frame.bullets) {
+        plan.add([this, &target, &camera](const std::vector<Billboard>& bullets) {
+            sprites_.draw(target, camera, assets_.bullet, refill(bullets_, bullets));
+        }, *frame.bullets);
+    }
+    plan.add([this, &target, &camera](const std::vector<obj::Instance>& cores, const std::vector<obj::Instance>& clouds) {
+        draw_resources(target, camera, cores, clouds);
+    }, frame.nebulae.cores, frame.nebulae.clouds);
     if (frame.explosions) {
-        sprites_.draw(args.framebuffer, args.camera, assets_.explosion, refill(explosions_, *frame.explosions));
+        plan.add([this, &target, &camera](const std::vector<Billboard>& explosions) {
+            sprites_.draw(target, camera, assets_.explosion, refill(explosions_, explosions));
+        }, *frame.explosions);
     }
-    rings_.draw(args.framebuffer, args.camera, refill(health_rings_, frame.rings));
-    fog_.draw(args.framebuffer, args.camera, frame.sight);
+    plan.add([this, &target, &camera](const std::vector<Ring>& rings) {
+        rings_.draw(target, camera, refill(health_rings_, rings));
+    }, frame.rings);
+    plan.add([this, &target, &camera](const model::SightGrid& sight) { fog_.draw(target, camera, sight); }, frame.sight);
+    return plan;
 }
 
 void Renderer::add_spaceships(Frame& frame, const DrawArgs& args, const AliveIndex& alive, model::EntityType type,
@@ -168,12 +176,14 @@ void Renderer::add_building(Frame& frame, const DrawArgs& args, const Scene& sce
     }
 }
 
-void Renderer::draw_resources(const DrawArgs& args, const Nebulae& look) {
-    glow_layer_.lay(args.framebuffer, CLOUD_COLOR_ONE, CLOUD_COLOR_TWO);
+void Renderer::draw_resources(ovra::Framebuffer& target, const camera::Camera& camera,
+                              const std::vector<obj::Instance>& cores, const std::vector<obj::Instance>& clouds) {
+    // The glows were drawn into their layer by the frame's first draw.
+    glow_layer_.lay(target, CLOUD_COLOR_ONE, CLOUD_COLOR_TWO);
     const auto cloud = assets_.cloud.meshes.find(CLOUD_MESH);
     if (cloud == assets_.cloud.meshes.end()) kimbly::panic("no entry found for key");
-    models_.draw_untextured(args.framebuffer, args.camera, cloud->second, look.cores, cores_);
-    models_.draw_untextured(args.framebuffer, args.camera, cloud->second, look.clouds, clouds_);
+    models_.draw_untextured(target, camera, cloud->second, cores, cores_);
+    models_.draw_untextured(target, camera, cloud->second, clouds, clouds_);
 }
 
 }  // namespace velmora::renderer::space

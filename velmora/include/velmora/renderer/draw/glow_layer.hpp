@@ -1,8 +1,10 @@
 #pragma once
-// The resource glows drawn at half the framebuffer's resolution and laid
-// over the picture in one pass. The glows cover most of the board dozens of
-// times over with soft, slowly varying light, which is nearly all of the
-// space view's blending; at half resolution it is a quarter of the work.
+// The resource glows drawn at a third of the framebuffer's resolution and
+// laid over the picture in one pass. The glows cover most of the board
+// dozens of times over with soft, slowly varying light, which is nearly all
+// of the space view's blending; at a third of the resolution it is a ninth
+// of the work, and the light, smooth over several pixels, changes by a
+// level or so from what the full resolution gives.
 //
 // Every glow's colour is a mix of the same two colours, c = one × f + two ×
 // (1 − f), over a white texture. Laying glows with alphas a_i over a
@@ -32,6 +34,9 @@
 #include "velmora/renderer/draw/sprite.hpp"
 
 namespace velmora::renderer {
+
+// The layer has one texel for LAYER_SCALE × LAYER_SCALE pixels of the picture.
+inline constexpr std::size_t LAYER_SCALE = 3;
 
 extern const std::string_view GLOW_COVER_PROGRAM;
 extern const std::string_view GLOW_BLEND_PROGRAM;

@@ -10,6 +10,7 @@
 #include "velmora/renderer/broken_data.hpp"
 #include "velmora/renderer/draw/ez.hpp"
 #include "velmora/renderer/draw/frame_cache.hpp"
+#include "velmora/renderer/draw/frame_plan.hpp"
 #include "velmora/renderer/draw/assets.hpp"
 #include "velmora/renderer/draw_args.hpp"
 #include "velmora/renderer/schematic.hpp"
@@ -28,7 +29,8 @@ private:
 
     const ovra::Texture2d& texture(Icon icon) const;
     Frame build(const DrawArgs& args);
-    void draw(const DrawArgs& args, const Frame& frame);
+    // The frame's draws, in drawing order.
+    FramePlan plan(const DrawArgs& args, const Frame& frame) const;
 
     Ez ez_;
     Assets assets_;

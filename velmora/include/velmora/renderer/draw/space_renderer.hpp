@@ -16,6 +16,7 @@
 #include "velmora/renderer/draw/circle_bar.hpp"
 #include "velmora/renderer/draw/fog_plane.hpp"
 #include "velmora/renderer/draw/frame_cache.hpp"
+#include "velmora/renderer/draw/frame_plan.hpp"
 #include "velmora/renderer/draw/glow_layer.hpp"
 #include "velmora/renderer/draw/model_renderer.hpp"
 #include "velmora/renderer/draw/sprite.hpp"
@@ -42,12 +43,14 @@ private:
     struct Frame;
 
     Frame build(const DrawArgs& args);
-    void draw(const DrawArgs& args, const Frame& frame);
+    // The frame's draws, in drawing order.
+    FramePlan plan(const DrawArgs& args, const Frame& frame);
     void add_spaceships(Frame& frame, const DrawArgs& args, const AliveIndex& alive, model::EntityType type,
                         Spaceship& ship);
     void add_building(Frame& frame, const DrawArgs& args, const Scene& scene, const AliveIndex& alive,
                       Building& building, model::EntityType type, bool spin);
-    void draw_resources(const DrawArgs& args, const Nebulae& look);
+    void draw_resources(ovra::Framebuffer& target, const camera::Camera& camera,
+                        const std::vector<obj::Instance>& cores, const std::vector<obj::Instance>& clouds);
 
     std::shared_ptr<vindle::Vindle> engine_;
     Assets assets_;

@@ -125,7 +125,7 @@ kimbly::ColorF32 glow_mix(float f, float alpha) {
 
 // Overlapping glows of both ends of the mix and between, faint, strong and
 // above full alpha, laid in order over a picture: away from their edges,
-// which the half resolution softens, the layer leaves the colours that
+// which the layer's lower resolution softens, the layer leaves the colours that
 // drawing each sprite straight into the picture leaves. Alpha differs and
 // plays no part in a picture.
 TEST_F(BillboardGlTest, GlowLayerLeavesTheColoursOfTheSpritesDrawnInOrder) {
@@ -162,14 +162,15 @@ TEST_F(BillboardGlTest, GlowLayerLeavesTheColoursOfTheSpritesDrawnInOrder) {
 
 // The layer is laid only over the part of the picture its glows reach:
 // glows at the edge, turned or small, all show in full colour, and nothing
-// shows away from them.
+// shows away from them. Small is a few of the layer's texels across (one
+// texel is three pixels); a glow narrower than that is dimmed by the layer.
 TEST_F(BillboardGlTest, GlowLayerShowsEveryGlowWhereverItLies) {
     GlowLayer glows(engine);
     auto white = ovra::Texture2d::new_with(ovra, {1, 1}, [](kimbly::Vec2Usize) { return kimbly::ColorF32{1, 1, 1, 1}; });
     const kimbly::ColorF32 one{1, 0, 0, 1};
     const kimbly::ColorF32 two{0, 0, 1, 1};
     const std::vector<sprite::Instance> sprites{
-        {{-3.8f, 0, 0}, 0, 1, one}, {{3, 3, 0}, 0.7f, 0.5f, one}, {{0, -2, 0}, 0, 0.3f, one}};
+        {{-3.8f, 0, 0}, 0, 1, one}, {{3, 3, 0}, 0.7f, 0.5f, one}, {{0, -2, 0}, 0, 0.5f, one}};
     auto& target = target_of({64, 64});
     // 8 pixels a cell, the origin in the middle.
     glows.draw(target, top_down({0, 0}, 4), white, sprites, 1.0f, one, two);

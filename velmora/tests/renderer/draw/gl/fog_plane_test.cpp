@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <ovra/draw.hpp>
 #include <ovra/testing/gl_test.hpp>
 #include <vindle/shader_lib.hpp>
@@ -41,6 +43,26 @@ TEST_F(FogPlaneGl, HalvesUnseenCellsAndTheSurroundings) {
     EXPECT_NEAR(cell_pixel(-1, 3)[0], 128, 2);  // outside the map
     EXPECT_NEAR(cell_pixel(4, 4)[1], 128, 2);
     EXPECT_EQ(fog.texture().size(), (kimbly::Vec2Usize{6, 6}));
+}
+
+// The plane is drawn in two parts, the map with its ring textured and the
+// rest in one colour. With every cell unseen the whole plane halves the
+// picture alike: a pixel along the edge between the parts blended twice, or
+// by neither, would stand out. The camera turns and tilts the edge across
+// the pixels.
+TEST_F(FogPlaneGl, PlaneOfAnUnseenMapHalvesEveryPixelOnce) {
+    auto target = ovra::Texture2d::new_uninitialized(ovra, {160, 120});
+    ovra::Framebuffer framebuffer(ovra, target);
+    ovra::draw::clear(framebuffer, kimbly::ColorF32{1, 1, 1, 1}, 1.0f);
+    vindle::shader_lib::ShaderLib library(ovra);
+    velmora::renderer::fog::Data fog(library, ovra);
+    const velmora::model::SightGrid sight{5, std::vector<velmora::model::SightGrid::Counter>(25, 0)};
+    fog.draw(framebuffer, velmora::camera::Camera{{2.5f, 2.5f}, 0.3f, 1.1f, 6.0f, true}, sight);
+
+    const auto pixels = read_pixels(framebuffer);
+    int off = 0;
+    for (std::size_t i = 0; i < pixels.size(); i += 4) off += std::abs(int(pixels[i]) - 128) > 1;
+    EXPECT_EQ(off, 0);
 }
 
 // A map seen from afar, two cells a pixel, with every other column of cells

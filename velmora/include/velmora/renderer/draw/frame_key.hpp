@@ -1,0 +1,47 @@
+#pragma once
+// What a view's picture was drawn from, summed up: the bytes of every
+// instance list the view hands the GPU, the textures and meshes it binds,
+// the camera's matrices and the framebuffer size. Equal keys mean an equal
+// picture (see FrameCache).
+#include <cstddef>
+#include <span>
+#include <type_traits>
+#include <vector>
+
+#include <kimbly/vec2.hpp>
+
+#include "velmora/camera.hpp"
+
+namespace velmora::renderer {
+
+class FrameKey {
+public:
+    // The records' bytes and their number, so that neighbouring lists cannot
+    // trade records unnoticed. Records must have no padding, as every
+    // instance record of the views has (their sizes are tested).
+    template <class T>
+    FrameKey& add_records(std::span<const T> records) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        add_value(records.size());
+        const auto bytes = std::as_bytes(records);
+        bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+        return *this;
+    }
+    // One value without padding, such as a size or the address of a texture.
+    template <class T>
+    FrameKey& add_value(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        const auto bytes = std::as_bytes(std::span<const T, 1>(&value, 1));
+        bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+        return *this;
+    }
+    // The camera's matrices at `framebuffer_size`, and that size.
+    FrameKey& add_camera(const camera::Camera& camera, kimbly::Vec2Usize framebuffer_size);
+
+    bool operator==(const FrameKey&) const = default;
+
+private:
+    std::vector<std::byte> bytes_;
+};
+
+}  // namespace velmora::renderer
