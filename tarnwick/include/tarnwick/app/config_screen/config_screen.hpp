@@ -241,8 +241,8 @@ vindle::ui::WidgetBox ConfigScreen<G, R, RP>::ui() {
                                   text_button(ConfigButton::WatchReplay, translate("watch a replay")))));
 
     if (acted_on(ConfigButton::SaveConfig)) save_config();
-    ui::WidgetBox save_line =
-        ui::boxed(ui::Padding(GAP, 0, 0, 0, text_button(ConfigButton::SaveConfig, translate("save config"))));
+    auto save_button = text_button(ConfigButton::SaveConfig, translate("save config"));
+    ui::WidgetBox save_line;
     if (refusal_.message()) {
         // In the gap above "save config", below the buttons, so that the
         // refused action can be tried again and nothing moves.
@@ -250,7 +250,9 @@ vindle::ui::WidgetBox ConfigScreen<G, R, RP>::ui() {
         save_line = ui::boxed(ui::column(
             ui::Padding(MARGIN, 0, MARGIN, 0,
                         ui::Align(centre, label(theme, *refusal_.message(), CAPTION_SIZE, FAILURE_COLOR))),
-            ui::Align(centre, text_button(ConfigButton::SaveConfig, translate("save config")))));
+            ui::Align(centre, std::move(save_button))));
+    } else {
+        save_line = ui::boxed(ui::Padding(GAP, 0, 0, 0, std::move(save_button)));
     }
 
     return ui::boxed(ui::Align(
