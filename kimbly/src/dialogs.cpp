@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "kimbly/dialogs/process_backend.hpp"
-#include "pakko/file_io.hpp"
+#include "kimbly/file_replacement.hpp"
 
 namespace kimbly {
 namespace {
@@ -41,11 +41,9 @@ std::shared_ptr<Backend> set_backend(std::shared_ptr<Backend> backend) {
 void save_file(std::string_view title, std::string_view default_name, const ContentWriter& write) {
     const auto path = current_backend()->save_file(title, default_name);
     if (!path) return;
-    pakko::FileWriter writer(*path, SAVE_BUFFER_SIZE);
-    write(writer);
-    // The last buffered bytes reach the file only here; a full disk shows up
-    // now, and must not pass for a saved file.
-    writer.flush();
+    FileReplacement file(*path, SAVE_BUFFER_SIZE);
+    write(file.writer());
+    file.commit();
 }
 
 std::optional<std::filesystem::path> select_file(std::string_view title) {

@@ -27,6 +27,8 @@ void default_hook(const PanicInfo& info) { write_stderr(describe(info) + "\n"); 
 
 std::atomic<PanicHook> current_hook{&default_hook};
 
+std::atomic<bool> fatal_stop_outlived{false};
+
 // A hook that itself stops must not recurse into the hook forever.
 thread_local bool in_hook = false;
 
@@ -90,10 +92,12 @@ bool catch_panic(const std::function<void()>& fn, std::source_location location)
 
 void install_terminate_handler() { std::set_terminate(&terminate_handler); }
 
+void outlive_fatal_stop() { fatal_stop_outlived.store(true); }
+
 int run_main(const std::function<int()>& body) {
     int status = PANIC_EXIT_STATUS;
     catch_panic([&] { status = body(); });
-    return status;
+    return fatal_stop_outlived.load() ? PANIC_EXIT_STATUS : status;
 }
 
 }  // namespace kimbly

@@ -139,6 +139,16 @@ TEST(PanicExit, MainEndsWith101AndTheMessageOnStandardError) {
 
 TEST(PanicExit, RunMainPassesTheStatusThrough) { EXPECT_EQ(run_main([] { return 3; }), 3); }
 
+// A thread's fatal stop that its owner could only log still ends the process
+// as a fatal stop, even after the rest of the program went on to succeed.
+TEST(PanicExit, AnOutlivedStopEndsMainWith101) {
+    EXPECT_EXIT(std::exit(run_main([] {
+                    outlive_fatal_stop();
+                    return 0;
+                })),
+                ::testing::ExitedWithCode(PANIC_EXIT_STATUS), "");
+}
+
 TEST(PanicExit, TerminateReportsTheExceptionAndEndsWith101) {
     EXPECT_EXIT(
         {

@@ -203,6 +203,9 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
          "Failed to open game log file: "},
         {"replay folder missing", match_config(R"({"Empty": null}, {"Empty": null})"),
          {"--save-replay", path("no/folder/match.log").string()}, "Failed to create replay file: "},
+        // The initial state is written at once, before any tick.
+        {"full disk for the game log", match_config(R"({"Empty": null}, {"Empty": null})"),
+         {"--save-replay", "/dev/full"}, "Failed to write replay: No space left on device (os error 28)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

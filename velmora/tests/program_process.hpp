@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -48,7 +49,10 @@ struct Outcome {
 // One run of the program, with its output in files of its own folder.
 class Process {
 public:
-    Process(const fs::path& dir, std::vector<std::string> args, std::vector<std::string> extra_env = {})
+    // `file_size_limit`: no file the program writes may grow past it, as on a
+    // disk that fills up; a write beyond it fails, and never kills the program.
+    Process(const fs::path& dir, std::vector<std::string> args, std::vector<std::string> extra_env = {},
+            std::optional<rlim_t> file_size_limit = std::nullopt)
         : out_(dir / "stdout.txt"), err_(dir / "stderr.txt") {
         std::vector<std::string> env;
         for (char** entry = environ; *entry; ++entry) {
@@ -75,8 +79,16 @@ public:
         posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+        // A signal ignored here stays ignored in the program.
+        const auto xfsz = file_size_limit ? std::signal(SIGXFSZ, SIG_IGN) : SIG_ERR;
         if (posix_spawn(&pid_, EXE.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+        if (xfsz != SIG_ERR) std::signal(SIGXFSZ, xfsz);
         posix_spawn_file_actions_destroy(&actions);
+        if (file_size_limit && pid_ > 0) {
+            // Whenever it takes hold, every later write past the limit fails.
+            const rlimit limit{*file_size_limit, *file_size_limit};
+            EXPECT_EQ(::prlimit(pid_, RLIMIT_FSIZE, &limit, nullptr), 0);
+        }
     }
     Process(const Process&) = delete;
     ~Process() {

@@ -15,11 +15,13 @@ namespace kimbly {
 // Writes a file's content into the sink; failures are thrown as pakko::IoError.
 using ContentWriter = std::function<void(pakko::Writer&)>;
 
-// Asks for a file name with the save dialog, creates (or truncates) the file
-// and runs `write` over a buffered writer of 8192 bytes, then flushes it.
-// Cancelling writes nothing and does not call `write`. A failure to create the
-// file, the error thrown by `write` and a failure of the final flush are all
-// thrown as pakko::IoError, so a full disk never passes for a saved file.
+// Asks for a file name with the save dialog and runs `write` over a buffered
+// writer of 8192 bytes into a FileReplacement of that file, which replaces
+// the old file only once the new one is whole. Cancelling writes nothing and
+// does not call `write`. A failure of the file is thrown as FileError, which
+// names the chosen path; `write`'s own errors are thrown as they are. Either
+// way the old file is left as it was, and a full disk never passes for a
+// saved file.
 void save_file(std::string_view title, std::string_view default_name, const ContentWriter& write);
 
 // Asks for an existing file with the open dialog; none when cancelled.

@@ -74,7 +74,14 @@ bool catch_panic(const std::function<void()>& fn,
 // PANIC_EXIT_STATUS.
 void install_terminate_handler();
 
-// Runs the body of main: a fatal stop ends it with PANIC_EXIT_STATUS.
+// Records a fatal stop that the program outlives: one that ended a thread
+// whose owner could only log it (a destructor must never stop the program).
+// The process still ends as after any fatal stop: run_main then returns
+// PANIC_EXIT_STATUS however its body ends.
+void outlive_fatal_stop();
+
+// Runs the body of main: a fatal stop, in it or outlived, ends it with
+// PANIC_EXIT_STATUS.
 int run_main(const std::function<int()>& body);
 
 }  // namespace kimbly

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -45,6 +46,19 @@ protected:
         }
         screen->ui();
     }
+    // Refuses a replay that does not exist, as a click on "watch a replay" would.
+    void refuse_something() {
+        doubles.dialogs->answers.push_back(doubles.folder.path / "missing");
+        click(screen->button(ConfigButton::WatchReplay));
+        ASSERT_FALSE(screen->transition().has_value());
+        ASSERT_TRUE(screen->refusal().has_value());
+    }
+    // Lays the screen out in the window, as a frame does.
+    void draw() {
+        ovra::Framebuffer window(engine.vindle->ovra());
+        screen->draw(window);
+    }
+    static std::string quoted(const std::filesystem::path& path) { return fmt::format("{:?}", path.string()); }
     std::filesystem::path file(const std::string& name, const std::string& content) {
         auto path = doubles.folder.path / name;
         std::ofstream(path, std::ios::binary) << content;
@@ -153,17 +167,24 @@ TEST_F(ConfigScreenTest, AFileThatCannotServeLeavesTheScreenWhereItWasAndSaysWhy
         std::filesystem::path chosen;
         std::string shown;  // the start of the message
     };
+    const std::string no_file = ": No such file or directory (os error 2)";
     const Case cases[] = {
-        {"replay that does not exist", ConfigButton::WatchReplay, std::nullopt, missing, "Failed to load replay: "},
-        {"replay that is not a game log", ConfigButton::WatchReplay, std::nullopt, text, "Failed to load replay: "},
+        {"replay that does not exist", ConfigButton::WatchReplay, std::nullopt, missing,
+         "Failed to load replay: " + quoted(missing) + no_file},
+        {"replay that is not a game log", ConfigButton::WatchReplay, std::nullopt, text,
+         "Failed to load replay: " + quoted(text) + " is not a game log: "},
+        {"replay that is a folder", ConfigButton::WatchReplay, std::nullopt, doubles.folder.path,
+         "Failed to load replay: " + quoted(doubles.folder.path) + ": Is a directory (os error 21)"},
         {"replay path that is not UTF-8", ConfigButton::WatchReplay, std::nullopt, not_utf8,
          "Failed to load replay: path contains invalid UTF-8 characters"},
         {"repeat of a file that does not exist", ConfigButton::RepeatGame, std::nullopt, missing,
-         "Failed to open game log file: "},
+         "Failed to open game log file: " + quoted(missing) + no_file},
         {"repeat of a file that is not a game log", ConfigButton::RepeatGame, std::nullopt, text,
-         "Failed to read game log: "},
-        {"start from a state that does not exist", ConfigButton::Start, missing, {}, "Failed to read file: "},
-        {"start from a state that does not parse", ConfigButton::Start, text, {}, "Failed to parse file: "},
+         "Failed to read game log: " + quoted(text) + " is not a game log: "},
+        {"start from a state that does not exist", ConfigButton::Start, missing, {},
+         "Failed to read file: " + quoted(missing) + no_file},
+        {"start from a state that does not parse", ConfigButton::Start, text, {},
+         "Failed to parse file: " + quoted(text) + ": "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,30 +215,81 @@ TEST_F(ConfigScreenTest, StartFromASavedStateNeedsOnePlayerPerRow) {
         std::optional<std::string> refusal;
     };
     const Case cases[] = {
-        {1, "Failed to parse file: the game state has 1 players, fewer than the 2 players chosen"},
+        {1, "Failed to start the game: the game state {} has 1 players, fewer than the 2 players chosen"},
         {2, std::nullopt},
-        {4, "Failed to parse file: the game state has 4 players, more than the 2 players chosen"},
+        {4, "Failed to start the game: the game state {} has 4 players, more than the 2 players chosen"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.players);
-        doubles.dialogs->answers.push_back(
-            file(std::to_string(c.players) + ".json", velmora::testing::saved_first_state(c.players)));
+        const auto state = file(std::to_string(c.players) + ".json", velmora::testing::saved_first_state(c.players));
+        doubles.dialogs->answers.push_back(state);
         press(ConfigButton::LoadGameState);
         click(screen->button(ConfigButton::Start));
         EXPECT_EQ(screen->transition().has_value(), !c.refusal.has_value());
-        EXPECT_EQ(screen->refusal(), c.refusal);
+        if (c.refusal) {
+            EXPECT_EQ(screen->refusal(), fmt::format(fmt::runtime(*c.refusal), quoted(state)));
+        } else {
+            EXPECT_EQ(screen->refusal(), std::nullopt);
+        }
     }
 }
 
 TEST_F(ConfigScreenTest, AConfigThatCannotBeWrittenIsNotReportedAsSavedAndTheScreenSaysSo) {
-    doubles.dialogs->answers.push_back(doubles.folder.path / "no such folder" / "config.json");
+    const auto target = doubles.folder.path / "no such folder" / "config.json";
+    doubles.dialogs->answers.push_back(target);
     press(ConfigButton::SaveConfig);
     EXPECT_FALSE(std::filesystem::exists(doubles.folder.path / "no such folder"));
     EXPECT_FALSE(screen->transition().has_value());
-    ASSERT_TRUE(screen->refusal().has_value());
-    EXPECT_EQ(screen->refusal()->rfind("Failed to save config: ", 0), 0u) << *screen->refusal();
+    EXPECT_EQ(screen->refusal(), "Failed to save config: " + quoted(target) + ": No such file or directory (os error 2)");
     press(ConfigButton::AddPlayer);
     EXPECT_FALSE(screen->refusal().has_value());
+}
+
+// A person clicks wherever the next action is: any click on the screen ends
+// the showing of a refusal, on a button of the screen's own or not.
+TEST_F(ConfigScreenTest, AnyClickOnTheScreenClearsTheRefusal) {
+    struct Case {
+        std::string name;
+        std::function<kimbly::AabbF64()> place;  // where the click lands, once laid out
+    };
+    const Case cases[] = {
+        {"the preset button", [&] { return editor().button().core().position; }},
+        {"a player-type button", [&] { return screen->rows()[0]->kind_button().core().position; }},
+        {"an empty corner", [] { return kimbly::AabbF64{0, 4, 0, 4}; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        refuse_something();
+        draw();
+        const kimbly::AabbF64 box = c.place();
+        const kimbly::Vec2F64 centre{(box.x_min + box.x_max) / 2, (box.y_min + box.y_max) / 2};
+        screen->handle_event(vindle::events::MouseDown{centre, vindle::events::MouseButton::Left});
+        screen->handle_event(vindle::events::MouseUp{centre, vindle::events::MouseButton::Left});
+        EXPECT_FALSE(screen->refusal().has_value());
+    }
+}
+
+// The refusal takes room that was already there: no button moves when it
+// appears.
+TEST_F(ConfigScreenTest, ARefusalMovesNothingOnTheScreen) {
+    make_rows_ready();
+    auto places = [&] {
+        draw();
+        std::vector<std::string> boxes;
+        auto add = [&](const vindle::ui::Button& button) {
+            const auto& box = button.core().position;
+            boxes.push_back(fmt::format("x {}-{}, y {}-{}", box.x_min, box.x_max, box.y_min, box.y_max));
+        };
+        for (std::size_t b = 0; b <= static_cast<std::size_t>(ConfigButton::RemovePlayer); ++b) {
+            add(screen->button(static_cast<ConfigButton>(b)));
+        }
+        add(editor().button());
+        for (auto& row : screen->rows()) add(row->kind_button());
+        return boxes;
+    };
+    const auto before = places();
+    refuse_something();
+    EXPECT_EQ(places(), before);
 }
 
 }  // namespace

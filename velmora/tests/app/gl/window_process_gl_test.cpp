@@ -41,14 +41,15 @@ class WindowProcess : public ProgramTest {
 protected:
     // Runs the program with `args`, saves what its window shows as `picture`
     // in the build folder after `shown_for`, then closes the window; the
-    // program must then end within `exit_within`.
+    // program must then end within `exit_within` with `status`.
     Look run_and_close(std::vector<std::string> args, const std::string& picture, std::chrono::seconds shown_for,
-                       std::chrono::seconds exit_within = 60s) {
+                       std::chrono::seconds exit_within = 60s, int status = 0,
+                       std::optional<rlim_t> file_size_limit = std::nullopt) {
         Look look;
         velmora::testing::XServer server;
         EXPECT_TRUE(server.display().has_value()) << "no X server";
         if (!server.display()) return look;
-        Process process(dir_, std::move(args), {"DISPLAY=" + *server.display()});
+        Process process(dir_, std::move(args), {"DISPLAY=" + *server.display()}, file_size_limit);
         velmora::testing::X11Session x11(*server.display());
         EXPECT_TRUE(x11.open());
         auto window = x11.find("Velmora", process.pid(), 60s);
@@ -63,10 +64,13 @@ protected:
             EXPECT_TRUE(ovra::testing::write_png(fmt::format("{}/{}", VELMORA_BINARY_DIR, picture), look.size, look.pixels));
             x11.close(*window);
         }
-        const Outcome outcome = process.wait_at_most(exit_within);
-        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        outcome_ = process.wait_at_most(exit_within);
+        EXPECT_EQ(outcome_.status, status) << outcome_.err;
         return look;
     }
+
+    // How the last run_and_close ended.
+    Outcome outcome_;
 
     static bool uniform(const Pixels& pixels) {
         for (std::size_t i = 4; i < pixels.size(); ++i) {
@@ -145,6 +149,25 @@ TEST_F(WindowProcess, ClosingTheWindowEndsTheProgramWhileAClientStaysSilent) {
     run_and_close({"--config", config_path, "--save-replay", path("live.log").string()}, "window_silent_client.png",
                   LOOK_AFTER, 5s);
     EXPECT_GE(decode_log(path("live.log")).size(), 1u);
+}
+
+// The disk fills once the match has begun: the match stops, the window stays
+// for a look at what was played, and closing it ends the program as a fatal
+// stop does, since the log the user asked for is not whole.
+TEST_F(WindowProcess, AGameLogThatFailsMidMatchEndsTheProgramAsAFailure) {
+    // A whole map: its initial state is larger than all the program logs
+    // (which the limit binds too), and fits; the first tick does not.
+    const std::string config_path =
+        config("config.json", R"({"seed": 11, "game": {"Create": "Round1"}, "players": ["QuickStart", "QuickStart"]})");
+    pakko::VecWriter initial;
+    pakko::write(initial, velmora::new_full(velmora::testing::quick_start_match(11)).strategy().game());
+    const auto limit = static_cast<rlim_t>(initial.bytes().size() + 1);
+    ASSERT_GT(limit, 50'000u);
+
+    run_and_close({"--config", config_path, "--save-replay", path("live.log").string()}, "window_log_failed.png", 4s,
+                  60s, kimbly::PANIC_EXIT_STATUS, limit);
+    EXPECT_TRUE(contains(outcome_.err, "Failed to write replay: File too large (os error 27)")) << outcome_.err;
+    EXPECT_TRUE(contains(outcome_.err, "Failed to stop game processor thread")) << outcome_.err;
 }
 
 TEST_F(WindowProcess, ALiveMatchSavesTheSameTicksAsTheBatchModeOfItsSeed) {

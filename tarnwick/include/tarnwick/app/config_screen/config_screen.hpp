@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <fmt/format.h>
@@ -70,6 +71,9 @@ public:
         controller_.draw(*root, framebuffer);
     }
     void handle_event(vindle::events::Event event) override {
+        // Any click is the user's next action, which ends the showing of an
+        // earlier refusal, wherever on the screen it lands.
+        if (std::holds_alternative<vindle::events::MouseDown>(event)) refusal_.clear();
         auto root = ui();
         controller_.handle_event(*root, event);
     }
@@ -110,7 +114,8 @@ private:
     using Start = MatchStart<G>;
 
     // Whether the button was clicked since the last call; a click is the
-    // user's next action, which ends the showing of an earlier refusal.
+    // user's next action, which ends the showing of an earlier refusal (one
+    // that reaches the screen as an event has ended it already).
     bool acted_on(ConfigButton which) {
         if (!button(which).clicked()) return false;
         refusal_.clear();
@@ -209,12 +214,6 @@ vindle::ui::WidgetBox ConfigScreen<G, R, RP>::ui() {
     } else {
         start_area = ui::boxed(label(theme, translate("Waiting for players")));
     }
-    if (refusal_.message()) {
-        // Below the buttons, so that the refused action can be tried again.
-        start_area = ui::boxed(ui::column(
-            ui::Align(centre, std::move(start_area)),
-            ui::Align(centre, label(theme, *refusal_.message(), CAPTION_SIZE, FAILURE_COLOR))));
-    }
 
     ui::WidgetList cells;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
@@ -242,14 +241,25 @@ vindle::ui::WidgetBox ConfigScreen<G, R, RP>::ui() {
                                   text_button(ConfigButton::WatchReplay, translate("watch a replay")))));
 
     if (acted_on(ConfigButton::SaveConfig)) save_config();
-    auto save_line =
-        ui::Align(centre, ui::Padding(GAP, 0, 0, 0, text_button(ConfigButton::SaveConfig, translate("save config"))));
+    auto save_button = text_button(ConfigButton::SaveConfig, translate("save config"));
+    ui::WidgetBox save_line;
+    if (refusal_.message()) {
+        // In the gap above "save config", below the buttons, so that the
+        // refused action can be tried again and nothing moves.
+        constexpr double MARGIN = (GAP - CAPTION_SIZE) / 2;
+        save_line = ui::boxed(ui::column(
+            ui::Padding(MARGIN, 0, MARGIN, 0,
+                        ui::Align(centre, label(theme, *refusal_.message(), CAPTION_SIZE, FAILURE_COLOR))),
+            ui::Align(centre, std::move(save_button))));
+    } else {
+        save_line = ui::boxed(ui::Padding(GAP, 0, 0, 0, std::move(save_button)));
+    }
 
     return ui::boxed(ui::Align(
         centre, ui::column(std::move(top_line),
                            ui::column(ui::Align(centre, std::move(players_line)), std::move(options_block),
                                       ui::Align(centre, ui::Padding(GAP, 0, 0, 0, std::move(start_area)))),
-                           std::move(save_line))));
+                           ui::Align(centre, std::move(save_line)))));
 }
 
 }  // namespace tarnwick::app::config_screen

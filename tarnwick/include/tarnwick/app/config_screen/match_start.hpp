@@ -50,11 +50,23 @@ std::optional<std::string> readable_name(const std::filesystem::path& path, Refu
 // Whether the path is UTF-8 text; false after refusing `what` with why.
 bool check_utf8(const std::filesystem::path& path, std::string_view what, Refusal& refusal);
 
-// Opens a file chosen in a dialog; none after refusing `what` with the error.
+// Opens a file chosen in a dialog; none after refusing `what` with the path
+// and the error.
 std::unique_ptr<FileSource> open_file(const std::filesystem::path& path, std::string_view what, Refusal& refusal);
 
-// The refusal of a game that does not have one player for each row.
-std::string player_count_mismatch(std::string_view source, std::size_t in_file, std::size_t chosen);
+// The quoted path, ": " and the error.
+std::string at_path(const std::filesystem::path& path, std::string_view error);
+
+// Why a file chosen as a game log could not be read, with its path: an error
+// of the system as it is, any other as a file that is not a game log.
+std::string game_log_failure(const std::filesystem::path& path, const std::exception& error);
+
+// Why a file whose game does not have one player for each row is refused.
+std::string player_count_mismatch(std::string_view source, const std::filesystem::path& path, std::size_t in_file,
+                                  std::size_t chosen);
+
+inline constexpr std::string_view START_FAILED = "Failed to start the game";
+inline constexpr std::string_view REPEAT_FAILED = "Failed to repeat the game";
 
 template <Game G>
 struct MatchStart {
@@ -63,16 +75,18 @@ struct MatchStart {
     // player, and a state's extra players would never be asked.
     static std::optional<processor::GameInit<G>> game(GameInitConfig<OptionsPresetOf<G>> config, std::size_t players,
                                                       Refusal& refusal) {
+        const auto* load = std::get_if<game_init_config::LoadFrom>(&config.value);
+        const std::filesystem::path path = load ? load->path : std::filesystem::path();
         try {
             auto init = load_game_init<G>(std::move(config));
             if (const G* state = std::get_if<G>(&init); state && GameTraits<G>::player_count(*state) != players) {
-                refusal.refuse(PARSE_STATE_FAILED,
-                               player_count_mismatch("game state", GameTraits<G>::player_count(*state), players));
+                refusal.refuse(START_FAILED,
+                               player_count_mismatch("game state", path, GameTraits<G>::player_count(*state), players));
                 return std::nullopt;
             }
             return init;
         } catch (const GameInitError& error) {
-            refusal.refuse(error.step(), error.cause());
+            refusal.refuse(error.step(), at_path(path, error.cause()));
             return std::nullopt;
         }
     }
@@ -87,7 +101,7 @@ struct MatchStart {
             game_log::validate_state(history.current_state().game);
             return history;
         } catch (const std::exception& error) {
-            refusal.refuse(FAILED, error.what());
+            refusal.refuse(FAILED, game_log_failure(path, error));
             return std::nullopt;
         }
     }
@@ -104,17 +118,19 @@ struct MatchStart {
             BufferedSource reader(std::move(peek));
             const G initial = game_log::read_initial_state<G>(reader);
             if (GameTraits<G>::player_count(initial) < players) {
-                refusal.refuse(READ_FAILED, player_count_mismatch("game log", GameTraits<G>::player_count(initial), players));
+                refusal.refuse(REPEAT_FAILED,
+                               player_count_mismatch("game log", path, GameTraits<G>::player_count(initial), players));
                 return nullptr;
             }
         } catch (const std::exception& error) {
-            refusal.refuse(READ_FAILED, error.what());
+            refusal.refuse(READ_FAILED, game_log_failure(path, error));
             return nullptr;
         }
         return open_file(path, OPEN_FAILED, refusal);
     }
 
-    // Through the save dialog; a file that could not be written whole is refused.
+    // Through the save dialog; a file that could not be written whole is
+    // refused, the old one kept. A failure of the file names its path.
     static void save_config(const FullOptionsOf<G>& options, Refusal& refusal) {
         try {
             kimbly::save_file(kimbly::localization::translate("save config"), "config.json",

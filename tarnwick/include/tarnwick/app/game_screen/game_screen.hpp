@@ -14,6 +14,7 @@
 #include <kimbly/dialogs.hpp>
 #include <kimbly/localization.hpp>
 #include <kimbly/logger.hpp>
+#include <kimbly/panic.hpp>
 #include <kimbly/poison_mutex.hpp>
 #include <vindle/context.hpp>
 #include <vindle/state.hpp>
@@ -62,10 +63,13 @@ public:
     GameScreen(const GameScreen&) = delete;
     GameScreen& operator=(const GameScreen&) = delete;
 
-    // The match thread is stopped and joined here; how it ended can only be logged.
+    // The match thread is stopped and joined here. A fatal stop that ended it
+    // (a game log that could not be written) can only be logged here, but the
+    // program still ends with the status of a fatal stop.
     ~GameScreen() override {
         if (processor_ && processor_->stop()) {
             kimbly::logger::error(LOG_TARGET, "{}", processor::background::STOP_FAILED);
+            kimbly::outlive_fatal_stop();
         }
     }
 

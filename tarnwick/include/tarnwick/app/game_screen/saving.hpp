@@ -1,7 +1,8 @@
 #pragma once
 // What the game screen writes through the save dialog: the shown game state
 // as JSON, and everything the history holds as a game log. A file that
-// cannot be written whole is logged; the match goes on.
+// cannot be written whole is logged, with its path, and the file it was to
+// replace stays as it was; the match goes on.
 #include <string_view>
 
 #include <kimbly/dialogs.hpp>

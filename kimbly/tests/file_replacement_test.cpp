@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kimbly/file_replacement.hpp"
+#include "test_support/files.hpp"
+#include "test_support/log_capture.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using kimbly::FileError;
+using kimbly::FileReplacement;
+using test_support::read_file;
+
+void put_text(pakko::Writer& writer, std::string_view text) {
+    writer.write_all(std::as_bytes(std::span(text.data(), text.size())));
+}
+
+// Writes `text` through a replacement of `path` and commits it.
+void replace(const fs::path& path, std::string_view text) {
+    FileReplacement file(path);
+    put_text(file.writer(), text);
+    file.commit();
+}
+
+class FileReplacementTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::path(testing::TempDir()) / "kimbly-replace-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        path_ = dir_ / "game.log";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+        return names;
+    }
+
+    fs::path dir_;
+    fs::path path_;
+};
+
+// A save that fails midway, whatever stops it, leaves the old file as it was
+// and no temporary file beside it.
+TEST_F(FileReplacementTest, AFailedSaveLeavesTheOldFileWhole) {
+    const std::string old_text = "a valid old game log";
+    // Several buffers, so that the failure falls in the middle of the writing.
+    const std::string new_text(100'000, 'n');
+    struct Case {
+        const char* name;
+        // Runs in a child that has the file-size limit set.
+        std::function<void(FileReplacement&)> save;
+        std::string thrown;  // the start of the error's text, when one is thrown
+    };
+    const std::vector<Case> cases = {
+        // The disk fills while the content is written.
+        {"disk full mid-write", [&](FileReplacement& file) { put_text(file.writer(), new_text); },
+         "\"" + path_.string() + "\": File too large"},
+        // The disk fills with the last buffered bytes.
+        {"disk full at commit",
+         [&](FileReplacement& file) {
+             put_text(file.writer(), new_text.substr(0, 4000));
+             file.commit();
+         },
+         "\"" + path_.string() + "\": File too large"},
+        // The content writer fails: nothing is committed.
+        {"writer fails", [&](FileReplacement& file) { put_text(file.writer(), "half"); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(path_, std::ios::binary) << old_text;
+        const auto save_on_a_full_disk = [&] {
+            // A full disk, as far as files of this child are concerned.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{2000, 2000};
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+            std::string thrown;
+            try {
+                FileReplacement file(path_);
+                c.save(file);
+            } catch (const FileError& error) {
+                thrown = error.what();
+            }
+            EXPECT_EQ(thrown.rfind(c.thrown, 0), 0u) << thrown;
+        };
+        IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, save_on_a_full_disk);
+        EXPECT_EQ(read_file(path_), old_text);
+        EXPECT_EQ(files(), std::vector<std::string>{"game.log"});
+    }
+}
+
+// Viewers and saves that write one file at the same time each get a
+// temporary file of their own: none fails for another's rename, and the file
+// is always one whole text.
+TEST_F(FileReplacementTest, WritersOfOneFileAtOnceNeverMeet) {
+    constexpr int WRITERS = 8;
+    constexpr int SAVES = 25;
+    std::vector<std::string> failures(WRITERS);
+    {
+        std::vector<std::jthread> writers;
+        for (int w = 0; w < WRITERS; ++w) {
+            writers.emplace_back([&, w] {
+                const std::string text(1000 + w, static_cast<char>('a' + w));
+                for (int i = 0; i < SAVES; ++i) {
+                    try {
+                        replace(path_, text);
+                    } catch (const FileError& error) {
+                        failures[w] = error.what();
+                    }
+                }
+            });
+        }
+    }
+    EXPECT_EQ(failures, std::vector<std::string>(WRITERS));
+    const std::string text = read_file(path_);
+    ASSERT_GE(text.size(), 1000u);
+    EXPECT_EQ(text, std::string(text.size(), text.front()));
+    EXPECT_EQ(files(), std::vector<std::string>{"game.log"});
+}
+
+// A device takes the bytes itself: it is written, never replaced, and its
+// failure is the save's.
+TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
+    std::string thrown;
+    try {
+        replace("/dev/full", "{}");
+    } catch (const FileError& error) {
+        thrown = error.what();
+    }
+    EXPECT_EQ(thrown, "\"/dev/full\": No space left on device (os error 28)");
+    struct stat device {};
+    ASSERT_EQ(::stat("/dev/full", &device), 0);
+    EXPECT_TRUE(S_ISCHR(device.st_mode));
+    EXPECT_NO_THROW(replace("/dev/null", "{}"));
+}
+
+}  // namespace
