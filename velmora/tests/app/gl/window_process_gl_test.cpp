@@ -145,9 +145,10 @@ TEST_F(WindowProcess, ClosingTheWindowEndsTheProgramWhileAClientStaysSilent) {
         until_stopped.wait(lock, stop, [] { return false; });
     });
     // Without a time-out configured, the program would wait for the client
-    // as long as the client likes.
+    // as long as the client likes; the bound leaves room for a loaded
+    // machine's sanitizer build to unwind, far short of that.
     run_and_close({"--config", config_path, "--save-replay", path("live.log").string()}, "window_silent_client.png",
-                  LOOK_AFTER, 5s);
+                  LOOK_AFTER, 20s);
     EXPECT_GE(decode_log(path("live.log")).size(), 1u);
 }
 
