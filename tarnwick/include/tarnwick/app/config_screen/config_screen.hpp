@@ -69,7 +69,7 @@ public:
         auto root = ui();
         controller_.draw(*root, framebuffer);
     }
-    void handle_event(vindle::events::Event event) override {
+    void handle_event(kimbly::events::Event event) override {
         auto root = ui();
         controller_.handle_event(*root, event);
     }
