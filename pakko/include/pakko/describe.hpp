@@ -200,6 +200,8 @@ constexpr bool same_member(A a, B b) {
     }
 }
 
+// Whether the member pointers of the fields and of the skipped members all
+// name different members: then each equals only itself.
 template <class T, class Skipped, class... Fields>
 constexpr bool names_each_member_once(const RecordDesc<T, Skipped, Fields...>& desc) {
     auto members = std::tuple_cat(desc.skipped.members, std::apply([](const auto&... fields) {
