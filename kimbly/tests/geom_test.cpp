@@ -1,5 +1,3 @@
-#include "kimbly/geom.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +10,11 @@
 #include <pakko/measure.hpp>
 #include <pakko/pakko.hpp>
 #include <pakko/schema.hpp>
+
+#include "kimbly/aabb.hpp"
+#include "kimbly/mat4.hpp"
+#include "kimbly/num.hpp"
+#include "kimbly/vec2.hpp"
 
 namespace kimbly {
 namespace {

@@ -16,9 +16,9 @@ using test_support::to_hex;
 
 namespace describe_stand_in {
 
-// Members whose types convert from nearly anything must still count once
-// each: texts, variants, optionals, containers, nested aggregates, arrays,
-// and members with default values.
+// Members whose types convert from nearly anything must still take one
+// initializer each: texts, variants, optionals, containers, nested
+// aggregates, std::array, and members with default values.
 struct Point {
     float x = 0;
     float y = 0;
@@ -35,9 +35,38 @@ struct Mixed {
 };
 struct Nothing {};
 
-static_assert(pakko::member_count<Point> == 2);
-static_assert(pakko::member_count<Mixed> == 8);
-static_assert(pakko::member_count<Nothing> == 0);
+static_assert(pakko::initializer_count<Point> == 2);
+static_assert(pakko::initializer_count<Mixed> == 8);
+static_assert(pakko::initializer_count<Nothing> == 0);
+
+// An array member is one field of the description, though each of its
+// elements takes an initializer of its own.
+struct WithArrays {
+    std::int32_t grid[2][3]{};
+    Point corners[2];
+    bool on = true;
+};
+static_assert(pakko::initializer_count<WithArrays> == 9);
+
+constexpr auto pakko_describe(pakko::Tag<WithArrays>) {
+    return pakko::record<WithArrays>("WithArrays", pakko::no_doc(), pakko::field("grid", &WithArrays::grid),
+                                     pakko::field("corners", &WithArrays::corners),
+                                     pakko::field("on", &WithArrays::on));
+}
+static_assert(pakko::describe<WithArrays>().field_count == 3);
+
+// A record with a constructor cannot be checked, and says so.
+class Constructed {
+public:
+    explicit Constructed(std::int32_t value) : value(value) {}
+    std::int32_t value;
+};
+
+constexpr auto pakko_describe(pakko::Tag<Constructed>) {
+    return pakko::unchecked_record<Constructed>("Constructed", pakko::no_doc(),
+                                                pakko::field("value", &Constructed::value));
+}
+static_assert(pakko::describe<Constructed>().field_count == 1);
 
 // A record that keeps a member out of every form on purpose.
 struct Cached {

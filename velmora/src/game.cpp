@@ -2,11 +2,8 @@
 
 #include <utility>
 
-#include <tarnwick/player/encode_buffer.hpp>
-
 #include "velmora/model/frames.hpp"
 #include "velmora/model/init.hpp"
-#include "velmora/model/player_view_encoding.hpp"
 #include "velmora/model/results.hpp"
 #include "velmora/model/turn.hpp"
 #include "velmora/renderer/debug_items.hpp"
@@ -23,15 +20,6 @@ Traits::PlayerView Traits::player_view(const Model& model, std::size_t player_in
 
 velmora::model::PreparedViews Traits::prepare_views(const Model& model) {
     return velmora::model::PreparedViews(model);
-}
-
-// Thousands of small fields: with every step inlined, none costs a call.
-// Gathered into vector registers first, as the straight-line vectoriser
-// would have them, the fields of an entity cost more than one plain store
-// each (measured: a tenth of the time of a Round1 view).
-[[gnu::flatten, gnu::optimize("no-tree-slp-vectorize")]] void Traits::encode_player_view(
-    const Model& model, std::size_t player_index, tarnwick::player::EncodeBuffer& out) {
-    out.append([&](auto& writer) { velmora::model::write_player_view(writer, model, player_index); });
 }
 
 // The processor hands over its own map and does not read it afterwards, so

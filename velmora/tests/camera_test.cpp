@@ -48,6 +48,8 @@ struct MappingCase {
     Vec2F32 pixel;
     Vec2F32 world;
 };
+// Test names and failures show the case by its name alone.
+void PrintTo(const MappingCase& c, std::ostream* out) { *out << c.name; }
 
 class CameraMapping : public testing::TestWithParam<MappingCase> {};
 
@@ -145,6 +147,8 @@ struct JsonReadCase {
     const char* text;
     const char* error;  // empty when the text reads as `expected`
 };
+// Test names and failures show the case by its name alone.
+void PrintTo(const JsonReadCase& c, std::ostream* out) { *out << c.name; }
 
 class CameraJsonRead : public testing::TestWithParam<JsonReadCase> {};
 

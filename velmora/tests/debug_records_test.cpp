@@ -54,6 +54,8 @@ struct DecodeCase {
     std::string error;  // empty when the bytes decode to `expected`
     pakko::ErrorKind kind = pakko::ErrorKind::Other;
 };
+// Test names and failures show the case by its name alone.
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<DecodeCase> decode_cases() {
     std::vector<DecodeCase> cases;

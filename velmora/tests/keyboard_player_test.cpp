@@ -203,6 +203,8 @@ struct OrderCase {
     HighLevelAction order;
     EntityAction action;
 };
+// Test names and failures show the case by its name alone.
+void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.name; }
 
 class RightClickOrders : public testing::TestWithParam<OrderCase> {};
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include <kimbly/panic.hpp>
 #include <velmora/model/default_properties.hpp>
 #include <velmora/model/model.hpp>
-#include <velmora/model/tick_frame.hpp>
 
 #include "model_test_support.hpp"
 #include "test_support/panic_message.hpp"
@@ -173,9 +173,11 @@ TEST(GameLog, InitialStateAndFiveTicksDecodeToTheFinalState) {
         next.entities.by_id[next.next_id] = Entity{next.next_id, 1, EntityType::Wall, {tick, 0}, 50, false};
         next.next_id += 1;
         if (tick == 2) next.entities.by_id.erase(5);
-        TickFrame frame{{Event{Attack{4, 3}}, Event{Attack{3, 4}}}, kimbly::diff(state, next)};
-        auto bytes = pakko::to_bytes(frame);
-        log.insert(log.end(), bytes.begin(), bytes.end());
+        // A tick of the log is its events, then the state's delta.
+        for (const auto& bytes : {pakko::to_bytes(std::vector<Event>{Event{Attack{4, 3}}, Event{Attack{3, 4}}}),
+                                  pakko::to_bytes(kimbly::diff(state, next))}) {
+            log.insert(log.end(), bytes.begin(), bytes.end());
+        }
         state = next;
     }
 
@@ -183,9 +185,8 @@ TEST(GameLog, InitialStateAndFiveTicksDecodeToTheFinalState) {
     auto replayed = pakko::read<Model>(reader);
     int frames = 0;
     while (reader.remaining() > 0) {
-        auto frame = pakko::read<TickFrame>(reader);
-        EXPECT_EQ(frame.events.size(), 2u);
-        kimbly::update(replayed, frame.delta);
+        EXPECT_EQ(pakko::read<std::vector<Event>>(reader).size(), 2u);
+        kimbly::update(replayed, pakko::read<ModelDelta>(reader));
         ++frames;
     }
     EXPECT_EQ(frames, 5);

@@ -19,7 +19,8 @@ void run(std::shared_ptr<Vindle> vindle, StateBox state, kimbly::timer::Timer::N
     auto overlay = std::make_shared<Overlay>(vindle->default_font(), debug_overlay::process_channel(),
                                              std::move(manager), now);
     window::Window& window = vindle->window();
-    window.set_event_handler([overlay](events::Event event) { overlay->borrow_mut()->handle_event(std::move(event)); });
+    window.set_event_handler(
+        [overlay](kimbly::events::Event event) { overlay->borrow_mut()->handle_event(std::move(event)); });
 
     kimbly::timer::Timer timer(std::move(now));
     while (!window.should_close()) {

@@ -51,9 +51,9 @@ void DebugOverlay::draw(ovra::Framebuffer& framebuffer) {
     controller_.draw(*ui(), framebuffer);
 }
 
-void DebugOverlay::handle_event(events::Event event) {
-    auto* key = std::get_if<events::KeyDown>(&event);
-    if (key && key->key == events::Key::F3) shown_ = !shown_;
+void DebugOverlay::handle_event(kimbly::events::Event event) {
+    auto* key = std::get_if<kimbly::events::KeyDown>(&event);
+    if (key && key->key == kimbly::events::Key::F3) shown_ = !shown_;
     bool consumed = shown_ && controller_.handle_event(*ui(), event);
     if (!consumed) inner_->handle_event(std::move(event));
 }

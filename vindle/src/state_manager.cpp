@@ -42,7 +42,7 @@ void StateManager::draw(ovra::Framebuffer& framebuffer) {
     if (!states_.empty()) states_.back()->draw(framebuffer);
 }
 
-void StateManager::handle_event(events::Event event) {
+void StateManager::handle_event(kimbly::events::Event event) {
     if (!states_.empty()) states_.back()->handle_event(std::move(event));
 }
 

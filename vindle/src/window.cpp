@@ -9,6 +9,8 @@
 
 namespace vindle::window {
 
+namespace events = kimbly::events;
+
 namespace {
 
 constexpr double PIXELS_PER_LINE = 51.0;

@@ -7,7 +7,7 @@
 
 namespace vindle::window {
 
-using events::Key;
+using kimbly::events::Key;
 
 namespace {
 

@@ -46,7 +46,7 @@ TEST(MainLoop, ASolePopStillPresentsDropsItsEventsAndEndsTheLoop) {
     r.run();
     EXPECT_EQ(r.journal, (Journal{"first update", "first destroyed"}));
     EXPECT_EQ(r.fake.window->presented, 1);
-    EXPECT_TRUE(r.fake.window->is_key_pressed(events::Key::A));
+    EXPECT_TRUE(r.fake.window->is_key_pressed(kimbly::events::Key::A));
 }
 
 TEST(MainLoop, ASwitchedInStateIsDrawnAndGetsEventsInTheSameFrame) {
@@ -79,7 +79,7 @@ TEST(MainLoop, AStateThatPumpsEventsFromItsHandlerStops) {
         window::Window* window;
         void update(double) override {}
         void draw(ovra::Framebuffer&) override {}
-        void handle_event(events::Event) override {
+        void handle_event(kimbly::events::Event) override {
             window->inject(window::raw::KeyInput{GLFW_KEY_B, "b", true});
             window->swap_buffers();
         }

@@ -12,6 +12,7 @@
 namespace {
 
 using namespace vindle;
+namespace events = kimbly::events;
 namespace vt = vindle::testing;
 using namespace std::chrono_literals;
 using debug_overlay::DebugOverlay;

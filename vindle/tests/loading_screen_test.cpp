@@ -26,7 +26,7 @@ public:
     Recording(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
     void update(double) override { journal_.push_back(name_ + " update"); }
     void draw(ovra::Framebuffer&) override { journal_.push_back(name_ + " draw"); }
-    void handle_event(vindle::events::Event) override { journal_.push_back(name_ + " event"); }
+    void handle_event(kimbly::events::Event) override { journal_.push_back(name_ + " event"); }
     std::optional<vindle::Transition> transition() override { return std::nullopt; }
 
 private:
@@ -63,7 +63,7 @@ struct Screen {
 
     // One frame as the main loop runs it.
     void frame() {
-        stack.handle_event(vindle::events::KeyDown{vindle::events::Key::F3});
+        stack.handle_event(kimbly::events::KeyDown{kimbly::events::Key::F3});
         stack.update(0.016);
         stack.draw(framebuffer);
     }

@@ -27,7 +27,7 @@ struct Stack {
         return std::make_unique<Scripted>(name, journal);
     }
     void frame() {
-        stack.handle_event(vindle::events::Wheel{1.0});
+        stack.handle_event(kimbly::events::Wheel{1.0});
         stack.update(0.1);
         stack.draw(framebuffer);
     }

@@ -9,6 +9,7 @@
 namespace {
 
 using namespace vindle;
+namespace events = kimbly::events;
 namespace vt = vindle::testing;
 using window::RawEvent;
 namespace raw = window::raw;

@@ -163,10 +163,11 @@ template <class T, std::size_t... I>
 constexpr auto describe_field_deltas(std::index_sequence<I...>) {
     constexpr auto desc = pakko::describe<T>();
     using D = FieldDeltas<T>;
-    return pakko::record<D>(DeltaName<T>::value, pakko::no_doc(),
-                            pakko::accessed_field<D, std::tuple_element_t<I, decltype(D::fields)>>(
-                                std::get<I>(desc.fields).name, FieldDeltaAt<I>{}, pakko::no_doc(),
-                                std::get<I>(desc.fields).json_key)...);
+    // The deltas are one tuple member, laid out as the fields of T.
+    return pakko::unchecked_record<D>(DeltaName<T>::value, pakko::no_doc(),
+                                      pakko::accessed_field<D, std::tuple_element_t<I, decltype(D::fields)>>(
+                                          std::get<I>(desc.fields).name, FieldDeltaAt<I>{}, pakko::no_doc(),
+                                          std::get<I>(desc.fields).json_key)...);
 }
 
 }  // namespace detail

@@ -35,11 +35,16 @@
 //         return pakko::one_of<ServerMessage>("ServerMessage", pakko::doc(...), &ServerMessage::value);
 //     }
 //
-// A record's description names every data member of an aggregate record;
-// one it leaves out on purpose is named as skipped, before the fields:
+// A record's description names every data member of an aggregate record
+// once; one it leaves out on purpose is named as skipped, before the fields:
 //
 //     return pakko::record<Cache>("Cache", pakko::no_doc(), pakko::skipping(&Cache::scratch),
 //                                 pakko::field("entries", &Cache::entries));
+//
+// The build checks both: a member left out, named twice, or named and
+// skipped stops it. A record whose members cannot be checked (one that is
+// not an aggregate, or whose fields are reached through functions) is
+// described with pakko::unchecked_record, which says so where it is used.
 //
 // A type whose forms cannot follow from a description (containers with their
 // own delta, names computed from a type parameter) specialises pakko::Traits
@@ -123,7 +128,28 @@ constexpr AccessedFieldDesc<Owner, M, Access> accessed_field(std::string_view na
 
 enum class Kind { Record, Enumeration, OneOf };
 
-template <class T, class... Fields>
+// Members of a record that its description leaves out on purpose.
+template <class T, class... M>
+struct Skipping {
+    std::tuple<M T::*...> members;
+};
+
+template <class T, class... M>
+constexpr Skipping<T, M...> skipping(M T::*... members) {
+    return {{members...}};
+}
+
+template <class T>
+inline constexpr bool is_skipping = false;
+template <class T, class... M>
+inline constexpr bool is_skipping<Skipping<T, M...>> = true;
+
+template <class F>
+inline constexpr bool is_member_field = false;
+template <class Owner, class M>
+inline constexpr bool is_member_field<FieldDesc<Owner, M>> = true;
+
+template <class T, class Skipped, class... Fields>
 struct RecordDesc {
     static constexpr Kind kind = Kind::Record;
     using type = T;
@@ -133,68 +159,114 @@ struct RecordDesc {
     // Set by wrapper(): the record stands for its one field's value in JSON
     // (a one-of variant {"Create": "Round1"}); binary and schema are unchanged.
     bool wraps_value = false;
+    // Kept so that describe() can see that no member is both named and skipped.
+    Skipped skipped{};
     static constexpr std::size_t field_count = sizeof...(Fields);
 };
 
-// Members of a record that its description leaves out on purpose.
-template <class T, std::size_t N>
-struct Skipping {
-    static constexpr std::size_t count = N;
-};
+namespace detail {
 
-template <class T, class... M>
-constexpr Skipping<T, sizeof...(M)> skipping(M T::*...) {
-    return {};
-}
-
-template <class T>
-inline constexpr bool is_skipping = false;
-template <class T, std::size_t N>
-inline constexpr bool is_skipping<Skipping<T, N>> = true;
+// The initializers a member of type M takes in its record's braced
+// initialization: one, or one per element of an array.
+template <class M>
+inline constexpr std::size_t initializers_of = sizeof(M) / sizeof(std::remove_all_extents_t<M>);
 
 template <class F>
-inline constexpr bool is_member_field = false;
+inline constexpr std::size_t field_initializers = 0;
 template <class Owner, class M>
-inline constexpr bool is_member_field<FieldDesc<Owner, M>> = true;
+inline constexpr std::size_t field_initializers<FieldDesc<Owner, M>> = initializers_of<M>;
 
-// Whether the fields and `skipped` members are all of T's data members.
-// Only a description by member pointers of an aggregate is checked: fields
-// reached through functions lay out a record by generic code, and the
-// members of other records cannot be counted.
+// Whether the fields and the skipped members take all of T's initializers.
+// As long as no member is named twice (which describe() checks on the
+// values), that is whether they are all of T's data members.
+template <class T, class... Skipped, class... Fields>
+constexpr bool covers_members(Tag<Skipping<T, Skipped...>>, Tag<Fields>...) {
+    return (initializers_of<Skipped> + ... + 0) + (field_initializers<Fields> + ... + 0) == pakko::initializer_count<T>;
+}
+
 template <class T, class... Fields>
-constexpr bool covers_members(std::size_t skipped) {
-    if constexpr (std::is_aggregate_v<T> && (is_member_field<Fields> && ...)) {
-        return sizeof...(Fields) + skipped == member_count<T>;
+constexpr void check_fields_belong() {
+    static_assert((std::is_same_v<typename Fields::owner_type, T> && ...),
+                  "every field must belong to the described record");
+}
+
+// Member pointers to members of one type are equal when they name the same member.
+template <class A, class B>
+constexpr bool same_member(A a, B b) {
+    if constexpr (std::is_same_v<A, B>) {
+        return a == b;
     } else {
-        return true;
+        return false;
     }
+}
+
+// Whether the member pointers of the fields and of the skipped members all
+// name different members: then each equals only itself.
+template <class T, class Skipped, class... Fields>
+constexpr bool names_each_member_once(const RecordDesc<T, Skipped, Fields...>& desc) {
+    auto members = std::tuple_cat(desc.skipped.members, std::apply([](const auto&... fields) {
+        return std::tuple_cat([](const auto& field) {
+            if constexpr (is_member_field<std::remove_cvref_t<decltype(field)>>) {
+                return std::tuple{field.member};
+            } else {
+                return std::tuple{};
+            }
+        }(fields)...);
+    }, desc.fields));
+    std::size_t equal_pairs = 0;
+    std::apply([&](const auto&... a) {
+        ([&](const auto& one) {
+            std::apply([&](const auto&... b) { ((equal_pairs += same_member(one, b) ? 1 : 0), ...); }, members);
+        }(a), ...);
+    }, members);
+    return equal_pairs == std::tuple_size_v<decltype(members)>;
+}
+
+template <class Desc>
+constexpr bool names_each_member_once(const Desc&) {
+    return true;
+}
+
+}  // namespace detail
+
+template <class T, class... M, class... Fields>
+constexpr RecordDesc<T, Skipping<T, M...>, Fields...> record(std::string_view name, Docs docs,
+                                                             Skipping<T, M...> skipped, Fields... fields) {
+    detail::check_fields_belong<T, Fields...>();
+    static_assert(std::is_aggregate_v<T>,
+                  "the record is not an aggregate, so its description cannot be checked against its members; "
+                  "describe it with pakko::unchecked_record");
+    static_assert((is_member_field<Fields> && ...),
+                  "fields reached through functions cannot be checked against the record's members; "
+                  "describe the record with pakko::unchecked_record");
+    if constexpr (std::is_aggregate_v<T> && (is_member_field<Fields> && ...)) {
+        static_assert(detail::covers_members(Tag<Skipping<T, M...>>{}, Tag<Fields>{}...),
+                      "the description must name every data member of the record, or skip it with pakko::skipping");
+    }
+    return {name, docs, std::tuple<Fields...>{fields...}, false, skipped};
 }
 
 template <class T, class... Fields>
     requires(!is_skipping<Fields> && ...)
-constexpr RecordDesc<T, Fields...> record(std::string_view name, Docs docs, Fields... fields) {
-    static_assert((std::is_same_v<typename Fields::owner_type, T> && ...),
-                  "every field must belong to the described record");
-    static_assert(covers_members<T, Fields...>(0),
-                  "the description must name every data member of the record, or skip it with pakko::skipping");
-    return {name, docs, std::tuple<Fields...>{fields...}};
+constexpr RecordDesc<T, Skipping<T>, Fields...> record(std::string_view name, Docs docs, Fields... fields) {
+    return record<T>(name, docs, Skipping<T>{}, fields...);
 }
 
-template <class T, std::size_t N, class... Fields>
-constexpr RecordDesc<T, Fields...> record(std::string_view name, Docs docs, Skipping<T, N>, Fields... fields) {
-    static_assert((std::is_same_v<typename Fields::owner_type, T> && ...),
-                  "every field must belong to the described record");
-    static_assert(covers_members<T, Fields...>(N),
-                  "the description and its skipped members must together be every data member of the record");
+// A record whose description cannot be checked against its members: one
+// that is not an aggregate, or whose fields are reached through functions.
+// Its fields are still checked to name no member twice.
+template <class T, class... Fields>
+constexpr RecordDesc<T, Skipping<T>, Fields...> unchecked_record(std::string_view name, Docs docs, Fields... fields) {
+    detail::check_fields_belong<T, Fields...>();
     return {name, docs, std::tuple<Fields...>{fields...}};
 }
 
 // A record of one field whose JSON form is that field's value alone.
 template <class T, class Field>
-constexpr RecordDesc<T, Field> wrapper(std::string_view name, Docs docs, Field field) {
-    static_assert(std::is_same_v<typename Field::owner_type, T>, "the field must belong to the described record");
-    static_assert(covers_members<T, Field>(0), "the description must name every data member of the record");
-    return {name, docs, std::tuple<Field>{field}, true};
+constexpr RecordDesc<T, Skipping<T>, Field> wrapper(std::string_view name, Docs docs, Field field) {
+    auto desc = record<T>(name, docs, field);
+    desc.wraps_value = true;
+    return desc;
 }
 
 struct VariantDesc {
@@ -243,7 +315,10 @@ concept Described = requires { pakko_describe(Tag<T>{}); };
 
 template <Described T>
 constexpr auto describe() {
-    return pakko_describe(Tag<T>{});
+    constexpr auto desc = pakko_describe(Tag<T>{});
+    static_assert(detail::names_each_member_once(desc),
+                  "the description names a member twice: as two fields, or as a field and a skipped member");
+    return desc;
 }
 
 template <class T>

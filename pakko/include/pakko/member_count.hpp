@@ -1,6 +1,7 @@
 #pragma once
-// The number of data members of an aggregate, found by how many initializers
-// its braced initialization accepts. A description checks its field list
+// How many initializers an aggregate's braced initialization accepts: one per
+// data member, and one per element of an array member (braces around an
+// array's elements may be left out). A description checks its field list
 // against it, so that a member added to a record but not to its description
 // stops the build instead of vanishing from every form.
 #include <cstddef>
@@ -27,9 +28,9 @@ constexpr bool initializes_with(std::index_sequence<I...>) {
 // The largest count of initializers T accepts; it takes every count below it
 // too, the members past the initializers keeping their defaults.
 template <class T, std::size_t N = 0>
-constexpr std::size_t member_count() {
+constexpr std::size_t initializer_count() {
     if constexpr (initializes_with<T>(std::make_index_sequence<N + 1>{})) {
-        return member_count<T, N + 1>();
+        return initializer_count<T, N + 1>();
     } else {
         return N;
     }
@@ -39,9 +40,9 @@ constexpr std::size_t member_count() {
 
 namespace pakko {
 
-// The data members of aggregate T; records of other kinds have no count.
+// The initializers aggregate T takes; records of other kinds have no count.
 template <class T>
     requires std::is_aggregate_v<T>
-inline constexpr std::size_t member_count = detail::member_count<T>();
+inline constexpr std::size_t initializer_count = detail::initializer_count<T>();
 
 }  // namespace pakko

@@ -10,7 +10,7 @@ namespace velmora::renderer {
 namespace {
 
 using kimbly::Vec2F32;
-using namespace tarnwick::events;
+using namespace kimbly::events;
 
 Vec2F32 to_f32(kimbly::Vec2F64 position) { return {static_cast<float>(position.x), static_cast<float>(position.y)}; }
 

@@ -263,8 +263,8 @@ TEST_F(ConfigScreenTest, AnyClickOnTheScreenClearsTheRefusal) {
         draw();
         const kimbly::AabbF64 box = c.place();
         const kimbly::Vec2F64 centre{(box.x_min + box.x_max) / 2, (box.y_min + box.y_max) / 2};
-        screen->handle_event(vindle::events::MouseDown{centre, vindle::events::MouseButton::Left});
-        screen->handle_event(vindle::events::MouseUp{centre, vindle::events::MouseButton::Left});
+        screen->handle_event(kimbly::events::MouseDown{centre, kimbly::events::MouseButton::Left});
+        screen->handle_event(kimbly::events::MouseUp{centre, kimbly::events::MouseButton::Left});
         EXPECT_FALSE(screen->refusal().has_value());
     }
 }

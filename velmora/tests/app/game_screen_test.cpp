@@ -15,7 +15,7 @@
 namespace {
 
 using namespace velmora;
-using vindle::events::Key;
+using kimbly::events::Key;
 using History = GameScreen::History;
 
 // Waits until the history holds `count` states. Its readers and the match
@@ -43,13 +43,13 @@ protected:
         engine.window->inject(vindle::window::raw::KeyInput{GLFW_KEY_LEFT_CONTROL, "", held});
         engine.window->swap_buffers();
     }
-    static vindle::events::Event key(Key k) { return vindle::events::KeyDown{k}; }
+    static kimbly::events::Event key(Key k) { return kimbly::events::KeyDown{k}; }
 };
 
 TEST_F(GameScreenTest, ItsOwnKeysNeverReachTheRendererAndStepsOnlyWhilePaused) {
     auto screen = replay(2);
     for (Key k : {Key::E, Key::S, Key::Left, Key::Right, Key::V}) screen->handle_event(key(k));
-    screen->handle_event(vindle::events::MouseDown{{5, 5}, vindle::events::MouseButton::Left});
+    screen->handle_event(kimbly::events::MouseDown{{5, 5}, kimbly::events::MouseButton::Left});
     EXPECT_EQ(journal, (vindle::testing::Journal{"key down E", "key down S", "key down Left", "key down Right",
                                                  "key down V", "down 0 (5.000000, 5.000000)"}));
     journal.clear();

@@ -14,7 +14,7 @@
 namespace {
 
 using namespace velmora;
-namespace events = vindle::events;
+namespace events = kimbly::events;
 using History = GameScreen::History;
 
 class ViewSpeedPreferences : public velmora::testing::ScreenTest {

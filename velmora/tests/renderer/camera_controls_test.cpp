@@ -15,7 +15,7 @@ using kimbly::Vec2F64;
 using velmora::camera::Camera;
 using velmora::camera::HALF_PI;
 using velmora::renderer::CameraControls;
-using namespace tarnwick::events;
+using namespace kimbly::events;
 
 constexpr float CONTROLS_TOLERANCE = 1e-3f;
 const kimbly::Vec2Usize SCREEN{800, 600};

@@ -83,7 +83,7 @@ public:
     void update(double dt) override;
     void draw(ovra::Framebuffer& framebuffer) override;
     // F3 flips the overlay; every event, F3 too, then reaches the inner state.
-    void handle_event(events::Event event) override;
+    void handle_event(kimbly::events::Event event) override;
     // The inner state's; only Pop or none may come from it.
     std::optional<Transition> transition() override;
 

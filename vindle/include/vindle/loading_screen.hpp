@@ -17,7 +17,7 @@ class EmptyLoadingScreen final : public State {
 public:
     void update(double) override {}
     void draw(ovra::Framebuffer&) override {}
-    void handle_event(events::Event) override {}
+    void handle_event(kimbly::events::Event) override {}
     std::optional<Transition> transition() override { return std::nullopt; }
 };
 
@@ -34,7 +34,7 @@ public:
     // The picture is only drawn, never updated.
     void update(double) override {}
     void draw(ovra::Framebuffer& framebuffer) override { picture_->draw(framebuffer); }
-    void handle_event(events::Event) override {}
+    void handle_event(kimbly::events::Event) override {}
 
     std::optional<Transition> transition() override {
         if (!continuation_) return std::nullopt;

@@ -6,9 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include <kimbly/events.hpp>
 #include <ovra/framebuffer.hpp>
-
-#include "vindle/events.hpp"
 
 namespace vindle {
 
@@ -37,7 +36,7 @@ public:
     // dt in seconds.
     virtual void update(double dt) = 0;
     virtual void draw(ovra::Framebuffer& framebuffer) = 0;
-    virtual void handle_event(events::Event event) = 0;
+    virtual void handle_event(kimbly::events::Event event) = 0;
     virtual std::optional<Transition> transition() = 0;
 };
 
@@ -59,7 +58,7 @@ public:
 
     void update(double dt) override;
     void draw(ovra::Framebuffer& framebuffer) override;
-    void handle_event(events::Event event) override;
+    void handle_event(kimbly::events::Event event) override;
     // Pop once the stack is empty; never Switch or Push.
     std::optional<Transition> transition() override;
 

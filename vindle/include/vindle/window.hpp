@@ -11,10 +11,9 @@
 #include <variant>
 #include <vector>
 
+#include <kimbly/events.hpp>
 #include <kimbly/exclusive_cell.hpp>
 #include <kimbly/vec2.hpp>
-
-#include "vindle/events.hpp"
 
 namespace vindle::window {
 
@@ -52,10 +51,10 @@ using RawEvent =
 
 // The engine key of a key code; Unknown for every code the engine has no name
 // for, none for a key without a code.
-std::optional<events::Key> key_of(int code);
-using events::key_name;
+std::optional<kimbly::events::Key> key_of(int code);
+using kimbly::events::key_name;
 
-using EventHandler = std::function<void(events::Event)>;
+using EventHandler = std::function<void(kimbly::events::Event)>;
 
 class Window {
 public:
@@ -70,10 +69,10 @@ public:
 
     virtual kimbly::Vec2Usize real_size() const = 0;
     bool should_close() const { return close_requested_; }
-    bool is_key_pressed(events::Key key) const { return keys_.contains(key); }
-    std::unordered_set<events::Key> pressed_keys() const { return keys_; }
-    std::unordered_set<events::MouseButton> pressed_buttons() const { return buttons_; }
-    events::Position mouse_pos() const { return cursor_; }
+    bool is_key_pressed(kimbly::events::Key key) const { return keys_.contains(key); }
+    std::unordered_set<kimbly::events::Key> pressed_keys() const { return keys_; }
+    std::unordered_set<kimbly::events::MouseButton> pressed_buttons() const { return buttons_; }
+    kimbly::events::Position mouse_pos() const { return cursor_; }
 
     virtual void set_fullscreen(bool fullscreen) = 0;
     void toggle_fullscreen() { set_fullscreen(!fullscreen_); }
@@ -92,13 +91,13 @@ protected:
     bool fullscreen_ = false;
 
 private:
-    std::optional<events::Event> convert(const RawEvent& event);
-    void apply(const events::Event& event);
+    std::optional<kimbly::events::Event> convert(const RawEvent& event);
+    void apply(const kimbly::events::Event& event);
 
     kimbly::ExclusiveCell<EventHandler> handler_;
-    std::unordered_set<events::Key> keys_;
-    std::unordered_set<events::MouseButton> buttons_;
-    events::Position cursor_{0, 0};
+    std::unordered_set<kimbly::events::Key> keys_;
+    std::unordered_set<kimbly::events::MouseButton> buttons_;
+    kimbly::events::Position cursor_{0, 0};
     bool close_requested_ = false;
     std::vector<RawEvent> injected_;
 };

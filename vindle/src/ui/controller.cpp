@@ -4,6 +4,8 @@
 
 namespace vindle::ui {
 
+namespace events = kimbly::events;
+
 namespace {
 
 // What an engine event asks of each widget, once touches are read as a

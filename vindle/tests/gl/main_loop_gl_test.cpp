@@ -58,8 +58,8 @@ public:
         vindle_->draw_2d()->quad(framebuffer, QUAD, {1, 0, 0, 1});
         controller_.draw(*ui(), framebuffer);
     }
-    void handle_event(events::Event event) override {
-        if (std::holds_alternative<events::KeyDown>(event)) key_presses_ += 1;
+    void handle_event(kimbly::events::Event event) override {
+        if (std::holds_alternative<kimbly::events::KeyDown>(event)) key_presses_ += 1;
         controller_.handle_event(*ui(), event);
     }
     std::optional<Transition> transition() override {

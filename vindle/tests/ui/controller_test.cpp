@@ -10,6 +10,7 @@
 namespace {
 
 using namespace vindle;
+namespace events = kimbly::events;
 using ui::MouseButton;
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();

@@ -13,6 +13,7 @@
 namespace {
 
 using namespace vindle;
+namespace events = kimbly::events;
 using ui::MouseButton;
 
 // The theme over the recording fake GL, with a window framebuffer whose

@@ -11,7 +11,7 @@
 namespace {
 
 using tarnwick::app::game_screen::ui::UI;
-namespace events = vindle::events;
+namespace events = kimbly::events;
 
 // The panel in an 800 × 600 window over the recording GL. Along its 48
 // pixels of height: play/stop 0-48, the labels 48-96, the timeline slider

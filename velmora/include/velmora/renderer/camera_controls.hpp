@@ -5,8 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include <kimbly/events.hpp>
 #include <kimbly/vec2.hpp>
-#include <tarnwick/events.hpp>
 
 #include "velmora/camera.hpp"
 
@@ -15,7 +15,7 @@ namespace velmora::renderer {
 class CameraControls {
 public:
     // Asked whether a key is held, as the window knows it.
-    using KeyPressed = std::function<bool(tarnwick::events::Key)>;
+    using KeyPressed = std::function<bool(kimbly::events::Key)>;
 
     // A right-button press becomes a drag only after the cursor went further
     // than this, so that a click stays a click.
@@ -30,14 +30,14 @@ public:
 
     // Changes the camera in place; true when the event was used, so that
     // nothing else handles it.
-    bool handle_event(const tarnwick::events::Event& event, camera::Camera& camera);
+    bool handle_event(const kimbly::events::Event& event, camera::Camera& camera);
 
     // The renderer records the size of what it drew into after each draw.
     void set_framebuffer_size(kimbly::Vec2Usize size) { framebuffer_size_ = size; }
     kimbly::Vec2Usize framebuffer_size() const { return framebuffer_size_; }
 
 private:
-    bool mouse_down(kimbly::Vec2F32 position, tarnwick::events::MouseButton button);
+    bool mouse_down(kimbly::Vec2F32 position, kimbly::events::MouseButton button);
     bool mouse_up();
     bool mouse_move(kimbly::Vec2F32 position, camera::Camera& camera);
     void drag(kimbly::Vec2F32 position, camera::Camera& camera) const;

@@ -5,10 +5,10 @@
 #include <optional>
 
 #include <kimbly/aabb.hpp>
+#include <kimbly/events.hpp>
 #include <kimbly/vec2.hpp>
 #include <ovra/framebuffer.hpp>
 
-#include "vindle/events.hpp"
 #include "vindle/ui/widget.hpp"
 
 namespace vindle::ui {
@@ -24,7 +24,7 @@ public:
     void draw(Widget& root, ovra::Framebuffer& framebuffer);
     // Turns the engine event into UI events for every widget. No event is
     // ever reported as consumed: the result is always false.
-    bool handle_event(Widget& root, const events::Event& event);
+    bool handle_event(Widget& root, const kimbly::events::Event& event);
     void layout(Widget& root);
 
     kimbly::Vec2<double> size() const { return size_; }

@@ -14,15 +14,14 @@
 #include <variant>
 
 #include <kimbly/aabb.hpp>
+#include <kimbly/events.hpp>
 #include <kimbly/vec2.hpp>
 #include <ovra/framebuffer.hpp>
 
-#include "vindle/events.hpp"
-
 namespace vindle::ui {
 
-using Position = events::Position;
-using MouseButton = events::MouseButton;
+using Position = kimbly::events::Position;
+using MouseButton = kimbly::events::MouseButton;
 
 // A number taken from the process-wide counter, or void for widgets that are
 // rebuilt on every call.
@@ -49,9 +48,9 @@ struct Constraints {
 };
 
 // The pointer events are the engine's own; a click is the UI's.
-using MouseMove = events::MouseMove;
-using MouseDown = events::MouseDown;
-using MouseUp = events::MouseUp;
+using MouseMove = kimbly::events::MouseMove;
+using MouseDown = kimbly::events::MouseDown;
+using MouseUp = kimbly::events::MouseUp;
 struct Click {
     MouseButton button;
 };

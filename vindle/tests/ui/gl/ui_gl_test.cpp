@@ -61,7 +61,7 @@ TEST_F(UiGlTest, ColumnOfTextButtonAndSliderDrawsWhereLaidOut) {
     auto first = tree();
     controller.draw(first, framebuffer);
     auto hovering = tree();
-    controller.handle_event(hovering, events::MouseMove{{10, 80}});
+    controller.handle_event(hovering, kimbly::events::MouseMove{{10, 80}});
     auto updated = tree();
     controller.update(updated, 1.0);
 

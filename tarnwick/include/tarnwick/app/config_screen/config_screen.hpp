@@ -70,10 +70,10 @@ public:
         auto root = ui();
         controller_.draw(*root, framebuffer);
     }
-    void handle_event(vindle::events::Event event) override {
+    void handle_event(kimbly::events::Event event) override {
         // Any click is the user's next action, which ends the showing of an
         // earlier refusal, wherever on the screen it lands.
-        if (std::holds_alternative<vindle::events::MouseDown>(event)) refusal_.clear();
+        if (std::holds_alternative<kimbly::events::MouseDown>(event)) refusal_.clear();
         auto root = ui();
         controller_.handle_event(*root, event);
     }

@@ -105,17 +105,17 @@ public:
         controller_.draw(*root, framebuffer);
     }
 
-    void handle_event(vindle::events::Event event) override {
+    void handle_event(kimbly::events::Event event) override {
         {
             auto root = controls_->ui(base_speed());
             if (controller_.handle_event(*root, event)) return;
         }
-        const auto* key = std::get_if<vindle::events::KeyDown>(&event);
+        const auto* key = std::get_if<kimbly::events::KeyDown>(&event);
         if (!key) {
             renderer_->handle_event(event);
             return;
         }
-        switch (route_key(key->key, vindle_->window().is_key_pressed(vindle::events::Key::LCtrl), *paused_)) {
+        switch (route_key(key->key, vindle_->window().is_key_pressed(kimbly::events::Key::LCtrl), *paused_)) {
             case KeyAction::SaveGameState:
                 save_game_state(history_.current_state().game);
                 break;

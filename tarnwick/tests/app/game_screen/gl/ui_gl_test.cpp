@@ -91,7 +91,7 @@ TEST_F(GameScreenUiGl, PanelAlongTheBottomEdge) {
     EXPECT_EQ(pixel_at(idle, SIZE.x, 10, 24)[0], 255);
     EXPECT_NE(pixel_at(idle, SIZE.x, 37, 37)[0], 255);
 
-    for (const auto& event : {vindle::events::Event{vindle::events::MouseMove{{696, 32}}}}) {
+    for (const auto& event : {kimbly::events::Event{kimbly::events::MouseMove{{696, 32}}}}) {
         auto tree = panel.ui(2);
         controller.handle_event(*tree, event);
     }

@@ -7,6 +7,7 @@
 #include <ovra/framebuffer.hpp>
 #include <ovra/program.hpp>
 #include <ovra/texture.hpp>
+#include <ovra/uniform.hpp>
 #include <ovra/vertex_buffer.hpp>
 #include <vindle/obj.hpp>
 #include <vindle/shader_lib.hpp>

@@ -16,7 +16,8 @@
 namespace vindle::testing {
 
 // The event's alternative and fields, to compare and print.
-inline std::string describe(const events::Event& event) {
+inline std::string describe(const kimbly::events::Event& event) {
+    namespace events = kimbly::events;
     auto at = [](events::Position p) { return " (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; };
     return std::visit(pakko::Overloaded{
                           [&](const events::MouseDown& e) { return "down " + std::to_string(int(e.button)) + at(e.position); },
@@ -39,7 +40,7 @@ public:
     ~Scripted() override { journal_.push_back(name_ + " destroyed"); }
     void update(double) override { journal_.push_back(name_ + " update"); }
     void draw(ovra::Framebuffer&) override { journal_.push_back(name_ + " draw"); }
-    void handle_event(events::Event) override { journal_.push_back(name_ + " event"); }
+    void handle_event(kimbly::events::Event) override { journal_.push_back(name_ + " event"); }
     std::optional<Transition> transition() override { return std::exchange(next, std::nullopt); }
 
     std::optional<Transition> next;
