@@ -97,7 +97,13 @@ void draw(Framebuffer& framebuffer, const Program& program, DrawMode mode, const
     ovra_raw::Context& raw = context.raw();
     context.debug_check();
     framebuffer.fbo().bind();
-    parameters.apply(context, framebuffer.size());
+    if (framebuffer.is_layer() && parameters.blend_mode == BlendMode::Alpha) {
+        DrawParameters covering = parameters;
+        covering.blend_mode = BlendMode::AlphaCovering;
+        covering.apply(context, framebuffer.size());
+    } else {
+        parameters.apply(context, framebuffer.size());
+    }
     program.bind();
     UNIFORM_TEXTURE_COUNT = 0;
     apply_uniforms(program, uniforms);

@@ -10,7 +10,13 @@ void DrawParameters::apply(Ovra& context, kimbly::Vec2Usize framebuffer_size) co
     raw.depth_func(depth_func ? static_cast<ovra_raw::Enum>(*depth_func) : gl::ALWAYS);
     if (blend_mode) {
         raw.enable(gl::BLEND);
-        raw.blend_func(gl::SRC_ALPHA, gl::ONE_MINUS_SRC_ALPHA);
+        switch (*blend_mode) {
+            case BlendMode::Alpha: raw.blend_func(gl::SRC_ALPHA, gl::ONE_MINUS_SRC_ALPHA); break;
+            case BlendMode::AlphaCovering:
+                raw.blend_func_separate(gl::SRC_ALPHA, gl::ONE_MINUS_SRC_ALPHA, gl::ONE, gl::ONE_MINUS_SRC_ALPHA);
+                break;
+            case BlendMode::Premultiplied: raw.blend_func(gl::ONE, gl::ONE_MINUS_SRC_ALPHA); break;
+        }
     } else {
         raw.disable(gl::BLEND);
     }

@@ -29,4 +29,10 @@ Framebuffer::Framebuffer(OvraHandle context, Texture2d& color)
                          "Framebuffer check failed");
 }
 
+Framebuffer Framebuffer::layer(OvraHandle context, Texture2d& color) {
+    Framebuffer framebuffer(std::move(context), color);
+    framebuffer.layer_ = true;
+    return framebuffer;
+}
+
 }  // namespace ovra

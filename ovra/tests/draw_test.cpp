@@ -227,17 +227,57 @@ TEST_F(DrawTest, DrawParametersApplyInOrder) {
     all.blend_mode = ovra::BlendMode::Alpha;
     all.cull_face = ovra::CullFace::Back;
     all.write_depth = false;
+    auto blending = [](ovra::BlendMode mode) {
+        ovra::DrawParameters parameters;
+        parameters.blend_mode = mode;
+        return parameters;
+    };
+    auto blended_calls = [](std::string blend) {
+        return std::vector<std::string>{"depth_func(519)", "enable(3042)", std::move(blend), "disable(2884)",
+                                        "viewport(0, 0, 640, 480)", "depth_mask(1)"};
+    };
     const Case cases[] = {
         {{}, {"depth_func(519)", "disable(3042)", "disable(2884)", "viewport(0, 0, 640, 480)", "depth_mask(1)"}},
         {all,
          {"depth_func(513)", "enable(3042)", "blend_func(770, 771)", "enable(2884)", "cull_face(1029)",
           "viewport(10, 20, 100, 50)", "depth_mask(0)"}},
+        {blending(ovra::BlendMode::AlphaCovering), blended_calls("blend_func_separate(770, 771, 1, 771)")},
+        {blending(ovra::BlendMode::Premultiplied), blended_calls("blend_func(1, 771)")},
     };
     for (const Case& c : cases) {
         gl.calls.clear();
         c.parameters.apply(*fake.ovra, {640, 480});
         EXPECT_EQ(gl.calls, c.calls);
     }
+}
+
+// Into a layer, alpha blending keeps the cover in alpha; what a layer is
+// laid with, and every draw into an ordinary target, blends as asked.
+TEST_F(DrawTest, AlphaBlendingIntoALayerGathersCover) {
+    auto texture = ovra::Texture2d::new_uninitialized(fake.ovra, {4, 4});
+    auto layer = ovra::Framebuffer::layer(fake.ovra, texture);
+    auto plain = ovra::Framebuffer(fake.ovra, texture);
+    auto buffer = ovra::VertexBuffer<Corner>::new_dynamic(fake.ovra, corners(3));
+    struct Case {
+        ovra::Framebuffer* target;
+        ovra::BlendMode mode;
+        std::string blend;
+    };
+    const Case cases[] = {
+        {&layer, ovra::BlendMode::Alpha, "blend_func_separate(770, 771, 1, 771)"},
+        {&layer, ovra::BlendMode::Premultiplied, "blend_func(1, 771)"},
+        {&plain, ovra::BlendMode::Alpha, "blend_func(770, 771)"},
+        {&window, ovra::BlendMode::Alpha, "blend_func(770, 771)"},
+    };
+    for (const Case& c : cases) {
+        ovra::DrawParameters parameters;
+        parameters.blend_mode = c.mode;
+        gl.calls.clear();
+        ovra::draw::draw(*c.target, program, ovra::draw_mode::Triangles{}, buffer, {}, parameters);
+        EXPECT_EQ(gl.calls_named(c.blend.substr(0, c.blend.find('('))), std::vector<std::string>{c.blend});
+    }
+    EXPECT_TRUE(layer.is_layer());
+    EXPECT_FALSE(plain.is_layer());
 }
 
 TEST_F(DrawTest, ClearJoinsTheBitsOfWhatItIsGiven) {

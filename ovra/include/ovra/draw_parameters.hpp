@@ -22,8 +22,17 @@ enum class DepthFunc : ovra_raw::Enum {
     Always = 519,
 };
 
-// Source alpha, one minus source alpha.
-enum class BlendMode { Alpha };
+enum class BlendMode {
+    // Source alpha, one minus source alpha.
+    Alpha,
+    // Alpha's colour, while the alpha channel gathers how much of each pixel
+    // is covered (one, one minus source alpha). Alpha blending into a layer
+    // (see Framebuffer::layer) is this.
+    AlphaCovering,
+    // One, one minus source alpha: lays a layer's picture, whose colour is
+    // already weighted by its cover, over another.
+    Premultiplied,
+};
 
 enum class CullFace : ovra_raw::Enum {
     Front = 1028,

@@ -38,17 +38,25 @@ public:
     // outlive the framebuffer and stay where it is. Its size is the
     // texture's. An incomplete framebuffer stops the program.
     Framebuffer(OvraHandle context, Texture2d& color);
+    // As above, for a picture drawn on a clear framebuffer to be laid over
+    // others with BlendMode::Premultiplied. Alpha blending into it keeps in
+    // the alpha channel how much of each pixel is covered, so that laying
+    // the picture over another gives what drawing straight onto that one
+    // would, up to the rounding of the blends.
+    static Framebuffer layer(OvraHandle context, Texture2d& color);
 
     kimbly::Vec2Usize size() const { return size_; }
     const FBO& fbo() const { return fbo_; }
     // The colour texture; none for the window's framebuffer.
     const Texture2d* texture() const { return texture_; }
     Ovra& context() const { return fbo_.context(); }
+    bool is_layer() const { return layer_; }
 
 private:
     FBO fbo_;
     Texture2d* texture_ = nullptr;
     kimbly::Vec2Usize size_;
+    bool layer_ = false;
 };
 
 }  // namespace ovra

@@ -13,6 +13,7 @@ inline constexpr Enum PROGRAM_POINT_SIZE = 34370;
 inline constexpr Enum UNPACK_ALIGNMENT = 3317;
 inline constexpr Enum BLEND = 3042;
 inline constexpr Enum CULL_FACE = 2884;
+inline constexpr Enum ONE = 1;
 inline constexpr Enum SRC_ALPHA = 770;
 inline constexpr Enum ONE_MINUS_SRC_ALPHA = 771;
 inline constexpr Enum ALWAYS = 519;

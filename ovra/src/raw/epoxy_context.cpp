@@ -120,6 +120,10 @@ public:
     }
 
     void blend_func(Enum source, Enum destination) override { glBlendFunc(source, destination); }
+    void blend_func_separate(Enum source_rgb, Enum destination_rgb, Enum source_alpha,
+                             Enum destination_alpha) override {
+        glBlendFuncSeparate(source_rgb, destination_rgb, source_alpha, destination_alpha);
+    }
     void clear_color(float r, float g, float b, float a) override { glClearColor(r, g, b, a); }
     void clear_depth(float depth) override { glClearDepth(static_cast<double>(depth)); }
     void color_mask(bool r, bool g, bool b, bool a) override { glColorMask(r, g, b, a); }

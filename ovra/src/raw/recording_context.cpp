@@ -142,6 +142,10 @@ std::string RecordingContext::get_shader_info_log(Handle shader) {
 }
 
 void RecordingContext::blend_func(Enum source, Enum destination) { record("blend_func", source, destination); }
+void RecordingContext::blend_func_separate(Enum source_rgb, Enum destination_rgb, Enum source_alpha,
+                                           Enum destination_alpha) {
+    record("blend_func_separate", source_rgb, destination_rgb, source_alpha, destination_alpha);
+}
 void RecordingContext::clear_color(float r, float g, float b, float a) { record("clear_color", r, g, b, a); }
 void RecordingContext::clear_depth(float depth) { record("clear_depth", depth); }
 void RecordingContext::color_mask(bool r, bool g, bool b, bool a) { record("color_mask", r, g, b, a); }

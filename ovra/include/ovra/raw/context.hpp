@@ -82,6 +82,8 @@ public:
 
     // state
     virtual void blend_func(Enum source, Enum destination) = 0;
+    virtual void blend_func_separate(Enum source_rgb, Enum destination_rgb, Enum source_alpha,
+                                     Enum destination_alpha) = 0;
     virtual void clear_color(float r, float g, float b, float a) = 0;
     virtual void clear_depth(float depth) = 0;
     virtual void color_mask(bool r, bool g, bool b, bool a) = 0;

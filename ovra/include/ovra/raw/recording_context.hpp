@@ -83,6 +83,8 @@ public:
     std::string get_shader_info_log(Handle shader) override;
 
     void blend_func(Enum source, Enum destination) override;
+    void blend_func_separate(Enum source_rgb, Enum destination_rgb, Enum source_alpha,
+                             Enum destination_alpha) override;
     void clear_color(float r, float g, float b, float a) override;
     void clear_depth(float depth) override;
     void color_mask(bool r, bool g, bool b, bool a) override;

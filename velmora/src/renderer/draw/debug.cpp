@@ -4,8 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "velmora/renderer/debug_items.hpp"
-
 namespace velmora::renderer::debug {
 
 namespace {
@@ -21,7 +19,8 @@ ovra::DrawMode draw_mode(model::PrimitiveType type) {
 // thousand paths or labels cost one draw instead of a thousand.
 class Batch {
 public:
-    Batch(const DrawArgs& args, const vindle::font::Font& font, const Ez& ez) : args_(args), font_(font), ez_(ez) {}
+    Batch(ovra::Framebuffer& framebuffer, const camera::Camera& camera, const vindle::font::Font& font, const Ez& ez)
+        : framebuffer_(framebuffer), camera_(camera), font_(font), ez_(ez) {}
 
     void operator()(const Shape& shape) {
         if (!texts_.empty() || type_ != shape.type) flush();
@@ -37,9 +36,9 @@ public:
 
     void flush() {
         if (!vertices_.empty()) {
-            ez_.draw2(args_.framebuffer, args_.camera, std::exchange(vertices_, {}), nullptr, draw_mode(*type_));
+            ez_.draw2(framebuffer_, camera_, std::exchange(vertices_, {}), nullptr, draw_mode(*type_));
         }
-        if (!texts_.empty()) font_.draw_texts(args_.framebuffer, std::exchange(texts_, {}));
+        if (!texts_.empty()) font_.draw_texts(framebuffer_, std::exchange(texts_, {}));
     }
 
 private:
@@ -48,7 +47,8 @@ private:
         texts_.push_back(text);
     }
 
-    const DrawArgs& args_;
+    ovra::Framebuffer& framebuffer_;
+    const camera::Camera& camera_;
     const vindle::font::Font& font_;
     const Ez& ez_;
     std::optional<model::PrimitiveType> type_;
@@ -62,10 +62,13 @@ Renderer::Renderer(std::shared_ptr<vindle::Vindle> engine) : engine_(engine), ez
 
 void Renderer::draw(const DrawArgs& args) const {
     const View view{float(args.state.game.map_size), args.camera, args.framebuffer.size()};
-    Batch batch(args, *engine_->default_font(), ez_);
-    for (const Item& item : frame_items(args.state.debug_data, args.state.debug_update_data, view)) {
-        std::visit(batch, item);
-    }
+    draw_items(args.framebuffer, args.camera, frame_items(args.state.debug_data, args.state.debug_update_data, view));
+}
+
+void Renderer::draw_items(ovra::Framebuffer& framebuffer, const camera::Camera& camera,
+                          std::span<const Item> items) const {
+    Batch batch(framebuffer, camera, font(), ez_);
+    for (const Item& item : items) std::visit(batch, item);
     batch.flush();
 }
 

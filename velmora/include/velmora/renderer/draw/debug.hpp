@@ -5,9 +5,11 @@
 // triangles, texts) in one draw. What is drawn where is worked out by
 // debug::frame_items.
 #include <memory>
+#include <span>
 
 #include <vindle/context.hpp>
 
+#include "velmora/renderer/debug_items.hpp"
 #include "velmora/renderer/draw/ez.hpp"
 #include "velmora/renderer/draw_args.hpp"
 
@@ -19,6 +21,10 @@ public:
 
     // Every player's shown items, whatever the filter of the views.
     void draw(const DrawArgs& args) const;
+    // The items of a frame, worked out by frame_items, onto `framebuffer`.
+    void draw_items(ovra::Framebuffer& framebuffer, const camera::Camera& camera, std::span<const Item> items) const;
+
+    const vindle::font::Font& font() const { return *engine_->default_font(); }
 
 private:
     std::shared_ptr<vindle::Vindle> engine_;

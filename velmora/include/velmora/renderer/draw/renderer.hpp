@@ -14,7 +14,7 @@
 
 #include "velmora/renderer/game_history.hpp"
 #include "velmora/renderer/draw/assets.hpp"
-#include "velmora/renderer/draw/debug.hpp"
+#include "velmora/renderer/draw/debug_layer.hpp"
 #include "velmora/renderer/draw/schematic_renderer.hpp"
 #include "velmora/renderer/draw/space_renderer.hpp"
 #include "velmora/renderer/renderer_state.hpp"
@@ -44,7 +44,7 @@ private:
     std::shared_ptr<vindle::Vindle> engine_;
     space::Renderer space_;
     schematic::Renderer schematic_;
-    debug::Renderer debug_;
+    debug::Layer debug_;
     RendererState state_;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model_fixture.hpp"
+#include "renderer/draw/gl/debug_items_fixture.hpp"
 #include "renderer/draw/gl/viewer_gl_test.hpp"
 #include "velmora/renderer/debug_items.hpp"
 #include "velmora/renderer/draw/debug.hpp"
@@ -20,16 +21,13 @@ using model::DebugData;
 using model::PrimitiveType;
 using velmora::testing::Pixel;
 using velmora::testing::pixel_near;
+using velmora::testing::primitives;
+using velmora::testing::vertex_at;
 
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 constexpr kimbly::ColorF32 RED{1, 0, 0, 1};
 constexpr kimbly::ColorF32 GREEN{0, 1, 0, 1};
 
-ColoredVertex vertex_at(kimbly::Vec2F32 world, kimbly::ColorF32 color) { return {world, {0, 0}, color}; }
-
-DebugData primitives(std::vector<ColoredVertex> vertices, PrimitiveType type) {
-    return {DebugData::Primitives{std::move(vertices), type}};
-}
 DebugData text(ColoredVertex vertex, float size) { return {DebugData::PlacedText{vertex, "Debug", 0, size}}; }
 
 struct DebugGl : velmora::testing::ViewerGlTest {};
@@ -88,31 +86,7 @@ TEST_F(DebugGl, RunsOfItemsDrawAsItemByItem) {
     renderer::space::RendererData data = renderer::space::create_renderer_data(game);
     renderer::debug::DebugDataMap current;
     renderer::debug::DebugDataMap debug_update;
-    auto color = [](std::size_t i) {
-        return kimbly::ColorF32{float(i % 5) / 4, float(i % 7) / 6, float(i % 3) / 2, 0.3f + float(i % 4) / 6};
-    };
-    auto spot = [](std::size_t i, std::size_t salt) {
-        return kimbly::Vec2F32{float((i * 37 + salt * 11) % 80), float((i * 53 + salt * 29) % 80)};
-    };
-    std::size_t items = 0;
-    for (std::size_t run = 0; run < 40; ++run) {
-        auto& shown = (run % 3 == 2 ? debug_update : current)[run % 2 == 0 ? 0 : 3].shown;
-        for (std::size_t i = 0; i < 50; ++i, ++items) {
-            shown.push_back(primitives({vertex_at(spot(items, 0), color(items)), vertex_at(spot(items, 1), color(items + 1))},
-                                       PrimitiveType::Lines));
-        }
-        for (std::size_t i = 0; i < 15; ++i, ++items) {
-            shown.push_back(primitives({vertex_at(spot(items, 0), color(items)), vertex_at(spot(items, 1), color(items)),
-                                        vertex_at(spot(items, 2), color(items + 2))},
-                                       PrimitiveType::Triangles));
-        }
-        shown.push_back({DebugData::Log{"run " + std::to_string(run)}});
-        for (std::size_t i = 0; i < 8; ++i, ++items) {
-            const std::string text(1, char('A' + (items % 26)));
-            shown.push_back({DebugData::PlacedText{{spot(items, 3), {0, 0}, color(items)}, text + std::to_string(items),
-                                                   float(i % 3) / 2, 12.0f + float(items % 97) * 1.7f}});
-        }
-    }
+    const std::size_t items = velmora::testing::add_mixed_items(current, debug_update);
     ASSERT_GT(items, 2000u);
     const std::vector<model::Event> events;
     const renderer::CurrentState state{game, data, current, std::nullopt, debug_update, 1.0, events};
