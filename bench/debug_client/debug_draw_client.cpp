@@ -8,6 +8,9 @@
 //   velmora_debug_draw_client --port 31001 --kind lines --items 4000
 //   velmora_debug_draw_client --port 31001 --kind log --items 1 --bytes 7340032
 //
+//   --vary 1 moves every item with each tick, as a strategy's drawing of its
+// state does; by default the items stay where they are.
+//
 // Kinds: "lines" (one-line Primitives items across the map, the most pixels
 // a line costs), "steps" (one-line items from a cell to the next, as a
 // path's steps), "log" (Log
@@ -41,6 +44,7 @@ struct Options {
     std::string kind = "lines";
     std::size_t items = 100;
     std::size_t bytes = 16;
+    bool vary = false;
 };
 
 Options parse(int argc, char** argv) {
@@ -52,6 +56,7 @@ Options parse(int argc, char** argv) {
         else if (name == "--kind") options.kind = value;
         else if (name == "--items") options.items = std::stoul(value);
         else if (name == "--bytes") options.bytes = std::stoul(value);
+        else if (name == "--vary") options.vary = value != "0";
         else throw std::invalid_argument("unknown option " + name);
     }
     return options;
@@ -88,10 +93,11 @@ std::vector<std::byte> encode(const Command& command) {
     return pakko::to_bytes(tarnwick::ClientMessage<Game>{tarnwick::client_message::DebugMessage<Game>{command}});
 }
 
-std::vector<std::byte> encode_items(const Options& options) {
+// `shift` moves every item on by that many places.
+std::vector<std::byte> encode_items(const Options& options, std::size_t shift) {
     std::vector<std::byte> bytes;
     for (std::size_t index = 0; index < options.items; ++index) {
-        auto one = encode(Command{tarnwick::debug::Add<DebugData>{item(options, index)}});
+        auto one = encode(Command{tarnwick::debug::Add<DebugData>{item(options, index + shift)}});
         bytes.insert(bytes.end(), one.begin(), one.end());
     }
     return bytes;
@@ -117,7 +123,7 @@ long long now_ms() {
 int main(int argc, char** argv) {
     const Options options = parse(argc, argv);
     // Encoded once: the client's own cost stays out of what is measured.
-    const auto items = encode_items(options);
+    auto items = encode_items(options, 0);
     const auto clear = encode(Command{tarnwick::debug::Clear{}});
     const auto action = pakko::to_bytes(
         tarnwick::ClientMessage<Game>{tarnwick::client_message::ActionMessage<Game>{velmora::model::Action{}}});
@@ -134,6 +140,7 @@ int main(int argc, char** argv) {
         while (true) {
             const auto message = pakko::read<tarnwick::ServerMessage<Game>>(reader);
             if (const auto* get = std::get_if<tarnwick::server_message::GetAction<Game>>(&message.value)) {
+                if (options.vary) items = encode_items(options, ticks + 1);
                 if (get->debug_available) writer.write_all(items);
                 writer.write_all(action);
                 std::printf("%lld %zu\n", now_ms(), ++ticks);

@@ -12,7 +12,8 @@
 # rate follows the CPU the window gets, while this follows what a frame costs.
 # ITEMS 0 runs the client without items. The X server on DISPLAY must be running.
 # TCP_PLAYERS=4 plays four such clients against each other (Finals) instead
-# of one against a quick-start player (Round1).
+# of one against a quick-start player (Round1). VARY=1 moves the items with
+# every tick.
 set -euo pipefail
 exe=$1 client=$2 display=$3 kind=$4 items=$5 bytes=$6 seconds=$7
 players=${TCP_PLAYERS:-1}
@@ -30,7 +31,7 @@ DISPLAY=$display "$exe" --config "$work/config.json" >"$work/window.log" 2>&1 &
 window_pid=$!
 client_pids=()
 for i in "${!ports[@]}"; do
-    "$client" --port "${ports[$i]}" --kind "$kind" --items "$items" --bytes "$bytes" >"$work/ticks$i.txt" 2>&1 &
+    "$client" --port "${ports[$i]}" --kind "$kind" --items "$items" --bytes "$bytes" --vary "${VARY:-0}" >"$work/ticks$i.txt" 2>&1 &
     client_pids+=($!)
 done
 cleanup() {
