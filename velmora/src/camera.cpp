@@ -35,13 +35,20 @@ Mat4F32 Camera::matrix(kimbly::Vec2Usize framebuffer_size) const {
     return projection_matrix(framebuffer_size) * view_matrix();
 }
 
-kimbly::Vec2F32 Camera::world_to_screen(kimbly::Vec2Usize framebuffer_size, kimbly::Vec2F32 point) const {
-    auto width = static_cast<float>(framebuffer_size.x);
-    auto height = static_cast<float>(framebuffer_size.y);
-    auto clip = matrix(framebuffer_size) * Mat4F32::Column{point.x, point.y, 0.0f, 1.0f};
+kimbly::Vec2F32 ScreenMapping::to_screen(kimbly::Vec2F32 point) const {
+    auto clip = matrix * Mat4F32::Column{point.x, point.y, 0.0f, 1.0f};
     float nx = clip[0] / clip[3];
     float ny = clip[1] / clip[3];
-    return {(nx + 1.0f) * 0.5f * width, (ny + 1.0f) * 0.5f * height};
+    return {(nx + 1.0f) * 0.5f * framebuffer_size.x, (ny + 1.0f) * 0.5f * framebuffer_size.y};
+}
+
+ScreenMapping Camera::screen_mapping(kimbly::Vec2Usize framebuffer_size) const {
+    return {matrix(framebuffer_size),
+            {static_cast<float>(framebuffer_size.x), static_cast<float>(framebuffer_size.y)}};
+}
+
+kimbly::Vec2F32 Camera::world_to_screen(kimbly::Vec2Usize framebuffer_size, kimbly::Vec2F32 point) const {
+    return screen_mapping(framebuffer_size).to_screen(point);
 }
 
 kimbly::Vec2F32 Camera::screen_to_world(kimbly::Vec2Usize framebuffer_size, kimbly::Vec2F32 position) const {

@@ -17,6 +17,16 @@ namespace velmora::camera {
 // π/2 as the 32-bit float every camera computation uses.
 inline constexpr float HALF_PI = 1.5707964f;
 
+// Ground points to framebuffer pixels for one camera and framebuffer size.
+// Made once for many points, it spares each the matrix products; each point
+// comes out exactly as Camera::world_to_screen gives it.
+struct ScreenMapping {
+    kimbly::Mat4F32 matrix;
+    kimbly::Vec2F32 framebuffer_size;
+
+    kimbly::Vec2F32 to_screen(kimbly::Vec2F32 point) const;
+};
+
 struct Camera {
     // The ground point looked at.
     kimbly::Vec2F32 center{0.0f, 0.0f};
@@ -44,6 +54,7 @@ struct Camera {
     // parallel to the ground gives a non-finite point.
     kimbly::Vec2F32 screen_to_world(kimbly::Vec2Usize framebuffer_size, kimbly::Vec2F32 position) const;
     kimbly::Vec2F32 world_to_screen(kimbly::Vec2Usize framebuffer_size, kimbly::Vec2F32 point) const;
+    ScreenMapping screen_mapping(kimbly::Vec2Usize framebuffer_size) const;
 };
 
 constexpr auto pakko_describe(pakko::Tag<Camera>) {

@@ -14,13 +14,19 @@ bool within(float value, float bound) { return std::isfinite(value) && std::fabs
 
 }  // namespace
 
-kimbly::Vec2F32 convert_position(std::size_t player_index, const View& view, const model::ColoredVertex& vertex) {
+namespace {
+
+kimbly::Vec2F32 to_pixel(std::size_t player_index, float map_size, const camera::ScreenMapping& mapping,
+                         const model::ColoredVertex& vertex) {
     kimbly::Vec2F32 pixel{0, 0};
-    if (vertex.world_pos) {
-        const auto game_point = to_game_frame(player_index, view.map_size, *vertex.world_pos);
-        pixel = view.camera.world_to_screen(view.framebuffer_size, game_point);
-    }
+    if (vertex.world_pos) pixel = mapping.to_screen(to_game_frame(player_index, map_size, *vertex.world_pos));
     return {pixel.x + vertex.screen_offset.x, pixel.y + vertex.screen_offset.y};
+}
+
+}  // namespace
+
+kimbly::Vec2F32 convert_position(std::size_t player_index, const View& view, const model::ColoredVertex& vertex) {
+    return to_pixel(player_index, view.map_size, view.camera.screen_mapping(view.framebuffer_size), vertex);
 }
 
 std::size_t whole_primitive_count(std::size_t count, model::PrimitiveType type) {
@@ -103,18 +109,23 @@ struct Collector {
         const auto count = whole_primitive_count(primitives.vertices.size(), primitives.primitive_type);
         if (count == 0) return;
         Shape shape{{}, primitives.primitive_type};
+        shape.vertices.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
             const auto& vertex = primitives.vertices[i];
-            shape.vertices.push_back({convert_position(player_index, view, vertex), vertex.color});
+            shape.vertices.push_back({pixel_of(vertex), vertex.color});
         }
         items.push_back(std::move(shape));
     }
     void operator()(const model::DebugData::PlacedText& text) {
-        const auto position = convert_position(player_index, view, text.vertex);
-        if (!placeable(text.size, text.alignment, position)) return;
+        const auto pixel = pixel_of(text.vertex);
+        if (!placeable(text.size, text.alignment, pixel)) return;
         if (auto shown = take_text(text.text)) {
-            items.push_back(Label{*shown, position, text.alignment, text.size, text.vertex.color});
+            items.push_back(Label{*shown, pixel, text.alignment, text.size, text.vertex.color});
         }
+    }
+
+    kimbly::Vec2F32 pixel_of(const model::ColoredVertex& vertex) const {
+        return to_pixel(player_index, view.map_size, mapping, vertex);
     }
 
     // What of `text` still fits the frame's budget; none once it is spent.
@@ -126,6 +137,8 @@ struct Collector {
     }
 
     const View& view;
+    // Worked out once: every vertex of the frame is seen through the same camera.
+    camera::ScreenMapping mapping;
     std::vector<Item> items;
     std::uint64_t text_budget;
     std::size_t logs = 0;
@@ -135,7 +148,8 @@ struct Collector {
 }  // namespace
 
 std::vector<Item> frame_items(const DebugDataMap& current, const DebugDataMap& debug_update, const View& view) {
-    Collector collector{view, {}, frame_text_budget(view.framebuffer_size)};
+    Collector collector{view, view.camera.screen_mapping(view.framebuffer_size), {},
+                        frame_text_budget(view.framebuffer_size)};
     for (const DebugDataMap* map : {&current, &debug_update}) {
         for (const auto& [player_index, data] : *map) {
             collector.player_index = player_index;
