@@ -1,5 +1,7 @@
 #include "ovra/framebuffer.hpp"
 
+#include <utility>
+
 #include "checks.hpp"
 #include "ovra/gl_constants.hpp"
 
@@ -33,6 +35,18 @@ Framebuffer Framebuffer::layer(OvraHandle context, Texture2d& color) {
     Framebuffer framebuffer(std::move(context), color);
     framebuffer.layer_ = true;
     return framebuffer;
+}
+
+TextureTarget::TextureTarget(OvraHandle context, Kind kind) : context_(std::move(context)), kind_(kind) {}
+
+Framebuffer& TextureTarget::at(kimbly::Vec2Usize size) {
+    if (!framebuffer_ || framebuffer_->size() != size) {
+        framebuffer_.reset();
+        texture_ = std::make_unique<Texture2d>(Texture2d::new_uninitialized(context_, size));
+        framebuffer_ = std::make_unique<Framebuffer>(kind_ == Kind::Layer ? Framebuffer::layer(context_, *texture_)
+                                                                          : Framebuffer(context_, *texture_));
+    }
+    return *framebuffer_;
 }
 
 }  // namespace ovra

@@ -280,6 +280,29 @@ TEST_F(DrawTest, AlphaBlendingIntoALayerGathersCover) {
     EXPECT_FALSE(plain.is_layer());
 }
 
+// A kept picture's target is made anew only for a new size, and a layer's
+// target stays a layer.
+TEST_F(DrawTest, TextureTargetIsMadeAgainOnlyForANewSize) {
+    ovra::TextureTarget plain(fake.ovra);
+    EXPECT_EQ(plain.current(), nullptr);
+    struct Step {
+        kimbly::Vec2Usize size;
+        std::size_t made;
+    };
+    const Step steps[] = {{{4, 4}, 1}, {{4, 4}, 0}, {{8, 2}, 1}, {{8, 2}, 0}, {{4, 4}, 1}};
+    for (const Step& step : steps) {
+        gl.calls.clear();
+        const ovra::Framebuffer& framebuffer = plain.at(step.size);
+        EXPECT_EQ(gl.calls_named("create_framebuffer").size(), step.made);
+        EXPECT_EQ(framebuffer.size(), step.size);
+        EXPECT_EQ(framebuffer.texture()->size(), step.size);
+        EXPECT_EQ(plain.current(), &framebuffer);
+        EXPECT_FALSE(framebuffer.is_layer());
+    }
+    ovra::TextureTarget layer(fake.ovra, ovra::TextureTarget::Kind::Layer);
+    EXPECT_TRUE(layer.at({2, 2}).is_layer());
+}
+
 TEST_F(DrawTest, ClearJoinsTheBitsOfWhatItIsGiven) {
     auto texture = ovra::Texture2d::new_uninitialized(fake.ovra, {4, 4});
     ovra::Framebuffer target(fake.ovra, texture);

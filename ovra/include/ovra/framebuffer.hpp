@@ -3,6 +3,7 @@
 // draws into a colour texture. Drawing (draw::draw, draw::clear and the
 // engine's drawers) takes a Framebuffer by mutable reference; code that only
 // reads one (its size, its texture) takes it by const reference.
+#include <memory>
 #include <optional>
 
 #include <kimbly/vec2.hpp>
@@ -57,6 +58,28 @@ private:
     Texture2d* texture_ = nullptr;
     kimbly::Vec2Usize size_;
     bool layer_ = false;
+};
+
+// A framebuffer drawing into a colour texture of its own, for a picture
+// kept from one frame to the next. Both are made at the first `at` and
+// again whenever the size asked for changes, which loses what they held.
+class TextureTarget {
+public:
+    enum class Kind { Plain, Layer };
+
+    explicit TextureTarget(OvraHandle context, Kind kind = Kind::Plain);
+
+    // The framebuffer at `size`.
+    Framebuffer& at(kimbly::Vec2Usize size);
+    // The framebuffer last made; none before the first `at`.
+    const Framebuffer* current() const { return framebuffer_.get(); }
+
+private:
+    OvraHandle context_;
+    Kind kind_;
+    // The framebuffer borrows the texture, which must not move.
+    std::unique_ptr<Texture2d> texture_;
+    std::unique_ptr<Framebuffer> framebuffer_;
 };
 
 }  // namespace ovra

@@ -112,16 +112,8 @@ Layer::Layer(std::shared_ptr<vindle::Vindle> engine)
     : engine_(engine),
       renderer_(std::move(engine)),
       lay_(vindle::shader_lib::compile_or_stop(engine_->shader_lib(), LAY_PROGRAM)),
-      screen_(ovra::VertexBuffer<Corner>::new_dynamic(engine_->ovra(), {UNIT_QUAD.begin(), UNIT_QUAD.end()})) {}
-
-ovra::Framebuffer& Layer::layer_for(kimbly::Vec2Usize size) {
-    if (!layer_ || layer_->size() != size) {
-        layer_.reset();
-        texture_ = std::make_unique<ovra::Texture2d>(ovra::Texture2d::new_uninitialized(engine_->ovra(), size));
-        layer_ = std::make_unique<ovra::Framebuffer>(ovra::Framebuffer::layer(engine_->ovra(), *texture_));
-    }
-    return *layer_;
-}
+      screen_(ovra::VertexBuffer<Corner>::new_dynamic(engine_->ovra(), {UNIT_QUAD.begin(), UNIT_QUAD.end()})),
+      layer_(engine_->ovra(), ovra::TextureTarget::Kind::Layer) {}
 
 void Layer::draw(const DrawArgs& args) {
     const kimbly::Vec2Usize size = args.framebuffer.size();
@@ -131,7 +123,7 @@ void Layer::draw(const DrawArgs& args) {
     if (key_ != key) {
         covered_ = covered_pixels(items, renderer_.font(), size);
         if (covered_) {
-            ovra::Framebuffer& layer = layer_for(size);
+            ovra::Framebuffer& layer = layer_.at(size);
             ovra::draw::clear(layer, kimbly::ColorF32{0, 0, 0, 0}, std::nullopt);
             renderer_.draw_items(layer, args.camera, items);
             ++pictures_drawn_;
@@ -148,7 +140,7 @@ void Layer::lay(ovra::Framebuffer& framebuffer, const kimbly::AabbF32& covered) 
     const float bottom = ndc(covered.y_min, size.y), top = ndc(covered.y_max, size.y);
     screen_.records_mut() = {{{left, bottom}}, {{right, bottom}}, {{right, top}}, {{left, top}}};
     ovra::Uniforms uniforms;
-    uniforms.add("u_texture", texture_.get()).add("u_framebuffer_size", size);
+    uniforms.add("u_texture", layer_.current()->texture()).add("u_framebuffer_size", size);
     ovra::DrawParameters parameters;
     parameters.blend_mode = ovra::BlendMode::Premultiplied;
     parameters.write_depth = false;

@@ -15,8 +15,9 @@ FrameKey& FrameKey::add_camera(const camera::Camera& camera, kimbly::Vec2Usize f
 }
 
 bool FrameCache::show(const FrameKey& key, ovra::Framebuffer& framebuffer) const {
-    if (!key_ || *key_ != key || picture_->size() != framebuffer.size()) return false;
-    ovra::draw::copy_flipped(*picture_, framebuffer);
+    // A key is kept only with its picture.
+    if (!key_ || *key_ != key || picture_.current()->size() != framebuffer.size()) return false;
+    ovra::draw::copy_flipped(*picture_.current(), framebuffer);
     return true;
 }
 
@@ -39,14 +40,9 @@ void FrameCache::draw(const FramePlan& plan, ovra::Framebuffer& framebuffer, std
 }
 
 void FrameCache::keep(FrameKey key, const ovra::Framebuffer& framebuffer) {
-    if (!picture_ || picture_->size() != framebuffer.size()) {
-        picture_.reset();
-        texture_ = std::make_unique<ovra::Texture2d>(ovra::Texture2d::new_uninitialized(context_, framebuffer.size()));
-        picture_ = std::make_unique<ovra::Framebuffer>(context_, *texture_);
-    }
     // Kept upside down and flipped back when shown: both copies then move
     // rows unchanged on a software renderer (see copy_flipped).
-    ovra::draw::copy_flipped(framebuffer, *picture_);
+    ovra::draw::copy_flipped(framebuffer, picture_.at(framebuffer.size()));
     key_ = std::move(key);
 }
 

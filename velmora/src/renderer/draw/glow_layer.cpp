@@ -107,16 +107,12 @@ GlowLayer::GlowLayer(std::shared_ptr<vindle::Vindle> engine)
       cover_(vindle::shader_lib::compile_or_stop(engine_->shader_lib(), GLOW_COVER_PROGRAM)),
       blend_(vindle::shader_lib::compile_or_stop(engine_->shader_lib(), GLOW_BLEND_PROGRAM)),
       triangles_(ovra::VertexBuffer<GlowCorner>::new_dynamic(engine_->ovra(), {})),
-      screen_(ovra::VertexBuffer<Corner>::new_dynamic(engine_->ovra(), {UNIT_QUAD.begin(), UNIT_QUAD.end()})) {}
+      screen_(ovra::VertexBuffer<Corner>::new_dynamic(engine_->ovra(), {UNIT_QUAD.begin(), UNIT_QUAD.end()})),
+      layer_(engine_->ovra()) {}
 
 ovra::Framebuffer& GlowLayer::layer_for(kimbly::Vec2Usize size) {
     const kimbly::Vec2Usize third{(size.x + LAYER_SCALE - 1) / LAYER_SCALE, (size.y + LAYER_SCALE - 1) / LAYER_SCALE};
-    if (!layer_ || layer_->size() != third) {
-        layer_.reset();
-        texture_ = std::make_unique<ovra::Texture2d>(ovra::Texture2d::new_uninitialized(engine_->ovra(), third));
-        layer_ = std::make_unique<ovra::Framebuffer>(engine_->ovra(), *texture_);
-    }
-    return *layer_;
+    return layer_.at(third);
 }
 
 void GlowLayer::draw(ovra::Framebuffer& framebuffer, const camera::Camera& camera, const ovra::Texture2d& texture,
@@ -150,7 +146,7 @@ void GlowLayer::cover(kimbly::Vec2Usize picture_size, const camera::Camera& came
 void GlowLayer::lay(ovra::Framebuffer& framebuffer, kimbly::ColorF32 one, kimbly::ColorF32 two) {
     if (!covered_) return;
     ovra::Uniforms uniforms;
-    uniforms.add("u_texture", texture_.get()).add("u_one", one).add("u_two", two);
+    uniforms.add("u_texture", layer_.current()->texture()).add("u_one", one).add("u_two", two);
     // Only the part of the picture the glows reach: elsewhere the layer is
     // clear and the pass would leave every pixel as it is.
     screen_.records_mut() = {{{covered_->low.x, covered_->low.y}},

@@ -54,8 +54,6 @@ public:
     std::size_t pictures_drawn() const { return pictures_drawn_; }
 
 private:
-    // The layer for a framebuffer of `size`, made again when the size changes.
-    ovra::Framebuffer& layer_for(kimbly::Vec2Usize size);
     void lay(ovra::Framebuffer& framebuffer, const kimbly::AabbF32& covered);
 
     std::shared_ptr<vindle::Vindle> engine_;
@@ -66,9 +64,7 @@ private:
     std::optional<FrameKey> key_;
     std::optional<kimbly::AabbF32> covered_;
     std::size_t pictures_drawn_ = 0;
-    // The framebuffer borrows the texture, which must not move.
-    std::unique_ptr<ovra::Texture2d> texture_;
-    std::unique_ptr<ovra::Framebuffer> layer_;
+    ovra::TextureTarget layer_;
 };
 
 }  // namespace velmora::renderer::debug

@@ -20,7 +20,7 @@ namespace velmora::renderer {
 
 class FrameCache {
 public:
-    explicit FrameCache(ovra::OvraHandle context) : context_(std::move(context)) {}
+    explicit FrameCache(ovra::OvraHandle context) : picture_(std::move(context)) {}
 
     // Copies the kept picture into `framebuffer` and returns true when it was
     // drawn from `key` at the framebuffer's size; otherwise leaves the
@@ -43,15 +43,12 @@ public:
     void draw(const FramePlan& plan, ovra::Framebuffer& framebuffer, std::optional<double> moment = std::nullopt);
 
 private:
-    ovra::OvraHandle context_;
     // What the last picture drawn but not kept was drawn from.
     std::optional<FrameKey> last_;
     // The moment of the last picture drawn, when its view gave one.
     std::optional<double> moment_;
     std::optional<FrameKey> key_;
-    // The framebuffer borrows the texture, which must not move.
-    std::unique_ptr<ovra::Texture2d> texture_;
-    std::unique_ptr<ovra::Framebuffer> picture_;
+    ovra::TextureTarget picture_;
 };
 
 }  // namespace velmora::renderer

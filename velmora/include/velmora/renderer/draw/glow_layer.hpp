@@ -84,8 +84,7 @@ public:
     void lay(ovra::Framebuffer& framebuffer, kimbly::ColorF32 one, kimbly::ColorF32 two);
 
 private:
-    // The layer's framebuffer for a picture of `size`, made again when the
-    // size changes.
+    // The layer's framebuffer for a picture of `size`, at a third of it.
     ovra::Framebuffer& layer_for(kimbly::Vec2Usize size);
 
     std::shared_ptr<vindle::Vindle> engine_;
@@ -99,9 +98,7 @@ private:
     // Where the glows last covered reach, in the picture; none when they
     // reach nowhere on it.
     std::optional<ScreenRect> covered_;
-    // The framebuffer borrows the texture, which must not move.
-    std::unique_ptr<ovra::Texture2d> texture_;
-    std::unique_ptr<ovra::Framebuffer> layer_;
+    ovra::TextureTarget layer_;
 };
 
 }  // namespace velmora::renderer
