@@ -1,5 +1,6 @@
 #include "tarnwick/app/game_screen/saving.hpp"
 
+#include <fmt/format.h>
 #include <kimbly/logger.hpp>
 
 namespace tarnwick::app::game_screen {
@@ -15,14 +16,15 @@ en=volume
 ru=громкость)");
 }
 
-bool save_through_dialog(std::string_view title, std::string_view default_name, std::string_view failure,
-                         const kimbly::ContentWriter& write) {
+std::optional<std::string> save_through_dialog(std::string_view title, std::string_view default_name,
+                                               std::string_view failure, const kimbly::ContentWriter& write) {
     try {
         kimbly::save_file(title, default_name, write);
-        return true;
+        return std::nullopt;
     } catch (const pakko::IoError& error) {
-        kimbly::logger::error(LOG_TARGET, "{}: {}", failure, error.what());
-        return false;
+        std::string message = fmt::format("{}: {}", failure, error.what());
+        kimbly::logger::error(LOG_TARGET, "{}", message);
+        return message;
     }
 }
 

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <kimbly/autosave.hpp>
@@ -19,9 +21,11 @@
 #include <vindle/context.hpp>
 #include <vindle/state.hpp>
 #include <vindle/ui/controller.hpp>
+#include <vindle/ui/theme.hpp>
 
 #include "tarnwick/app/game_screen/controls.hpp"
 #include "tarnwick/app/game_screen/keys.hpp"
+#include "tarnwick/app/game_screen/notices.hpp"
 #include "tarnwick/app/game_screen/playback.hpp"
 #include "tarnwick/app/game_screen/preferences.hpp"
 #include "tarnwick/app/game_screen/saving.hpp"
@@ -65,16 +69,19 @@ public:
 
     // The match thread is stopped and joined here. A fatal stop that ended it
     // (a game log that could not be written) can only be logged here, but the
-    // program still ends with the status of a fatal stop.
+    // program still ends with the status of a fatal stop. So does a game log
+    // that was shown only in part because the rest could not be read.
     ~GameScreen() override {
         if (processor_ && processor_->stop()) {
             kimbly::logger::error(LOG_TARGET, "{}", processor::background::STOP_FAILED);
             kimbly::outlive_fatal_stop();
         }
+        if (read_failure_) kimbly::outlive_fatal_stop();
     }
 
     void update(double dt) override {
         store_preferences();
+        if (!read_failure_) read_failure_ = history_.read_failure();
         const std::size_t stored = history_.stored_states();
         time_ = playback::clamp_time(time_, stored);
         bool advanced = false;
@@ -88,7 +95,7 @@ public:
         const double max = playback::timeline_max(stored);
         controls_->set_time(playback::timeline_time(time_, max), max, base_speed());
         {
-            auto root = controls_->ui(base_speed());
+            auto root = ui();
             controller_.update(*root, dt);
         }
         for (const auto& event : history_.go_to(time_, advanced)) renderer_->handle_game_event(event);
@@ -101,13 +108,16 @@ public:
 
     void draw(ovra::Framebuffer& framebuffer) override {
         renderer_->draw(history_.current_state(), framebuffer);
-        auto root = controls_->ui(base_speed());
+        auto root = ui();
         controller_.draw(*root, framebuffer);
     }
 
     void handle_event(kimbly::events::Event event) override {
+        // A click is the user's next action, which ends the showing of a
+        // failed save, as on the configuration screen.
+        if (std::holds_alternative<kimbly::events::MouseDown>(event)) save_failure_.reset();
         {
-            auto root = controls_->ui(base_speed());
+            auto root = ui();
             if (controller_.handle_event(*root, event)) return;
         }
         const auto* key = std::get_if<kimbly::events::KeyDown>(&event);
@@ -117,10 +127,10 @@ public:
         }
         switch (route_key(key->key, vindle_->window().is_key_pressed(kimbly::events::Key::LCtrl), *paused_)) {
             case KeyAction::SaveGameState:
-                save_game_state(history_.current_state().game);
+                save_failure_ = save_game_state(history_.current_state().game);
                 break;
             case KeyAction::SaveGameLog:
-                save_game_log(history_);
+                save_failure_ = save_game_log(history_);
                 break;
             case KeyAction::ToggleFullscreen:
                 vindle_->window().toggle_fullscreen();
@@ -153,6 +163,15 @@ public:
     bool match_idle() const { return !processor_ || processor_->idle(); }
     bool paused() const { return *paused_; }
     const History& history() const { return history_; }
+    // The failures shown above the controls, top first: why the game log
+    // was read only in part, then why the last save failed.
+    std::vector<std::string> notices() const {
+        std::vector<std::string> lines;
+        for (const auto* line : {&read_failure_, &save_failure_}) {
+            if (*line) lines.push_back(**line);
+        }
+        return lines;
+    }
 
 private:
     void start(std::optional<Processor> processor) {
@@ -164,9 +183,12 @@ private:
         debug_states_ = std::make_shared<kimbly::PoisonMutex<DebugStates>>(build_debug_states());
         if (processor) processor_.emplace(std::move(*processor), history_.tick_handler(), debug_handlers());
         controls_ = make_controls(vindle_, paused_, view_speed_, volume_);
+        theme_ = vindle::ui::Theme::default_of(*vindle_);
     }
 
     double base_speed() const { return renderer_->default_speed(); }
+
+    vindle::ui::WidgetBox ui() { return with_notices(*theme_, notices(), controls_->ui(base_speed())); }
 
     // Every player's debug state for the shown tick; built without the lock.
     DebugStates build_debug_states() const {
@@ -206,9 +228,12 @@ private:
     std::shared_ptr<double> view_speed_;
     std::shared_ptr<double> volume_;
     std::unique_ptr<Controls> controls_;
+    vindle::ui::ThemeHandle theme_;
     vindle::ui::Controller controller_;
     double time_ = 0;
     bool leave_ = false;
+    std::optional<std::string> read_failure_;
+    std::optional<std::string> save_failure_;
     // Last: its thread pushes into the history and reads the debug states.
     std::optional<processor::background::BackgroundGameProcessor<G>> processor_;
 };

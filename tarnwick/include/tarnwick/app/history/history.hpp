@@ -11,10 +11,12 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
 #include <kimbly/diff.hpp>
 #include <kimbly/panic.hpp>
 #include <kimbly/poison_mutex.hpp>
@@ -87,7 +89,8 @@ public:
     // pakko::IoError when the file cannot be opened or its initial state
     // cannot be read, or the game's own error for an initial state that fails
     // the checks of a loaded state. Each later tick gets those checks too: the
-    // first that fails ends the reading there, with what was read kept.
+    // first that fails ends the reading there, with what was read kept and
+    // the failure told by read_failure().
     static History load(const std::filesystem::path& path) {
         std::stop_source stop;
         auto reader = std::make_shared<BufferedSource>(std::make_unique<FileSource>(path, stop.get_token()));
@@ -95,9 +98,8 @@ public:
         History history(initial);
         history.reader_ = kimbly::Thread(
             "replay reader", std::move(stop),
-            [reader, state = std::move(initial), push = history.tick_handler()](const std::stop_token& stop) mutable {
-                read_ticks(*reader, state, push, stop);
-            });
+            [reader, state = std::move(initial), push = history.tick_handler(), shared = history.shared_,
+             path](const std::stop_token& stop) mutable { read_ticks(*reader, state, push, *shared, path, stop); });
         return history;
     }
 
@@ -118,6 +120,10 @@ public:
 
     // 1 + the number of ticks pushed.
     std::size_t stored_states() const { return shared_->lock()->stored_states(); }
+
+    // Why the game log this history was loaded from stopped being read before
+    // its end, with its path; none while it reads or once it is read whole.
+    std::optional<std::string> read_failure() const { return shared_->lock()->read_failure; }
 
     // Moves the view to a playback position in ticks and takes what the
     // frame shows from the producer; with want_events, the events of every
@@ -183,14 +189,30 @@ public:
     }
 
 private:
-    static void read_ticks(BufferedSource& reader, G& state, TickHandler& push, const std::stop_token& stop) {
-        while (!stop.stop_requested() && !kimbly::expect([&] { return reader.at_end(); }, REPLAY_READ_FAILED)) {
-            auto events = kimbly::expect([&] { return pakko::read<std::vector<Event>>(reader); }, REPLAY_READ_FAILED);
-            auto delta = kimbly::expect([&] { return pakko::read<typename kimbly::Diff<G>::Delta>(reader); },
-                                        REPLAY_READ_FAILED);
-            kimbly::expect([&] { game_log::apply_logged_delta(state, delta); }, REPLAY_READ_FAILED);
+    // The failure is kept for the viewer before the thread stops with it, so
+    // that whoever sees the thread gone also finds why.
+    static void read_ticks(BufferedSource& reader, G& state, TickHandler& push, kimbly::PoisonMutex<SharedState>& shared,
+                           const std::filesystem::path& path, const std::stop_token& stop) {
+        std::vector<Event> events;
+        while (!stop.stop_requested()) {
+            try {
+                if (!read_tick(reader, state, events)) return;
+            } catch (const std::exception& error) {
+                shared.lock()->read_failure =
+                    fmt::format("{}: {:?}: {}", REPLAY_READ_FAILED, path.string(), error.what());
+                kimbly::expect_failed(REPLAY_READ_FAILED, error.what());
+            }
             push(state, std::move(events));
         }
+    }
+
+    // The log's next tick into `state` and `events`; false at the log's end.
+    static bool read_tick(BufferedSource& reader, G& state, std::vector<Event>& events) {
+        if (reader.at_end()) return false;
+        events = pakko::read<std::vector<Event>>(reader);
+        const auto delta = pakko::read<typename kimbly::Diff<G>::Delta>(reader);
+        game_log::apply_logged_delta(state, delta);
+        return true;
     }
 
     // Every delta is computed afresh between consecutive states, so where

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -41,6 +43,9 @@ struct HistorySharedState {
     DebugDataBudget debug_budget;
     // Element k: the events of tick k + 1.
     std::vector<SharedEvents<Event>> per_tick_events;
+    // Why the game log being read ended before its end: the ticks above are
+    // all there is.
+    std::optional<std::string> read_failure;
 
     explicit HistorySharedState(const G& initial)
         : game(initial), renderer(RendererExtraDataTraits<R>::create(initial)) {}
