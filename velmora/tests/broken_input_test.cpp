@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <kimbly/chacha20.hpp>
 #include <tarnwick/net/tcp_listener.hpp>
 #include <tarnwick/net/tcp_stream.hpp>
@@ -126,8 +127,8 @@ TEST_F(BrokenInputTest, RepeatOfADamagedGameLogStopsNamingTheFault) {
 }
 
 // The viewer's replay gets the checks of a repeat: a bad first state is
-// refused at once, and a bad tick ends the reading after the last good one,
-// whose states stay shown.
+// refused at once, and a bad or cut tick ends the reading after the last
+// good one, whose states stay shown; the history tells why, naming the file.
 TEST_F(BrokenInputTest, AReplayStopsReadingAtTheLastGoodTickNamingTheFault) {
     using History = velmora::GameHistory;
     const Model first = first_state();
@@ -138,6 +139,8 @@ TEST_F(BrokenInputTest, AReplayStopsReadingAtTheLastGoodTickNamingTheFault) {
         std::function<void(Model&)> damage_first;
         std::function<void(ModelDelta&)> damage_tick;
         std::string reason;
+        // The log ends inside the record of the damaged tick.
+        bool cut = false;
     };
     const auto fine = [](auto&) {};
     const Case cases[] = {
@@ -159,6 +162,7 @@ TEST_F(BrokenInputTest, AReplayStopsReadingAtTheLastGoodTickNamingTheFault) {
              d.of<&Model::next_id>() = first.next_id + 1;
          },
          "a tick changes the player count from 2 to 3"},
+        {"tick: cut in the middle", false, fine, fine, "failed to fill whole buffer", true},
     };
     for (const auto& c : cases) {
         IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Error, ([&] {
@@ -166,7 +170,11 @@ TEST_F(BrokenInputTest, AReplayStopsReadingAtTheLastGoodTickNamingTheFault) {
             const auto file = path("replay.log");
             Model state = first;
             c.damage_first(state);
-            write_file(file, game_log(state, {quiet, tick_delta(first, c.damage_tick), quiet}));
+            std::vector<ModelDelta> ticks{quiet, tick_delta(first, c.damage_tick), quiet};
+            if (c.cut) ticks.pop_back();
+            std::string log = game_log(state, ticks);
+            if (c.cut) log.resize(log.size() - 5);
+            write_file(file, log);
             if (c.in_first_state) {
                 try {
                     History::load(file);
@@ -186,6 +194,8 @@ TEST_F(BrokenInputTest, AReplayStopsReadingAtTheLastGoodTickNamingTheFault) {
             const auto records = test_support::LogCapture::records("kimbly::logger");
             EXPECT_TRUE(records[0].starts_with("ERROR panicked at 'Error while reading replay: " + c.reason + "'"))
                 << records[0];
+            EXPECT_EQ(history.read_failure(),
+                      fmt::format("Error while reading replay: {:?}: {}", file.string(), c.reason));
         }));
     }
 }

@@ -33,4 +33,10 @@ inline void write_game_log(const std::filesystem::path& path, int ticks, std::ui
     for (int i = 0; i < ticks; ++i) processor.process_tick(nullptr);
 }
 
+// A game log of `ticks` whole ticks that ends inside the record of the next.
+inline void write_cut_game_log(const std::filesystem::path& path, int ticks) {
+    write_game_log(path, ticks + 1);
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) - 5);
+}
+
 }  // namespace velmora::testing

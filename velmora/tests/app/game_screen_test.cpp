@@ -3,7 +3,12 @@
 #include <GLFW/glfw3.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include <pakko/json.hpp>
 #include <test_support/waits.hpp>
@@ -93,6 +98,67 @@ TEST_F(GameScreenTest, SavedStateAndLogReadBackAndAnUnwritablePathLeavesTheScree
     EXPECT_TRUE(holds(reloaded, 4));
     EXPECT_FALSE(std::filesystem::exists(doubles.folder.path / "missing"));
     EXPECT_FALSE(screen->transition().has_value());
+}
+
+// A failed save is shown, with the file, until the user's next action: a
+// click anywhere, or the next save, whether it works or is cancelled.
+TEST_F(GameScreenTest, AFailedSaveIsShownNamingTheFileUntilTheNextAction) {
+    auto screen = replay(2);
+    const auto missing = doubles.folder.path / "missing";
+    const auto not_found = [](const std::filesystem::path& path) {
+        return fmt::format("{:?}: No such file or directory (os error 2)", path.string());
+    };
+    using Lines = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        kimbly::events::Event event;
+        std::optional<std::filesystem::path> answer;
+        Lines shown;
+    };
+    const Case cases[] = {
+        {"state into a missing folder", key(Key::E), missing / "x.json",
+         {"Failed to save game state: " + not_found(missing / "x.json")}},
+        {"a click", kimbly::events::MouseDown{{5, 5}, kimbly::events::MouseButton::Left}, std::nullopt, {}},
+        {"log into a missing folder", key(Key::S), missing / "x.log",
+         {"Failed to save game log: " + not_found(missing / "x.log")}},
+        {"a log saved", key(Key::S), doubles.folder.path / "game.log", {}},
+        {"a cancelled save", key(Key::S), std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doubles.dialogs->answers = {c.answer};
+        hold_left_ctrl(true);
+        screen->handle_event(c.event);
+        hold_left_ctrl(false);
+        EXPECT_EQ(screen->notices(), c.shown);
+        screen->update(0.1);
+        EXPECT_EQ(screen->notices(), c.shown) << "frames alone keep it";
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// The ticks before the cut are shown, and why the rest is missing stays
+// above any later failure.
+TEST_F(GameScreenTest, ACutReplayIsShownAsFarAsItGoesSayingWhy) {
+    const auto log = doubles.folder.path / "cut.log";
+    velmora::testing::write_cut_game_log(log, 3);
+    auto screen = std::make_unique<GameScreen>(engine.vindle, History::load(log), std::nullopt, doubles.renderer(),
+                                               doubles.preferences());
+    ASSERT_TRUE(test_support::poll_until([&] { return screen->history().read_failure().has_value(); }));
+    EXPECT_TRUE(screen->notices().empty()) << "shown from the next frame on";
+    screen->update(10);
+    const std::string cut = fmt::format("Error while reading replay: {:?}: failed to fill whole buffer", log.string());
+    EXPECT_EQ(screen->notices(), std::vector<std::string>{cut});
+    EXPECT_EQ(screen->history().stored_states(), 4u);
+
+    doubles.dialogs->answers = {doubles.folder.path / "missing" / "x.log"};
+    hold_left_ctrl(true);
+    screen->handle_event(key(Key::S));
+    hold_left_ctrl(false);
+    ASSERT_EQ(screen->notices().size(), 2u);
+    EXPECT_EQ(screen->notices()[0], cut);
+    screen->handle_event(kimbly::events::MouseDown{{5, 5}, kimbly::events::MouseButton::Left});
+    EXPECT_EQ(screen->notices(), std::vector<std::string>{cut});
 }
 
 TEST_F(GameScreenTest, PausedAtThreePointFourLeftStepsBackToZeroAndRightStopsAtTheStoredEnd) {

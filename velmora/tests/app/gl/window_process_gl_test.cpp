@@ -122,6 +122,18 @@ TEST_F(WindowProcess, AReplayIsShownOnTheGameScreen) {
     EXPECT_LT(count_near(look, {0, 0, 0}, 2), look.pixels.size() / 8);
 }
 
+// The ticks before the cut are played, the window says why the rest is
+// missing, and closing it ends the program as a failure, as a game log that
+// could not be written whole does.
+TEST_F(WindowProcess, ACutReplaySaysSoOnScreenAndEndsTheProgramAsAFailure) {
+    velmora::testing::write_cut_game_log(path("cut.log"), 10);
+    const Look look = run_and_close({"--replay", path("cut.log").string()}, "window_replay_cut.png", LOOK_AFTER, 60s,
+                                    kimbly::PANIC_EXIT_STATUS);
+    ASSERT_FALSE(look.pixels.empty());
+    EXPECT_GT(count_near(look, {255, 0, 0}, 60), 150u) << "no failure shown";
+    EXPECT_TRUE(contains(outcome_.err, "Error while reading replay: failed to fill whole buffer")) << outcome_.err;
+}
+
 // A client that sent its token and then neither answers nor reads: closing
 // the window still ends the program at once, its game log whole.
 TEST_F(WindowProcess, ClosingTheWindowEndsTheProgramWhileAClientStaysSilent) {

@@ -1,0 +1,123 @@
+// The game screen drawn on the test's display, as a person sees it once a
+// game log it reads or a file it was asked to write has failed.
+#include <gtest/gtest.h>
+
+#include <GLFW/glfw3.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <test_support/waits.hpp>
+#include <vindle/testing/context_gl_test.hpp>
+
+#include "../game_log_fixture.hpp"
+#include "../screen_doubles.hpp"
+
+namespace {
+
+using namespace velmora;
+using kimbly::events::Key;
+using History = GameScreen::History;
+using Pixels = std::vector<std::uint8_t>;
+
+class GameScreenGl : public vindle::testing::ContextGlTest {
+protected:
+    static constexpr kimbly::Vec2Usize SIZE{1024, 768};
+    // The space view's background, which the renderer leaves around the map.
+    static constexpr kimbly::ColorF32 BACKGROUND{5 / 255.0f, 21 / 255.0f, 38 / 255.0f, 1};
+
+    std::unique_ptr<GameScreen> screen_of(const std::filesystem::path& log) {
+        return std::make_unique<GameScreen>(engine, History::load(log), std::nullopt, doubles.renderer(),
+                                            doubles.preferences());
+    }
+
+    // What the screen shows in a window of SIZE.
+    Pixels look(GameScreen& screen) {
+        auto& target = target_of(SIZE, BACKGROUND);
+        screen.update(0);
+        screen.draw(target);
+        return ovra::testing::read_pixels(target);
+    }
+
+    void save_with_left_ctrl(GameScreen& screen, Key key, const std::filesystem::path& answer) {
+        doubles.dialogs->answers = {answer};
+        engine->window().inject(vindle::window::raw::KeyInput{GLFW_KEY_LEFT_CONTROL, "", true});
+        engine->window().swap_buffers();
+        screen.handle_event(kimbly::events::KeyDown{key});
+        engine->window().inject(vindle::window::raw::KeyInput{GLFW_KEY_LEFT_CONTROL, "", false});
+        engine->window().swap_buffers();
+    }
+
+    // Pixels of the failures' red.
+    static std::size_t red(const Pixels& pixels) {
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+            count += pixels[i] > 128 && pixels[i + 1] < 64 && pixels[i + 2] < 64;
+        }
+        return count;
+    }
+
+    velmora::testing::ScreenDoubles doubles;
+};
+
+// Each failure is a red line on a dark band right above the panel; the panel
+// and everything above the bands stay as they were.
+TEST_F(GameScreenGl, EachFailureShowsAboveThePanelAndMovesNothing) {
+    const auto whole = doubles.folder.path / "whole.log";
+    const auto cut = doubles.folder.path / "cut.log";
+    velmora::testing::write_game_log(whole, 3);
+    velmora::testing::write_cut_game_log(cut, 3);
+    const auto missing = doubles.folder.path / "a folder that is not there";
+    const Pixels before = look(*screen_of(whole));
+    ASSERT_EQ(red(before), 0u) << "a whole game log shows no failure";
+
+    struct Case {
+        const char* name;
+        const std::filesystem::path* log;
+        std::function<void(GameScreen&)> act;
+        std::size_t lines;
+    };
+    const auto none = [](GameScreen&) {};
+    const Case cases[] = {
+        {"replay_cut", &cut, none, 1},
+        {"state_not_saved", &whole, [&](GameScreen& s) { save_with_left_ctrl(s, Key::E, missing / "game.json"); }, 1},
+        {"log_not_saved", &whole, [&](GameScreen& s) { save_with_left_ctrl(s, Key::S, missing / "game.log"); }, 1},
+        {"replay_cut_and_log_not_saved", &cut,
+         [&](GameScreen& s) { save_with_left_ctrl(s, Key::S, missing / "game.log"); }, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = screen_of(*c.log);
+        if (c.log == &cut) {
+            ASSERT_TRUE(test_support::poll_until([&] { return screen->history().read_failure().has_value(); }));
+        }
+        c.act(*screen);
+        const Pixels after = look(*screen);
+        ASSERT_EQ(screen->notices().size(), c.lines);
+        EXPECT_TRUE(ovra::testing::write_png(fmt::format("{}/game_screen_{}.png", VELMORA_BINARY_DIR, c.name), SIZE,
+                                             after));
+
+        EXPECT_GT(red(after), 150 * c.lines) << "no failure drawn";
+        // Rows count from the bottom edge: the panel's 48 pixels, then one
+        // band of 24 pixels per line.
+        std::size_t lowest = SIZE.y, highest = 0;
+        for (std::size_t y = 0; y < SIZE.y; ++y) {
+            const std::size_t row = y * SIZE.x * 4;
+            if (!std::equal(before.begin() + row, before.begin() + row + SIZE.x * 4, after.begin() + row)) {
+                lowest = std::min(lowest, y);
+                highest = std::max(highest, y);
+            }
+        }
+        ASSERT_LE(lowest, highest);
+        EXPECT_EQ(lowest, 48u);
+        EXPECT_EQ(highest, 48 + 24 * c.lines - 1);
+    }
+}
+
+}  // namespace
