@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -12,6 +11,7 @@
 #include <vindle/testing/context_gl_test.hpp>
 
 #include "../screen_doubles.hpp"
+#include "screen_pixels.hpp"
 #include "velmora/app/player_configs.hpp"
 
 namespace {
@@ -47,21 +47,13 @@ TEST_F(ConfigScreenGl, ARefusalShowsInItsOwnPlaceAndMovesNothing) {
     const auto after = look(*screen);
     EXPECT_TRUE(ovra::testing::write_png(fmt::format("{}/config_screen_refusal.png", VELMORA_BINARY_DIR), SIZE, after));
 
-    std::size_t red = 0;
-    for (std::size_t i = 0; i < after.size(); i += 4) red += after[i] > 128 && after[i + 1] < 64 && after[i + 2] < 64;
-    EXPECT_GT(red, 100u) << "no refusal drawn";
+    EXPECT_GT(velmora::testing::red_pixels(after), 100u) << "no refusal drawn";
     // Only the rows of one caption line (16 pixels, and what its glyphs'
     // smoothed edges reach beyond) differ: a screen that moved would differ
     // from top to bottom.
-    std::size_t lowest = SIZE.y, highest = 0;
-    for (std::size_t y = 0; y < SIZE.y; ++y) {
-        const std::size_t row = y * SIZE.x * 4;
-        if (!std::equal(before.begin() + row, before.begin() + row + SIZE.x * 4, after.begin() + row)) {
-            lowest = std::min(lowest, y);
-            highest = std::max(highest, y);
-        }
-    }
-    ASSERT_LE(lowest, highest);
+    const auto rows = velmora::testing::changed_rows(before, after, SIZE);
+    ASSERT_TRUE(rows.has_value());
+    const auto [lowest, highest] = *rows;
     EXPECT_LE(highest - lowest + 1, 20u) << "rows " << lowest << " to " << highest << " changed";
 }
 

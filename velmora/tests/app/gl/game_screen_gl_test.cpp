@@ -5,7 +5,6 @@
 #include <GLFW/glfw3.h>
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +17,7 @@
 
 #include "../game_log_fixture.hpp"
 #include "../screen_doubles.hpp"
+#include "screen_pixels.hpp"
 
 namespace {
 
@@ -54,15 +54,6 @@ protected:
         engine->window().swap_buffers();
     }
 
-    // Pixels of the failures' red.
-    static std::size_t red(const Pixels& pixels) {
-        std::size_t count = 0;
-        for (std::size_t i = 0; i < pixels.size(); i += 4) {
-            count += pixels[i] > 128 && pixels[i + 1] < 64 && pixels[i + 2] < 64;
-        }
-        return count;
-    }
-
     velmora::testing::ScreenDoubles doubles;
 };
 
@@ -75,7 +66,7 @@ TEST_F(GameScreenGl, EachFailureShowsAboveThePanelAndMovesNothing) {
     velmora::testing::write_cut_game_log(cut, 3);
     const auto missing = doubles.folder.path / "a folder that is not there";
     const Pixels before = look(*screen_of(whole));
-    ASSERT_EQ(red(before), 0u) << "a whole game log shows no failure";
+    ASSERT_EQ(velmora::testing::red_pixels(before), 0u) << "a whole game log shows no failure";
 
     struct Case {
         const char* name;
@@ -103,20 +94,13 @@ TEST_F(GameScreenGl, EachFailureShowsAboveThePanelAndMovesNothing) {
         EXPECT_TRUE(ovra::testing::write_png(fmt::format("{}/game_screen_{}.png", VELMORA_BINARY_DIR, c.name), SIZE,
                                              after));
 
-        EXPECT_GT(red(after), 150 * c.lines) << "no failure drawn";
+        EXPECT_GT(velmora::testing::red_pixels(after), 150 * c.lines) << "no failure drawn";
         // Rows count from the bottom edge: the panel's 48 pixels, then one
         // band of 24 pixels per line.
-        std::size_t lowest = SIZE.y, highest = 0;
-        for (std::size_t y = 0; y < SIZE.y; ++y) {
-            const std::size_t row = y * SIZE.x * 4;
-            if (!std::equal(before.begin() + row, before.begin() + row + SIZE.x * 4, after.begin() + row)) {
-                lowest = std::min(lowest, y);
-                highest = std::max(highest, y);
-            }
-        }
-        ASSERT_LE(lowest, highest);
-        EXPECT_EQ(lowest, 48u);
-        EXPECT_EQ(highest, 48 + 24 * c.lines - 1);
+        const auto rows = velmora::testing::changed_rows(before, after, SIZE);
+        ASSERT_TRUE(rows.has_value());
+        EXPECT_EQ(rows->first, 48u);
+        EXPECT_EQ(rows->second, 48 + 24 * c.lines - 1);
     }
 }
 
