@@ -38,7 +38,9 @@ constexpr double MOST_MILLIS = static_cast<double>(std::numeric_limits<std::chro
 std::optional<std::string> timeout_fault(std::string_view name, double seconds) {
     const double millis = seconds * 1000.0;
     if (std::isnan(seconds)) return fmt::format("`{}` is not a number", name);
-    if (millis < 1.0) return fmt::format("`{}` of {} seconds is below the shortest time-out, 0.001 seconds", name, seconds);
+    if (millis < 1.0) {
+        return fmt::format("`{}` of {} seconds is below the shortest time-out, 0.001 seconds", name, seconds);
+    }
     if (millis >= MOST_MILLIS) return fmt::format("`{}` of {} seconds is too large to hold", name, seconds);
     return std::nullopt;
 }

@@ -91,7 +91,8 @@ void activate_if_finished(Model& model, Entity& entity) {
     if (entity.health != properties.max_health) return;
     entity.active = true;
     if (!entity.player_id) return;
-    if (Player* owner = model.players.get(*entity.player_id)) owner->score = capped_add(owner->score, properties.build_score);
+    if (Player* owner = model.players.get(*entity.player_id))
+        owner->score = capped_add(owner->score, properties.build_score);
 }
 
 // Looks only at the entities that can be inactive, in id order: those that
