@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,6 +178,43 @@ TEST(StreamPlayer, ProtocolViolationsFailTheRequestAndEndTheConnection) {
         const std::size_t written = peer.events->size();
         player.reset();
         EXPECT_EQ(peer.events->size(), written) << "a failed player still sent something";
+    }
+}
+
+// Views and debug states are the runner's own data: one it cannot encode
+// stops the runner, sends nothing and leaves the client connected, unblamed.
+TEST(StreamPlayer, AMessageTheRunnerCannotEncodeIsItsOwnFailure) {
+    constexpr fake::usize TOO_LARGE = fake::usize{1} << 31;
+    const fake::View unwritable{2, TOO_LARGE};
+    struct Case {
+        const char* name;
+        std::string client_bytes;
+        std::function<void(GameStreamPlayer&, DebugInterfaceOf<G>&)> request;
+        std::vector<std::string> sent;
+    };
+    const std::vector<Case> cases{
+        {"a view asking for the action", "", [&](auto& player, auto& debug) { player.get_action(unwritable, &debug); },
+         {}},
+        {"a view for the debug update", "", [&](auto& player, auto& debug) { player.debug_update(unwritable, debug); },
+         {}},
+        {"a debug state the client asked for", REQUEST_STATE + ACTION_7,
+         [&](auto& player, auto& debug) { player.get_action(VIEW, &debug); }, {GET_ACTION_DEBUG, "flush"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Peer peer;
+        DebugHandlersOf<G> handlers{[](std::size_t, bool, Command) {},
+                                    [](std::size_t) { return fake::DebugState{TOO_LARGE}; }};
+        DebugInterfaceOf<G> debug(2, handlers, true);
+        auto player = peer.player(c.client_bytes);
+        try {
+            c.request(*player, debug);
+            ADD_FAILURE() << "encoded";
+        } catch (const kimbly::Panic& panic) {
+            EXPECT_EQ(panic.message(), "Failed to encode a message to the player: 2147483648 is invalid value");
+        }
+        EXPECT_EQ(*peer.events, c.sent);
+        EXPECT_TRUE(player->connected());
     }
 }
 

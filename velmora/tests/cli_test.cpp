@@ -189,6 +189,11 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
         {"bare Tcp", match_config(R"("QuickStart", "Tcp")"), {}, "Could not load config: "},
         {"negative seed", R"({"seed": -1, "game": {"Create": "Round1"}, "players": []})", {}, "Could not load config: "},
         {"port too big", match_config(R"({"Tcp": {"port": 70000}})"), {}, "Could not load config: "},
+        // Refused before any port is bound, naming the option.
+        {"negative time-out", match_config(R"({"Tcp": {"port": 31999, "timeout": -1}})"), {},
+         "Could not load config: `timeout` of -1 seconds is below the shortest time-out, 0.001 seconds"},
+        {"negative accept time-out", match_config(R"({"Tcp": {"port": 31999, "accept_timeout": -5}})"), {},
+         "Could not load config: `accept_timeout` of -5 seconds is below the shortest time-out, 0.001 seconds"},
         {"five players", match_config(R"({"Empty": null}, {"Empty": null}, {"Empty": null}, {"Empty": null}, {"Empty": null})"), {},
          "The configuration has 5 players, at most 4 can play"},
         {"missing state", R"({"game": {"LoadFrom": "nowhere.json"}, "players": [{"Empty": null}]})", {},

@@ -2,8 +2,11 @@
 
 #include <functional>
 
+#include <pakko/pakko.hpp>
 #include <velmora/model/default_properties.hpp>
 #include <velmora/model/validate.hpp>
+
+#include "model_fixture.hpp"
 
 namespace velmora::model {
 namespace {
@@ -85,6 +88,82 @@ TEST(ValidateModel, RejectsBrokenStatesNamingTheFault) {
         auto model = valid_model();
         c.damage(model);
         EXPECT_EQ(rejection_of(model), c.message);
+    }
+}
+
+// What validation lets through, the rules keep writable: scores and
+// resources stop growing at the largest size value, and nothing more is
+// built once ids would pass it, however long the match goes on.
+TEST(ValidateModel, StatesAtTheTopOfTheRangeStayWritable) {
+    using namespace testing;
+    using T = EntityType;
+    constexpr usize TOP = 2147483647;
+    // A builder of player `me` mines a resource; player `foe` has a unit far away.
+    struct Match {
+        Model model = empty_model(30);
+        usize me = add_player(model, 0);
+        usize foe = add_player(model, 1);
+        usize builder = add_entity(model, T::BuilderUnit, me, at(2, 2));
+        usize resource = add_entity(model, T::Resource, std::nullopt, at(3, 2));
+        usize foe_unit = add_entity(model, {T::MeleeUnit, foe, at(20, 20), 5});
+        Match() { stand(model, builder, attack(std::nullopt, AutoAttack{5, {T::Resource}})); }
+        Player& player(usize id) { return *model.players.get(id); }
+        EntityProperties& properties(T type) { return model.entity_properties.value.at(type); }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Match&)> setup;
+        usize resource;  // of `me` after three ticks
+        usize score;
+        usize next_id;
+    };
+    const std::vector<Case> cases = {
+        {"resource", [](Match& m) { m.player(m.me).resource = TOP; }, TOP, 3, 6},
+        {"score", [](Match& m) { m.player(m.me).score = TOP; }, 3, TOP, 6},
+        {"resource per health", [](Match& m) { m.properties(T::Resource).resource_per_health = TOP; }, TOP, TOP, 6},
+        {"passive income", [](Match& m) { m.model.passive_income = TOP; }, TOP, 3, 6},
+        {"destroy score",
+         [](Match& m) {
+             m.properties(T::MeleeUnit).destroy_score = TOP;
+             const usize melee = add_entity(m.model, T::MeleeUnit, m.me, at(21, 20));
+             stand(m.model, melee, attack(m.foe_unit));
+         },
+         3, TOP, 7},
+        {"build score",
+         [](Match& m) {
+             m.properties(T::Wall).build_score = TOP;
+             const usize wall = add_entity(m.model, {T::Wall, m.me, at(2, 4), 49, false});
+             stand(m.model, add_entity(m.model, T::BuilderUnit, m.me, at(2, 5)), repair(wall));
+         },
+         3, TOP, 8},
+        {"score of the lone survivor",
+         [](Match& m) {
+             m.player(m.me).score = TOP;
+             m.player(m.foe).score = TOP;
+             m.model.entities.by_id.erase(m.foe_unit);
+         },
+         3, TOP, 6},
+        {"next id",
+         [](Match& m) {
+             m.player(m.me).resource = 100;
+             stand(m.model, m.builder, build(T::Wall, at(2, 3)));
+             m.model.next_id = TOP - 1;
+         },
+         90, 0, TOP},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Match match;
+        c.setup(match);
+        ASSERT_EQ(rejection_of(match.model), "<accepted>");
+        CountingRng rng;
+        for (int tick = 0; tick < 3; ++tick) {
+            play(match.model, rng);
+            EXPECT_NO_THROW(pakko::to_bytes(match.model)) << "after tick " << tick + 1;
+        }
+        EXPECT_EQ(match.player(match.me).resource, c.resource);
+        EXPECT_EQ(match.player(match.me).score, c.score);
+        EXPECT_EQ(match.model.next_id, c.next_id);
     }
 }
 

@@ -30,3 +30,10 @@ std::uint16_t pakko::Traits<std::uint16_t>::from_json(const pakko::json::Value& 
     if (value.is_number()) pakko::json::throw_invalid_value(value, "a 16-bit unsigned integer");
     pakko::json::throw_invalid_type(value, "a 16-bit unsigned integer");
 }
+
+tarnwick::player::tcp::TcpPlayerOptions pakko::Traits<tarnwick::player::tcp::TcpPlayerOptions>::from_json(
+    const pakko::json::Value& value) {
+    auto options = pakko::json::detail::record_from_json<tarnwick::player::tcp::TcpPlayerOptions>(value);
+    if (auto fault = tarnwick::player::tcp::timeouts_fault(options)) throw pakko::json::Error(*fault);
+    return options;
+}

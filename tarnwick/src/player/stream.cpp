@@ -1,12 +1,15 @@
 #include "tarnwick/player/stream.hpp"
 
 #include <kimbly/logger.hpp>
+#include <kimbly/panic.hpp>
 
 namespace tarnwick::player::stream {
 
 pakko::IoError protocol_error(std::string_view message) {
     return pakko::IoError(pakko::ErrorKind::Other, std::string(message));
 }
+
+void encoding_failed(const pakko::IoError& error) { kimbly::expect_failed(ENCODING_FAILED, error.what()); }
 
 void warn_finish_failed(std::string_view error) noexcept {
     try {

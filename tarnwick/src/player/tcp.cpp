@@ -1,11 +1,14 @@
 #include "tarnwick/player/tcp.hpp"
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <stop_token>
 #include <string>
+
+#include <fmt/format.h>
 
 #include <kimbly/logger.hpp>
 #include <kimbly/num.hpp>
@@ -23,6 +26,31 @@ std::variant<net::TcpListener, pakko::IoError> bind_listener(const TcpPlayerOpti
     } catch (const pakko::IoError& error) {
         return error;
     }
+}
+
+namespace {
+
+// The socket's signed milliseconds, as the double they convert to.
+constexpr double MOST_MILLIS = static_cast<double>(std::numeric_limits<std::chrono::milliseconds::rep>::max());
+
+}  // namespace
+
+std::optional<std::string> timeout_fault(std::string_view name, double seconds) {
+    const double millis = seconds * 1000.0;
+    if (std::isnan(seconds)) return fmt::format("`{}` is not a number", name);
+    if (millis < 1.0) {
+        return fmt::format("`{}` of {} seconds is below the shortest time-out, 0.001 seconds", name, seconds);
+    }
+    if (millis >= MOST_MILLIS) return fmt::format("`{}` of {} seconds is too large to hold", name, seconds);
+    return std::nullopt;
+}
+
+std::optional<std::string> timeouts_fault(const TcpPlayerOptions& options) {
+    if (options.accept_timeout) {
+        if (auto fault = timeout_fault("accept_timeout", *options.accept_timeout)) return fault;
+    }
+    if (options.timeout) return timeout_fault("timeout", *options.timeout);
+    return std::nullopt;
 }
 
 std::chrono::milliseconds timeout_millis(double seconds) {

@@ -4,6 +4,8 @@
 #include <optional>
 #include <span>
 
+#include "velmora/model/capped.hpp"
+
 namespace velmora::model {
 
 namespace {
@@ -31,12 +33,13 @@ void reward(Model& model, const Entity& attacker, const EntityProperties& attack
     if (owner == nullptr) return;
     const EntityProperties& target_properties = model.entity_properties.value.at(target.entity_type);
     if (attacker_properties.attack->collect_resource) {
+        // Both factors are size values, so the product cannot wrap.
         const usize gathered = dealt * target_properties.resource_per_health;
-        owner->resource += gathered;
-        owner->score += gathered;
+        owner->resource = capped_add(owner->resource, gathered);
+        owner->score = capped_add(owner->score, gathered);
     }
     if (dealt != 0 && target.health == 0 && target.player_id != attacker.player_id)
-        owner->score += target_properties.destroy_score;
+        owner->score = capped_add(owner->score, target_properties.destroy_score);
 }
 
 // Ids of the entities covering any cell that an entity within range of the

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "velmora/model/attack.hpp"
+#include "velmora/model/capped.hpp"
 
 namespace velmora::model {
 
@@ -91,6 +92,9 @@ void build(Model& model, TickState& tick, BuildTotals& all_totals, const Entity&
     if (stored == nullptr || !stored->action.build_action || !properties.build) return;
     const BuildAction& order = *stored->action.build_action;
     if (!contains(properties.build->options, order.entity_type)) return;
+    // Ids are never reused, so once they run out of what the binary form
+    // carries nothing more is built; the next id itself must stay writable.
+    if (model.next_id >= MAX_GROWN_VALUE) return;
 
     const usize id = model.next_id++;
     const EntityProperties& built = table.at(order.entity_type);

@@ -9,6 +9,7 @@
 
 #include "velmora/model/attack.hpp"
 #include "velmora/model/build_repair.hpp"
+#include "velmora/model/capped.hpp"
 #include "velmora/model/entity_properties.hpp"
 #include "velmora/model/movement.hpp"
 #include "velmora/model/sight.hpp"
@@ -90,7 +91,8 @@ void activate_if_finished(Model& model, Entity& entity) {
     if (entity.health != properties.max_health) return;
     entity.active = true;
     if (!entity.player_id) return;
-    if (Player* owner = model.players.get(*entity.player_id)) owner->score += properties.build_score;
+    if (Player* owner = model.players.get(*entity.player_id))
+        owner->score = capped_add(owner->score, properties.build_score);
 }
 
 // Looks only at the entities that can be inactive, in id order: those that
@@ -105,7 +107,7 @@ void activate_finished(Model& model, const TickState& tick) {
 }
 
 void pay_income(Model& model) {
-    for (Player& player : model.players.iter_mut()) player.resource += model.passive_income;
+    for (Player& player : model.players.iter_mut()) player.resource = capped_add(player.resource, model.passive_income);
 }
 
 // With two players, once only one of them owns anything, it takes the
@@ -120,7 +122,7 @@ void reward_lone_survivor(Model& model) {
     usize others = 0;
     for (const Player& player : model.players.iter())
         if (player.id != survivor_id) others += player.score;
-    if (Player* survivor = model.players.get(survivor_id)) survivor->score += others;
+    if (Player* survivor = model.players.get(survivor_id)) survivor->score = capped_add(survivor->score, others);
 }
 
 // One walk over the collection fills the ready set and both maps of the

@@ -32,6 +32,12 @@ std::optional<Vec2F32> shifted_center(Vec2F32 center, std::optional<Vec2F32> fro
 
 CameraControls::CameraControls(KeyPressed is_key_pressed) : is_key_pressed_(std::move(is_key_pressed)) {}
 
+camera::Camera CameraControls::held(camera::Camera camera) {
+    camera.attack = held_attack(camera.attack);
+    camera.distance = held_distance(camera.distance);
+    return camera;
+}
+
 bool CameraControls::handle_event(const Event& event, camera::Camera& camera) {
     return std::visit(
         [&](const auto& e) -> bool {
@@ -122,13 +128,12 @@ void CameraControls::rotate(Vec2F32 position, camera::Camera& camera) const {
     const auto height = static_cast<float>(framebuffer_size_.y);
     camera.rotation += 2.0f * (position.x - last_position_.x) / height;
     camera.attack -= 2.0f * (position.y - last_position_.y) / height;
-    camera.attack = std::clamp(camera.attack, MIN_ATTACK, camera::HALF_PI);
+    camera.attack = held_attack(camera.attack);
 }
 
 void CameraControls::zoom(float delta, camera::Camera& camera) const {
     const auto before = ground_point(camera, last_position_);
-    camera.distance =
-        std::clamp(camera.distance / std::pow(2.0f, delta / ZOOM_HALVING_DELTA), MIN_DISTANCE, MAX_DISTANCE);
+    camera.distance = held_distance(camera.distance / std::pow(2.0f, delta / ZOOM_HALVING_DELTA));
     // The ground point under the cursor stays put; with the cursor above the
     // horizon the zoom is about the centre.
     const auto center = shifted_center(camera.center, before, ground_point(camera, last_position_));

@@ -10,6 +10,7 @@
 #include <kimbly/autosave.hpp>
 #include <pakko/json.hpp>
 
+#include "velmora/renderer/camera_controls.hpp"
 #include "velmora/renderer/preferences.hpp"
 #include "test_support/files.hpp"
 
@@ -57,6 +58,21 @@ TEST(Preferences, ReadingCases) {
     fast.volume = 0.7;
     fast.renderer.mode = RendererMode::Schematic;
 
+    // A camera the controls could never reach is held to their ranges.
+    auto camera_read = [](const std::string& attack, const std::string& distance) {
+        return R"({"view_speed_modifier":1,"volume":0.25,"renderer":{"mode":"Space","camera":{"center":{"x":1,"y":2},)"
+               R"("rotation":0.5,"attack":)" +
+               attack + R"(,"distance":)" + distance + R"(,"perspective":true}}})";
+    };
+    auto held = [&](float attack, float distance) {
+        Preferences preferences = with_camera;
+        preferences.renderer.camera->attack = attack;
+        preferences.renderer.camera->distance = distance;
+        return preferences;
+    };
+    using velmora::renderer::CameraControls;
+    constexpr float STRAIGHT_DOWN = velmora::camera::HALF_PI;
+
     struct Case {
         const char* name;
         std::string text;
@@ -76,6 +92,12 @@ TEST(Preferences, ReadingCases) {
         {"array form of the camera",
          R"({"view_speed_modifier":1,"volume":0.25,"renderer":{"mode":"Space","camera":[[1,2],0.5,1,10,true]}})",
          with_camera},
+        {"an attack past straight down", camera_read("1e30", "10"), held(STRAIGHT_DOWN, 10.0f)},
+        {"a negative distance", camera_read("1", "-45"), held(1.0f, CameraControls::MIN_DISTANCE)},
+        {"an attack below the lowest and a distance past the farthest", camera_read("-1", "1e30"),
+         held(CameraControls::MIN_ATTACK, CameraControls::MAX_DISTANCE)},
+        {"the ends of both ranges", camera_read("0.2", "1024"),
+         held(CameraControls::MIN_ATTACK, CameraControls::MAX_DISTANCE)},
         {"no volume", R"({"view_speed_modifier":0,"renderer":{"mode":"Space"}})", std::nullopt},
         {"no mode", R"({"view_speed_modifier":0,"volume":0.5,"renderer":{"camera":null}})", std::nullopt},
         {"no renderer", R"({"view_speed_modifier":0,"volume":0.5})", std::nullopt},

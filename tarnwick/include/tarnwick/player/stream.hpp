@@ -34,6 +34,11 @@ inline constexpr std::size_t MAX_REQUEST_BYTES = 8 * 1024 * 1024;
 // The protocol violations a client can commit, as I/O errors of kind Other.
 pakko::IoError protocol_error(std::string_view message);
 
+inline constexpr std::string_view ENCODING_FAILED = "Failed to encode a message to the player";
+
+// Stops the program with ENCODING_FAILED and the error.
+[[noreturn]] void encoding_failed(const pakko::IoError& error);
+
 // Reports a Finish that could not be delivered; never throws.
 void warn_finish_failed(std::string_view error) noexcept;
 
@@ -168,8 +173,7 @@ private:
     // large view costs no allocation per tick.
     template <class T>
     void send(const T& value) {
-        encoded_.clear();
-        pakko::write(encoded_, value);
+        encode([&] { pakko::write(encoded_, value); });
         write_encoded();
     }
 
@@ -190,10 +194,23 @@ private:
         using Alternatives = decltype(ServerMessage<G>::value);
         constexpr std::int32_t tag = alternative_tag<M>(std::type_identity<Alternatives>{});
         static_assert(tag < static_cast<std::int32_t>(std::variant_size_v<Alternatives>));
+        encode([&] {
+            pakko::write(encoded_, tag);
+            write_view();
+            (pakko::write(encoded_, rest), ...);
+        });
+    }
+
+    // What is sent is the runner's own data: a value it cannot encode is its
+    // own failure, which stops it, never one of the client it was meant for.
+    template <class Encode>
+    void encode(const Encode& encode_message) {
         encoded_.clear();
-        pakko::write(encoded_, tag);
-        write_view();
-        (pakko::write(encoded_, rest), ...);
+        try {
+            encode_message();
+        } catch (const pakko::IoError& error) {
+            encoding_failed(error);
+        }
     }
 
     void write_built_view(const PlayerViewOf<G>& view) {

@@ -38,6 +38,17 @@ struct pakko::Traits<std::uint16_t> {
 };
 
 namespace tarnwick::player::tcp {
+struct TcpPlayerOptions;
+}
+
+// Read strictly, and refused whole when a time-out cannot be used, so that a
+// typo stops the configuration before any match instead of losing one.
+template <>
+struct pakko::Traits<tarnwick::player::tcp::TcpPlayerOptions> {
+    static tarnwick::player::tcp::TcpPlayerOptions from_json(const pakko::json::Value& value);
+};
+
+namespace tarnwick::player::tcp {
 
 inline constexpr std::string_view LOG_TARGET = "tarnwick::player::tcp";
 inline constexpr std::string_view DEFAULT_HOST = "127.0.0.1";
@@ -58,6 +69,15 @@ constexpr auto pakko_describe(pakko::Tag<TcpPlayerOptions>) {
                             pakko::field("port", &O::port), pakko::field("accept_timeout", &O::accept_timeout),
                             pakko::field("timeout", &O::timeout), pakko::field("token", &O::token));
 }
+
+// Why `seconds` cannot be the time-out option `name`, or none when it can.
+// A time-out must come to at least a millisecond, what the socket counts in,
+// since 0 would mean no limit there and an accept loop would give up before
+// its first try; and to no more milliseconds than the socket can hold.
+std::optional<std::string> timeout_fault(std::string_view name, double seconds);
+
+// The first of the options' time-outs that cannot be used, as above.
+std::optional<std::string> timeouts_fault(const TcpPlayerOptions& options);
 
 // The two ends of an accepted, checked connection, and the way to end what
 // waits on it.

@@ -2,6 +2,7 @@
 // Moving the camera with the mouse and two keys: drag to pan (right button,
 // or left with LShift), rotate (middle button, or left or right with LCtrl),
 // wheel to zoom, I to reset, O to toggle the perspective.
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -27,6 +28,13 @@ public:
     static constexpr float ZOOM_HALVING_DELTA = 300.0f;
 
     explicit CameraControls(KeyPressed is_key_pressed);
+
+    // The ranges the controls keep the camera in. A camera from elsewhere,
+    // such as the preferences file, is held to them too: beyond them the
+    // view is blank or squashed.
+    static float held_attack(float attack) { return std::clamp(attack, MIN_ATTACK, camera::HALF_PI); }
+    static float held_distance(float distance) { return std::clamp(distance, MIN_DISTANCE, MAX_DISTANCE); }
+    static camera::Camera held(camera::Camera camera);
 
     // Changes the camera in place; true when the event was used, so that
     // nothing else handles it.

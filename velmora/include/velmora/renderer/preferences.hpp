@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include <pakko/describe.hpp>
+#include <pakko/json_value.hpp>
+#include <pakko/traits.hpp>
 #include <tarnwick/app/game_screen/preferences.hpp>
 
 #include "velmora/camera.hpp"
@@ -35,6 +37,18 @@ constexpr auto pakko_describe(pakko::Tag<RendererPreferences>) {
     return pakko::record<P>("RendererPreferences", pakko::no_doc(), pakko::field("mode", &P::mode),
                             pakko::field("camera", &P::camera));
 }
+
+}  // namespace velmora::renderer
+
+// Read strictly; a saved camera is then held to what the camera controls
+// allow, so that a file edited by hand cannot leave the view blank, nor be
+// saved back so.
+template <>
+struct pakko::Traits<velmora::renderer::RendererPreferences> {
+    static velmora::renderer::RendererPreferences from_json(const pakko::json::Value& value);
+};
+
+namespace velmora::renderer {
 
 using Preferences = tarnwick::app::game_screen::AppPreferences<RendererPreferences>;
 
