@@ -75,9 +75,12 @@ int open_temporary(const std::filesystem::path& target, std::filesystem::path& t
 }
 
 // Where no temporary file can be made the save fails: writing the old file
-// in place would leave a fragment of it behind on a full disk.
+// in place would leave a fragment of it behind on a full disk. A folder that
+// is there but refuses the file is named, since the file itself may well be
+// open to the user; a missing one shows in the path.
 pakko::IoError no_temporary_file(const std::filesystem::path& target, int error_number) {
     const pakko::IoError cause = pakko::io_error_from_errno(error_number);
+    if (error_number == ENOENT) return cause;
     const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
     return pakko::IoError(cause.kind(),
                           fmt::format("no temporary file can be made in {:?}: {}", folder.string(), cause.what()));

@@ -226,8 +226,7 @@ TEST_F(AutoSaveTest, FileFailuresAreLoggedNeverThrown) {
         fs::create_directory(folder);
         const std::vector<Case> cases = {
             {"folder missing", in_missing_folder,
-             "ERROR Failed to create \"" + in_missing_folder.string() + "\": no temporary file can be made in \"" +
-                 (dir_ / "missing").string() + "\": No such file"},
+             "ERROR Failed to create \"" + in_missing_folder.string() + "\": No such file"},
             {"path is a folder", folder, "ERROR Failed to save \"" + folder.string() + "\": "},
         };
         for (const auto& c : cases) {

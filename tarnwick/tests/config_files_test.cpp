@@ -310,8 +310,7 @@ TEST(ResultsFile, FailuresStopTheProgramAndKeepTheOldFile) {
     };
     const Case cases[] = {
         {"folder missing", missing_folder / "results.json", false,
-         "Failed to create results file: \"" + (missing_folder / "results.json").string() +
-             "\": no temporary file can be made in \"" + missing_folder.string() + "\": No such file"},
+         "Failed to create results file: \"" + (missing_folder / "results.json").string() + "\": No such file"},
         // The text fits the buffer, so only the checked flush can notice the full disk.
         {"device full", "/dev/full", false, "Failed to write results: \"/dev/full\": No space left on device"},
         {"no byte writable", kept, true, "Failed to write results: \"" + kept.string() + "\": File too large"},

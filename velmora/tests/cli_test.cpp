@@ -228,8 +228,7 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
         {"replay folder missing", waiting, {"--save-replay", (no_folder / "match.log").string()},
          "Failed to create replay file: \"" + (no_folder / "match.log").string() + "\": No such file or directory"},
         {"results folder missing", waiting, {"--save-results", (no_folder / "results.json").string()},
-         "Failed to create results file: \"" + (no_folder / "results.json").string() +
-             "\": no temporary file can be made in \"" + no_folder.string() + "\": No such file or directory"},
+         "Failed to create results file: \"" + (no_folder / "results.json").string() + "\": No such file or directory"},
         // Checking the targets creates no file and empties none.
         {"targets checked, then the game log to repeat missing", match_config(R"({"Empty": null}, {"Empty": null})"),
          {"--save-replay", path("state.json").string(), "--save-results", path("new.json").string(), "--repeat",
