@@ -27,6 +27,8 @@ struct Target {
     bool stream = false;
 };
 
+// The program's own descriptors (/proc/self/fd, where /dev/stdout and
+// /dev/fd lead) are streams, whatever they are open on.
 bool lies_in_proc(const std::filesystem::path& folder) {
     std::error_code error;
     const auto real = std::filesystem::canonical(folder.empty() ? "." : folder, error);

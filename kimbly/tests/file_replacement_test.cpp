@@ -206,6 +206,21 @@ TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
     ::close(output);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(read_file(path_), "printed\n{}");
+
+    // A pipe is not opened to check it: that would wait for a reader, and
+    // the reader would take the check's close for the end of the data.
+    const fs::path pipe = dir_ / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_NO_THROW(FileReplacement::check(pipe));
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    EXPECT_NO_THROW(replace(pipe, "{}"));
+    char got[8] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 2);
+    ::close(reader);
+    EXPECT_EQ(std::string(got), "{}");
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    fs::remove(pipe);
     EXPECT_EQ(files(), std::vector<std::string>{"game.log"});
 }
 
