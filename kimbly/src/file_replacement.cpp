@@ -6,9 +6,9 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <string>
-#include <vector>
+#include <system_error>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -17,25 +17,42 @@
 namespace kimbly {
 namespace {
 
-// The file a path finally names. Saving replaces that file, so a symbolic
-// link (a relative one points from its own folder) stays a link.
-std::filesystem::path final_target(std::filesystem::path path) {
-    constexpr int MAX_LINKS = 40;
-    for (int followed = 0; followed < MAX_LINKS; ++followed) {
-        std::error_code error;
-        if (!std::filesystem::is_symlink(path, error)) break;
-        const std::filesystem::path next = std::filesystem::read_symlink(path, error);
-        if (error) break;
-        path = next.is_absolute() ? next : path.parent_path() / next;
-    }
-    return path;
+// What a save of a path writes: the file it finally names, which is
+// replaced, so that a symbolic link (a relative one points from its own
+// folder) stays a link; or a stream, which takes the bytes itself and is
+// never replaced: a device, a pipe, or one of the program's own descriptors
+// (/dev/stdout), even when that is a regular file the shell opened.
+struct Target {
+    std::filesystem::path file;
+    bool stream = false;
+};
+
+// The program's own descriptors (/proc/self/fd, where /dev/stdout and
+// /dev/fd lead) are streams, whatever they are open on.
+bool lies_in_proc(const std::filesystem::path& folder) {
+    std::error_code error;
+    const auto real = std::filesystem::canonical(folder.empty() ? "." : folder, error);
+    return !error && (real == "/proc" || real.string().starts_with("/proc/"));
 }
 
-// Whether the path names something that is neither a regular file nor a
-// folder: a device or a pipe takes the bytes itself and is never replaced.
-bool is_special(const std::filesystem::path& target) {
-    struct stat old {};
-    return ::stat(target.c_str(), &old) == 0 && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode);
+bool is_special(const std::filesystem::path& path) {
+    struct stat existing {};
+    return ::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode);
+}
+
+Target find_target(const std::filesystem::path& path) {
+    if (is_special(path)) return {path, true};
+    constexpr int MAX_LINKS = 40;
+    std::filesystem::path file = path;
+    for (int followed = 0; followed < MAX_LINKS; ++followed) {
+        if (lies_in_proc(file.parent_path())) return {path, true};
+        std::error_code error;
+        if (!std::filesystem::is_symlink(file, error)) break;
+        const std::filesystem::path next = std::filesystem::read_symlink(file, error);
+        if (error) break;
+        file = next.is_absolute() ? next : file.parent_path() / next;
+    }
+    return {file, false};
 }
 
 // The new file takes the old one's permissions: a private file stays private.
@@ -59,6 +76,18 @@ int open_temporary(const std::filesystem::path& target, std::filesystem::path& t
     return -1;
 }
 
+// Where no temporary file can be made the save fails: writing the old file
+// in place would leave a fragment of it behind on a full disk. A folder that
+// is there but refuses the file is named, since the file itself may well be
+// open to the user; a missing one shows in the path.
+pakko::IoError no_temporary_file(const std::filesystem::path& target, int error_number) {
+    const pakko::IoError cause = pakko::io_error_from_errno(error_number);
+    if (error_number == ENOENT) return cause;
+    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    return pakko::IoError(cause.kind(),
+                          fmt::format("no temporary file can be made in {:?}: {}", folder.string(), cause.what()));
+}
+
 }  // namespace
 
 FileError::FileError(const std::filesystem::path& path, const pakko::IoError& cause)
@@ -66,90 +95,72 @@ FileError::FileError(const std::filesystem::path& path, const pakko::IoError& ca
       path_(path),
       cause_(cause.what()) {}
 
+// The buffered file whose failures name the file saved.
 class FileReplacement::Sink final : public pakko::Writer {
 public:
-    Sink(int fd, std::filesystem::path path, std::size_t buffer_size)
-        : fd_(fd), path_(std::move(path)), buffer_(buffer_size == 0 ? 1 : buffer_size) {}
-    ~Sink() override { close(); }
-    Sink(const Sink&) = delete;
-    Sink& operator=(const Sink&) = delete;
+    Sink(int fd, std::filesystem::path path, std::size_t buffer_size) : file_(fd, buffer_size), path_(std::move(path)) {}
 
     void write_all(std::span<const std::byte> bytes) override {
-        while (!bytes.empty()) {
-            if (used_ == buffer_.size()) drain();
-            const std::size_t n = std::min(bytes.size(), buffer_.size() - used_);
-            std::memcpy(buffer_.data() + used_, bytes.data(), n);
-            used_ += n;
-            bytes = bytes.subspan(n);
-        }
+        naming_the_file([&] { file_.write_all(bytes); });
     }
-
-    void flush() override { drain(); }
-
-    // The data must be on disk before a rename makes it the file. A device
-    // or pipe cannot be synced, which is no failure.
+    void flush() override {
+        naming_the_file([&] { file_.flush(); });
+    }
     void sync_and_close() {
-        drain();
-        if (::fsync(fd_) != 0 && errno != EINVAL) fail(errno);
-        const int fd = std::exchange(fd_, -1);
-        if (::close(fd) != 0) fail(errno);
+        naming_the_file([&] { file_.sync_and_close(); });
     }
-
-    void close() {
-        if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-    }
-
-    [[noreturn]] void fail(int error_number) const {
-        throw FileError(path_, pakko::io_error_from_errno(error_number));
-    }
+    [[noreturn]] void fail(int error_number) const { throw FileError(path_, pakko::io_error_from_errno(error_number)); }
 
 private:
-    void drain() {
-        std::size_t done = 0;
-        while (done < used_) {
-            const ssize_t written = ::write(fd_, buffer_.data() + done, used_ - done);
-            if (written < 0) {
-                if (errno == EINTR) continue;
-                used_ = 0;
-                fail(errno);
-            }
-            done += static_cast<std::size_t>(written);
+    template <class F>
+    void naming_the_file(F&& step) {
+        try {
+            step();
+        } catch (const FileError&) {
+            throw;
+        } catch (const pakko::IoError& error) {
+            throw FileError(path_, error);
         }
-        used_ = 0;
     }
 
-    int fd_;
+    pakko::FileWriter file_;
     std::filesystem::path path_;
-    std::vector<std::byte> buffer_;
-    std::size_t used_ = 0;
 };
 
-FileReplacement::FileReplacement(const std::filesystem::path& path, std::size_t buffer_size)
-    : path_(path), target_(final_target(path)) {
+FileReplacement::FileReplacement(const std::filesystem::path& path, std::size_t buffer_size) : path_(path) {
+    const Target target = find_target(path);
     int fd = -1;
-    if (!is_special(target_)) {
-        fd = open_temporary(target_, temporary_);
-        if (fd >= 0) {
-            keep_mode_of(target_, fd);
-        } else if (errno == EACCES || errno == EPERM) {
-            // A folder closed to us can still hold a file open to us.
-            temporary_.clear();
-        } else {
-            const int error_number = errno;
-            temporary_.clear();
-            throw FileError(path_, pakko::io_error_from_errno(error_number));
-        }
-    }
-    if (fd < 0) {
-        fd = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (target.stream) {
+        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
         if (fd < 0) throw FileError(path_, pakko::io_error_from_errno(errno));
+    } else {
+        target_ = target.file;
+        fd = open_temporary(target_, temporary_);
+        if (fd < 0) {
+            const int error_number = errno;
+            throw FileError(path_, no_temporary_file(target_, error_number));
+        }
+        keep_mode_of(target_, fd);
     }
     sink_ = std::make_unique<Sink>(fd, path_, buffer_size);
 }
 
 FileReplacement::~FileReplacement() {
-    sink_->close();
+    sink_.reset();
     if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+void FileReplacement::check(const std::filesystem::path& path) {
+    const Target target = find_target(path);
+    if (target.stream) return;
+    std::filesystem::path temporary;
+    const int fd = open_temporary(target.file, temporary);
+    if (fd < 0) {
+        const int error_number = errno;
+        throw FileError(path, no_temporary_file(target.file, error_number));
+    }
+    ::close(fd);
+    ::unlink(temporary.c_str());
 }
 
 pakko::Writer& FileReplacement::writer() { return *sink_; }

@@ -13,6 +13,7 @@
 
 #include "kimbly/autosave.hpp"
 #include "test_support/log_capture.hpp"
+#include "test_support/private_disk.hpp"
 #include "pakko/describe.hpp"
 
 namespace fs = std::filesystem;
@@ -180,30 +181,35 @@ TEST_F(AutoSaveTest, SavingThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink)
     });
 }
 
-TEST_F(AutoSaveTest, AFolderThatCannotTakeATemporaryFileHasTheFileRewrittenInPlace) {
+// Written in place, the file would be lost to a full disk; the save fails
+// instead and says which folder refused it.
+TEST_F(AutoSaveTest, AFolderThatCannotTakeATemporaryFileKeepsTheFileAsItWas) {
     const fs::path locked = dir_ / "locked";
     fs::create_directory(locked);
     const fs::path file = locked / "prefs.json";
-    write(file, pakko::json::dump(Prefs{}));
+    const std::string old_text = pakko::json::dump(Prefs{});
+    write(file, old_text);
     fs::permissions(file, fs::perms::all);
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     in_child([&] {
         // Permissions do not bind the superuser: the check runs as nobody.
         if (::geteuid() == 0) {
-            constexpr uid_t NOBODY = 65534;
-            ASSERT_EQ(::chown(dir_.c_str(), NOBODY, NOBODY), 0);
-            ASSERT_EQ(::chown(file.c_str(), NOBODY, NOBODY), 0);
-            ASSERT_EQ(::setgid(NOBODY), 0);
-            ASSERT_EQ(::setuid(NOBODY), 0);
+            ASSERT_EQ(::chown(dir_.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
+            ASSERT_EQ(::chown(file.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
+            test_support::become_nobody();
         }
         {
             auto prefs = AutoSave<Prefs>::load(file);
             prefs.write().renderer = "3d";
         }
-        EXPECT_EQ(read_file_if_present(file), pakko::json::dump(Prefs{0.5f, 0, "3d"}));
+        EXPECT_EQ(read_file_if_present(file), old_text);
         EXPECT_EQ(leftovers(dir_), std::vector<std::string>{});
-        EXPECT_EQ(LogCapture::records(TARGET).size(), 1u) << "only the loading is logged";
+        const auto records = LogCapture::records(TARGET);
+        ASSERT_EQ(records.size(), 2u) << "the loading and the failed save";
+        EXPECT_EQ(records.back(), "ERROR Failed to create \"" + file.string() +
+                                      "\": no temporary file can be made in \"" + locked.string() +
+                                      "\": Permission denied (os error 13)");
     });
     fs::permissions(locked, fs::perms::owner_all);
 }

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -11,9 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "kimbly/file_replacement.hpp"
 #include "test_support/files.hpp"
 #include "test_support/log_capture.hpp"
+#include "test_support/private_disk.hpp"
 
 namespace fs = std::filesystem;
 
@@ -44,6 +48,15 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
+    // The temporary files of saves left beside the file.
+    std::vector<std::string> temporary_files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            if (entry.path().extension() == ".tmp") names.push_back(entry.path().filename());
+        }
+        return names;
+    }
+
     std::vector<std::string> files() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
@@ -60,34 +73,66 @@ TEST_F(FileReplacementTest, AFailedSaveLeavesTheOldFileWhole) {
     const std::string old_text = "a valid old game log";
     // Several buffers, so that the failure falls in the middle of the writing.
     const std::string new_text(100'000, 'n');
+    const std::string file_too_large = "\"" + path_.string() + "\": File too large";
+    // How the disk is full, as far as files of the child are concerned.
+    enum class Disk {
+        SizeLimit,  // a file-size limit
+        Full,       // a disk of its own (root only), filled by another writer
+        FullClosedFolder,  // likewise, and the user is nobody, who may write the file but not its folder
+    };
     struct Case {
         const char* name;
-        // Runs in a child that has the file-size limit set.
+        Disk disk;
+        // Runs in the child.
         std::function<void(FileReplacement&)> save;
         std::string thrown;  // the start of the error's text, when one is thrown
     };
     const std::vector<Case> cases = {
         // The disk fills while the content is written.
-        {"disk full mid-write", [&](FileReplacement& file) { put_text(file.writer(), new_text); },
-         "\"" + path_.string() + "\": File too large"},
+        {"disk full mid-write", Disk::SizeLimit, [&](FileReplacement& file) { put_text(file.writer(), new_text); },
+         file_too_large},
         // The disk fills with the last buffered bytes.
-        {"disk full at commit",
+        {"disk full at commit", Disk::SizeLimit,
          [&](FileReplacement& file) {
              put_text(file.writer(), new_text.substr(0, 4000));
              file.commit();
          },
-         "\"" + path_.string() + "\": File too large"},
+         file_too_large},
         // The content writer fails: nothing is committed.
-        {"writer fails", [&](FileReplacement& file) { put_text(file.writer(), "half"); }, ""},
+        {"writer fails", Disk::SizeLimit, [&](FileReplacement& file) { put_text(file.writer(), "half"); }, ""},
+        {"no byte left on the disk", Disk::Full,
+         [&](FileReplacement& file) {
+             put_text(file.writer(), new_text);
+             file.commit();
+         },
+         "\"" + path_.string() + "\": No space left on device"},
+        // Written in place, the old file would be a fragment of the new one.
+        {"folder closed to the user", Disk::FullClosedFolder,
+         [&](FileReplacement& file) {
+             put_text(file.writer(), new_text);
+             file.commit();
+         },
+         "\"" + path_.string() + "\": no temporary file can be made in \"" + dir_.string() +
+             "\": Permission denied (os error 13)"},
     };
+    const auto not_root = test_support::why_not_root();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::ofstream(path_, std::ios::binary) << old_text;
+        if (c.disk != Disk::SizeLimit && not_root) continue;
         const auto save_on_a_full_disk = [&] {
-            // A full disk, as far as files of this child are concerned.
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{2000, 2000};
-            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+            if (c.disk == Disk::SizeLimit) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{2000, 2000};
+                ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+            } else {
+                test_support::mount_private_disk(dir_, 64 * 1024);
+            }
+            std::ofstream(path_, std::ios::binary) << old_text;
+            if (c.disk != Disk::SizeLimit) test_support::fill_disk(dir_);
+            if (c.disk == Disk::FullClosedFolder) {
+                ASSERT_EQ(::chown(path_.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
+                test_support::become_nobody();
+            }
             std::string thrown;
             try {
                 FileReplacement file(path_);
@@ -96,11 +141,13 @@ TEST_F(FileReplacementTest, AFailedSaveLeavesTheOldFileWhole) {
                 thrown = error.what();
             }
             EXPECT_EQ(thrown.rfind(c.thrown, 0), 0u) << thrown;
+            EXPECT_EQ(read_file(path_), old_text);
+            EXPECT_EQ(temporary_files(), std::vector<std::string>{});
         };
         IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, save_on_a_full_disk);
-        EXPECT_EQ(read_file(path_), old_text);
-        EXPECT_EQ(files(), std::vector<std::string>{"game.log"});
+        fs::remove(path_);
     }
+    if (not_root) GTEST_SKIP() << *not_root;
 }
 
 // Viewers and saves that write one file at the same time each get a
@@ -132,8 +179,8 @@ TEST_F(FileReplacementTest, WritersOfOneFileAtOnceNeverMeet) {
     EXPECT_EQ(files(), std::vector<std::string>{"game.log"});
 }
 
-// A device takes the bytes itself: it is written, never replaced, and its
-// failure is the save's.
+// A device, or a descriptor the program was given, takes the bytes itself:
+// it is written, never replaced, and its failure is the save's.
 TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
     std::string thrown;
     try {
@@ -146,6 +193,35 @@ TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
     ASSERT_EQ(::stat("/dev/full", &device), 0);
     EXPECT_TRUE(S_ISCHR(device.st_mode));
     EXPECT_NO_THROW(replace("/dev/null", "{}"));
+
+    // Standard output sent to a file: the results follow what was printed.
+    const int output = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(output, 0);
+    ASSERT_EQ(::write(output, "printed\n", 8), 8);
+    struct stat before {};
+    ASSERT_EQ(::fstat(output, &before), 0);
+    EXPECT_NO_THROW(replace(fmt::format("/dev/fd/{}", output), "{}"));
+    struct stat after {};
+    ASSERT_EQ(::stat(path_.c_str(), &after), 0);
+    ::close(output);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(read_file(path_), "printed\n{}");
+
+    // A pipe is not opened to check it: that would wait for a reader, and
+    // the reader would take the check's close for the end of the data.
+    const fs::path pipe = dir_ / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_NO_THROW(FileReplacement::check(pipe));
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    EXPECT_NO_THROW(replace(pipe, "{}"));
+    char got[8] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 2);
+    ::close(reader);
+    EXPECT_EQ(std::string(got), "{}");
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    fs::remove(pipe);
+    EXPECT_EQ(files(), std::vector<std::string>{"game.log"});
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 #include "pakko/file_io.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "pakko/memory_io.hpp"
 
@@ -44,19 +49,44 @@ bool FileReader::at_end() {
     return false;
 }
 
-FileWriter::FileWriter(const std::filesystem::path& path, std::size_t buffer_size)
-    : file_(std::fopen(path.c_str(), "wb")), buffer_(buffer_size == 0 ? 1 : buffer_size) {
-    if (file_ == nullptr) throw io_error_from_errno(errno);
-    std::setvbuf(file_, nullptr, _IONBF, 0);
+namespace {
+
+int create_for_writing(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) throw io_error_from_errno(errno);
+    return fd;
 }
 
+}  // namespace
+
+FileWriter::FileWriter(const std::filesystem::path& path, std::size_t buffer_size)
+    : FileWriter(create_for_writing(path), buffer_size) {}
+
+FileWriter::FileWriter(int fd, std::size_t buffer_size) : fd_(fd), buffer_(buffer_size == 0 ? 1 : buffer_size) {}
+
 FileWriter::~FileWriter() {
+    if (fd_ < 0) return;
     // Callers that care about the outcome flush first; here a failure can only be dropped.
     try {
         drain();
     } catch (const IoError&) {
     }
-    std::fclose(file_);
+    ::close(fd_);
+}
+
+void FileWriter::check_creatable(const std::filesystem::path& path) {
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) return;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0 || errno != ENOENT) {
+        if (fd < 0) throw io_error_from_errno(errno);
+        ::close(fd);
+        return;
+    }
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) throw io_error_from_errno(errno);
+    ::close(fd);
+    ::unlink(path.c_str());
 }
 
 void FileWriter::write_all(std::span<const std::byte> bytes) {
@@ -72,22 +102,25 @@ void FileWriter::write_all(std::span<const std::byte> bytes) {
 void FileWriter::drain() {
     std::size_t done = 0;
     while (done < used_) {
-        errno = 0;
-        std::size_t n = std::fwrite(buffer_.data() + done, 1, used_ - done, file_);
-        if (n == 0) {
-            int error_number = errno;
+        const ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error_number = n < 0 ? errno : 0;
             used_ = 0;
             if (error_number == 0) throw IoError(ErrorKind::WriteZero, "failed to write whole buffer");
             throw io_error_from_errno(error_number);
         }
-        done += n;
+        done += static_cast<std::size_t>(n);
     }
     used_ = 0;
 }
 
-void FileWriter::flush() {
+void FileWriter::flush() { drain(); }
+
+void FileWriter::sync_and_close() {
     drain();
-    if (std::fflush(file_) != 0) throw io_error_from_errno(errno);
+    if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) throw io_error_from_errno(errno);
+    if (::close(std::exchange(fd_, -1)) != 0) throw io_error_from_errno(errno);
 }
 
 }  // namespace pakko

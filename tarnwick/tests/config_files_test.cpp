@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <kimbly/panic.hpp>
@@ -20,6 +22,7 @@
 #include "tarnwick/lib/full_results.hpp"
 #include "tarnwick/player/tcp.hpp"
 #include "test_support/files.hpp"
+#include "test_support/log_capture.hpp"
 
 namespace {
 
@@ -312,15 +315,40 @@ TEST(ResultsFile, WrittenInThePrettyFormWithoutFinalNewline) {
 })");
 }
 
-TEST(ResultsFile, FailuresStopTheProgram) {
+TEST(ResultsFile, FailuresStopTheProgramAndKeepTheOldFile) {
     tarnwick::FullResults<std::vector<std::uint64_t>> results{{{false, std::nullopt}}, {1}, 5};
-    EXPECT_EQ(panic_message([&] { tarnwick::write_results(scratch("no/such/folder/results.json"), results); })
-                  .rfind("Failed to create results file: ", 0),
-              0u);
-    // The text fits the buffer, so only the checked flush can notice the full disk.
-    EXPECT_EQ(panic_message([&] { tarnwick::write_results("/dev/full", results); })
-                  .rfind("Failed to write results: ", 0),
-              0u);
+    const std::string old_text = "the results of an earlier match";
+    const auto kept = scratch("kept.json");
+    const auto missing_folder = scratch("no/such/folder");
+    struct Case {
+        const char* name;
+        fs::path path;
+        bool file_size_limit;  // no byte can be written, as on a full disk
+        std::string stop;      // the start of the message
+    };
+    const Case cases[] = {
+        {"folder missing", missing_folder / "results.json", false,
+         "Failed to create results file: \"" + (missing_folder / "results.json").string() + "\": No such file"},
+        // The text fits the buffer, so only the checked flush can notice the full disk.
+        {"device full", "/dev/full", false, "Failed to write results: \"/dev/full\": No space left on device"},
+        {"no byte writable", kept, true, "Failed to write results: \"" + kept.string() + "\": File too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(kept, std::ios::binary) << old_text;
+        const auto write = [&] {
+            if (c.file_size_limit) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit none{0, 0};
+                ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+            }
+            const std::string stop = test_support::panic_message([&] { tarnwick::write_results(c.path, results); });
+            EXPECT_EQ(stop.rfind(c.stop, 0), 0u) << stop;
+        };
+        IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, write);
+        EXPECT_EQ(read_file(kept), old_text);
+    }
+    EXPECT_EQ(fs::exists(scratch("no")), false);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,9 @@
 #include <tarnwick/lib/results.hpp>
 #include <tarnwick/net/tcp_listener.hpp>
 #include <tarnwick/net/tcp_stream.hpp>
+
+#include <test_support/log_capture.hpp>
+#include <test_support/private_disk.hpp>
 
 #include "program_process.hpp"
 #include "scripted_client.hpp"
@@ -79,6 +83,8 @@ TEST_F(CliTest, CommandLineOutcomes) {
          "Batch mode can only be used with --config option"},
         {{"--log-level", "TRACE", "--batch-mode", "--config", cfg}, 0, "", "Processed 2 ticks"},
         {{"--log-level", "warn", "--batch-mode", "--config", cfg}, 0, "", ""},
+        // Nothing to keep there: the results are printed, not replaced.
+        {{"--batch-mode", "--config", cfg, "--save-results", "/dev/stdout"}, 0, "\"results\": [", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(fmt::format("{}", fmt::join(c.args, " ")));
@@ -151,9 +157,27 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
         std::vector<std::string> extra;
         std::string message;
         bool folder = false;  // the configuration path names a folder
+        // The match runs on a full disk of its own in folder "disk" (root
+        // only), whose "results.json" holds the results of an earlier match.
+        bool full_disk = false;
     };
     const auto state_folder = path("state folder");
     fs::create_directories(state_folder);
+    fs::create_directories(path("disk"));
+    const std::string earlier_results = "the results of an earlier match";
+    // A player that would keep the program waiting: the save targets are
+    // checked before any player is created.
+    const auto tcp_port = tarnwick::net::TcpListener::bind("127.0.0.1", 0).local_port();
+    const auto waiting = match_config(fmt::format(R"({{"Tcp": {{"port": {}}}}}, {{"Empty": null}})", tcp_port));
+    const auto no_folder = path("no/folder");
+    // What the folder holds, less the program's own output.
+    const auto files = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename());
+        names.erase("stdout.txt");
+        names.erase("stderr.txt");
+        return names;
+    };
     const Case cases[] = {
         {"missing", "", {}, "Could not open file: No such file or directory (os error 2)"},
         // A folder opens; reading its bytes is what fails.
@@ -206,24 +230,58 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
          {}, "Failed to parse file: Is a directory (os error 21)"},
         {"missing game log", match_config(R"({"Empty": null}, {"Empty": null})"), {"--repeat", path("nothing.log").string()},
          "Failed to open game log file: "},
-        {"replay folder missing", match_config(R"({"Empty": null}, {"Empty": null})"),
-         {"--save-replay", path("no/folder/match.log").string()}, "Failed to create replay file: "},
+        {"replay folder missing", waiting, {"--save-replay", (no_folder / "match.log").string()},
+         "Failed to create replay file: \"" + (no_folder / "match.log").string() + "\": No such file or directory"},
+        {"results folder missing", waiting, {"--save-results", (no_folder / "results.json").string()},
+         "Failed to create results file: \"" + (no_folder / "results.json").string() + "\": No such file or directory"},
+        // Checking the targets creates no file and empties none.
+        {"targets checked, then the game log to repeat missing", match_config(R"({"Empty": null}, {"Empty": null})"),
+         {"--save-replay", path("state.json").string(), "--save-results", path("new.json").string(), "--repeat",
+          path("nothing.log").string()},
+         "Failed to open game log file: "},
+        {"full disk for the results", match_config(R"({"Empty": null}, {"Empty": null})"),
+         {"--save-results", path("disk/results.json").string()},
+         "Failed to write results: \"" + path("disk/results.json").string() + "\": No space left on device",
+         false, true},
         // The initial state is written at once, before any tick.
         {"full disk for the game log", match_config(R"({"Empty": null}, {"Empty": null})"),
          {"--save-replay", "/dev/full"}, "Failed to write replay: No space left on device (os error 28)"},
     };
+    const auto not_root = test_support::why_not_root();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.full_disk && not_root) continue;
         const auto file = path("config.json");
         fs::remove_all(file);
         if (!c.config.empty()) write_file(file, c.config);
         if (c.folder) fs::create_directories(file);
         std::vector<std::string> args{"--batch-mode", "--config", file.string()};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
-        auto outcome = run(args);
-        EXPECT_EQ(outcome.status, 101);
-        EXPECT_TRUE(contains(outcome.err, c.message)) << outcome.err;
+        const auto stop = [&] {
+            if (c.full_disk) {
+                test_support::mount_private_disk(path("disk"), 64 * 1024);
+                write_file(path("disk/results.json"), earlier_results);
+                test_support::fill_disk(path("disk"));
+            }
+            const auto files_before = files();
+            const auto state_before = read_file(path("state.json"));
+            auto outcome = Process(dir_, args).wait_at_most(std::chrono::seconds(60));
+            EXPECT_EQ(outcome.status, 101);
+            EXPECT_TRUE(contains(outcome.err, c.message)) << outcome.err;
+            EXPECT_FALSE(contains(outcome.err, "Waiting for connection")) << outcome.err;
+            EXPECT_EQ(files(), files_before);
+            EXPECT_EQ(read_file(path("state.json")), state_before);
+            if (c.full_disk) {
+                EXPECT_EQ(read_file(path("disk/results.json")), earlier_results);
+            }
+        };
+        if (c.full_disk) {
+            IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, stop);
+        } else {
+            stop();
+        }
     }
+    if (not_root) GTEST_SKIP() << *not_root;
 }
 
 TEST_F(CliTest, RepeatWithMorePlayersThanTheLogStopsBeforeAnyPlayerIsCreated) {

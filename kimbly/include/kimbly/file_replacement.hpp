@@ -30,16 +30,22 @@ class FileReplacement {
 public:
     // Opens a temporary file of its own beside the file `path` names (through
     // any symbolic links, which stay links), so that several writers of one
-    // file, in this process or others, never share one. The file is rewritten
-    // in place, without the protection of the rename, where no temporary file
-    // may be made because the folder is closed to the user, and where `path`
-    // names a device or a pipe, which a rename must never replace. Throws
+    // file, in this process or others, never share one. Where no temporary
+    // file can be made (a missing folder, or one closed to the user) the
+    // save fails naming that folder: a file is never rewritten in place.
+    // A device, a pipe or one of the program's own descriptors (/dev/stdout)
+    // holds nothing to lose and is written directly, never replaced. Throws
     // FileError.
     explicit FileReplacement(const std::filesystem::path& path, std::size_t buffer_size = 8192);
     // Without a commit the temporary file is removed: the old file stays.
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Throws the FileError that opening a replacement of `path` would, and
+    // leaves nothing behind: the temporary file is made and removed at once,
+    // and a stream is not opened at all.
+    static void check(const std::filesystem::path& path);
 
     // Buffered; its failures are thrown as FileError.
     pakko::Writer& writer();
@@ -51,8 +57,8 @@ public:
 private:
     class Sink;
     std::filesystem::path path_;       // as the caller named it, for messages
-    std::filesystem::path target_;     // the file finally replaced
-    std::filesystem::path temporary_;  // empty when written in place
+    std::filesystem::path target_;     // the file finally replaced; empty for a stream
+    std::filesystem::path temporary_;  // empty for a stream
     std::unique_ptr<Sink> sink_;
     bool committed_ = false;
 };

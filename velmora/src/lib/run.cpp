@@ -19,6 +19,8 @@
 #include <tarnwick/lib/full_results.hpp>
 #include <tarnwick/lib/replay.hpp>
 
+#include "velmora/lib/save_targets.hpp"
+
 namespace velmora {
 
 namespace {
@@ -58,6 +60,7 @@ FullOptions read_config(const std::filesystem::path& path) {
 std::optional<GameProcessor> configured_processor(Opt& opt) {
     if (!opt.config) return std::nullopt;
     opt.full_options = read_config(*opt.config);
+    check_save_targets(opt);
     std::optional<GameProcessor> processor;
     if (opt.repeat) {
         auto log = kimbly::expect([&] { return std::make_unique<tarnwick::FileSource>(*opt.repeat); },
@@ -69,7 +72,7 @@ std::optional<GameProcessor> configured_processor(Opt& opt) {
     if (opt.save_replay) {
         auto writer = kimbly::expect(
             [&] { return std::make_unique<pakko::FileWriter>(*opt.save_replay, REPLAY_BUFFER_SIZE); },
-            "Failed to create replay file");
+            CREATE_REPLAY_FAILED);
         auto handler = tarnwick::save_replay_tick_handler<Game>(std::move(writer));
         handler(nullptr, processor->strategy().game());
         processor->set_tick_handler(std::move(handler));

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <kimbly/file_replacement.hpp>
 #include <kimbly/panic.hpp>
-#include <pakko/file_io.hpp>
 #include <pakko/json.hpp>
 
 #include "tarnwick/lib/results.hpp"
@@ -19,19 +19,19 @@ inline constexpr std::string_view CREATE_RESULTS_FAILED = "Failed to create resu
 inline constexpr std::string_view WRITE_RESULTS_FAILED = "Failed to write results";
 inline constexpr std::size_t RESULTS_BUFFER_SIZE = 8192;
 
-// Writes the results in their pretty JSON form, creating or truncating the
-// file when they arrive, so an unfinished match leaves no file. The flush is
-// checked: a full disk must stop the program, not leave an empty file behind
-// a successful exit.
+// Writes the results in their pretty JSON form when they arrive, so an
+// unfinished match leaves no file. The file is replaced only once the new
+// one is whole on the disk: a full disk must stop the program and keep the
+// old results, not leave an empty file behind a successful exit.
 template <class Results>
 void write_results(const std::filesystem::path& path, const FullResults<Results>& results) {
-    auto writer = kimbly::expect([&] { return std::make_unique<pakko::FileWriter>(path, RESULTS_BUFFER_SIZE); },
-                                 CREATE_RESULTS_FAILED);
+    auto file = kimbly::expect([&] { return std::make_unique<kimbly::FileReplacement>(path, RESULTS_BUFFER_SIZE); },
+                               CREATE_RESULTS_FAILED);
     kimbly::expect(
         [&] {
             const std::string text = pakko::json::dump(results);
-            writer->write_all(std::as_bytes(std::span(text.data(), text.size())));
-            writer->flush();
+            file->writer().write_all(std::as_bytes(std::span(text.data(), text.size())));
+            file->commit();
         },
         WRITE_RESULTS_FAILED);
 }
