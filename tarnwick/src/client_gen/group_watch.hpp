@@ -9,11 +9,16 @@ namespace tarnwick::client_gen {
 
 class GroupWatch {
 public:
-    // Throws pakko::IoError when the watching process cannot start.
-    explicit GroupWatch(pid_t group);
+    // Starts the watching process, before the child is started: a fork of a
+    // large program takes long enough for the program to be killed while it
+    // runs. Throws pakko::IoError when it cannot start.
+    GroupWatch();
     GroupWatch(const GroupWatch&) = delete;
     GroupWatch& operator=(const GroupWatch&) = delete;
     ~GroupWatch() { dismiss(); }
+
+    // Names the group to watch, once the child has started.
+    void watch(pid_t group);
 
     // Ends the watch without touching the group, and reaps the watching
     // process. Called once the group is ended but before its leader is
@@ -23,6 +28,7 @@ public:
 private:
     pid_t watcher_ = -1;
     int socket_ = -1;  // the program's end; only the program holds it
+    bool watching_ = false;
 };
 
 }  // namespace tarnwick::client_gen

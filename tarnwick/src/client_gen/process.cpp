@@ -92,6 +92,8 @@ Child::Child(const Command& command, Stdin stdin_mode, const std::optional<std::
     argv.push_back(const_cast<char*>(command.program.c_str()));
     for (const auto& argument : command.args) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    // Unwatched, the child may not run at all.
+    watch_ = std::make_unique<GroupWatch>();
     int pipe_ends[2] = {-1, -1};
     if (stdin_mode == Stdin::Piped && ::pipe2(pipe_ends, O_CLOEXEC) != 0) throw start_error(command, errno);
     // Nothing throws between the set-up of the actions and their release.
@@ -125,19 +127,9 @@ Child::Child(const Command& command, Stdin stdin_mode, const std::optional<std::
         pid_ = -1;
         throw start_error(command, failed);
     }
-    stdin_fd_ = pipe_ends[1];
-    try {
-        watch_ = std::make_unique<GroupWatch>(pid_);
-    } catch (...) {
-        // Unwatched, the child may not run at all.
-        ::kill(-pid_, SIGKILL);
-        int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (stdin_fd_ >= 0) ::close(stdin_fd_);
-        throw;
-    }
+    watch_->watch(pid_);
     process::enlist_group(pid_);
+    stdin_fd_ = pipe_ends[1];
 }
 
 Child::~Child() {
