@@ -6,16 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <system_error>
 
 #include <kimbly/panic.hpp>
 
+#include "group_watch.hpp"
 #include "tarnwick/client_gen/error.hpp"
 #include "tarnwick/net/os_error.hpp"
+#include "tarnwick/process/signals.hpp"
 
 extern char** environ;
 
@@ -59,57 +59,7 @@ pakko::IoError start_error(const Command& command, int errnum) {
                                             "` installed and on PATH?");
 }
 
-// The process groups of the children that still run, for the handler of a
-// signal that ends the program: each slot holds a group's id or 0. Atomics
-// that need no lock are what a signal handler may touch.
-constexpr std::size_t GROUP_SLOTS = 64;
-std::array<std::atomic<pid_t>, GROUP_SLOTS> live_groups{};
-static_assert(std::atomic<pid_t>::is_always_lock_free);
-
-void enlist(pid_t group) {
-    for (auto& slot : live_groups) {
-        pid_t empty = 0;
-        if (slot.compare_exchange_strong(empty, group)) return;
-    }
-}
-
-void delist(pid_t group) {
-    for (auto& slot : live_groups) {
-        pid_t mine = group;
-        if (slot.compare_exchange_strong(mine, 0)) return;
-    }
-}
-
-constexpr std::array ENDING_SIGNALS{SIGHUP, SIGINT, SIGQUIT, SIGTERM};
-std::array<struct sigaction, ENDING_SIGNALS.size()> previous_actions{};
-
-extern "C" void end_children_then_the_program(int signal) {
-    for (auto& slot : live_groups) {
-        if (const pid_t group = slot.load()) ::kill(-group, SIGKILL);
-    }
-    for (std::size_t i = 0; i < ENDING_SIGNALS.size(); ++i) {
-        if (ENDING_SIGNALS[i] == signal) ::sigaction(signal, &previous_actions[i], nullptr);
-    }
-    // Delivered once this handler returns, with the action the program had.
-    ::raise(signal);
-}
-
 }  // namespace
-
-void end_children_on_ending_signals() {
-    for (std::size_t i = 0; i < ENDING_SIGNALS.size(); ++i) {
-        struct sigaction current {};
-        ::sigaction(ENDING_SIGNALS[i], nullptr, &current);
-        // An ignored signal (a hang-up under nohup) stays ignored, and a
-        // handler of the program's own stays its own.
-        if (current.sa_handler != SIG_DFL) continue;
-        previous_actions[i] = current;
-        struct sigaction action {};
-        action.sa_handler = end_children_then_the_program;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(ENDING_SIGNALS[i], &action, nullptr);
-    }
-}
 
 Command command(std::string_view line) {
     std::vector<std::string> words;
@@ -137,11 +87,13 @@ std::string ExitStatus::text() const {
     return "exit code: " + std::to_string(WEXITSTATUS(raw));
 }
 
-Child::Child(const Command& command, Stdin stdin_mode) {
+Child::Child(const Command& command, Stdin stdin_mode, const std::optional<std::filesystem::path>& output) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(command.program.c_str()));
     for (const auto& argument : command.args) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    // Unwatched, the child may not run at all.
+    watch_ = std::make_unique<GroupWatch>();
     int pipe_ends[2] = {-1, -1};
     if (stdin_mode == Stdin::Piped && ::pipe2(pipe_ends, O_CLOEXEC) != 0) throw start_error(command, errno);
     // Nothing throws between the set-up of the actions and their release.
@@ -153,6 +105,10 @@ Child::Child(const Command& command, Stdin stdin_mode) {
         // In a group of its own the child is never the terminal's foreground:
         // a read from the terminal would stop it for good.
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    }
+    if (output) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     }
     if (command.working_dir) posix_spawn_file_actions_addchdir_np(&actions, command.working_dir->c_str());
     // A group of its own, named by the child's id, so that ending the child
@@ -171,15 +127,15 @@ Child::Child(const Command& command, Stdin stdin_mode) {
         pid_ = -1;
         throw start_error(command, failed);
     }
-    enlist(pid_);
+    watch_->watch(pid_);
+    process::enlist_group(pid_);
     stdin_fd_ = pipe_ends[1];
 }
 
 Child::~Child() {
     if (stdin_fd_ >= 0) ::close(stdin_fd_);
     if (pid_ < 0 || waited_) return;
-    ::kill(-pid_, SIGKILL);
-    delist(pid_);
+    end_group();
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
@@ -215,14 +171,19 @@ ExitStatus Child::wait() {
     std::lock_guard lock(mutex_);
     // What the child left running in its group ends with it; the group's id
     // stays the child's own until the child is reaped below.
-    ::kill(-pid_, SIGKILL);
-    delist(pid_);
+    end_group();
     ExitStatus status;
     while (::waitpid(pid_, &status.raw, 0) < 0) {
         if (errno != EINTR) throw net::os_error(errno);
     }
     waited_ = true;
     return status;
+}
+
+void Child::end_group() {
+    ::kill(-pid_, SIGKILL);
+    process::delist_group(pid_);
+    watch_->dismiss();
 }
 
 bool Child::kill() {

@@ -38,9 +38,6 @@ std::optional<RunError> run(const ClientGenOpt& options) {
     const cg::TestGame test_game = [](const cg::Command& client, const std::optional<std::string>& host_from_docker) {
         play_test_game(client, cg::test_game_options(host_from_docker));
     };
-    // Build tools and clients run in process groups of their own, which a
-    // signal to this program or its terminal's group no longer reaches.
-    cg::end_children_on_ending_signals();
     try {
         Clients::test_all({gen_options, strategies, filter, by_language, test_options, test_game});
     } catch (const std::exception& error) {

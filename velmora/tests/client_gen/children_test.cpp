@@ -1,6 +1,7 @@
-// A signal that ends the program while a build tool runs ends the tool and
-// what it started too: they run in process groups of their own, which a
-// signal to the program or to its terminal's group does not reach.
+// Whatever ends the program while a build tool or a client runs, the tool
+// or client ends too, with what it started: they run in process groups of
+// their own, which a signal to the program or to its terminal's group does
+// not reach, and which a SIGKILL to the program leaves to their watch.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -16,25 +17,34 @@ using namespace velmora_test;
 
 class ClientGenChildren : public ProgramTest {};
 
-TEST_F(ClientGenChildren, ASignalToTheProgramEndsTheBuildToolWithWhatItStarted) {
-    // A go that starts a job and waits for it, as a build tool waits for the
-    // compiler it runs.
+TEST_F(ClientGenChildren, WhateverEndsTheProgramEndsTheToolWithWhatItStarted) {
+    // Stand-ins that start a job and wait for it, as a build tool waits for
+    // the compiler it runs and an interpreter for what its client starts.
     fs::create_directories(path("bin"));
-    const fs::path tool = path("bin/go");
-    write_file(tool, "#!/bin/sh\n" + test_support::start_job(path("job.pid")) + "; wait\n");
-    fs::permissions(tool, fs::perms::owner_all);
+    for (const char* tool : {"go", "python3"}) {
+        write_file(path("bin") / tool, "#!/bin/sh\n" + test_support::start_job(path("job.pid")) + "; wait\n");
+        fs::permissions(path("bin") / tool, fs::perms::owner_all);
+    }
     const std::string search = "PATH=" + path("bin").string() + ":" + std::getenv("PATH");
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(signal);
-        fs::remove(path("job.pid"));
-        Process program(dir_, {"--client-gen", "out", "--client-gen-language", "Go", "--client-gen-test-mode", "build"},
-                        {search});
-        const pid_t job = test_support::pid_written_to(path("job.pid"));
-        ASSERT_GT(job, 0);
-        ::kill(program.pid(), signal);
-        const Outcome outcome = program.wait_at_most(std::chrono::seconds(20));
-        EXPECT_EQ(outcome.status, 128 + signal) << outcome.err;
-        EXPECT_TRUE(test_support::ends_soon(job));
+    struct Case {
+        std::string language;
+        std::string mode;
+    };
+    const Case cases[] = {{"Go", "build"}, {"Python", "run"}};
+    for (const auto& c : cases) {
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+            SCOPED_TRACE(c.mode + " " + std::to_string(signal));
+            fs::remove(path("job.pid"));
+            Process program(dir_,
+                            {"--client-gen", "out", "--client-gen-language", c.language, "--client-gen-test-mode", c.mode},
+                            {search});
+            const pid_t job = test_support::pid_written_to(path("job.pid"));
+            ASSERT_GT(job, 0);
+            ::kill(program.pid(), signal);
+            const Outcome outcome = program.wait_at_most(std::chrono::seconds(20));
+            EXPECT_EQ(outcome.status, 128 + signal) << outcome.err;
+            EXPECT_TRUE(test_support::ends_soon(job, std::chrono::seconds(1)));
+        }
     }
 }
 

@@ -1,13 +1,18 @@
 // Client generation started from the command line with targets and options
 // that must not cost the user a file: everything is checked before anything
-// is removed. The program runs with a home folder of the test's own.
+// is removed. The program runs with a home folder of the test's own; cases
+// that need root run it in a private mount namespace, where what they mount
+// over a system folder hides it from the program.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
+#include <tarnwick/client_gen/process.hpp>
 
 #include "program_process.hpp"
 
@@ -27,9 +32,30 @@ protected:
         write_file(path("afile"), "user data");
     }
 
+    enum class Home { Test, Empty, Unset };
+
     Outcome generate(std::vector<std::string> args) {
         args.insert(args.begin(), "--client-gen");
         return run(std::move(args), {"HOME=" + home_.string()});
+    }
+
+    // Runs the program as root after the shell commands `set_up`, in a mount
+    // namespace of its own, so that nothing they mount outlives the run.
+    Outcome generate_as_root(const std::string& set_up, Home home, const std::vector<std::string>& args) {
+        const std::string home_setting = home == Home::Unset   ? "-u HOME NO_COLOR=1"
+                                         : home == Home::Empty ? "NO_COLOR=1 HOME="
+                                                               : "NO_COLOR=1 HOME=" + home_.string();
+        namespace cg = tarnwick::client_gen;
+        cg::Command command{"unshare",
+                            {"--mount", "--propagation", "private", "sh", "-c",
+                             set_up + " && exec env -u VELMORA_DEV_SOURCE_DIR " + home_setting +
+                                 " \"$0\" --client-gen \"$@\"",
+                             EXE.string()},
+                            dir_};
+        command.args.insert(command.args.end(), args.begin(), args.end());
+        cg::Child program(command, cg::Child::Stdin::Empty, path("output.txt"));
+        const cg::ExitStatus status = program.wait();
+        return {WIFEXITED(status.raw) ? WEXITSTATUS(status.raw) : -1, "", read_file(path("output.txt"))};
     }
 
     void expect_untouched() {
@@ -49,7 +75,13 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
         std::vector<std::string> args;
         int status;
         std::string error;
+        std::string as_root = {};  // set-up commands of a case that needs root
+        Home home = Home::Test;
+        std::string kept = {};  // a file of the set-up that must stay
     };
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    const std::string user_home = user->pw_dir;
     const Case cases[] = {
         {{""}, 1, "Error: Refusing an empty target path; name the folder to generate into"},
         {{"", "--client-gen-preserve-files", "--client-gen-language", "Python"}, 1, "Error: Refusing an empty target path"},
@@ -79,16 +111,44 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
          "Error: Failed to parse gen options of Cpp: invalid type: map, expected unit\n"},
         {{"out", "--client-gen-language", "Markdown", "--client-gen-options", R"({"Markdown": {}})"}, 1,
          "Error: Failed to parse gen options of Markdown: "},
+        // The password database names the home folder when HOME does not.
+        {{user_home}, 1, "Error: Refusing to remove " + user_home + ": it is the home folder",
+         "mkdir -p fake_home && echo mine > fake_home/kept && mount --bind fake_home " + user_home, Home::Unset,
+         "fake_home/kept"},
+        {{user_home}, 1, "Error: Refusing to remove " + user_home + ": it is the home folder",
+         "mkdir -p fake_home && echo mine > fake_home/kept && mount --bind fake_home " + user_home, Home::Empty,
+         "fake_home/kept"},
+        {{"/srv"}, 1, "Error: Refusing to remove /srv: it lies directly under the root folder",
+         "mkdir top && echo mine > top/kept && mount --bind top /srv", Home::Test, "top/kept"},
+        {{"shared"}, 1, "Error: Refusing to remove shared: it holds shared/deep/theirs, owned by another user (uid 65534)",
+         "mkdir -p shared/deep && echo mine > shared/kept && : > shared/deep/theirs && chown 65534 shared/deep/theirs",
+         Home::Test, "shared/kept"},
+        {{"theirs"}, 1, "Error: Refusing to remove theirs: it is owned by another user (uid 65534)",
+         "mkdir theirs && echo mine > theirs/kept && chown 65534 theirs", Home::Test, "theirs/kept"},
+        {{"mounted"}, 1, "Error: Refusing to remove mounted: it is a mount point",
+         "mkdir source mounted && echo mine > source/kept && mount --bind source mounted", Home::Test, "source/kept"},
+        {{"holder"}, 1, "Error: Refusing to remove holder: it holds the mount point holder/inner",
+         "mkdir -p holder/inner && echo mine > holder/kept && mount -t tmpfs none holder/inner", Home::Test,
+         "holder/kept"},
     };
+    bool skipped = false;
     for (const auto& c : cases) {
         SCOPED_TRACE(fmt::format("{}", fmt::join(c.args, " ")));
-        const auto outcome = generate(c.args);
+        if (!c.as_root.empty() && ::geteuid() != 0) {
+            skipped = true;
+            continue;
+        }
+        const auto outcome = c.as_root.empty() ? generate(c.args) : generate_as_root(c.as_root, c.home, c.args);
         EXPECT_EQ(outcome.status, c.status) << outcome.err;
         EXPECT_TRUE(contains(outcome.err, c.error)) << outcome.err;
         EXPECT_FALSE(contains(outcome.err, "Generating")) << outcome.err;
         EXPECT_FALSE(contains(outcome.err, "panicked")) << outcome.err;
+        if (!c.kept.empty()) {
+            EXPECT_EQ(read_file(path(c.kept)), "mine\n");
+        }
         expect_untouched();
     }
+    if (skipped) GTEST_SKIP() << "the cases that chown and mount need root";
 }
 
 TEST_F(ClientGenTargets, AWellFormedRunSaysWhatItRemoves) {

@@ -2,14 +2,15 @@
 
 #include <fstream>
 
+#include <fmt/format.h>
+
 #include "test_support/waits.hpp"
 
 namespace test_support {
 
 std::string start_job(const std::filesystem::path& pid_file) {
     // Written under another name and renamed, so that a reader never sees half of it.
-    const std::string part = "'" + pid_file.string() + ".part'";
-    return "sleep 30 & echo $! > " + part + " && mv " + part + " '" + pid_file.string() + "'";
+    return fmt::format("sleep 30 & echo $! > '{0}.part' && mv '{0}.part' '{0}'", pid_file.string());
 }
 
 pid_t pid_written_to(const std::filesystem::path& pid_file) {
@@ -21,7 +22,7 @@ pid_t pid_written_to(const std::filesystem::path& pid_file) {
     return pid;
 }
 
-bool ends_soon(pid_t pid) {
+bool ends_soon(pid_t pid, std::chrono::milliseconds patience) {
     return poll_until([&] {
         std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
         if (!stat) return true;
@@ -30,7 +31,7 @@ bool ends_soon(pid_t pid) {
         // The state follows the command name, which is in parentheses.
         const auto close = line.rfind(')');
         return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-    });
+    }, patience);
 }
 
 }  // namespace test_support

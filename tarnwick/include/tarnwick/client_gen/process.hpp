@@ -1,10 +1,11 @@
 #pragma once
-// Child processes of client generation: started without a shell, with the
-// program's standard output and error (and an empty or piped standard
+// Child processes: started without a shell, with the program's standard
+// output and error or both in one file (and an empty or piped standard
 // input), and judged by their exit status.
 #include <sys/types.h>
 
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -38,20 +39,27 @@ struct ExitStatus {
     std::string text() const;
 };
 
+class GroupWatch;
+
 // A started child, in a process group of its own with whatever it starts.
 // Its destructor ends a child that is still running and reaps it, so that no
 // child outlives the one who started it unseen; what the child leaves
-// running in its group when it ends is ended too. kill() may be called from
-// another thread while one thread waits.
+// running in its group when it ends is ended too. The group is watched from
+// outside: when the program ends in any way without ending the group, the
+// group ends within moments. kill() may be called from another thread while
+// one thread waits.
 class Child {
 public:
     // Without a pipe the child reads an empty standard input: in a group of
     // its own it may not read the terminal.
     enum class Stdin { Empty, Piped };
 
-    // Throws pakko::IoError when the program cannot be started; its message
-    // names the program and the working directory.
-    Child(const Command& command, Stdin stdin_mode = Stdin::Empty);
+    // Without `output` the child writes to the program's standard output and
+    // error; with it, both go into that file, created or truncated. Throws
+    // pakko::IoError when the program cannot be started; its message names
+    // the program and the working directory.
+    explicit Child(const Command& command, Stdin stdin_mode = Stdin::Empty,
+                   const std::optional<std::filesystem::path>& output = std::nullopt);
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
     ~Child();
@@ -66,17 +74,15 @@ public:
     bool kill();
 
 private:
+    // Ends the group and the watch on it; the child is left to be reaped.
+    void end_group();
+
     pid_t pid_ = -1;
     int stdin_fd_ = -1;
+    std::unique_ptr<GroupWatch> watch_;
     std::mutex mutex_;
     bool waited_ = false;  // guarded by mutex_
 };
-
-// Makes a hang-up, an interrupt, a quit or a termination of the program end
-// the process groups of its running children first, then the program as the
-// signal would have. Signals the program ignores or handles itself are left
-// alone. Called once, before children start.
-void end_children_on_ending_signals();
 
 // Fails with "Process exited with " and the status unless the child succeeded.
 void check_status(ExitStatus status);

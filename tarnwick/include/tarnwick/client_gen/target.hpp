@@ -18,13 +18,16 @@ std::filesystem::path normalised_target(const std::filesystem::path& target);
 // folder.
 void check_target(const std::filesystem::path& target);
 
-// Throws Error when removing `target` would remove the root, the home folder
-// or what holds it, or the current directory or what holds it.
+// Throws Error when removing `target` would remove the root, a folder
+// directly under it, the home folder ($HOME or the password database's) or
+// what holds it, or the current directory or what holds it.
 void check_removable(const std::filesystem::path& target);
 
 // Removes `target` with everything below it, if it exists, after
-// check_removable and after logging how much goes. A failure throws
-// pakko::IoError naming the folder.
+// check_removable, after making sure that it is no mount point and that
+// nothing in it, at any depth, is another user's or on another file system
+// (an Error naming the path otherwise), and after logging how much goes.
+// A failure throws pakko::IoError naming the folder.
 void clear_target(const std::filesystem::path& target);
 
 }  // namespace tarnwick::client_gen

@@ -12,21 +12,18 @@
 #include <tarnwick/client_gen/process.hpp>
 
 #include "client_gen/test_files.hpp"
+#include "process.hpp"
 
 namespace client_run {
 
 // Runs the program with its standard output and error in `log`.
 inline bool run_program(const std::vector<std::string>& args, const std::filesystem::path& log) {
-    tarnwick::client_gen::Command command{"sh", {"-c", "\"$0\" \"$@\" > " + log.string() + " 2>&1"}, std::nullopt};
-    command.args.insert(command.args.end(), args.begin(), args.end());
-    tarnwick::client_gen::Child child(command);
+    const tarnwick::client_gen::Command command{args.front(), {args.begin() + 1, args.end()}, std::nullopt};
+    tarnwick::client_gen::Child child(command, tarnwick::client_gen::Child::Stdin::Empty, log);
     return child.wait().success();
 }
 
-// Whether the shell finds `program`.
-inline bool on_path(const std::string& program) {
-    return run_program({"sh", "-c", "command -v \"$0\"", program}, "/dev/null");
-}
+using velmora::client_gen::testing::on_path;
 
 // A fresh work folder for one test of `language`.
 inline std::filesystem::path work_dir(const std::string& language) {

@@ -1,7 +1,6 @@
 #pragma once
-// Runs a tool chain's program without a shell and waits for it.
-#include <fcntl.h>
-#include <spawn.h>
+// Runs a tool chain's program without a shell and waits for it, started as
+// the program starts its children.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <pakko/io.hpp>
+#include <tarnwick/client_gen/process.hpp>
 #include <test_support/files.hpp>
-
-extern char** environ;
 
 namespace velmora::client_gen::testing {
 
@@ -43,25 +42,17 @@ inline bool on_path(const std::string& program) {
 }
 
 inline ProcessResult run_process(const std::vector<std::string>& arguments, const std::filesystem::path& log) {
-    std::vector<char*> argv;
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    namespace cg = tarnwick::client_gen;
+    const cg::Command command{arguments.front(), {arguments.begin() + 1, arguments.end()}, std::nullopt};
     ProcessResult result;
-    if (started != 0) {
-        result.output = "could not start " + arguments[0];
+    try {
+        cg::Child child(command, cg::Child::Stdin::Empty, log);
+        const cg::ExitStatus status = child.wait();
+        if (WIFEXITED(status.raw)) result.status = WEXITSTATUS(status.raw);
+    } catch (const pakko::IoError& error) {
+        result.output = error.what();
         return result;
     }
-    int wait_status = 0;
-    while (waitpid(pid, &wait_status, 0) < 0) {
-    }
-    if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
     result.output = read_file(log);
     return result;
 }

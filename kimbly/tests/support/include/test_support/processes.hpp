@@ -3,8 +3,11 @@
 // its id as the child wrote it, and whether it has ended.
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+
+#include "test_support/waits.hpp"
 
 namespace test_support {
 
@@ -19,6 +22,6 @@ pid_t pid_written_to(const std::filesystem::path& pid_file);
 
 // Whether `pid` has ended (gone, or a zombie nobody reaped yet) within the
 // patience.
-bool ends_soon(pid_t pid);
+bool ends_soon(pid_t pid, std::chrono::milliseconds patience = PATIENCE);
 
 }  // namespace test_support
