@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "velmora/model/model.hpp"
@@ -28,8 +29,9 @@ renderer::debug::DebugDataMap lines(std::size_t count, std::size_t shift) {
         const kimbly::ColorF32 color{float(i % 7) / 6, 1 - float(i % 5) / 4, 0.5f, 1};
         const kimbly::Vec2F32 from{float((i * 37) % 80) + 0.5f, float((i * 53) % 80) + 0.5f};
         const kimbly::Vec2F32 to{float((i * 37 + 11) % 80) + 0.5f, float((i * 53 + 29) % 80) + 0.5f};
-        map[i % 2].shown.push_back({model::DebugData::Primitives{{{from, {0, 0}, color}, {to, {0, 0}, color}},
-                                                                 model::PrimitiveType::Lines}});
+        model::DebugData line{model::DebugData::Primitives{{{from, {0, 0}, color}, {to, {0, 0}, color}},
+                                                           model::PrimitiveType::Lines}};
+        map[i % 2].shown.push_back(std::move(line));
     }
     return map;
 }

@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "velmora/model/debug_fit.hpp"
 #include "velmora/model/frames.hpp"
 #include "velmora/model/init.hpp"
 #include "velmora/model/results.hpp"
 #include "velmora/model/turn.hpp"
-#include "velmora/renderer/debug_items.hpp"
 
 using Traits = tarnwick::GameTraits<velmora::model::Model>;
 
@@ -44,6 +44,6 @@ void Traits::validate_delta(const Model& model, const velmora::model::ModelDelta
     velmora::model::validate_delta(model, delta);
 }
 
-void Traits::fit_debug_data(DebugData& data) { velmora::renderer::debug::fit_to_screen(data); }
+void Traits::fit_debug_data(DebugData& data) { velmora::model::fit_to_screen(data); }
 
-std::uint64_t Traits::debug_data_held_bytes(const DebugData& data) { return velmora::renderer::debug::held_bytes(data); }
+std::uint64_t Traits::debug_data_held_bytes(const DebugData& data) { return velmora::model::held_bytes(data); }

@@ -119,6 +119,14 @@ TEST_F(CliTest, ClientGenerationOptionsAreCheckedWhileParsing) {
          "Error: Unknown language \"cpp\""},
         {{"--client-gen", "clients", "--client-gen-options", R"({"Cpp": {}})"}, 1,
          "Error: Failed to parse gen options of Cpp: invalid type: map, expected unit"},
+        // Options are for a language that is generated, named exactly.
+        {{"--client-gen", "clients", "--client-gen-language", "Python", "--client-gen-options", R"({"python": {}})"}, 1,
+         "Error: Gen options for the unknown language \"python\"; the known languages are Cpp, CSharp, "},
+        {{"--client-gen", "clients", "--client-gen-language", "Python", "--client-gen-options",
+          R"({"Cplusplus": {}})"},
+         1, "Error: Gen options for the unknown language \"Cplusplus\""},
+        {{"--client-gen", "clients", "--client-gen-language", "Python", "--client-gen-options", R"({"Cpp": null})"}, 1,
+         "Error: Gen options for Cpp, which is not generated; the languages generated are Python\n"},
         {{"--client-gen", "."}, 1, "Error: Refusing to remove .: it holds the current directory"},
     };
     for (const auto& c : cases) {
@@ -142,6 +150,15 @@ TEST_F(CliTest, ClientGenerationWritesTheSelectedPackages) {
     EXPECT_TRUE(fs::exists(path("clients/model/PlayerView.hpp")));
     // The test strategy replaces the template.
     EXPECT_TRUE(contains(read_file(path("clients/MyStrategy.cpp")), "validAutoAttackTargets"));
+
+    // A misspelt field changes nothing, but it is named.
+    outcome = run({"--client-gen", "clients", "--client-gen-language", "Python", "--client-gen-options",
+                   R"({"Python": {"compilr": "PyPy"}})"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(contains(outcome.err, "Ignoring the unknown field \"compilr\" in the gen options of Python; its fields "
+                                      "are compiler, pakko\n"))
+        << outcome.err;
+    EXPECT_TRUE(contains(outcome.err, "compiler: CPython")) << outcome.err;
 
     outcome = run({"--client-gen", "clients"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;

@@ -13,6 +13,7 @@
 #include <test_support/log_capture.hpp>
 
 #include "velmora/game.hpp"
+#include "velmora/model/debug_fit.hpp"
 #include "velmora/model/init.hpp"
 #include "velmora/renderer/debug_items.hpp"
 #include "velmora/renderer/game_history.hpp"
@@ -41,7 +42,7 @@ DebugData placed(std::string text) { return {DebugData::PlacedText{{std::nullopt
 const velmora::model::ColoredVertex VERTEX{kimbly::Vec2F32{1, 2}, {0, 0}, {1, 0, 0, 1}};
 DebugData lines(std::size_t vertices) { return {DebugData::Primitives{std::vector(vertices, VERTEX)}}; }
 // What one line costs in memory, by the measure the bounds use.
-const std::size_t ONE_LINE_BYTES = debug::held_bytes(lines(2));
+const std::size_t ONE_LINE_BYTES = velmora::model::held_bytes(lines(2));
 // How many of those one tick keeps.
 const std::size_t ONE_LINE_FLOOD = 8 * MIB / ONE_LINE_BYTES;
 
@@ -49,8 +50,8 @@ const std::size_t ONE_LINE_FLOOD = 8 * MIB / ONE_LINE_BYTES;
 DebugData lines_of(std::size_t bytes) {
     const std::size_t record = ONE_LINE_BYTES - 2 * sizeof(VERTEX);
     DebugData made = lines((bytes - record) / sizeof(VERTEX) / 2 * 2);
-    EXPECT_LE(debug::held_bytes(made), bytes);
-    EXPECT_GT(debug::held_bytes(made), bytes - 2 * sizeof(VERTEX));
+    EXPECT_LE(velmora::model::held_bytes(made), bytes);
+    EXPECT_GT(velmora::model::held_bytes(made), bytes - 2 * sizeof(VERTEX));
     return made;
 }
 
@@ -92,10 +93,10 @@ TEST(HostileDebugData, TheViewerKeepsWhatAScreenShowsWithinBoundsAndDrawsIt) {
         "WARN Player 1 sent more than 8388608 bytes of debug data for one tick; the rest is dropped";
     const Case cases[] = {
         {"a log line of 7 MiB", 1, [](const Send& send, int) { send(1, false, log_line(std::string(7 * MIB, 'x'))); },
-         {1, debug::MAX_TEXT_BYTES}, {0, 0}, {}},
+         {1, velmora::model::MAX_TEXT_BYTES}, {0, 0}, {}},
         {"a placed text of 7 MiB in a debug update", 1,
          [](const Send& send, int) { send(1, true, placed(std::string(7 * MIB, 'x'))); }, {0, 0},
-         {1, debug::MAX_TEXT_BYTES}, {}},
+         {1, velmora::model::MAX_TEXT_BYTES}, {}},
         // 'é' is two bytes: the cut must not split one.
         {"a long text of two-byte characters", 1,
          [](const Send& send, int) {
@@ -103,7 +104,7 @@ TEST(HostileDebugData, TheViewerKeepsWhatAScreenShowsWithinBoundsAndDrawsIt) {
              for (int i = 0; i < 3000; ++i) text += "\xC3\xA9";
              send(1, false, log_line(text));
          },
-         {1, debug::MAX_TEXT_BYTES - 1}, {0, 0}, {}},
+         {1, velmora::model::MAX_TEXT_BYTES - 1}, {0, 0}, {}},
         {"1 MiB of lines per tick, 10 at a time", 2,
          [](const Send& send, int) {
              for (int i = 0; i < 10; ++i) send(1, false, lines_of(MIB));
@@ -168,8 +169,8 @@ TEST(HostileDebugData, TheViewerKeepsWhatAScreenShowsWithinBoundsAndDrawsIt) {
 // the players keep; log lines below the window are not shaped at all.
 TEST(HostileDebugData, AFrameShapesNoMoreTextThanItsWindowHolds) {
     history::DebugDataMap<DebugData> current;
-    for (int i = 0; i < 100; ++i) current[0].shown.push_back(log_line(std::string(debug::MAX_TEXT_BYTES, 'x')));
-    for (int i = 0; i < 100; ++i) current[1].shown.push_back(placed(std::string(debug::MAX_TEXT_BYTES, 'y')));
+    for (int i = 0; i < 100; ++i) current[0].shown.push_back(log_line(std::string(velmora::model::MAX_TEXT_BYTES, 'x')));
+    for (int i = 0; i < 100; ++i) current[1].shown.push_back(placed(std::string(velmora::model::MAX_TEXT_BYTES, 'y')));
     for (const kimbly::Vec2Usize size : {kimbly::Vec2Usize{800, 600}, kimbly::Vec2Usize{64, 64}, kimbly::Vec2Usize{1, 1}}) {
         const debug::View view{30, velmora::renderer::default_camera_for_map(30), size};
         std::size_t shaped = 0;

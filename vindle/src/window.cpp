@@ -32,11 +32,13 @@ void Window::swap_buffers() {
     pending.insert(pending.end(), std::make_move_iterator(injected_.begin()),
                    std::make_move_iterator(injected_.end()));
     injected_.clear();
-    // The whole batch is converted before any of it is dispatched, so a button
-    // carries the cursor from before the batch.
+    // The whole batch is converted before any of it is dispatched. A button
+    // still acts where the latest move before it left the cursor, although
+    // that move is applied to the window only when it is dispatched.
     std::vector<events::Event> batch;
+    events::Position cursor = cursor_;
     for (const RawEvent& event : pending) {
-        if (auto converted = convert(event)) batch.push_back(std::move(*converted));
+        if (auto converted = convert(event, cursor)) batch.push_back(std::move(*converted));
     }
     for (events::Event& event : batch) {
         apply(event);
@@ -47,7 +49,7 @@ void Window::swap_buffers() {
 
 void Window::set_event_handler(EventHandler handler) { *handler_.borrow_mut() = std::move(handler); }
 
-std::optional<events::Event> Window::convert(const RawEvent& event) {
+std::optional<events::Event> Window::convert(const RawEvent& event, events::Position& cursor) {
     using Result = std::optional<events::Event>;
     return std::visit(
         pakko::Overloaded{
@@ -68,15 +70,16 @@ std::optional<events::Event> Window::convert(const RawEvent& event) {
             },
             [&](const raw::CursorMoved& moved) -> Result {
                 double height = double(std::max<std::uint64_t>(real_size().y, 1));
-                return events::MouseMove{{moved.position.x, height - 1.0 - moved.position.y}};
+                cursor = {moved.position.x, height - 1.0 - moved.position.y};
+                return events::MouseMove{cursor};
             },
             [&](const raw::WheelLines& wheel) -> Result { return events::Wheel{wheel.delta.y * PIXELS_PER_LINE}; },
             [&](const raw::WheelPixels& wheel) -> Result { return events::Wheel{wheel.delta.y}; },
             [&](const raw::MouseInput& input) -> Result {
                 auto button = button_of(input.button);
                 if (!button) return std::nullopt;
-                if (input.pressed) return events::MouseDown{cursor_, *button};
-                return events::MouseUp{cursor_, *button};
+                if (input.pressed) return events::MouseDown{cursor, *button};
+                return events::MouseUp{cursor, *button};
             },
         },
         event);

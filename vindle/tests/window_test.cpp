@@ -78,12 +78,44 @@ TEST(WindowConversion, KeyNamesAreTheEnginesOwn) {
     EXPECT_EQ(window::key_name(Key::Unknown), "Unknown");
 }
 
-TEST(WindowDispatch, AButtonInTheBatchOfAMoveCarriesTheCursorFromBeforeIt) {
+TEST(WindowConversion, AButtonActsWhereTheLatestMoveBeforeItInTheBatchLeftTheCursor) {
+    const auto left = [](bool pressed) { return raw::MouseInput{GLFW_MOUSE_BUTTON_LEFT, pressed}; };
+    // The cursor rests at (5, 500) before each batch.
+    struct Case {
+        const char* name;
+        std::vector<RawEvent> batch;
+        std::vector<events::Position> buttons;
+    };
+    const Case cases[] = {
+        {"a move, then a press", {raw::CursorMoved{{20, 0}}, left(true)}, {{20, 599}}},
+        {"a press, then a move", {left(true), raw::CursorMoved{{20, 0}}}, {{5, 500}}},
+        {"two moves, then a press", {raw::CursorMoved{{20, 0}}, raw::CursorMoved{{30, 9}}, left(true)}, {{30, 590}}},
+        {"a drag: move, press, move, release",
+         {raw::CursorMoved{{20, 0}}, left(true), raw::CursorMoved{{30, 9}}, left(false)},
+         {{20, 599}, {30, 590}}},
+        {"a click without a move", {left(true), left(false)}, {{5, 500}, {5, 500}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dispatched d;
+        d.swap({raw::CursorMoved{{5, 99}}});
+        std::vector<events::Position> buttons;
+        for (const events::Event& event : d.swap(c.batch)) {
+            if (const auto* down = std::get_if<events::MouseDown>(&event)) buttons.push_back(down->position);
+            if (const auto* up = std::get_if<events::MouseUp>(&event)) buttons.push_back(up->position);
+        }
+        EXPECT_EQ(buttons, c.buttons);
+    }
+}
+
+TEST(WindowDispatch, TheCursorAndTheButtonsFollowTheDispatchedEvents) {
     Dispatched d;
+    std::vector<events::Position> seen_by_handler;
+    d.window.set_event_handler([&](events::Event) { seen_by_handler.push_back(d.window.mouse_pos()); });
     d.swap({raw::CursorMoved{{5, 99}}});
-    auto& got = d.swap({raw::CursorMoved{{20, 0}}, raw::MouseInput{GLFW_MOUSE_BUTTON_LEFT, true}});
-    ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(std::get<events::MouseDown>(got[1]).position, (events::Position{5, 500}));
+    d.swap({raw::MouseInput{GLFW_MOUSE_BUTTON_LEFT, true}, raw::CursorMoved{{20, 0}}});
+    // The press is handled before the move that follows it is applied.
+    EXPECT_EQ(seen_by_handler, (std::vector<events::Position>{{5, 500}, {5, 500}, {20, 599}}));
     EXPECT_EQ(d.window.mouse_pos(), (events::Position{20, 599}));
     EXPECT_TRUE(d.window.pressed_buttons().contains(events::MouseButton::Left));
 }

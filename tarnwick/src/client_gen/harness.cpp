@@ -15,14 +15,51 @@ namespace fs = std::filesystem;
 inline constexpr std::string_view IMAGE_PREFIX = "tarnwick-test:";
 inline constexpr std::string_view BASE_IMAGE = "tarnwick-test";
 
+// "A, B, C".
+template <class Names>
+std::string listed(const Names& names) {
+    std::string text;
+    for (const auto& name : names) text.append(text.empty() ? "" : ", ").append(name);
+    return text;
+}
+
+bool is_known(std::span<const std::string_view> known, const std::string& name) {
+    return std::find(known.begin(), known.end(), name) != known.end();
+}
+
 }  // namespace
 
 void check_language_names(const std::set<std::string>& filter, std::span<const std::string_view> known) {
     for (const auto& name : filter) {
-        if (std::find(known.begin(), known.end(), name) != known.end()) continue;
-        std::string message = "Unknown language \"" + name + "\"; the known languages are";
-        for (std::size_t i = 0; i < known.size(); ++i) message.append(i == 0 ? " " : ", ").append(known[i]);
-        throw Error(message);
+        if (!is_known(known, name)) {
+            throw Error("Unknown language \"" + name + "\"; the known languages are " + listed(known));
+        }
+    }
+}
+
+void check_gen_options_languages(const GenOptionsByLanguage& by_language, std::span<const std::string_view> known,
+                                 const std::optional<std::set<std::string>>& filter) {
+    for (const auto& [name, options] : by_language) {
+        if (!is_known(known, name)) {
+            throw Error("Gen options for the unknown language \"" + name + "\"; the known languages are " +
+                        listed(known));
+        }
+        if (filter && !filter->contains(name)) {
+            std::vector<std::string_view> generated;
+            for (std::string_view language : known) {
+                if (filter->contains(std::string(language))) generated.push_back(language);
+            }
+            throw Error("Gen options for " + name + ", which is not generated; the languages generated are " +
+                        listed(generated));
+        }
+    }
+}
+
+void warn_unknown_fields(std::string_view language, const pakko::json::Value& value,
+                         std::span<const std::string_view> fields) {
+    for (const std::string& field : unknown_fields(value, fields)) {
+        kimbly::logger::warn(LOG_TARGET, "Ignoring the unknown field \"{}\" in the gen options of {}; its fields are {}",
+                             field, language, listed(fields));
     }
 }
 

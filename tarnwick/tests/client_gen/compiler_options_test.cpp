@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -21,20 +22,29 @@ std::string failure(const char* text) {
     return "accepted";
 }
 
-TEST(CompilerOptions, AcceptedFormsChooseTheirCompiler) {
-    const std::pair<const char*, Compiler> cases[] = {
-        {"{}", Compiler::Vanilla},
-        {"[]", Compiler::Vanilla},
-        {R"({"compiler": "Vanilla"})", Compiler::Vanilla},
-        {R"({"pakko": null})", Compiler::Vanilla},
-        {R"({"compiler": "GraalVM"})", Compiler::GraalVM},
-        {R"(["GraalVM"])", Compiler::GraalVM},
-        {R"(["GraalVM", null])", Compiler::GraalVM},
-        {R"({"compiler": {"GraalVM": null}})", Compiler::GraalVM},
-        {R"({"compiler": "GraalVM", "extra": 5})", Compiler::GraalVM},
-        {R"({"Compiler": "GraalVM"})", Compiler::Vanilla},
+TEST(CompilerOptions, AcceptedFormsChooseTheirCompilerAndShowTheFieldsTheySkip) {
+    struct Case {
+        const char* text;
+        Compiler compiler;
+        std::vector<std::string> unknown_fields;
     };
-    for (const auto& [text, compiler] : cases) EXPECT_EQ(parse(text), compiler) << text;
+    const Case cases[] = {
+        {"{}", Compiler::Vanilla, {}},
+        {"[]", Compiler::Vanilla, {}},
+        {R"({"compiler": "Vanilla"})", Compiler::Vanilla, {}},
+        {R"({"pakko": null})", Compiler::Vanilla, {}},
+        {R"({"compiler": "GraalVM"})", Compiler::GraalVM, {}},
+        {R"(["GraalVM"])", Compiler::GraalVM, {}},
+        {R"(["GraalVM", null])", Compiler::GraalVM, {}},
+        {R"({"compiler": {"GraalVM": null}})", Compiler::GraalVM, {}},
+        {R"({"compiler": "GraalVM", "extra": 5})", Compiler::GraalVM, {"extra"}},
+        {R"({"Compiler": "GraalVM"})", Compiler::Vanilla, {"Compiler"}},
+        {R"({"compilr": "GraalVM", "pakko": null, "pako": null})", Compiler::Vanilla, {"compilr", "pako"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parse(c.text), c.compiler) << c.text;
+        EXPECT_EQ(cg::unknown_fields(pakko::json::Value::parse(c.text), Traits::fields()), c.unknown_fields) << c.text;
+    }
 }
 
 TEST(CompilerOptions, RejectedFormsGiveTheReadersError) {

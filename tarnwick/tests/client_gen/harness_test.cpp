@@ -202,6 +202,15 @@ TEST_F(HarnessTest, ChecksNamesTargetAndOptionsBeforeRemovingAnything) {
          "Cannot create the folder " + afile + "/sub/deeper: " + afile + " is no folder"},
         {"options of the wrong type", std::nullopt, root_ / "out", {{"Beta", json("{}")}},
          "Failed to parse gen options of Beta: invalid type: map, expected unit"},
+        {"options of a language that is not generated", std::set<std::string>{"Alpha"}, root_ / "out",
+         {{"Beta", json("null")}}, "Gen options for Beta, which is not generated; the languages generated are Alpha"},
+        {"options of one language generated and one not", std::set<std::string>{"Beta"}, root_ / "out",
+         {{"Alpha", json("null")}, {"Beta", json("null")}},
+         "Gen options for Alpha, which is not generated; the languages generated are Beta"},
+        {"options of no known language", std::nullopt, root_ / "out", {{"alpha", json("null")}},
+         "Gen options for the unknown language \"alpha\"" + known},
+        {"options of no known language beside a selected one", std::set<std::string>{"Alpha"}, root_ / "out",
+         {{"Alpha", json("null")}, {"Other", json("{}")}}, "Gen options for the unknown language \"Other\"" + known},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,9 +221,9 @@ TEST_F(HarnessTest, ChecksNamesTargetAndOptionsBeforeRemovingAnything) {
         EXPECT_EQ(read_file(root_ / "out" / "old.txt"), "old");
         EXPECT_EQ(read_file(root_ / "afile"), "user data");
     }
-    // Options of a language that is not selected are never read.
+    // Without a filter every known language is generated, so options for any of them are taken.
     options_.target_dir = root_ / "out";
-    EXPECT_EQ((test<Alpha, Beta>({}, std::set<std::string>{"Alpha"}, {{"Beta", json("{}")}})), "");
+    EXPECT_EQ((test<Alpha, Beta>({}, std::nullopt, {{"Alpha", json("null")}, {"Beta", json("null")}})), "");
 }
 
 TEST_F(HarnessTest, StopsAtTheFirstFailure) {
@@ -225,7 +234,7 @@ TEST_F(HarnessTest, StopsAtTheFirstFailure) {
 
 TEST_F(HarnessTest, EmptyOptionsAcceptOnlyNull) {
     auto json = [](const char* text) { return pakko::json::Value::parse(text); };
-    EXPECT_EQ((test<Alpha>({}, std::nullopt, {{"Alpha", json("null")}, {"Other", json("{}")}})), "");
+    EXPECT_EQ((test<Alpha>({}, std::nullopt, {{"Alpha", json("null")}})), "");
     EXPECT_EQ((test<Alpha>({}, std::nullopt, {{"Alpha", json("{}")}})),
               "Failed to parse gen options of Alpha: invalid type: map, expected unit");
     EXPECT_EQ((test<Alpha>({}, std::nullopt, {{"Alpha", json("false")}})),

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "velmora/model/debug_fit.hpp"
 #include "velmora/renderer/debug_frame.hpp"
 
 namespace velmora::renderer::debug {
@@ -37,54 +38,6 @@ std::size_t whole_primitive_count(std::size_t count, model::PrimitiveType type) 
 bool placeable(float size, float alignment, kimbly::Vec2F32 position) {
     return within(size, MAX_TEXT_SIZE) && size > 0 && std::isfinite(alignment) &&
            within(position.x, MAX_TEXT_COORDINATE) && within(position.y, MAX_TEXT_COORDINATE);
-}
-
-std::size_t utf8_prefix_length(std::string_view text, std::size_t max_bytes) {
-    if (text.size() <= max_bytes) return text.size();
-    std::size_t length = max_bytes;
-    // Continuation bytes are 10xxxxxx; the cut goes before the character they belong to.
-    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
-    return length;
-}
-
-namespace {
-
-// A new string: resizing would keep the whole received buffer behind the cut.
-void cut_text(std::string& text) {
-    const std::size_t length = utf8_prefix_length(text, MAX_TEXT_BYTES);
-    if (length < text.size()) text = std::string(text, 0, length);
-}
-
-// What a heap block of `bytes` costs beside them: glibc's header and the
-// rounding to its 16-byte steps.
-constexpr std::uint64_t ALLOCATION_OVERHEAD = 16;
-
-std::uint64_t heap_bytes(const std::string& text) {
-    // A short string lives inside the record.
-    if (text.capacity() <= std::string().capacity()) return 0;
-    return text.capacity() + 1 + ALLOCATION_OVERHEAD;
-}
-
-template <class T>
-std::uint64_t heap_bytes(const std::vector<T>& list) {
-    if (list.capacity() == 0) return 0;
-    return list.capacity() * sizeof(T) + ALLOCATION_OVERHEAD;
-}
-
-}  // namespace
-
-void fit_to_screen(model::DebugData& data) {
-    if (auto* log = std::get_if<model::DebugData::Log>(&data.value)) cut_text(log->text);
-    if (auto* placed = std::get_if<model::DebugData::PlacedText>(&data.value)) cut_text(placed->text);
-}
-
-std::uint64_t held_bytes(const model::DebugData& data) {
-    return sizeof(model::DebugData) + std::visit(
-                                          [](const auto& item) -> std::uint64_t {
-                                              if constexpr (requires { item.vertices; }) return heap_bytes(item.vertices);
-                                              else return heap_bytes(item.text);
-                                          },
-                                          data.value);
 }
 
 std::uint64_t frame_text_budget(kimbly::Vec2Usize framebuffer_size) {
@@ -131,7 +84,7 @@ struct Collector {
     // What of `text` still fits the frame's budget; none once it is spent.
     std::optional<std::string_view> take_text(std::string_view text) {
         if (!text.empty() && text_budget == 0) return std::nullopt;
-        const std::size_t length = utf8_prefix_length(text, text_budget);
+        const std::size_t length = model::utf8_prefix_length(text, text_budget);
         text_budget -= length;
         return text.substr(0, length);
     }

@@ -91,7 +91,8 @@ protected:
     bool fullscreen_ = false;
 
 private:
-    std::optional<kimbly::events::Event> convert(const RawEvent& event);
+    // `cursor` is where the batch has moved the cursor so far; a move updates it.
+    std::optional<kimbly::events::Event> convert(const RawEvent& event, kimbly::events::Position& cursor);
     void apply(const kimbly::events::Event& event);
 
     kimbly::ExclusiveCell<EventHandler> handler_;

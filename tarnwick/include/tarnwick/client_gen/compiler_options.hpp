@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <pakko/json_value.hpp>
 #include <pakko_gen/generator.hpp>
@@ -42,6 +43,7 @@ struct GenOptionsTraits<CompilerGenOptions<C>> {
     static std::string debug_form(const CompilerGenOptions<C>& options) {
         return compiler_options::debug_form(variant_names(C{})[static_cast<std::size_t>(options.compiler)]);
     }
+    static std::vector<std::string_view> fields() { return {"compiler", "pakko"}; }
 };
 
 }  // namespace tarnwick::client_gen

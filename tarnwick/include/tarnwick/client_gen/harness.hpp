@@ -32,8 +32,6 @@ inline constexpr std::string_view TEST_TOKEN = "HORNBEAM_QUAIL";
 
 // Language name to (relative path to file text).
 using StrategyFiles = std::map<std::string, std::map<std::string, std::string>>;
-// Language name to its options in JSON form.
-using GenOptionsByLanguage = std::map<std::string, pakko::json::Value>;
 // Plays the test game with a client command; throws on failure.
 using TestGame = std::function<void(const Command& client, const std::optional<std::string>& host_from_docker)>;
 
@@ -60,6 +58,12 @@ constexpr bool generated_only() {
 // one of them.
 void check_language_names(const std::set<std::string>& filter, std::span<const std::string_view> known);
 
+// Throws Error unless each language the options are given for is one that
+// is generated: any known one without a filter, else one the filter names.
+// Options for another would otherwise be dropped unseen.
+void check_gen_options_languages(const GenOptionsByLanguage& by_language, std::span<const std::string_view> known,
+                                 const std::optional<std::set<std::string>>& filter);
+
 // The package directory of one language.
 std::filesystem::path package_dir(const std::filesystem::path& target, std::string_view language,
                                   const std::optional<std::set<std::string>>& filter);
@@ -83,6 +87,20 @@ T parse_gen_options(std::string_view language, const GenOptionsByLanguage& by_la
         return GenOptionsTraits<T>::from_json(entry->second);
     } catch (const pakko::json::Error& error) {
         throw Error("Failed to parse gen options of " + std::string(language) + ": " + error.what());
+    }
+}
+
+// Logs a warning naming each key of the object form `value` that is not
+// one of `fields`.
+void warn_unknown_fields(std::string_view language, const pakko::json::Value& value,
+                         std::span<const std::string_view> fields);
+
+// parse_gen_options, warning once of each field the options' reader skips.
+template <class T>
+void check_gen_options(std::string_view language, const GenOptionsByLanguage& by_language) {
+    parse_gen_options<T>(language, by_language);
+    if (auto entry = by_language.find(std::string(language)); entry != by_language.end()) {
+        warn_unknown_fields(language, entry->second, GenOptionsTraits<T>::fields());
     }
 }
 
@@ -128,19 +146,19 @@ void test(const HarnessInputs& in) {
     kimbly::logger::info(LOG_TARGET, "Success");
 }
 
-// Checks the language names, the target and the options of every selected
-// language, so that a mistake removes nothing; then clears the target
+// Checks the language names, the options' languages, the target and the
+// options of every selected language, so that a mistake removes nothing; then clears the target
 // directory when asked and runs each selected language in the order of
 // Languages.
 template <ClientGen... Languages>
 void test_all(const HarnessInputs& in) {
     static constexpr std::array<std::string_view, sizeof...(Languages)> NAMES{Languages::NAME...};
     if (in.filter) check_language_names(*in.filter, NAMES);
+    check_gen_options_languages(in.gen_options, NAMES, in.filter);
     check_target(in.options.target_dir);
     auto selected = [&](std::string_view name) { return !in.filter || in.filter->contains(std::string(name)); };
-    ((selected(Languages::NAME)
-          ? void(parse_gen_options<typename Languages::GenOptions>(Languages::NAME, in.gen_options))
-          : void()),
+    ((selected(Languages::NAME) ? check_gen_options<typename Languages::GenOptions>(Languages::NAME, in.gen_options)
+                                : void()),
      ...);
     if (in.test_options.clean) clear_target(in.options.target_dir);
     // Packages go into the folder the checks judged.

@@ -23,6 +23,7 @@ struct GenOptionsTraits<pakko_gen::markdown::Options> {
     static std::string debug_form(const pakko_gen::markdown::Options& options) {
         return pakko_gen::markdown::debug_text(options);
     }
+    static std::vector<std::string_view> fields() { return json_keys<pakko_gen::markdown::Options>(); }
 };
 
 namespace markdown_package {

@@ -17,6 +17,7 @@
 
 #include <kimbly/color.hpp>
 #include <kimbly/vec2.hpp>
+#include <pakko/describe.hpp>
 #include <tarnwick/app/history/debug_data.hpp>
 
 #include "velmora/camera.hpp"
@@ -33,9 +34,6 @@ inline constexpr kimbly::ColorF32 LOG_COLOR{1, 1, 1, 1};
 inline constexpr float MAX_TEXT_SIZE = 4096;
 // Beyond 2^24 a float no longer holds every whole pixel.
 inline constexpr float MAX_TEXT_COORDINATE = 16777216.0f;
-// More than a line of the widest screen holds, even at the smallest size
-// that can be read.
-inline constexpr std::size_t MAX_TEXT_BYTES = 4096;
 // The smallest text that can be read; a window of w x h pixels holds no more
 // than (w / MIN_GLYPH_PIXELS) * (h / MIN_GLYPH_PIXELS) characters.
 inline constexpr std::uint64_t MIN_GLYPH_PIXELS = 4;
@@ -45,15 +43,25 @@ struct ScreenVertex {
     kimbly::ColorF32 color;
 };
 
+// Each item is described, so that whatever keeps its picture (see
+// debug_layer.hpp) goes by every field it has.
 struct LogLine {
     std::string_view text;
     kimbly::Vec2F32 position;
 };
+constexpr auto pakko_describe(pakko::Tag<LogLine>) {
+    return pakko::record<LogLine>("LogLine", pakko::no_doc(), pakko::field("text", &LogLine::text),
+                                  pakko::field("position", &LogLine::position));
+}
 // Never empty, and always whole primitives.
 struct Shape {
     std::vector<ScreenVertex> vertices;
     model::PrimitiveType type;
 };
+constexpr auto pakko_describe(pakko::Tag<Shape>) {
+    return pakko::record<Shape>("Shape", pakko::no_doc(), pakko::field("vertices", &Shape::vertices),
+                                pakko::field("type", &Shape::type));
+}
 struct Label {
     std::string_view text;
     kimbly::Vec2F32 position;
@@ -61,6 +69,11 @@ struct Label {
     float size;
     kimbly::ColorF32 color;
 };
+constexpr auto pakko_describe(pakko::Tag<Label>) {
+    return pakko::record<Label>("Label", pakko::no_doc(), pakko::field("text", &Label::text),
+                                pakko::field("position", &Label::position), pakko::field("alignment", &Label::alignment),
+                                pakko::field("size", &Label::size), pakko::field("color", &Label::color));
+}
 // The texts point into the maps the items were made from.
 using Item = std::variant<LogLine, Shape, Label>;
 
@@ -75,18 +88,6 @@ struct View {
 // frame, seen through the camera, or the pixel (0, 0) without one; then
 // moved by its screen offset.
 kimbly::Vec2F32 convert_position(std::size_t player_index, const View& view, const model::ColoredVertex& vertex);
-
-// The length of the longest start of `text` of at most `max_bytes` bytes
-// that ends at a boundary of UTF-8 characters.
-std::size_t utf8_prefix_length(std::string_view text, std::size_t max_bytes);
-
-// Cuts a received item's text to MAX_TEXT_BYTES; the cut text holds no
-// more memory than its bytes.
-void fit_to_screen(model::DebugData& data);
-
-// What a kept item costs in memory: the record, and each block it holds on
-// the heap with the allocator's own share of it.
-std::uint64_t held_bytes(const model::DebugData& data);
 
 // How many bytes of text a frame of this size shapes at most.
 std::uint64_t frame_text_budget(kimbly::Vec2Usize framebuffer_size);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <ovra/draw.hpp>
+#include <pakko/describe.hpp>
 
 namespace velmora::renderer::debug {
 
@@ -38,20 +39,12 @@ void main()
 // renderer may still light a pixel; two more on every side cover it.
 constexpr float MARGIN = 2;
 
-void add_text(FrameKey& key, std::string_view text) { key.add_records(std::span<const char>(text)); }
-
+// Every field of the item, by its description: a field added to an item
+// cannot be missed by the key and leave a stale picture.
 struct KeyItem {
-    void operator()(const LogLine& line) const {
-        key.add_value(line.position);
-        add_text(key, line.text);
-    }
-    void operator()(const Shape& shape) const {
-        key.add_value(shape.type);
-        key.add_records(std::span<const ScreenVertex>(shape.vertices.data(), shape.vertices.size()));
-    }
-    void operator()(const Label& label) const {
-        key.add_value(label.position).add_value(label.alignment).add_value(label.size).add_value(label.color);
-        add_text(key, label.text);
+    template <class T>
+    void operator()(const T& item) const {
+        pakko::for_each_field<T>([&](const auto& field) { add_to_key(key, field.get(item)); });
     }
     FrameKey& key;
 };

@@ -5,6 +5,7 @@
 // picture (see FrameCache).
 #include <cstddef>
 #include <span>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -43,5 +44,20 @@ public:
 private:
     std::vector<std::byte> bytes_;
 };
+
+// How a value goes into a key: a list by its records, a text by its
+// characters, one plain value (a size, a flag, the address of an asset) by
+// its bytes. A type of another kind gives its own overload, found beside
+// the type or here.
+template <class T>
+void add_to_key(FrameKey& key, const std::vector<T>& records) {
+    key.add_records(std::span(records));
+}
+inline void add_to_key(FrameKey& key, std::string_view text) { key.add_records(std::span(text)); }
+template <class T>
+    requires std::is_trivially_copyable_v<T>
+void add_to_key(FrameKey& key, const T& value) {
+    key.add_value(value);
+}
 
 }  // namespace velmora::renderer

@@ -24,20 +24,6 @@
 
 namespace velmora::renderer {
 
-// How an input of a draw goes into the key: a list by its records, one
-// plain value (a size, a flag, the address of an asset) by its bytes. A
-// type of another kind gives its own overload, found beside the type or
-// here.
-template <class T>
-void add_to_key(FrameKey& key, const std::vector<T>& records) {
-    key.add_records(std::span(records));
-}
-template <class T>
-    requires std::is_trivially_copyable_v<T>
-void add_to_key(FrameKey& key, const T& value) {
-    key.add_value(value);
-}
-
 class FramePlan {
 public:
     FramePlan(const camera::Camera& camera, kimbly::Vec2Usize framebuffer_size)
