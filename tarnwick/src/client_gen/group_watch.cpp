@@ -13,34 +13,21 @@ namespace tarnwick::client_gen {
 
 namespace {
 
-// Reads up to `size` bytes, fewer only at the end of the socket.
-std::size_t receive(int socket, void* into, std::size_t size) {
-    auto* bytes = static_cast<char*>(into);
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::recv(socket, bytes + got, size - got, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    return got;
-}
-
 // The watching process: a fork of a program that may run threads, so only
 // calls that are safe after fork. It holds nothing but its end of the
 // socket, so that no other watch, and no reader of the program's output,
 // waits on it; signals stay blocked, so that an interrupt from the terminal
 // or a termination by name (it shares the program's name) leaves it to its
-// one task. It learns the group's id, then waits: a byte means the program
-// ended the group itself, the end of the socket that the program is gone.
+// one task. It waits: a byte means the program dismissed it, the end of the
+// socket that the program is gone, and then the group ends, itself with it.
 [[noreturn]] void watch_for_the_end(int socket) {
     if (socket > 0) ::close_range(0, static_cast<unsigned>(socket) - 1, 0);
     ::close_range(static_cast<unsigned>(socket) + 1, ~0U, 0);
-    pid_t group = 0;
     char dismissed = 0;
-    if (receive(socket, &group, sizeof group) == sizeof group && group > 0 && receive(socket, &dismissed, 1) == 0) {
-        ::kill(-group, SIGKILL);
+    ssize_t got = 0;
+    while ((got = ::recv(socket, &dismissed, 1, 0)) < 0 && errno == EINTR) {
     }
+    if (got == 0) ::kill(0, SIGKILL);
     ::_exit(0);
 }
 
@@ -56,8 +43,14 @@ GroupWatch::GroupWatch() {
     sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &previous);
     const pid_t watcher = ::fork();
-    if (watcher == 0) watch_for_the_end(ends[1]);
+    if (watcher == 0) {
+        ::setpgid(0, 0);
+        watch_for_the_end(ends[1]);
+    }
     const int fork_error = errno;
+    // Both sides make the group, so that it exists before the child is
+    // started into it, whichever runs first.
+    if (watcher > 0) ::setpgid(watcher, watcher);
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     ::close(ends[1]);
     if (watcher < 0) {
@@ -68,17 +61,11 @@ GroupWatch::GroupWatch() {
     socket_ = ends[0];
 }
 
-void GroupWatch::watch(pid_t group) {
-    // A watcher that is gone already (killed by hand) is no failure here.
-    while (::send(socket_, &group, sizeof group, MSG_NOSIGNAL) < 0 && errno == EINTR) {
-    }
-    watching_ = true;
-}
-
 void GroupWatch::dismiss() {
     if (watcher_ < 0) return;
+    // A watcher that is gone already (ended with its group) needs no word.
     const char done = 1;
-    while (watching_ && ::send(socket_, &done, 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+    while (::send(socket_, &done, 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {
     }
     ::close(socket_);
     while (::waitpid(watcher_, nullptr, 0) < 0 && errno == EINTR) {

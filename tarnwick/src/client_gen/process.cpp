@@ -111,24 +111,25 @@ Child::Child(const Command& command, Stdin stdin_mode, const std::optional<std::
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     }
     if (command.working_dir) posix_spawn_file_actions_addchdir_np(&actions, command.working_dir->c_str());
-    // A group of its own, named by the child's id, so that ending the child
+    // The watched group, apart from the program's, so that ending the child
     // ends whatever it started too (an interpreter's children, what a build
-    // tool runs).
+    // tool runs). It is enlisted before the child runs: a signal that ends
+    // the program at any moment after the start ends the child too.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setpgroup(&attributes, watch_->group());
+    process::enlist_group(watch_->group());
     int failed = ::posix_spawnp(&pid_, command.program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (pipe_ends[0] >= 0) ::close(pipe_ends[0]);
     if (failed != 0) {
+        process::delist_group(watch_->group());
         if (pipe_ends[1] >= 0) ::close(pipe_ends[1]);
         pid_ = -1;
         throw start_error(command, failed);
     }
-    watch_->watch(pid_);
-    process::enlist_group(pid_);
     stdin_fd_ = pipe_ends[1];
 }
 
@@ -162,15 +163,14 @@ ExitStatus Child::wait() {
         ::close(stdin_fd_);
         stdin_fd_ = -1;
     }
-    // Waits without reaping first, so that kill() from another thread can
-    // never hit a reused process id.
+    // Waits without reaping first: the child's id stays its own while its
+    // group is ended.
     siginfo_t info{};
     while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) < 0) {
         if (errno != EINTR) throw net::os_error(errno);
     }
     std::lock_guard lock(mutex_);
-    // What the child left running in its group ends with it; the group's id
-    // stays the child's own until the child is reaped below.
+    // What the child left running in its group ends with it.
     end_group();
     ExitStatus status;
     while (::waitpid(pid_, &status.raw, 0) < 0) {
@@ -180,16 +180,19 @@ ExitStatus Child::wait() {
     return status;
 }
 
+// The group's id is its watch's until the watch is dismissed, which reaps it:
+// after that the id may name anybody's group.
 void Child::end_group() {
-    ::kill(-pid_, SIGKILL);
-    process::delist_group(pid_);
+    if (watch_->group() <= 0) return;
+    ::kill(-watch_->group(), SIGKILL);
+    process::delist_group(watch_->group());
     watch_->dismiss();
 }
 
 bool Child::kill() {
     std::lock_guard lock(mutex_);
     if (pid_ < 0 || waited_) return false;
-    ::kill(-pid_, SIGKILL);
+    ::kill(-watch_->group(), SIGKILL);
     return true;
 }
 
