@@ -39,21 +39,22 @@ public:
 
     // Entries in any order; of two equal keys the later one stays, as
     // inserting them one by one with insert_or_assign would leave it.
+    // Positions are sorted rather than the entries themselves: a value may
+    // be large, and each is then moved once.
     static FlatMap from_unsorted(Entries entries) {
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const value_type& a, const value_type& b) { return a.first < b.first; });
-        auto out = entries.begin();
-        for (auto& entry : entries) {
-            if (out != entries.begin() && !(std::prev(out)->first < entry.first)) {
-                *std::prev(out) = std::move(entry);
+        std::vector<std::size_t> order(entries.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return entries[a].first < entries[b].first; });
+        FlatMap map;
+        map.entries_.reserve(entries.size());
+        for (const std::size_t i : order) {
+            if (!map.entries_.empty() && !(map.entries_.back().first < entries[i].first)) {
+                map.entries_.back() = std::move(entries[i]);
             } else {
-                if (&*out != &entry) *out = std::move(entry);
-                ++out;
+                map.entries_.push_back(std::move(entries[i]));
             }
         }
-        entries.erase(out, entries.end());
-        FlatMap map;
-        map.entries_ = std::move(entries);
         return map;
     }
 
