@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-#include "kimbly/file_replacement.hpp"
+#include "kimbly/platform/file_replacement.hpp"
 #include "kimbly/logger.hpp"
 #include "pakko/file_io.hpp"
 
@@ -57,17 +57,17 @@ void log_loaded(const std::filesystem::path& path) {
 }
 
 void save_text(const std::filesystem::path& path, std::string_view text) {
-    std::optional<FileReplacement> file;
+    std::optional<platform::FileReplacement> file;
     try {
         file.emplace(path);
-    } catch (const FileError& error) {
+    } catch (const platform::FileError& error) {
         logger::error(TARGET, "Failed to create {:?}: {}", path.string(), error.cause());
         return;
     }
     try {
         file->writer().write_all(std::as_bytes(std::span(text.data(), text.size())));
         file->commit();
-    } catch (const FileError& error) {
+    } catch (const platform::FileError& error) {
         logger::error(TARGET, "Failed to save {:?}: {}", path.string(), error.cause());
     }
 }

@@ -1,4 +1,4 @@
-#include "tarnwick/process/signals.hpp"
+#include <kimbly/platform/signals.hpp>
 #include "velmora/client_gen/run.hpp"
 #include "velmora/lib/run.hpp"
 
@@ -22,6 +22,6 @@ int main(int argc, char** argv) {
     // Before any thread or child starts: a departed peer must be an error
     // value, never a killed process, and no child may outlive a signal that
     // ends the program.
-    tarnwick::process::set_up_signals();
+    kimbly::platform::set_up_signals();
     return velmora::main(argc, argv, {.run_client_gen = velmora::client_gen::run, .run_window = velmora::run_window});
 }

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <fstream>
 
-#include "tarnwick/net/os_error.hpp"
+#include <kimbly/platform/os_error.hpp>
 
 namespace tarnwick::client_gen {
 
@@ -76,7 +76,7 @@ void write_strategy_files(const fs::path& dir, const std::map<std::string, std::
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
         if (out) out.close();
-        if (!out) throw net::os_error(errno ? errno : EIO, "Cannot write " + path.string());
+        if (!out) throw kimbly::platform::os_error(errno ? errno : EIO, "Cannot write " + path.string());
     }
 }
 

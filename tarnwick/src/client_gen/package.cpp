@@ -6,7 +6,7 @@
 
 #include <pakko/names.hpp>
 
-#include "tarnwick/net/os_error.hpp"
+#include <kimbly/platform/os_error.hpp>
 
 namespace tarnwick::client_gen {
 
@@ -25,14 +25,14 @@ void write_file(const std::filesystem::path& path, std::string_view content) {
     if (path.has_parent_path()) {
         std::error_code error;
         std::filesystem::create_directories(path.parent_path(), error);
-        if (error) throw net::os_error(error.value(), "Cannot create the folder " + path.parent_path().string());
+        if (error) throw kimbly::platform::os_error(error.value(), "Cannot create the folder " + path.parent_path().string());
     }
     errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw net::os_error(errno ? errno : EIO, "Cannot write " + path.string());
+    if (!out) throw kimbly::platform::os_error(errno ? errno : EIO, "Cannot write " + path.string());
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     out.close();
-    if (!out) throw net::os_error(errno ? errno : EIO, "Cannot write " + path.string());
+    if (!out) throw kimbly::platform::os_error(errno ? errno : EIO, "Cannot write " + path.string());
 }
 
 std::string substitute_names(std::string_view text, std::string_view project_name) {

@@ -16,7 +16,7 @@
 
 #include "tarnwick/client_gen/error.hpp"
 #include "tarnwick/client_gen/harness.hpp"
-#include "tarnwick/net/os_error.hpp"
+#include <kimbly/platform/os_error.hpp>
 
 namespace tarnwick::client_gen {
 
@@ -33,7 +33,7 @@ bool holds(const fs::path& outer, const fs::path& inner) {
 fs::path resolved(const fs::path& path) { return fs::weakly_canonical(fs::absolute(path)); }
 
 [[noreturn]] void fail(const std::string& what, const fs::path& path, const std::error_code& error) {
-    throw net::os_error(error.value(), what + " " + path.string());
+    throw kimbly::platform::os_error(error.value(), what + " " + path.string());
 }
 
 // The status of `path` itself; only its absence is no failure.

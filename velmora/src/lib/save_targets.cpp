@@ -1,6 +1,6 @@
 #include "velmora/lib/save_targets.hpp"
 
-#include <kimbly/file_replacement.hpp>
+#include <kimbly/platform/file_replacement.hpp>
 #include <kimbly/panic.hpp>
 #include <pakko/file_io.hpp>
 #include <tarnwick/lib/full_results.hpp>
@@ -15,14 +15,14 @@ void check_save_targets(const Opt& opt) {
                 try {
                     pakko::FileWriter::check_creatable(*opt.save_replay);
                 } catch (const pakko::IoError& error) {
-                    throw kimbly::FileError(*opt.save_replay, error);
+                    throw kimbly::platform::FileError(*opt.save_replay, error);
                 }
             },
             CREATE_REPLAY_FAILED);
     }
     // The results replace the file once they are whole.
     if (opt.save_results) {
-        kimbly::expect([&] { kimbly::FileReplacement::check(*opt.save_results); }, tarnwick::CREATE_RESULTS_FAILED);
+        kimbly::expect([&] { kimbly::platform::FileReplacement::check(*opt.save_results); }, tarnwick::CREATE_RESULTS_FAILED);
     }
 }
 

@@ -7,9 +7,9 @@
 
 #include <cerrno>
 
-#include "tarnwick/net/os_error.hpp"
+#include "kimbly/platform/os_error.hpp"
 
-namespace tarnwick::client_gen {
+namespace kimbly::platform {
 
 namespace {
 
@@ -36,7 +36,7 @@ namespace {
 GroupWatch::GroupWatch() {
     int ends[2] = {-1, -1};
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-        throw net::os_error(errno, "Cannot start the watch of a child");
+        throw os_error(errno, "Cannot start the watch of a child");
     }
     sigset_t all;
     sigset_t previous;
@@ -55,7 +55,7 @@ GroupWatch::GroupWatch() {
     ::close(ends[1]);
     if (watcher < 0) {
         ::close(ends[0]);
-        throw net::os_error(fork_error, "Cannot start the watch of a child");
+        throw os_error(fork_error, "Cannot start the watch of a child");
     }
     watcher_ = watcher;
     socket_ = ends[0];
@@ -74,4 +74,4 @@ void GroupWatch::dismiss() {
     socket_ = -1;
 }
 
-}  // namespace tarnwick::client_gen
+}  // namespace kimbly::platform

@@ -10,7 +10,7 @@
 
 #include "pakko/io.hpp"
 
-namespace kimbly {
+namespace kimbly::platform {
 
 // A failure of the file itself, as opposed to one of the content written
 // into it; `what()` is the quoted path, ": " and the cause.
@@ -63,4 +63,4 @@ private:
     bool committed_ = false;
 };
 
-}  // namespace kimbly
+}  // namespace kimbly::platform

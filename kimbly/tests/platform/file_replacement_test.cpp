@@ -14,7 +14,7 @@
 
 #include <fmt/format.h>
 
-#include "kimbly/file_replacement.hpp"
+#include "kimbly/platform/file_replacement.hpp"
 #include "test_support/files.hpp"
 #include "test_support/log_capture.hpp"
 #include "test_support/private_disk.hpp"
@@ -23,8 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using kimbly::FileError;
-using kimbly::FileReplacement;
+using kimbly::platform::FileError;
+using kimbly::platform::FileReplacement;
 using test_support::read_file;
 
 void put_text(pakko::Writer& writer, std::string_view text) {

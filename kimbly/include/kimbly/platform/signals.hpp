@@ -4,7 +4,7 @@
 // groups of its children first.
 #include <sys/types.h>
 
-namespace tarnwick::process {
+namespace kimbly::platform {
 
 // Ignores SIGPIPE, so that a write to a departed peer fails with EPIPE
 // instead of killing the program (sockets also send with MSG_NOSIGNAL), and
@@ -20,4 +20,4 @@ void set_up_signals();
 void enlist_group(pid_t group);
 void delist_group(pid_t group);
 
-}  // namespace tarnwick::process
+}  // namespace kimbly::platform

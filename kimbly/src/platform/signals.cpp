@@ -1,10 +1,10 @@
-#include "tarnwick/process/signals.hpp"
+#include "kimbly/platform/signals.hpp"
 
 #include <array>
 #include <atomic>
 #include <csignal>
 
-namespace tarnwick::process {
+namespace kimbly::platform {
 
 namespace {
 
@@ -69,4 +69,4 @@ void delist_group(pid_t group) {
     }
 }
 
-}  // namespace tarnwick::process
+}  // namespace kimbly::platform

@@ -6,7 +6,7 @@
 // into that group, so the group is watched before the child runs at all.
 #include <sys/types.h>
 
-namespace tarnwick::client_gen {
+namespace kimbly::platform {
 
 class GroupWatch {
 public:
@@ -30,4 +30,4 @@ private:
     int socket_ = -1;  // the program's end; only the program holds it
 };
 
-}  // namespace tarnwick::client_gen
+}  // namespace kimbly::platform

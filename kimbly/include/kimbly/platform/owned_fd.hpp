@@ -2,7 +2,7 @@
 // Sole owner of a file descriptor: closes it exactly once, moves but never copies.
 #include <utility>
 
-namespace tarnwick::net {
+namespace kimbly::platform {
 
 class OwnedFd {
 public:
@@ -29,4 +29,4 @@ private:
     int fd_ = -1;
 };
 
-}  // namespace tarnwick::net
+}  // namespace kimbly::platform

@@ -1,4 +1,4 @@
-#include "kimbly/file_replacement.hpp"
+#include "kimbly/platform/file_replacement.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 
 #include "pakko/file_io.hpp"
 
-namespace kimbly {
+namespace kimbly::platform {
 namespace {
 
 // What a save of a path writes: the file it finally names, which is
@@ -171,4 +171,4 @@ void FileReplacement::commit() {
     committed_ = true;
 }
 
-}  // namespace kimbly
+}  // namespace kimbly::platform
