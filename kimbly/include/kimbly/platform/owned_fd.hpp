@@ -24,6 +24,9 @@ public:
     bool valid() const noexcept { return fd_ >= 0; }
     // Closes the descriptor now; the owner is empty afterwards.
     void reset() noexcept;
+    // Hands the descriptor over to a caller that closes it itself (and
+    // wants to know whether that failed); the owner is empty afterwards.
+    [[nodiscard]] int release() noexcept { return std::exchange(fd_, -1); }
 
 private:
     int fd_ = -1;
