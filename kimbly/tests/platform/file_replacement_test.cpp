@@ -311,7 +311,8 @@ TEST_F(FileReplacementTest, TheCheckJudgesATargetAsTheSaveTreatsIt) {
     const std::string planted = quoted(shared / "planted");
     const std::vector<Case> cases = {
         {"a folder", folder, quoted(folder) + ": Is a directory (os error 21)"},
-        {"a folder named with a slash", folder.string() + "/", quoted(folder.string() + "/") + ": Is a directory (os error 21)"},
+        {"a folder named with a slash", folder.string() + "/",
+         quoted(folder.string() + "/") + ": Is a directory (os error 21)"},
         {"a link to a folder", dir_ / "to-folder", quoted(dir_ / "to-folder") + ": Is a directory (os error 21)"},
         {"a name near the limit", long_name, "", long_name},
         {"a name past the limit", too_long, quoted(too_long) + ": File name too long (os error 36)"},
