@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "../../src/platform/group_watch.hpp"
+#include "platform/group_watch.hpp"
 #include "kimbly/platform/child.hpp"
 #include "kimbly/platform/signals.hpp"
 #include "test_support/files.hpp"
