@@ -6,118 +6,18 @@
 
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <climits>
-#include <optional>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "kimbly/platform/owned_fd.hpp"
 #include "pakko/file_io.hpp"
+#include "save_target.hpp"
 
 namespace kimbly::platform {
 namespace {
-
-// What a save of a path writes: the file it finally names, which is
-// replaced, so that a symbolic link (a relative one points from its own
-// folder) stays a link; or something that takes the bytes itself and is
-// never replaced: one of the program's own descriptors (/dev/stdout,
-// /dev/fd/N), written through the descriptor whatever it is open on (a
-// socket cannot be opened by name, and a file opened since may have taken
-// its number's name); or a device or a pipe, opened by name.
-struct Target {
-    enum class Kind { File, Descriptor, Stream };
-    Kind kind = Kind::File;
-    std::filesystem::path file;  // File: the file replaced; Stream: the name opened
-    int descriptor = -1;         // Descriptor
-};
-
-std::filesystem::path folder_of(const std::filesystem::path& file) {
-    return file.parent_path().empty() ? "." : file.parent_path();
-}
-
-[[noreturn]] void fail(const std::filesystem::path& path, int error_number) {
-    throw FileError(path, pakko::io_error_from_errno(error_number));
-}
-
-bool lies_in_proc(const std::filesystem::path& folder) {
-    std::error_code error;
-    const auto real = std::filesystem::canonical(folder, error);
-    return !error && (real == "/proc" || real.string().starts_with("/proc/"));
-}
-
-// The number N of /proc/self/fd/N and the names that lead there, without
-// opening anything.
-std::optional<int> own_descriptor(const std::filesystem::path& file) {
-    std::error_code error;
-    const auto folder = std::filesystem::canonical(folder_of(file), error);
-    if (error) return std::nullopt;
-    const bool own = folder == std::filesystem::canonical("/proc/self/fd", error) ||
-                     folder == std::filesystem::canonical("/proc/thread-self/fd", error);
-    if (!own) return std::nullopt;
-    const std::string name = file.filename().string();
-    int number = -1;
-    const auto [end, failed] = std::from_chars(name.data(), name.data() + name.size(), number);
-    if (failed != std::errc() || end != name.data() + name.size() || number < 0) return std::nullopt;
-    return number;
-}
-
-// The kernel follows a link in a sticky folder that anybody may write (such
-// as /tmp) only for the link's owner or the folder's: anybody could have
-// planted it there to turn a save onto a file of the saver's. The program
-// follows links itself, so it keeps the same rule, for the superuser too.
-void refuse_planted_link(const std::filesystem::path& path, const std::filesystem::path& link,
-                         const struct stat& status) {
-    if (status.st_uid == ::geteuid()) return;
-    struct stat folder {};
-    if (::stat(folder_of(link).c_str(), &folder) != 0) return;
-    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-    if (!shared || folder.st_uid == status.st_uid) return;
-    throw FileError(path, pakko::IoError(pakko::ErrorKind::PermissionDenied,
-                                         fmt::format("{:?} is a link owned by another user in a shared folder, "
-                                                     "which is not followed",
-                                                     link.string())));
-}
-
-// The target as the save will treat it; what can be no save at all (a
-// folder, a link planted in a shared folder, a name too long) is thrown.
-Target find_target(const std::filesystem::path& path) {
-    constexpr int MAX_LINKS = 40;
-    std::filesystem::path file = path;
-    for (int followed = 0; followed < MAX_LINKS; ++followed) {
-        if (const auto descriptor = own_descriptor(file)) return {Target::Kind::Descriptor, path, *descriptor};
-        // Other processes' descriptors and the like: what they name is
-        // theirs, never replaced.
-        if (lies_in_proc(folder_of(file))) return {Target::Kind::Stream, path};
-        struct stat link {};
-        if (::lstat(file.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) break;
-        refuse_planted_link(path, file, link);
-        std::error_code error;
-        const std::filesystem::path next = std::filesystem::read_symlink(file, error);
-        if (error) break;
-        file = next.is_absolute() ? next : file.parent_path() / next;
-    }
-    struct stat existing {};
-    if (::stat(file.c_str(), &existing) == 0) {
-        if (S_ISDIR(existing.st_mode)) fail(path, EISDIR);
-        if (!S_ISREG(existing.st_mode)) return {Target::Kind::Stream, path};
-    } else if (errno != ENOENT && errno != EACCES && errno != ENOTDIR) {
-        // The file's own name (too long, a loop of links): the folder is
-        // not to blame.
-        fail(path, errno);
-    }
-    return {Target::Kind::File, file};
-}
-
-// A descriptor of the program's that is not open for writing takes no save.
-void check_writable(const std::filesystem::path& path, int descriptor) {
-    const int flags = ::fcntl(descriptor, F_GETFL);
-    if (flags < 0) fail(path, errno);
-    if ((flags & O_ACCMODE) == O_RDONLY) fail(path, EBADF);
-}
 
 // The new file takes the old one's owner, group and permissions: a private
 // file stays private, and another user's file stays theirs. Only the
@@ -179,7 +79,7 @@ pakko::IoError no_temporary_file(const std::filesystem::path& target, int error_
 void sync_folder_of(const std::filesystem::path& path, const std::filesystem::path& target) {
     const OwnedFd folder(::open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid()) return;
-    if (::fsync(folder.get()) != 0 && errno != EINVAL && errno != EROFS) fail(path, errno);
+    if (::fsync(folder.get()) != 0 && errno != EINVAL && errno != EROFS) throw_file_error(path, errno);
 }
 
 }  // namespace
@@ -222,19 +122,19 @@ private:
 };
 
 FileReplacement::FileReplacement(const std::filesystem::path& path, std::size_t buffer_size) : path_(path) {
-    const Target target = find_target(path);
+    const SaveTarget target = find_save_target(path);
     OwnedFd fd;
     switch (target.kind) {
-        case Target::Kind::Descriptor:
+        case SaveTarget::Kind::Descriptor:
             check_writable(path_, target.descriptor);
             fd = OwnedFd(::fcntl(target.descriptor, F_DUPFD_CLOEXEC, 0));
-            if (!fd.valid()) fail(path_, errno);
+            if (!fd.valid()) throw_file_error(path_, errno);
             break;
-        case Target::Kind::Stream:
+        case SaveTarget::Kind::Stream:
             fd = OwnedFd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
-            if (!fd.valid()) fail(path_, errno);
+            if (!fd.valid()) throw_file_error(path_, errno);
             break;
-        case Target::Kind::File:
+        case SaveTarget::Kind::File:
             target_ = target.file;
             fd = open_temporary(target_, temporary_);
             if (!fd.valid()) {
@@ -253,9 +153,9 @@ FileReplacement::~FileReplacement() {
 }
 
 void FileReplacement::check(const std::filesystem::path& path) {
-    const Target target = find_target(path);
-    if (target.kind == Target::Kind::Descriptor) check_writable(path, target.descriptor);
-    if (target.kind != Target::Kind::File) return;
+    const SaveTarget target = find_save_target(path);
+    if (target.kind == SaveTarget::Kind::Descriptor) check_writable(path, target.descriptor);
+    if (target.kind != SaveTarget::Kind::File) return;
     std::filesystem::path temporary;
     if (!open_temporary(target.file, temporary).valid()) {
         const int error_number = errno;
@@ -272,7 +172,7 @@ void FileReplacement::commit() {
         committed_ = true;
         return;
     }
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) fail(path_, errno);
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) throw_file_error(path_, errno);
     committed_ = true;
     sync_folder_of(path_, target_);
 }
