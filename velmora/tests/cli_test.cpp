@@ -85,6 +85,8 @@ TEST_F(CliTest, CommandLineOutcomes) {
         {{"--log-level", "warn", "--batch-mode", "--config", cfg}, 0, "", ""},
         // Nothing to keep there: the results are printed, not replaced.
         {{"--batch-mode", "--config", cfg, "--save-results", "/dev/stdout"}, 0, "\"results\": [", ""},
+        // A device holds nothing to lose: both saves may go there.
+        {{"--batch-mode", "--config", cfg, "--save-replay", "/dev/null", "--save-results", "/dev/null"}, 0, "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(fmt::format("{}", fmt::join(c.args, " ")));
@@ -187,6 +189,16 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
     const auto tcp_port = tarnwick::net::TcpListener::bind("127.0.0.1", 0).local_port();
     const auto waiting = match_config(fmt::format(R"({{"Tcp": {{"port": {}}}}}, {{"Empty": null}})", tcp_port));
     const auto no_folder = path("no/folder");
+    // Other names of files the program reads, and of a file not made yet.
+    const auto config_file = path("config.json").string();
+    const auto state = path("state.json").string();
+    fs::create_symlink("state.json", path("state link"));
+    fs::create_hard_link(path("state.json"), path("state hard link"));
+    fs::create_symlink("fresh.log", path("fresh link"));
+    const auto same_file = [](const std::string& target, const std::string& target_path, const std::string& other,
+                              const std::string& other_path) {
+        return fmt::format("{} {:?} is the same file as {} {:?}", target, target_path, other, other_path);
+    };
     // What the folder holds, less the program's own output.
     const auto files = [&] {
         std::set<std::string> names;
@@ -263,6 +275,31 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
         // The initial state is written at once, before any tick.
         {"full disk for the game log", match_config(R"({"Empty": null}, {"Empty": null})"),
          {"--save-replay", "/dev/full"}, "Failed to write replay: No space left on device (os error 28)"},
+        // A save onto a file the program reads, or onto the other save,
+        // would destroy it: refused before any player waits.
+        {"game log onto the configuration", waiting, {"--save-replay", config_file},
+         "Failed to create replay file: " + same_file("--save-replay", config_file, "--config", config_file)},
+        {"results onto the game log to repeat", waiting, {"--repeat", state, "--save-results", state},
+         "Failed to create results file: " + same_file("--save-results", state, "--repeat", state)},
+        {"game log onto the game log to repeat, through a link", waiting,
+         {"--repeat", state, "--save-replay", path("state link").string()},
+         "Failed to create replay file: " + same_file("--save-replay", path("state link").string(), "--repeat", state)},
+        {"results onto the replay, by a hard link", waiting,
+         {"--replay", state, "--save-results", path("state hard link").string()},
+         "Failed to create results file: " +
+             same_file("--save-results", path("state hard link").string(), "--replay", state)},
+        {"both saves onto one existing file", waiting,
+         {"--save-replay", state, "--save-results", path("state link").string()},
+         "Failed to create results file: " +
+             same_file("--save-results", path("state link").string(), "--save-replay", state)},
+        {"both saves onto one new file", waiting,
+         {"--save-replay", path("fresh.log").string(), "--save-results", path("fresh.log").string()},
+         "Failed to create results file: " + same_file("--save-results", path("fresh.log").string(), "--save-replay",
+                                                       path("fresh.log").string())},
+        {"both saves onto one new file, one through a link", waiting,
+         {"--save-replay", path("fresh link").string(), "--save-results", path("fresh.log").string()},
+         "Failed to create results file: " + same_file("--save-results", path("fresh.log").string(), "--save-replay",
+                                                       path("fresh link").string())},
     };
     const auto not_root = test_support::why_not_root();
     for (const auto& c : cases) {
@@ -288,6 +325,9 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
             EXPECT_FALSE(contains(outcome.err, "Waiting for connection")) << outcome.err;
             EXPECT_EQ(files(), files_before);
             EXPECT_EQ(read_file(path("state.json")), state_before);
+            if (!c.folder) {
+                EXPECT_EQ(read_file(file), c.config);
+            }
             if (c.full_disk) {
                 EXPECT_EQ(read_file(path("disk/results.json")), earlier_results);
             }

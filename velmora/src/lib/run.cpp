@@ -12,7 +12,6 @@
 #include <kimbly/localization.hpp>
 #include <kimbly/logger.hpp>
 #include <kimbly/panic.hpp>
-#include <pakko/file_io.hpp>
 #include <pakko/json.hpp>
 #include <tarnwick/lib/byte_source.hpp>
 #include <tarnwick/lib/full_options.hpp>
@@ -70,10 +69,7 @@ std::optional<GameProcessor> configured_processor(Opt& opt) {
         processor.emplace(new_full(*opt.full_options));
     }
     if (opt.save_replay) {
-        auto writer = kimbly::expect(
-            [&] { return std::make_unique<pakko::FileWriter>(*opt.save_replay, REPLAY_BUFFER_SIZE); },
-            CREATE_REPLAY_FAILED);
-        auto handler = tarnwick::save_replay_tick_handler<Game>(std::move(writer));
+        auto handler = tarnwick::save_replay_tick_handler<Game>(create_replay_file(*opt.save_replay, REPLAY_BUFFER_SIZE));
         handler(nullptr, processor->strategy().game());
         processor->set_tick_handler(std::move(handler));
     }
