@@ -208,7 +208,7 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
         return names;
     };
     const Case cases[] = {
-        {"missing", "", {}, "Could not open file: No such file or directory (os error 2)"},
+        {"missing", "", {}, "Could not open file: \"" + config_file + "\": No such file or directory (os error 2)"},
         // A folder opens; reading its bytes is what fails.
         {"folder", "", {}, "Could not load config: Is a directory (os error 21)", true},
         {"Empty with a number", match_config(R"("QuickStart", {"Empty": 5})"), {},
@@ -274,7 +274,7 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
          false, true},
         // The initial state is written at once, before any tick.
         {"full disk for the game log", match_config(R"({"Empty": null}, {"Empty": null})"),
-         {"--save-replay", "/dev/full"}, "Failed to write replay: No space left on device (os error 28)"},
+         {"--save-replay", "/dev/full"}, "Failed to write replay: \"/dev/full\": No space left on device (os error 28)"},
         // A save onto a file the program reads, or onto the other save,
         // would destroy it: refused before any player waits.
         {"game log onto the configuration", waiting, {"--save-replay", config_file},
@@ -363,6 +363,12 @@ TEST_F(CliTest, RelativePathsAreTakenFromTheProgramsFolder) {
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_TRUE(fs::exists(path("source/static/results.json")));
     EXPECT_FALSE(fs::exists(path("results.json")));
+    // A file missing there is named where it was looked for.
+    auto missing = run({"--batch-mode", "--config", "missing.json"}, {"VELMORA_DEV_SOURCE_DIR=" + path("source").string()});
+    EXPECT_EQ(missing.status, 101);
+    EXPECT_TRUE(contains(missing.err, "Could not open file: \"" + path("source/static/missing.json").string() +
+                                          "\": No such file or directory (os error 2)"))
+        << missing.err;
 
     // Without it, the executable's folder, wherever the program was started.
     const auto beside = EXE.parent_path() / fmt::format("cli_test_{}.json", ::getpid());
