@@ -274,7 +274,8 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
          false, true},
         // The initial state is written at once, before any tick.
         {"full disk for the game log", match_config(R"({"Empty": null}, {"Empty": null})"),
-         {"--save-replay", "/dev/full"}, "Failed to write replay: \"/dev/full\": No space left on device (os error 28)"},
+         {"--save-replay", "/dev/full"},
+         "Failed to write replay: \"/dev/full\": No space left on device (os error 28)"},
         // A save onto a file the program reads, or onto the other save,
         // would destroy it: refused before any player waits.
         {"game log onto the configuration", waiting, {"--save-replay", config_file},

@@ -84,6 +84,17 @@ fs::path without_trailing_separators(const fs::path& path) {
     return text;
 }
 
+// The folder at `below` under the folder `top`, each step taken without
+// following a link; none when it is not there.
+OwnedFd folder_below(int top, const fs::path& below) {
+    OwnedFd folder(::openat(top, ".", FOLDER_FLAGS));
+    for (const fs::path& step : below) {
+        if (!folder.valid()) break;
+        folder = OwnedFd(::openat(folder.get(), step.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
+    }
+    return folder;
+}
+
 FolderRemoval::Found kind_of(const Facts& facts) {
     if (S_ISLNK(facts.mode)) return FolderRemoval::Found::Link;
     return S_ISDIR(facts.mode) ? FolderRemoval::Found::Folder : FolderRemoval::Found::Other;
@@ -101,20 +112,18 @@ struct FolderRemoval::Walk {
     // Takes the group's and others' write permission from a folder of the
     // user's: from then on only the user can add, rename or remove what it
     // holds, so what is judged below stays what it was.
-    void close_to_others(int dir, const Facts& facts, const fs::path& shown) {
+    void close_to_others(int dir, const Facts& facts, const fs::path& below_path) {
         if ((facts.mode & OTHERS_WRITE) == 0) return;
-        const int again = ::openat(dir, ".", FOLDER_FLAGS);
-        if (again < 0) throw_file_error(shown, errno);
-        OwnedFd kept(again);
-        if (::fchmod(dir, facts.mode & 07777 & ~OTHERS_WRITE) != 0) throw_file_error(shown, errno);
-        removal.closed_.push_back({std::move(kept), static_cast<mode_t>(facts.mode & 07777)});
+        const auto mode = static_cast<mode_t>(facts.mode & 07777);
+        if (::fchmod(dir, mode & ~OTHERS_WRITE) != 0) throw_file_error(removal.path_ / below_path, errno);
+        removal.closed_.push_back({below_path, mode, facts.device, facts.inode});
     }
 
     // Judges (and removes) what the folder `dir` holds; false when an entry
     // was refused.
     bool below(int dir, const Facts& folder, const fs::path& below_path) {
         const fs::path shown = removal.path_ / below_path;
-        close_to_others(dir, folder, shown);
+        close_to_others(dir, folder, below_path);
         for (const std::string& name : names_in(dir, shown)) {
             const fs::path entry_path = below_path / name;
             Facts facts;
@@ -213,8 +222,13 @@ FolderRemoval::FolderRemoval(const fs::path& path) : path_(path) {
 FolderRemoval::~FolderRemoval() {
     for (const ClosedFolder& folder : closed_) {
         // Best effort: a folder that stays gets its permissions back; one
-        // that was removed takes them along unseen.
-        ::fchmod(folder.fd.get(), folder.mode);
+        // that was removed is not found.
+        const OwnedFd found = folder_below(fd_.get(), folder.below);
+        Facts facts;
+        if (found.valid() && facts_at(found.get(), "", facts) == 0 && facts.device == folder.device &&
+            facts.inode == folder.inode) {
+            ::fchmod(found.get(), folder.mode);
+        }
     }
 }
 
@@ -234,7 +248,8 @@ TreeOutcome FolderRemoval::remove(const TreeEntryJudge& judge) {
     const Facts emptied = facts_of(fd_.get(), "", path_);
     if (const int error = facts_at(holder_.get(), name_.c_str(), named)) throw_file_error(path_, error);
     if (!named.same_file(emptied)) {
-        throw FileError(path_, pakko::IoError(pakko::ErrorKind::Os, "another entry took its place while it was emptied"));
+        throw FileError(path_,
+                        pakko::IoError(pakko::ErrorKind::Os, "another entry took its place while it was emptied"));
     }
     if (::unlinkat(holder_.get(), name_.c_str(), AT_REMOVEDIR) != 0) throw_file_error(path_, errno);
     closed_.clear();

@@ -141,7 +141,9 @@ void clear_target(const fs::path& target) {
                     ": it is a symbolic link; name the folder it leads to, or keep its files with "
                     "--client-gen-preserve-files");
     }
-    if (removal.found() == FolderRemoval::Found::Other) throw Error("Refusing to remove " + shown + ": it is no folder");
+    if (removal.found() == FolderRemoval::Found::Other) {
+        throw Error("Refusing to remove " + shown + ": it is no folder");
+    }
     std::optional<std::string> refusal;
     auto judge = [&](const kimbly::platform::TreeEntry& entry) {
         refusal = why_kept(entry, shown);
@@ -153,8 +155,8 @@ void clear_target(const fs::path& target) {
                          checked.entries == 1 ? "entry" : "entries");
     const auto removed = naming_the_target("Cannot remove", shown, [&] { return removal.remove(judge); });
     if (removed.refused) {
-        throw Error("Refusing to remove " + shown + ": " + *refusal + "; " + std::to_string(removed.entries) + " of the " +
-                    std::to_string(checked.entries) + " entries below it were removed before it was found");
+        throw Error("Refusing to remove " + shown + ": " + *refusal + "; " + std::to_string(removed.entries) +
+                    " of the " + std::to_string(checked.entries) + " entries below it were removed before it was found");
     }
 }
 

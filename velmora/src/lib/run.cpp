@@ -80,8 +80,8 @@ std::optional<GameProcessor> configured_processor(Opt& opt) {
         processor.emplace(new_full(*opt.full_options));
     }
     if (opt.save_replay) {
-        auto handler =
-            tarnwick::save_replay_tick_handler<Game>(create_replay_file(*opt.save_replay, REPLAY_BUFFER_SIZE), *opt.save_replay);
+        auto handler = tarnwick::save_replay_tick_handler<Game>(
+            create_replay_file(*opt.save_replay, REPLAY_BUFFER_SIZE), *opt.save_replay);
         handler(nullptr, processor->strategy().game());
         processor->set_tick_handler(std::move(handler));
     }

@@ -101,7 +101,8 @@ void check_save_targets(const Opt& opt) {
     }
     // The results replace the file once they are whole.
     if (opt.save_results) {
-        kimbly::expect([&] { kimbly::platform::FileReplacement::check(*opt.save_results); }, tarnwick::CREATE_RESULTS_FAILED);
+        kimbly::expect([&] { kimbly::platform::FileReplacement::check(*opt.save_results); },
+                       tarnwick::CREATE_RESULTS_FAILED);
     }
 }
 

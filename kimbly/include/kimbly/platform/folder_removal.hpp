@@ -66,9 +66,13 @@ public:
     TreeOutcome remove(const TreeEntryJudge& judge);
 
 private:
+    // Found again from the folder by its path below it when its mode goes
+    // back: a descriptor kept for each could run out in a large tree.
     struct ClosedFolder {
-        OwnedFd fd;
+        std::filesystem::path below;
         mode_t mode;
+        dev_t device;
+        ino_t inode;
     };
     struct Walk;
 
