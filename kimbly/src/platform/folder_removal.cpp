@@ -109,41 +109,45 @@ struct FolderRemoval::Walk {
     bool removing;
     TreeOutcome outcome{};
 
+    // The entry `below_path` as the user named the folder removed.
+    fs::path shown(const fs::path& below_path) const {
+        return below_path.empty() ? removal.path_ : removal.path_ / below_path;
+    }
+
     // Takes the group's and others' write permission from a folder of the
     // user's: from then on only the user can add, rename or remove what it
     // holds, so what is judged below stays what it was.
     void close_to_others(int dir, const Facts& facts, const fs::path& below_path) {
         if ((facts.mode & OTHERS_WRITE) == 0) return;
         const auto mode = static_cast<mode_t>(facts.mode & 07777);
-        if (::fchmod(dir, mode & ~OTHERS_WRITE) != 0) throw_file_error(removal.path_ / below_path, errno);
+        if (::fchmod(dir, mode & ~OTHERS_WRITE) != 0) throw_file_error(shown(below_path), errno);
         removal.closed_.push_back({below_path, mode, facts.device, facts.inode});
     }
 
     // Judges (and removes) what the folder `dir` holds; false when an entry
     // was refused.
     bool below(int dir, const Facts& folder, const fs::path& below_path) {
-        const fs::path shown = removal.path_ / below_path;
         close_to_others(dir, folder, below_path);
-        for (const std::string& name : names_in(dir, shown)) {
+        for (const std::string& name : names_in(dir, shown(below_path))) {
             const fs::path entry_path = below_path / name;
             Facts facts;
             if (const int error = facts_at(dir, name.c_str(), facts)) {
                 if (error == ENOENT) continue;  // gone meanwhile: nothing to remove
-                throw_file_error(removal.path_ / entry_path, error);
+                throw_file_error(shown(entry_path), error);
             }
             if (!judged(facts, folder, entry_path)) return false;
             if (S_ISDIR(facts.mode)) {
                 const int opened = ::openat(dir, name.c_str(), FOLDER_FLAGS | O_NOFOLLOW);
-                if (opened < 0) throw_file_error(removal.path_ / entry_path, errno);
+                if (opened < 0) throw_file_error(shown(entry_path), errno);
                 const OwnedFd child(opened);
-                const Facts opened_facts = facts_of(child.get(), "", removal.path_ / entry_path);
+                const Facts opened_facts = facts_of(child.get(), "", shown(entry_path));
                 // Only the user can have swapped it, the folder being closed
                 // to others; still, what is opened is what must pass.
                 if (!opened_facts.same_file(facts) && !judged(opened_facts, folder, entry_path)) return false;
                 if (!below(child.get(), opened_facts, entry_path)) return false;
             }
             if (removing && ::unlinkat(dir, name.c_str(), S_ISDIR(facts.mode) ? AT_REMOVEDIR : 0) != 0) {
-                throw_file_error(removal.path_ / entry_path, errno);
+                throw_file_error(shown(entry_path), errno);
             }
             ++outcome.entries;
         }
