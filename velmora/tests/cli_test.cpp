@@ -293,6 +293,11 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
          {"--save-replay", state, "--save-results", path("state link").string()},
          "Failed to create results file: " +
              same_file("--save-results", path("state link").string(), "--save-replay", state)},
+        {"game log onto the game state to load",
+         fmt::format(R"({{"game": {{"LoadFrom": "{}"}}, "players": [{{"Tcp": {{"port": {}}}}}]}})", state, tcp_port),
+         {"--save-replay", path("state hard link").string()},
+         "Failed to create replay file: " +
+             same_file("--save-replay", path("state hard link").string(), "LoadFrom of --config", state)},
         {"both saves onto one new file", waiting,
          {"--save-replay", path("fresh.log").string(), "--save-results", path("fresh.log").string()},
          "Failed to create results file: " + same_file("--save-results", path("fresh.log").string(), "--save-replay",

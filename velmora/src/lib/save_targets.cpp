@@ -4,11 +4,13 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <variant>
 
 #include <fmt/format.h>
 #include <kimbly/panic.hpp>
 #include <kimbly/platform/file_identity.hpp>
 #include <kimbly/platform/file_replacement.hpp>
+#include <tarnwick/lib/full_options.hpp>
 #include <tarnwick/lib/full_results.hpp>
 
 namespace velmora {
@@ -66,16 +68,25 @@ struct Given {
     const std::optional<fs::path>& path;
 };
 
+// The saved game state the configuration starts from, if it names one.
+std::optional<fs::path> loaded_state(const Opt& opt) {
+    if (!opt.full_options) return std::nullopt;
+    const auto* load = std::get_if<tarnwick::game_init_config::LoadFrom>(&opt.full_options->game.value);
+    return load ? std::optional<fs::path>(load->path) : std::nullopt;
+}
+
 // Stops the program when a save target is a file that another option names:
 // written, it would destroy that file (or the other save) with no word.
 void refuse_shared_targets(const Opt& opt) {
+    const std::optional<fs::path> state = loaded_state(opt);
     // The inputs first; each target is compared with everything before it.
     const Given given[] = {{"--config", opt.config},
                            {"--repeat", opt.repeat},
                            {"--replay", opt.replay},
+                           {"LoadFrom of --config", state},
                            {"--save-replay", opt.save_replay},
                            {"--save-results", opt.save_results}};
-    constexpr std::size_t FIRST_TARGET = 3;
+    constexpr std::size_t FIRST_TARGET = 4;
     for (std::size_t target = FIRST_TARGET; target < std::size(given); ++target) {
         if (!given[target].path) continue;
         const auto place = place_of(*given[target].path);

@@ -15,8 +15,9 @@ inline constexpr std::string_view CREATE_REPLAY_FAILED = "Failed to create repla
 
 // Stops the program, naming the path, when the game log or the results file
 // of `opt` could not be created, or when either is the same file as the
-// other or as a file the program reads (`--config`, `--repeat`, `--replay`),
-// by whatever name or link: saving would destroy it. A match must not be
+// other or as a file the program reads (`--config`, the game state the
+// configuration loads, `--repeat`, `--replay`), by whatever name or link:
+// saving would destroy it. A match must not be
 // played, nor a player waited for, only to lose what it was played for. The
 // check leaves no file behind and changes none.
 void check_save_targets(const Opt& opt);
