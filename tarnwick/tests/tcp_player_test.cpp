@@ -359,10 +359,6 @@ private:
     bool over_ = false;
 };
 
-void answer(net::TcpStream& client, const Client& message) { pakko::write(client, message); }
-
-Client action_message() { return Client{tarnwick::client_message::ActionMessage<fake::Game>{fake::Action{}}}; }
-
 // A player that is gone says Finish; a client that is given up (by the
 // owner of the match while it owes an answer, or for an answer that breaks
 // the protocol) sees the end of the stream at once, while its player still
@@ -379,7 +375,7 @@ TEST(TcpPlayer, TheClientHearsHowItsConnectionEnds) {
     const Case cases[] = {
         {"answered, then gone",
          [](auto& player, auto& client, auto&) {
-             answer(client, action_message());
+             pakko::write(client, Client{tarnwick::client_message::ActionMessage<fake::Game>{fake::Action{}}});
              player->get_action(fake::View{0, 0}, nullptr);
              player.reset();
          },
@@ -413,7 +409,7 @@ TEST(TcpPlayer, TheClientHearsHowItsConnectionEnds) {
          {"GetAction", "end"}},
         {"an answer out of turn",
          [&](auto& player, auto& client, auto&) {
-             answer(client, Client{tarnwick::client_message::DebugUpdateDone{}});
+             pakko::write(client, Client{tarnwick::client_message::DebugUpdateDone{}});
              request_fails(player);
          },
          {"GetAction", "end"}},
