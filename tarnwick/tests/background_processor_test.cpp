@@ -449,7 +449,8 @@ TEST(BackgroundGameProcessor, LeavingTheMatchSaysFinishToEveryClientButOneThatKe
         tarnwick::processor::PlayerSlots<G> slots;
         for (const Manner manner : c.clients) {
             const auto port = tarnwick::net::TcpListener::bind("127.0.0.1", 0).local_port();
-            auto pending = TcpPlayer::create(tarnwick::player::tcp::TcpPlayerOptions{.port = port, .accept_timeout = 5.0});
+            auto pending =
+                TcpPlayer::create(tarnwick::player::tcp::TcpPlayerOptions{.port = port, .accept_timeout = 5.0});
             clients.push_back(std::make_unique<TcpClient>(port, manner, tally));
             auto result = pending.wait();
             ASSERT_TRUE(std::holds_alternative<std::unique_ptr<TcpPlayer>>(result));

@@ -334,8 +334,9 @@ public:
             heard_.push_back(std::visit(
                 [](const auto& value) -> std::string {
                     using M = std::decay_t<decltype(value)>;
-                    if constexpr (std::is_same_v<M, tarnwick::server_message::Finish>) return "Finish";
-                    else if constexpr (std::is_same_v<M, tarnwick::server_message::GetAction<fake::Game>>) return "GetAction";
+                    namespace sent = tarnwick::server_message;
+                    if constexpr (std::is_same_v<M, sent::Finish>) return "Finish";
+                    else if constexpr (std::is_same_v<M, sent::GetAction<fake::Game>>) return "GetAction";
                     else return "DebugUpdate";
                 },
                 message.value));
