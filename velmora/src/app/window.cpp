@@ -1,7 +1,10 @@
 #include "velmora/app/window.hpp"
 
+#include <exception>
+#include <filesystem>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -9,6 +12,7 @@
 
 #include <kimbly/autosave.hpp>
 #include <kimbly/panic.hpp>
+#include <tarnwick/app/config_screen/match_start.hpp>
 #include <vindle/loading_screen.hpp>
 
 #include "velmora/app/assets.hpp"
@@ -25,6 +29,8 @@ struct Start {
     Preferences preferences;
     std::vector<std::string> player_names;
     std::optional<GameProcessor> processor;
+    // The files the configured match reads or writes.
+    std::vector<std::filesystem::path> match_files;
     std::optional<GameScreen::History> replay;
 };
 
@@ -35,14 +41,26 @@ vindle::StateBox first_screen(Start& start, vindle::asset::AssetResult<Assets> a
     auto renderer = new_game_renderer(start.vindle, start.preferences, start.player_names, std::move(loaded));
     if (start.processor) {
         start.replay.reset();
-        return std::make_unique<GameScreen>(start.vindle, std::move(*start.processor), std::move(renderer),
-                                            start.preferences);
+        auto screen = std::make_unique<GameScreen>(start.vindle, std::move(*start.processor), std::move(renderer),
+                                                   start.preferences);
+        for (const auto& path : start.match_files) screen->keep_from_saves(path);
+        return screen;
     }
     if (start.replay) {
         return std::make_unique<GameScreen>(start.vindle, std::move(*start.replay), std::nullopt, std::move(renderer),
                                             start.preferences);
     }
     return new_config_screen(start.vindle, start.theme, std::move(renderer), start.preferences);
+}
+
+// The command line's replay, or a fatal stop that names the file.
+GameScreen::History load_replay(const std::filesystem::path& path) {
+    namespace config_screen = tarnwick::app::config_screen;
+    try {
+        return GameScreen::History::load(path);
+    } catch (const std::exception& error) {
+        kimbly::expect_failed(config_screen::REPLAY_LOAD_FAILED, config_screen::game_log_failure(path, error));
+    }
 }
 
 // A frame allocates and frees the same large blocks again and again (ours
@@ -64,13 +82,14 @@ std::optional<RunError> run_window(std::optional<GameProcessor> processor, const
     auto start = std::make_shared<Start>();
     start->vindle = vindle::Vindle::create(vindle::ContextOptions{.title = "Velmora"});
     start->theme = vindle::ui::Theme::default_of(*start->vindle);
-    if (opt.replay) {
-        start->replay.emplace(kimbly::expect([&] { return GameScreen::History::load(*opt.replay); }, "Failed to load replay"));
-    }
+    if (opt.replay) start->replay.emplace(load_replay(*opt.replay));
     using Saved = kimbly::autosave::AutoSave<renderer::Preferences>;
     start->preferences = std::make_shared<Saved>(Saved::load(std::string(renderer::PREFERENCES_FILE)));
     start->player_names = opt.player_names;
     start->processor = std::move(processor);
+    for (const auto* path : {&opt.config, &opt.repeat, &opt.save_replay, &opt.save_results}) {
+        if (*path) start->match_files.push_back(**path);
+    }
 
     auto assets = Assets::load(*start->vindle, ".");
     auto loading = std::make_unique<vindle::LoadingScreen<Assets>>(

@@ -2,7 +2,10 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -10,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include <kimbly/panic.hpp>
 #include <pakko/json.hpp>
 #include <test_support/waits.hpp>
 
@@ -101,13 +105,25 @@ TEST_F(GameScreenTest, SavedStateAndLogReadBackAndAnUnwritablePathLeavesTheScree
 }
 
 // A failed save is shown, with the file, until the user's next action: a
-// click anywhere, or the next save, whether it works or is cancelled.
+// click anywhere, or the next save, whether it works or is cancelled. A file
+// the match reads or writes is refused by whatever name it is chosen, and
+// stays as it was.
 TEST_F(GameScreenTest, AFailedSaveIsShownNamingTheFileUntilTheNextAction) {
     auto screen = replay(2);
-    const auto missing = doubles.folder.path / "missing";
+    const auto& folder = doubles.folder.path;
+    const auto missing = folder / "missing";
     const auto not_found = [](const std::filesystem::path& path) {
         return fmt::format("{:?}: No such file or directory (os error 2)", path.string());
     };
+    const auto in_use = [](const std::filesystem::path& path) {
+        return fmt::format("{:?}: the match is reading or writing this file", path.string());
+    };
+    const auto live = folder / "live.log";
+    velmora::testing::write_game_log(live, 1);
+    const auto live_size = std::filesystem::file_size(live);
+    screen->keep_from_saves(live);
+    std::filesystem::create_symlink(live, folder / "link.log");
+    std::filesystem::create_hard_link(live, folder / "other name.log");
     using Lines = std::vector<std::string>;
     struct Case {
         const char* name;
@@ -121,8 +137,14 @@ TEST_F(GameScreenTest, AFailedSaveIsShownNamingTheFileUntilTheNextAction) {
         {"a click", kimbly::events::MouseDown{{5, 5}, kimbly::events::MouseButton::Left}, std::nullopt, {}},
         {"log into a missing folder", key(Key::S), missing / "x.log",
          {"Failed to save game log: " + not_found(missing / "x.log")}},
-        {"a log saved", key(Key::S), doubles.folder.path / "game.log", {}},
+        {"a log saved", key(Key::S), folder / "game.log", {}},
+        {"log onto the replay shown", key(Key::S), folder / "replay.log",
+         {"Failed to save game log: " + in_use(folder / "replay.log")}},
         {"a cancelled save", key(Key::S), std::nullopt, {}},
+        {"state onto a link to the live log", key(Key::E), folder / "link.log",
+         {"Failed to save game state: " + in_use(folder / "link.log")}},
+        {"log onto another name of the live log", key(Key::S), folder / "other name.log",
+         {"Failed to save game log: " + in_use(folder / "other name.log")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,6 +157,39 @@ TEST_F(GameScreenTest, AFailedSaveIsShownNamingTheFileUntilTheNextAction) {
         EXPECT_EQ(screen->notices(), c.shown) << "frames alone keep it";
     }
     EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.log"));
+    EXPECT_TRUE(std::filesystem::equivalent(live, folder / "other name.log"));
+    EXPECT_EQ(std::filesystem::file_size(live), live_size);
+    EXPECT_TRUE(holds(History::load(folder / "replay.log"), 3));
+}
+
+// Saving a game log that is still being read would write only the part read
+// so far: the screen says so and writes nothing, and once the log is read
+// whole it is saved whole.
+TEST_F(GameScreenTest, AReplayStillLoadingIsSavedOnlyOnceItIsReadWhole) {
+    velmora::testing::LogPipe pipe(doubles.folder.path / "loading.log");
+    const auto whole = doubles.folder.path / "whole.log";
+    velmora::testing::write_game_log(whole, 3);
+    pipe.feed(whole);
+    auto screen = std::make_unique<GameScreen>(engine.vindle, History::load(pipe.path()), std::nullopt,
+                                               doubles.renderer(), doubles.preferences());
+    ASSERT_TRUE(holds(screen->history(), 4));
+
+    const auto saved = doubles.folder.path / "saved.log";
+    doubles.dialogs->answers = {saved};
+    hold_left_ctrl(true);
+    screen->handle_event(key(Key::S));
+    EXPECT_EQ(screen->notices(), std::vector<std::string>{
+                                     "Failed to save game log: the replay is still loading, save it once it is read whole"});
+    EXPECT_TRUE(doubles.dialogs->asked.empty()) << "no dialog to answer in vain";
+
+    pipe.close();
+    ASSERT_TRUE(test_support::poll_until([&] { return !screen->history().loading(); }));
+    screen->handle_event(key(Key::S));
+    hold_left_ctrl(false);
+    EXPECT_TRUE(screen->notices().empty());
+    std::ifstream written(saved, std::ios::binary), original(whole, std::ios::binary);
+    EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(written), {}, std::istreambuf_iterator<char>(original), {}));
 }
 
 // The ticks before the cut are shown, and why the rest is missing stays
@@ -159,6 +214,29 @@ TEST_F(GameScreenTest, ACutReplayIsShownAsFarAsItGoesSayingWhy) {
     EXPECT_EQ(screen->notices()[0], cut);
     screen->handle_event(kimbly::events::MouseDown{{5, 5}, kimbly::events::MouseButton::Left});
     EXPECT_EQ(screen->notices(), std::vector<std::string>{cut});
+}
+
+// The reader fails after the screen's last frame: the program still ends
+// as a failure, as when a frame had seen it.
+TEST_F(GameScreenTest, AReplayThatFailsAfterTheLastFrameEndsTheProgramAsAFailure) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto& folder = doubles.folder.path;
+    EXPECT_EXIT(std::exit(kimbly::run_main([&] {
+                    velmora::testing::LogPipe pipe(folder / "failing.log");
+                    velmora::testing::write_cut_game_log(folder / "cut.log", 2);
+                    pipe.feed(folder / "cut.log");
+                    {
+                        GameScreen screen(engine.vindle, History::load(pipe.path()), std::nullopt,
+                                          doubles.renderer(), doubles.preferences());
+                        screen.update(0.1);
+                        pipe.close();
+                        if (!test_support::poll_until([&] { return screen.history().read_failure().has_value(); })) {
+                            return 2;
+                        }
+                    }
+                    return 0;
+                })),
+                ::testing::ExitedWithCode(kimbly::PANIC_EXIT_STATUS), "");
 }
 
 TEST_F(GameScreenTest, PausedAtThreePointFourLeftStepsBackToZeroAndRightStopsAtTheStoredEnd) {

@@ -66,6 +66,7 @@ std::string player_count_mismatch(std::string_view source, const std::filesystem
                                   std::size_t chosen);
 
 inline constexpr std::string_view START_FAILED = "Failed to start the game";
+inline constexpr std::string_view REPLAY_LOAD_FAILED = "Failed to load replay";
 inline constexpr std::string_view REPEAT_FAILED = "Failed to repeat the game";
 
 template <Game G>
@@ -94,14 +95,13 @@ struct MatchStart {
     // A game log read into a history on its own reader thread.
     template <class R>
     static std::optional<history::History<G, R>> replay(const std::filesystem::path& path, Refusal& refusal) {
-        constexpr std::string_view FAILED = "Failed to load replay";
-        if (!check_utf8(path, FAILED, refusal)) return std::nullopt;
+        if (!check_utf8(path, REPLAY_LOAD_FAILED, refusal)) return std::nullopt;
         try {
             auto history = history::History<G, R>::load(path);
             game_log::validate_state(history.current_state().game);
             return history;
         } catch (const std::exception& error) {
-            refusal.refuse(FAILED, game_log_failure(path, error));
+            refusal.refuse(REPLAY_LOAD_FAILED, game_log_failure(path, error));
             return std::nullopt;
         }
     }

@@ -5,6 +5,7 @@
 // builds the players' debug states, and holds the playback controls.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 #include <vindle/ui/theme.hpp>
 
 #include "tarnwick/app/game_screen/controls.hpp"
+#include "tarnwick/app/game_screen/files_in_use.hpp"
 #include "tarnwick/app/game_screen/keys.hpp"
 #include "tarnwick/app/game_screen/notices.hpp"
 #include "tarnwick/app/game_screen/playback.hpp"
@@ -70,14 +72,20 @@ public:
     // The match thread is stopped and joined here. A fatal stop that ended it
     // (a game log that could not be written) can only be logged here, but the
     // program still ends with the status of a fatal stop. So does a game log
-    // that was shown only in part because the rest could not be read.
+    // that was shown only in part because the rest could not be read, however
+    // late the failure came: it is asked for once the reading has ended.
     ~GameScreen() override {
         if (processor_ && processor_->stop()) {
             kimbly::logger::error(LOG_TARGET, "{}", processor::background::STOP_FAILED);
             kimbly::outlive_fatal_stop();
         }
-        if (read_failure_) kimbly::outlive_fatal_stop();
+        history_.stop_reading();
+        if (history_.read_failure()) kimbly::outlive_fatal_stop();
     }
+
+    // A save from the screen will never replace the file the path names now
+    // (one the match reads or writes), whatever name it is chosen by.
+    void keep_from_saves(const std::filesystem::path& path) { files_in_use_.add(path); }
 
     void update(double dt) override {
         store_preferences();
@@ -127,10 +135,10 @@ public:
         }
         switch (route_key(key->key, vindle_->window().is_key_pressed(kimbly::events::Key::LCtrl), *paused_)) {
             case KeyAction::SaveGameState:
-                save_failure_ = save_game_state(history_.current_state().game);
+                save_failure_ = save_game_state(history_.current_state().game, files_in_use_);
                 break;
             case KeyAction::SaveGameLog:
-                save_failure_ = save_game_log(history_);
+                save_failure_ = save_game_log(history_, files_in_use_);
                 break;
             case KeyAction::ToggleFullscreen:
                 vindle_->window().toggle_fullscreen();
@@ -176,6 +184,7 @@ public:
 private:
     void start(std::optional<Processor> processor) {
         add_translations();
+        if (history_.source()) files_in_use_.add(*history_.source());
         paused_ = std::make_shared<bool>(false);
         view_speed_ = std::make_shared<double>(preferences_->read().view_speed_modifier);
         volume_ = std::make_shared<double>(preferences_->read().volume);
@@ -234,6 +243,7 @@ private:
     bool leave_ = false;
     std::optional<std::string> read_failure_;
     std::optional<std::string> save_failure_;
+    FilesInUse files_in_use_;
     // Last: its thread pushes into the history and reads the debug states.
     std::optional<processor::background::BackgroundGameProcessor<G>> processor_;
 };

@@ -96,6 +96,8 @@ public:
         auto reader = std::make_shared<BufferedSource>(std::make_unique<FileSource>(path, stop.get_token()));
         G initial = game_log::read_initial_state<G>(*reader);
         History history(initial);
+        history.shared_->lock()->loading = true;
+        history.source_ = path;
         history.reader_ = kimbly::Thread(
             "replay reader", std::move(stop),
             [reader, state = std::move(initial), push = history.tick_handler(), shared = history.shared_,
@@ -124,6 +126,20 @@ public:
     // Why the game log this history was loaded from stopped being read before
     // its end, with its path; none while it reads or once it is read whole.
     std::optional<std::string> read_failure() const { return shared_->lock()->read_failure; }
+
+    // The game log this history is loaded from; none for a live match.
+    const std::optional<std::filesystem::path>& source() const { return source_; }
+
+    // Whether the game log this history is loaded from is still being read:
+    // it then holds only the part read so far.
+    bool loading() const { return shared_->lock()->loading; }
+
+    // Ends the reading of a loaded game log and waits for it, so that how it
+    // ended is known for good: a failure can no longer arrive after this.
+    void stop_reading() {
+        reader_.request_stop();
+        static_cast<void>(reader_.join());
+    }
 
     // Moves the view to a playback position in ticks and takes what the
     // frame shows from the producer; with want_events, the events of every
@@ -196,10 +212,17 @@ private:
         std::vector<Event> events;
         while (!stop.stop_requested()) {
             try {
-                if (!read_tick(reader, state, events)) return;
+                if (!read_tick(reader, state, events)) {
+                    shared.lock()->loading = false;
+                    return;
+                }
             } catch (const std::exception& error) {
-                shared.lock()->read_failure =
-                    fmt::format("{}: {:?}: {}", REPLAY_READ_FAILED, path.string(), error.what());
+                {
+                    auto locked = shared.lock();
+                    locked->read_failure =
+                        fmt::format("{}: {:?}: {}", REPLAY_READ_FAILED, path.string(), error.what());
+                    locked->loading = false;
+                }
                 kimbly::expect_failed(REPLAY_READ_FAILED, error.what());
             }
             push(state, std::move(events));
@@ -292,6 +315,7 @@ private:
     kimbly::timer::Timer timer_;
     SharedEvents<Event> current_events_;
     double time_ = 0;
+    std::optional<std::filesystem::path> source_;
     // The reader of a loaded game log; last, so that it stops first.
     kimbly::Thread reader_;
 };

@@ -46,6 +46,9 @@ struct HistorySharedState {
     // Why the game log being read ended before its end: the ticks above are
     // all there is.
     std::optional<std::string> read_failure;
+    // While a game log is being read into it, the ticks above are only the
+    // part read so far.
+    bool loading = false;
 
     explicit HistorySharedState(const G& initial)
         : game(initial), renderer(RendererExtraDataTraits<R>::create(initial)) {}
