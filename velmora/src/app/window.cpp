@@ -31,6 +31,7 @@ struct Start {
     std::optional<GameProcessor> processor;
     // The files the configured match reads or writes.
     std::vector<std::filesystem::path> match_files;
+    std::optional<std::filesystem::path> repeated_log;
     std::optional<GameScreen::History> replay;
 };
 
@@ -44,6 +45,7 @@ vindle::StateBox first_screen(Start& start, vindle::asset::AssetResult<Assets> a
         auto screen = std::make_unique<GameScreen>(start.vindle, std::move(*start.processor), std::move(renderer),
                                                    start.preferences);
         for (const auto& path : start.match_files) screen->keep_from_saves(path);
+        if (start.repeated_log) screen->check_repeated_log(*start.repeated_log);
         return screen;
     }
     if (start.replay) {
@@ -86,6 +88,7 @@ std::optional<RunError> run_window(std::optional<GameProcessor> processor, const
     using Saved = kimbly::autosave::AutoSave<renderer::Preferences>;
     start->preferences = std::make_shared<Saved>(Saved::load(std::string(renderer::PREFERENCES_FILE)));
     start->player_names = opt.player_names;
+    if (processor) start->repeated_log = opt.repeat;
     start->processor = std::move(processor);
     for (const auto* path : {&opt.config, &opt.repeat, &opt.save_replay, &opt.save_results}) {
         if (*path) start->match_files.push_back(**path);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -192,28 +193,58 @@ TEST_F(GameScreenTest, AReplayStillLoadingIsSavedOnlyOnceItIsReadWhole) {
     EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(written), {}, std::istreambuf_iterator<char>(original), {}));
 }
 
-// The ticks before the cut are shown, and why the rest is missing stays
-// above any later failure.
-TEST_F(GameScreenTest, ACutReplayIsShownAsFarAsItGoesSayingWhy) {
+// The ticks before the cut are shown, or played, and why the rest is
+// missing stays above any later failure: for a replay, and for a live match
+// that repeats the log, from the start rather than when playback gets there.
+TEST_F(GameScreenTest, ACutLogIsShownAsFarAsItGoesSayingWhy) {
     const auto log = doubles.folder.path / "cut.log";
     velmora::testing::write_cut_game_log(log, 3);
-    auto screen = std::make_unique<GameScreen>(engine.vindle, History::load(log), std::nullopt, doubles.renderer(),
-                                               doubles.preferences());
-    ASSERT_TRUE(test_support::poll_until([&] { return screen->history().read_failure().has_value(); }));
-    EXPECT_TRUE(screen->notices().empty()) << "shown from the next frame on";
-    screen->update(10);
-    const std::string cut = fmt::format("Error while reading replay: {:?}: failed to fill whole buffer", log.string());
-    EXPECT_EQ(screen->notices(), std::vector<std::string>{cut});
-    EXPECT_EQ(screen->history().stored_states(), 4u);
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<GameScreen>()> screen;
+        std::string shown;
+    };
+    const auto cut = fmt::format("{:?}: failed to fill whole buffer", log.string());
+    const Case cases[] = {
+        {"a replay",
+         [&] {
+             return std::make_unique<GameScreen>(engine.vindle, History::load(log), std::nullopt, doubles.renderer(),
+                                                 doubles.preferences());
+         },
+         "Error while reading replay: " + cut},
+        {"a repeated log",
+         [&] {
+             auto screen = std::make_unique<GameScreen>(
+                 engine.vindle,
+                 repeat_full(std::make_unique<tarnwick::FileSource>(log), velmora::testing::quick_start_match(1)),
+                 doubles.renderer(), doubles.preferences());
+             screen->check_repeated_log(log);
+             return screen;
+         },
+         "Failed to read game log: " + cut},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = c.screen();
+        EXPECT_TRUE(screen->notices().empty()) << "shown from a frame on";
+        ASSERT_TRUE(test_support::poll_until([&] {
+            screen->update(0);
+            return !screen->notices().empty();
+        }));
+        EXPECT_EQ(screen->notices(), std::vector<std::string>{c.shown});
+        EXPECT_EQ(screen->time(), 0.0) << "before playback got near the cut";
 
-    doubles.dialogs->answers = {doubles.folder.path / "missing" / "x.log"};
-    hold_left_ctrl(true);
-    screen->handle_event(key(Key::S));
-    hold_left_ctrl(false);
-    ASSERT_EQ(screen->notices().size(), 2u);
-    EXPECT_EQ(screen->notices()[0], cut);
-    screen->handle_event(kimbly::events::MouseDown{{5, 5}, kimbly::events::MouseButton::Left});
-    EXPECT_EQ(screen->notices(), std::vector<std::string>{cut});
+        doubles.dialogs->answers = {doubles.folder.path / "missing" / "x.log"};
+        hold_left_ctrl(true);
+        screen->handle_event(key(Key::S));
+        hold_left_ctrl(false);
+        ASSERT_EQ(screen->notices().size(), 2u);
+        EXPECT_EQ(screen->notices()[0], c.shown);
+        screen->handle_event(kimbly::events::MouseDown{{5, 5}, kimbly::events::MouseButton::Left});
+        EXPECT_EQ(screen->notices(), std::vector<std::string>{c.shown});
+        screen->update(10);
+        EXPECT_TRUE(holds(screen->history(), 4)) << "every tick before the cut";
+    }
 }
 
 // The reader fails after the screen's last frame: the program still ends

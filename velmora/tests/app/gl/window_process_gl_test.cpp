@@ -124,14 +124,45 @@ TEST_F(WindowProcess, AReplayIsShownOnTheGameScreen) {
 
 // The ticks before the cut are played, the window says why the rest is
 // missing, and closing it ends the program as a failure, as a game log that
-// could not be written whole does.
-TEST_F(WindowProcess, ACutReplaySaysSoOnScreenAndEndsTheProgramAsAFailure) {
+// could not be written whole does: for a replay, and for a match repeating
+// the log, which says so from the start rather than stopping without a word.
+TEST_F(WindowProcess, ACutLogSaysSoOnScreenAndEndsTheProgramAsAFailure) {
     velmora::testing::write_cut_game_log(path("cut.log"), 10);
-    const Look look = run_and_close({"--replay", path("cut.log").string()}, "window_replay_cut.png", LOOK_AFTER, 60s,
-                                    kimbly::PANIC_EXIT_STATUS);
-    ASSERT_FALSE(look.pixels.empty());
-    EXPECT_GT(count_near(look, {255, 0, 0}, 60), 150u) << "no failure shown";
-    EXPECT_TRUE(contains(outcome_.err, "Error while reading replay: failed to fill whole buffer")) << outcome_.err;
+    const std::string config_path = config("config.json", match_config(R"("QuickStart", "QuickStart")", 1));
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string picture;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"replay", {"--replay", path("cut.log").string()}, "window_replay_cut.png",
+         "Error while reading replay: failed to fill whole buffer"},
+        {"repeat", {"--config", config_path, "--repeat", path("cut.log").string()}, "window_repeat_cut.png",
+         fmt::format("Failed to read game log: {:?}: failed to fill whole buffer", path("cut.log").string())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Look look = run_and_close(c.args, c.picture, LOOK_AFTER, 60s, kimbly::PANIC_EXIT_STATUS);
+        ASSERT_FALSE(look.pixels.empty());
+        EXPECT_GT(count_near(look, {255, 0, 0}, 60), 150u) << "no failure shown";
+        EXPECT_TRUE(contains(outcome_.err, c.logged)) << outcome_.err;
+    }
+}
+
+// A replay that ends inside its first state has nothing to show: the
+// program stops at once, naming the file.
+TEST_F(WindowProcess, AReplayCutInItsFirstStateStopsTheProgramNamingTheFile) {
+    velmora::testing::write_game_log(path("replay.log"), 0);
+    std::filesystem::resize_file(path("replay.log"), std::filesystem::file_size(path("replay.log")) / 2);
+    velmora::testing::XServer server;
+    ASSERT_TRUE(server.display().has_value()) << "no X server";
+    const Outcome outcome =
+        Process(dir_, {"--replay", path("replay.log").string()}, {"DISPLAY=" + *server.display()}).wait_at_most(60s);
+    EXPECT_EQ(outcome.status, kimbly::PANIC_EXIT_STATUS);
+    EXPECT_TRUE(contains(outcome.err, fmt::format("Failed to load replay: {:?} is not a game log: failed to fill whole buffer",
+                                                  path("replay.log").string())))
+        << outcome.err;
 }
 
 // A client that sent its token and then neither answers nor reads: closing

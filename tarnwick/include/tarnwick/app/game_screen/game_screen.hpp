@@ -32,8 +32,10 @@
 #include "tarnwick/app/game_screen/preferences.hpp"
 #include "tarnwick/app/game_screen/saving.hpp"
 #include "tarnwick/app/history/history.hpp"
+#include "tarnwick/app/history/log_check.hpp"
 #include "tarnwick/processor/background.hpp"
 #include "tarnwick/processor/game_processor.hpp"
+#include "tarnwick/processor/repeat.hpp"
 #include "tarnwick/renderer.hpp"
 
 namespace tarnwick::app::game_screen {
@@ -80,7 +82,15 @@ public:
             kimbly::outlive_fatal_stop();
         }
         history_.stop_reading();
-        if (history_.read_failure()) kimbly::outlive_fatal_stop();
+        if (log_check_) log_check_->stop();
+        if (source_failure()) kimbly::outlive_fatal_stop();
+    }
+
+    // Reads the game log the live match repeats through at once, so that a
+    // log that cannot be read to its end is shown as such from the start, as
+    // a replay's is, rather than only when playback reaches the cut.
+    void check_repeated_log(const std::filesystem::path& path) {
+        log_check_.emplace(path, processor::processor_strategy::repeat::READ_FAILED);
     }
 
     // A save from the screen will never replace the file the path names now
@@ -89,7 +99,7 @@ public:
 
     void update(double dt) override {
         store_preferences();
-        if (!read_failure_) read_failure_ = history_.read_failure();
+        if (!read_failure_) read_failure_ = source_failure();
         const std::size_t stored = history_.stored_states();
         time_ = playback::clamp_time(time_, stored);
         bool advanced = false;
@@ -172,7 +182,7 @@ public:
     bool paused() const { return *paused_; }
     const History& history() const { return history_; }
     // The failures shown above the controls, top first: why the game log
-    // was read only in part, then why the last save failed.
+    // shown or repeated cannot be read whole, then why the last save failed.
     std::vector<std::string> notices() const {
         std::vector<std::string> lines;
         for (const auto* line : {&read_failure_, &save_failure_}) {
@@ -196,6 +206,12 @@ private:
     }
 
     double base_speed() const { return renderer_->default_speed(); }
+
+    // Why the game log shown or repeated cannot be read to its end.
+    std::optional<std::string> source_failure() const {
+        if (auto failure = history_.read_failure()) return failure;
+        return log_check_ ? log_check_->failure() : std::nullopt;
+    }
 
     vindle::ui::WidgetBox ui() { return with_notices(*theme_, notices(), controls_->ui(base_speed())); }
 
@@ -244,6 +260,7 @@ private:
     std::optional<std::string> read_failure_;
     std::optional<std::string> save_failure_;
     FilesInUse files_in_use_;
+    std::optional<history::GameLogCheck<G>> log_check_;
     // Last: its thread pushes into the history and reads the debug states.
     std::optional<processor::background::BackgroundGameProcessor<G>> processor_;
 };

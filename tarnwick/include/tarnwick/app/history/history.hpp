@@ -27,6 +27,7 @@
 
 #include "tarnwick/app/history/debug_data.hpp"
 #include "tarnwick/app/history/entries.hpp"
+#include "tarnwick/app/history/log_ticks.hpp"
 #include "tarnwick/app/history/renderer_extra.hpp"
 #include "tarnwick/app/history/shared_state.hpp"
 #include "tarnwick/debug.hpp"
@@ -212,7 +213,7 @@ private:
         std::vector<Event> events;
         while (!stop.stop_requested()) {
             try {
-                if (!read_tick(reader, state, events)) {
+                if (!read_logged_tick(reader, state, events)) {
                     shared.lock()->loading = false;
                     return;
                 }
@@ -227,15 +228,6 @@ private:
             }
             push(state, std::move(events));
         }
-    }
-
-    // The log's next tick into `state` and `events`; false at the log's end.
-    static bool read_tick(BufferedSource& reader, G& state, std::vector<Event>& events) {
-        if (reader.at_end()) return false;
-        events = pakko::read<std::vector<Event>>(reader);
-        const auto delta = pakko::read<typename kimbly::Diff<G>::Delta>(reader);
-        game_log::apply_logged_delta(state, delta);
-        return true;
     }
 
     // Every delta is computed afresh between consecutive states, so where
