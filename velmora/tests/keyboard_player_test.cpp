@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "velmora/game.hpp"
 #include "velmora/keyboard_player_geometry.hpp"
 #include "velmora/model/default_properties.hpp"
+#include "velmora/renderer/camera_controls.hpp"
 
 namespace {
 
@@ -359,6 +361,40 @@ TEST(KeyboardPlayerSelection, ClicksAndDrags) {
     // A click on empty ground empties it.
     rig.click({50.5f, 60.5f});
     EXPECT_TRUE(rig.player.selection().empty());
+}
+
+// The person's Shift+drag reaches the camera as window events and the
+// player as held keys. With a keyboard player in the match the map stays
+// still, so that the box stays over what it was drawn on and adds it.
+TEST(KeyboardPlayerSelection, AShiftDragInAMatchLeavesTheCameraStill) {
+    const velmora::keyboard_player::Player<velmora::Game> in_match;
+    std::set<kimbly::events::Key> held{kimbly::events::Key::LShift};
+    velmora::renderer::CameraControls controls([&](kimbly::events::Key key) { return held.count(key) > 0; });
+    controls.set_framebuffer_size(Vec2Usize{1024, 1024});
+    Camera camera = test_camera();
+    Rig rig;
+    rig.tick();
+    rig.click({21.5f, 20.5f});
+    ASSERT_EQ(rig.player.selection(), std::set<usize>{SECOND_MELEE});
+
+    const auto window = [](Vec2F32 at) { return kimbly::Vec2F64{at.x * PIXELS_PER_CELL, at.y * PIXELS_PER_CELL}; };
+    const Vec2F32 from{9.5f, 9.5f};
+    const Vec2F32 to{12.0f, 12.0f};
+    using namespace kimbly::events;
+    struct Step {
+        Event event;
+        Keys keys;
+        Vec2F32 at;
+    };
+    for (const auto& step : {Step{MouseDown{window(from), MouseButton::Left}, {"LShift", "MouseLeft"}, from},
+                             Step{MouseMove{window(to)}, {"LShift", "MouseLeft"}, to},
+                             Step{MouseUp{window(to), MouseButton::Left}, {"LShift"}, to}}) {
+        controls.handle_event(step.event, camera);
+        rig.state().camera = camera;
+        rig.update(step.keys, step.at);
+    }
+    EXPECT_EQ(camera, test_camera());
+    EXPECT_EQ(rig.player.selection(), (std::set<usize>{BUILDER, SECOND_MELEE}));
 }
 
 TEST(KeyboardPlayerSelection, LosesEntitiesThatLeftTheView) {

@@ -16,6 +16,7 @@
 #include <tarnwick/debug.hpp>
 #include <tarnwick/player.hpp>
 
+#include "velmora/keyboard_player_presence.hpp"
 #include "velmora/model/action.hpp"
 #include "velmora/model/debug.hpp"
 #include "velmora/model/entity.hpp"
@@ -134,6 +135,7 @@ public:
 
 private:
     KeyboardPlayer player_;
+    Presence presence_;
 };
 
 }  // namespace velmora::keyboard_player

@@ -30,7 +30,8 @@ std::optional<Vec2F32> shifted_center(Vec2F32 center, std::optional<Vec2F32> fro
 
 }  // namespace
 
-CameraControls::CameraControls(KeyPressed is_key_pressed) : is_key_pressed_(std::move(is_key_pressed)) {}
+CameraControls::CameraControls(KeyPressed is_key_pressed, ShiftDragTaken shift_drag_taken)
+    : is_key_pressed_(std::move(is_key_pressed)), shift_drag_taken_(std::move(shift_drag_taken)) {}
 
 camera::Camera CameraControls::held(camera::Camera camera) {
     camera.attack = held_attack(camera.attack);
@@ -74,6 +75,9 @@ bool CameraControls::mouse_down(Vec2F32 position, MouseButton button) {
     switch (button) {
         case MouseButton::Left:
             if (is_key_pressed_(Key::LShift)) {
+                // Both moving the map and extending the selection would leave
+                // the box the player draws off the units it was drawn over.
+                if (shift_drag_taken_()) return false;
                 dragging_ = true;
                 return true;
             }

@@ -23,7 +23,8 @@ const kimbly::Vec2Usize SCREEN{800, 600};
 // Controls over an 800x600 framebuffer with a scripted set of held keys.
 struct Rig {
     std::set<Key> held;
-    CameraControls controls{[this](Key key) { return held.count(key) > 0; }};
+    bool keyboard_player = false;
+    CameraControls controls{[this](Key key) { return held.count(key) > 0; }, [this] { return keyboard_player; }};
     Camera camera;
 
     Rig() { controls.set_framebuffer_size(SCREEN); }
@@ -56,6 +57,7 @@ TEST(CameraControls, WhichEventsAreUsed) {
         const char* name;
         std::vector<Step> steps;
         bool camera_changes;
+        bool keyboard_player = false;
     };
     const Vec2F64 p{400, 300};
     const Vec2F64 far{500, 300};
@@ -71,6 +73,12 @@ TEST(CameraControls, WhichEventsAreUsed) {
          {{MouseDown{p, MouseButton::Left}, {Key::LShift}, true},
           {MouseMove{far}, {}, true},
           {MouseUp{far, MouseButton::Left}, {}, true}},
+         true},
+        {"LShift and left is the keyboard player's",
+         {{MouseDown{p, MouseButton::Left}, {Key::LShift}, false},
+          {MouseMove{far}, {Key::LShift}, false},
+          {MouseUp{far, MouseButton::Left}, {Key::LShift}, false}},
+         false,
          true},
         {"LCtrl and left rotates",
          {{MouseDown{p, MouseButton::Left}, {Key::LCtrl}, true},
@@ -104,6 +112,7 @@ TEST(CameraControls, WhichEventsAreUsed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Rig rig;
+        rig.keyboard_player = c.keyboard_player;
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             rig.held = c.steps[i].held;
             EXPECT_EQ(rig.send(c.steps[i].event), c.steps[i].used) << "step " << i;

@@ -1,7 +1,8 @@
 #pragma once
 // Moving the camera with the mouse and two keys: drag to pan (right button,
-// or left with LShift), rotate (middle button, or left or right with LCtrl),
-// wheel to zoom, I to reset, O to toggle the perspective.
+// or left with LShift unless a keyboard player takes that drag), rotate
+// (middle button, or left or right with LCtrl), wheel to zoom, I to reset,
+// O to toggle the perspective.
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <kimbly/vec2.hpp>
 
 #include "velmora/camera.hpp"
+#include "velmora/keyboard_player_presence.hpp"
 
 namespace velmora::renderer {
 
@@ -17,6 +19,9 @@ class CameraControls {
 public:
     // Asked whether a key is held, as the window knows it.
     using KeyPressed = std::function<bool(kimbly::events::Key)>;
+    // Asked whether a left drag with LShift is the keyboard player's, which
+    // extends its selection with it.
+    using ShiftDragTaken = std::function<bool()>;
 
     // A right-button press becomes a drag only after the cursor went further
     // than this, so that a click stays a click.
@@ -27,7 +32,7 @@ public:
     // Wheel delta that halves the distance.
     static constexpr float ZOOM_HALVING_DELTA = 300.0f;
 
-    explicit CameraControls(KeyPressed is_key_pressed);
+    explicit CameraControls(KeyPressed is_key_pressed, ShiftDragTaken shift_drag_taken = keyboard_player::in_play);
 
     // The ranges the controls keep the camera in. A camera from elsewhere,
     // such as the preferences file, is held to them too: beyond them the
@@ -55,6 +60,7 @@ private:
     std::optional<kimbly::Vec2F32> ground_point(const camera::Camera& camera, kimbly::Vec2F32 pixel) const;
 
     KeyPressed is_key_pressed_;
+    ShiftDragTaken shift_drag_taken_;
     kimbly::Vec2Usize framebuffer_size_{1, 1};
     kimbly::Vec2F32 last_position_{0.0f, 0.0f};
     bool rotating_ = false;
