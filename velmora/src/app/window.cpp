@@ -90,7 +90,7 @@ std::optional<RunError> run_window(std::optional<GameProcessor> processor, const
     start->player_names = opt.player_names;
     if (processor) start->repeated_log = opt.repeat;
     start->processor = std::move(processor);
-    for (const auto* path : {&opt.config, &opt.repeat, &opt.save_replay, &opt.save_results}) {
+    for (const auto* path : {&opt.config, &opt.save_replay, &opt.save_results}) {
         if (*path) start->match_files.push_back(**path);
     }
 

@@ -47,6 +47,7 @@ protected:
         auto screen = std::make_unique<GameScreen>(engine.vindle, History::load(log), std::nullopt,
                                                    doubles.renderer(), doubles.preferences());
         EXPECT_TRUE(holds(screen->history(), static_cast<std::size_t>(ticks) + 1));
+        EXPECT_TRUE(test_support::poll_until([&] { return !screen->history().loading(); })) << "read whole";
         return screen;
     }
     void hold_left_ctrl(bool held) {

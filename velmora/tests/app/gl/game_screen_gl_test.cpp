@@ -68,25 +68,53 @@ TEST_F(GameScreenGl, EachFailureShowsAboveThePanelAndMovesNothing) {
     const Pixels before = look(*screen_of(whole));
     ASSERT_EQ(velmora::testing::red_pixels(before), 0u) << "a whole game log shows no failure";
 
+    velmora::testing::LogPipe loading(doubles.folder.path / "loading.log");
+    loading.feed(whole);
+    const auto replay = [&](const std::filesystem::path& log) { return [this, log] { return screen_of(log); }; };
+    const auto repeat = [&](const std::filesystem::path& log) {
+        return [this, log] {
+            auto screen = std::make_unique<GameScreen>(
+                engine, repeat_full(std::make_unique<tarnwick::FileSource>(log), velmora::testing::quick_start_match(1)),
+                doubles.renderer(), doubles.preferences());
+            screen->check_repeated_log(log);
+            return screen;
+        };
+    };
     struct Case {
         const char* name;
-        const std::filesystem::path* log;
+        std::function<std::unique_ptr<GameScreen>()> screen;
         std::function<void(GameScreen&)> act;
         std::size_t lines;
+        // Whether the log shown or repeated fails to be read by itself.
+        bool log_fails = false;
+        // Whether the replay is to be still loading when the case acts.
+        bool still_loading = false;
     };
     const auto none = [](GameScreen&) {};
+    const auto save_log_onto = [&](const std::filesystem::path& answer) {
+        return [&, answer](GameScreen& s) { save_with_left_ctrl(s, Key::S, answer); };
+    };
     const Case cases[] = {
-        {"replay_cut", &cut, none, 1},
-        {"state_not_saved", &whole, [&](GameScreen& s) { save_with_left_ctrl(s, Key::E, missing / "game.json"); }, 1},
-        {"log_not_saved", &whole, [&](GameScreen& s) { save_with_left_ctrl(s, Key::S, missing / "game.log"); }, 1},
-        {"replay_cut_and_log_not_saved", &cut,
-         [&](GameScreen& s) { save_with_left_ctrl(s, Key::S, missing / "game.log"); }, 2},
+        {"replay_cut", replay(cut), none, 1, true},
+        {"repeat_cut", repeat(cut), none, 1, true},
+        {"state_not_saved", replay(whole), [&](GameScreen& s) { save_with_left_ctrl(s, Key::E, missing / "game.json"); },
+         1},
+        {"log_not_saved", replay(whole), save_log_onto(missing / "game.log"), 1},
+        {"log_still_loading", replay(loading.path()), save_log_onto(doubles.folder.path / "game.log"), 1, false, true},
+        {"log_onto_the_replay_shown", replay(whole), save_log_onto(whole), 1},
+        {"replay_cut_and_log_not_saved", replay(cut), save_log_onto(missing / "game.log"), 2, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto screen = screen_of(*c.log);
-        if (c.log == &cut) {
-            ASSERT_TRUE(test_support::poll_until([&] { return screen->history().read_failure().has_value(); }));
+        auto screen = c.screen();
+        if (!c.still_loading) {
+            ASSERT_TRUE(test_support::poll_until([&] { return !screen->history().loading(); }));
+        }
+        if (c.log_fails) {
+            ASSERT_TRUE(test_support::poll_until([&] {
+                screen->update(0);
+                return !screen->notices().empty();
+            }));
         }
         c.act(*screen);
         const Pixels after = look(*screen);

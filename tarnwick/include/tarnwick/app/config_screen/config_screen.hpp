@@ -159,7 +159,10 @@ private:
     vindle::StateBox repeat(const std::filesystem::path& path) {
         auto log = Start::repeated_log(path, rows_.size(), refusal_);
         if (!log) return nullptr;
-        return game_screen(processor::GameProcessor<G>::repeat(std::move(log), take_players()));
+        auto screen = std::make_unique<GameScreen>(
+            vindle_, processor::GameProcessor<G>::repeat(std::move(log), take_players()), wrapper(), preferences_);
+        screen->check_repeated_log(path);
+        return screen;
     }
 
     void save_config() {

@@ -88,9 +88,11 @@ public:
 
     // Reads the game log the live match repeats through at once, so that a
     // log that cannot be read to its end is shown as such from the start, as
-    // a replay's is, rather than only when playback reaches the cut.
+    // a replay's is, rather than only when playback reaches the cut. A save
+    // never replaces it either.
     void check_repeated_log(const std::filesystem::path& path) {
         log_check_.emplace(path, processor::processor_strategy::repeat::READ_FAILED);
+        keep_from_saves(path);
     }
 
     // A save from the screen will never replace the file the path names now
@@ -194,7 +196,7 @@ public:
 private:
     void start(std::optional<Processor> processor) {
         add_translations();
-        if (history_.source()) files_in_use_.add(*history_.source());
+        if (history_.source()) keep_from_saves(*history_.source());
         paused_ = std::make_shared<bool>(false);
         view_speed_ = std::make_shared<double>(preferences_->read().view_speed_modifier);
         volume_ = std::make_shared<double>(preferences_->read().volume);
