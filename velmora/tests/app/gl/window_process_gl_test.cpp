@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include <ovra/testing/gl_test.hpp>
 #include <pakko/pakko.hpp>
+#include <kimbly/platform/file_identity.hpp>
 #include <kimbly/thread.hpp>
 #include <tarnwick/lib/byte_source.hpp>
 #include <tarnwick/net/tcp_listener.hpp>
@@ -42,14 +45,17 @@ protected:
     // Runs the program with `args`, saves what its window shows as `picture`
     // in the build folder after `shown_for`, then closes the window; the
     // program must then end within `exit_within` with `status`.
+    // `act`, when given, is done once the first picture is there.
     Look run_and_close(std::vector<std::string> args, const std::string& picture, std::chrono::seconds shown_for,
                        std::chrono::seconds exit_within = 60s, int status = 0,
-                       std::optional<rlim_t> file_size_limit = std::nullopt) {
+                       std::optional<rlim_t> file_size_limit = std::nullopt, std::vector<std::string> env = {},
+                       const std::function<void(velmora::testing::X11Session&, ::Window)>& act = {}) {
         Look look;
         velmora::testing::XServer server;
         EXPECT_TRUE(server.display().has_value()) << "no X server";
         if (!server.display()) return look;
-        Process process(dir_, std::move(args), {"DISPLAY=" + *server.display()}, file_size_limit);
+        env.push_back("DISPLAY=" + *server.display());
+        Process process(dir_, std::move(args), std::move(env), file_size_limit);
         velmora::testing::X11Session x11(*server.display());
         EXPECT_TRUE(x11.open());
         auto window = x11.find("Velmora", process.pid(), 60s);
@@ -59,6 +65,7 @@ protected:
             for (int i = 0; i < 120 && uniform(x11.capture(*window, look.size)); ++i) {
                 std::this_thread::sleep_for(500ms);
             }
+            if (act) act(x11, *window);
             std::this_thread::sleep_for(shown_for);
             look.pixels = x11.capture(*window, look.size);
             EXPECT_TRUE(ovra::testing::write_png(fmt::format("{}/{}", VELMORA_BINARY_DIR, picture), look.size, look.pixels));
@@ -214,6 +221,35 @@ TEST_F(WindowProcess, AGameLogThatFailsMidMatchEndsTheProgramAsAFailure) {
                          "Failed to write replay: \"" + path("live.log").string() + "\": File too large (os error 27)"))
         << outcome_.err;
     EXPECT_TRUE(contains(outcome_.err, "Failed to stop game processor thread")) << outcome_.err;
+}
+
+// The user saves the game log with LCtrl+S onto the file the live match
+// writes its log to, here through a link: the save is refused on screen,
+// and the live log stays in place and whole.
+TEST_F(WindowProcess, ASaveOntoTheLiveLogIsRefusedAndTheLogStaysInPlace) {
+    const std::string config_path = config("config.json", match_config(R"("QuickStart", "QuickStart")", 11, 40));
+    const auto live = path("live.log");
+    fs::create_symlink(live, path("link.log"));
+    // The file dialog, answering the link.
+    write_file(path("zenity"), fmt::format("#!/bin/sh\necho '{}'\n", path("link.log").string()));
+    fs::permissions(path("zenity"), fs::perms::owner_all);
+    std::optional<kimbly::platform::FileIdentity> before;
+    const Look look = run_and_close(
+        {"--config", config_path, "--save-replay", live.string()}, "window_live_log_kept.png", LOOK_AFTER, 60s, 0,
+        std::nullopt, {"PATH=" + dir_.string() + ":" + std::getenv("PATH")},
+        [&](velmora::testing::X11Session& x11, ::Window window) {
+            before = kimbly::platform::identity_of(live);
+            x11.press(window, std::vector<KeySym>{XK_Control_L, XK_s});
+        });
+    ASSERT_FALSE(look.pixels.empty());
+    EXPECT_GT(count_near(look, {255, 0, 0}, 60), 150u) << "no failure shown";
+    EXPECT_TRUE(contains(outcome_.err, fmt::format("Failed to save game log: {:?}: the match is reading or writing this file",
+                                                   path("link.log").string())))
+        << outcome_.err;
+    ASSERT_TRUE(before.has_value());
+    EXPECT_EQ(kimbly::platform::identity_of(live), before) << "the live log was replaced";
+    EXPECT_TRUE(fs::is_symlink(path("link.log")));
+    EXPECT_GE(decode_log(live).size(), 2u);
 }
 
 TEST_F(WindowProcess, ALiveMatchSavesTheSameTicksAsTheBatchModeOfItsSeed) {

@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <cstdint>
@@ -67,16 +68,19 @@ public:
 
     // A press and release of the key `keysym` (XK_Escape, ...), as the
     // window gets them with the focus.
-    void press(::Window window, KeySym keysym) {
-        for (const int type : {KeyPress, KeyRelease}) {
-            XEvent event{};
-            event.xkey.type = type;
-            event.xkey.display = display_;
-            event.xkey.window = window;
-            event.xkey.root = DefaultRootWindow(display_);
-            event.xkey.keycode = XKeysymToKeycode(display_, keysym);
-            event.xkey.same_screen = True;
-            XSendEvent(display_, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    void press(::Window window, KeySym keysym) { press(window, std::vector<KeySym>{keysym}); }
+
+    // The keys pressed in order and let go in reverse, as a person presses
+    // LCtrl+S: {XK_Control_L, XK_s}.
+    void press(::Window window, const std::vector<KeySym>& chord) {
+        unsigned state = 0;
+        for (KeySym key : chord) {
+            send_key(window, KeyPress, key, state);
+            state |= modifier_mask(key);
+        }
+        for (auto key = chord.rbegin(); key != chord.rend(); ++key) {
+            state &= ~modifier_mask(*key);
+            send_key(window, KeyRelease, *key, state);
         }
         XFlush(display_);
     }
@@ -95,6 +99,24 @@ public:
     }
 
 private:
+    static unsigned modifier_mask(KeySym key) {
+        if (key == XK_Control_L || key == XK_Control_R) return ControlMask;
+        if (key == XK_Shift_L || key == XK_Shift_R) return ShiftMask;
+        return 0;
+    }
+
+    void send_key(::Window window, int type, KeySym key, unsigned state) {
+        XEvent event{};
+        event.xkey.type = type;
+        event.xkey.display = display_;
+        event.xkey.window = window;
+        event.xkey.root = DefaultRootWindow(display_);
+        event.xkey.keycode = XKeysymToKeycode(display_, key);
+        event.xkey.state = state;
+        event.xkey.same_screen = True;
+        XSendEvent(display_, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+
     std::optional<long> pid_of(::Window window) {
         Atom type = 0;
         int format = 0;
