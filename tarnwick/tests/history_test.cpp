@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 
 #include "live_threads.hpp"
 #include "tarnwick/app/history/history.hpp"
+#include "tarnwick/app/history/log_check.hpp"
 #include "test_support/fake_clock.hpp"
 #include "test_support/panic_message.hpp"
 #include "test_support/waits.hpp"
@@ -617,6 +619,7 @@ TEST(HistoryLoad, ReadsTheLogIntoTheHistoryWhileItIsShown) {
         expect_shows(loaded, match, 0, "just loaded");
         // The reader ends by itself at the end of the file or at the cut.
         ASSERT_TRUE(live_threads::back_to(baseline)) << cut.size;
+        EXPECT_FALSE(loaded.loading()) << cut.size;
         EXPECT_EQ(loaded.stored_states(), cut.ticks + 1) << cut.size;
         for (std::size_t tick = 0; tick <= cut.ticks; ++tick) {
             loaded.go_to(static_cast<double>(tick), false);
@@ -660,10 +663,51 @@ TEST(HistoryLoad, DroppingTheHistoryStopsItsReaderWhileItReadsOrWaitsOnTheFile) 
             auto loaded = History::load(fifo.path());
             // The reader tells nobody what it has read: the history is asked.
             ASSERT_TRUE(test_support::poll_until([&] { return loaded.stored_states() == 4; }));
+            EXPECT_TRUE(loaded.loading()) << "more may come";
         }
         ::close(writer);
     }
     EXPECT_TRUE(live_threads::back_to(baseline));
+}
+
+// The check reads the log through only to tell where it cannot be read; a
+// pipe it leaves alone, since every byte it read there would be lost to
+// whoever else reads the log.
+TEST(GameLogCheck, TellsWhereALogCannotBeReadAndLeavesAPipeAlone) {
+    using Check = tarnwick::app::history::GameLogCheck<Board>;
+    const auto bytes = log_of(5);
+    for (const std::size_t size : {bytes.size(), bytes.size() - 1}) {
+        TempFile file;
+        file.write(std::vector<std::byte>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)));
+        Check check(file.path(), "Failed to read game log");
+        if (size == bytes.size()) {
+            check.stop();
+            EXPECT_FALSE(check.failure().has_value());
+        } else {
+            ASSERT_TRUE(test_support::poll_until([&] { return check.failure().has_value(); }));
+            EXPECT_EQ(*check.failure(),
+                      fmt::format("Failed to read game log: {:?}: failed to fill whole buffer", file.path().string()));
+        }
+    }
+
+    TempFile fifo;
+    ASSERT_EQ(::mkfifo(fifo.path().c_str(), 0600), 0);
+    const int writer = ::open(fifo.path().c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    const auto waiting = [writer] {
+        int count = 0;
+        return ::ioctl(writer, FIONREAD, &count) == 0 ? static_cast<std::size_t>(count) : 0;
+    };
+    {
+        Check check(fifo.path(), "Failed to read game log");
+        // A check that read the pipe would have taken the bytes by then.
+        EXPECT_FALSE(test_support::poll_until([&] { return waiting() < bytes.size(); }, std::chrono::milliseconds(300)));
+        check.stop();
+        EXPECT_FALSE(check.failure().has_value());
+    }
+    EXPECT_EQ(waiting(), bytes.size()) << "every byte is still in the pipe";
+    ::close(writer);
 }
 
 TEST(HistoryLoad, ThrowsWhenTheFileOrItsFirstStateCannotBeRead) {

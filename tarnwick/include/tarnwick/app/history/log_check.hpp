@@ -10,6 +10,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include <kimbly/thread.hpp>
 
 #include "tarnwick/app/history/log_ticks.hpp"
+#include "tarnwick/app/history/renderer_extra.hpp"
 #include "tarnwick/game.hpp"
 #include "tarnwick/lib/byte_source.hpp"
 
@@ -26,14 +28,18 @@ namespace tarnwick::app::history {
 
 inline constexpr std::string_view LOG_CHECK_TARGET = "tarnwick::app::history";
 
-template <Game G>
+template <HistoryGame G>
 class GameLogCheck {
 public:
     // Starts reading the log the path names; a failure is told as
     // "{failed}: {path:?}: {error}", and logged. A log that cannot be opened
-    // now is left unchecked: what the match reads was opened before.
+    // now is left unchecked: what the match reads was opened before. So is
+    // one that is not a regular file: a second reader of a pipe would take
+    // bytes from the match.
     GameLogCheck(const std::filesystem::path& path, std::string_view failed)
         : failure_(std::make_shared<kimbly::PoisonMutex<std::optional<std::string>>>()) {
+        std::error_code not_a_file;
+        if (!std::filesystem::is_regular_file(path, not_a_file)) return;
         std::stop_source stop;
         std::shared_ptr<BufferedSource> reader;
         try {
