@@ -702,7 +702,8 @@ TEST(GameLogCheck, TellsWhereALogCannotBeReadAndLeavesAPipeAlone) {
     {
         Check check(fifo.path(), "Failed to read game log");
         // A check that read the pipe would have taken the bytes by then.
-        EXPECT_FALSE(test_support::poll_until([&] { return waiting() < bytes.size(); }, std::chrono::milliseconds(300)));
+        EXPECT_FALSE(
+            test_support::poll_until([&] { return waiting() < bytes.size(); }, std::chrono::milliseconds(300)));
         check.stop();
         EXPECT_FALSE(check.failure().has_value());
     }

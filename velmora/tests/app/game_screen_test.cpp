@@ -181,8 +181,9 @@ TEST_F(GameScreenTest, AReplayStillLoadingIsSavedOnlyOnceItIsReadWhole) {
     doubles.dialogs->answers = {saved};
     hold_left_ctrl(true);
     screen->handle_event(key(Key::S));
-    EXPECT_EQ(screen->notices(), std::vector<std::string>{
-                                     "Failed to save game log: the replay is still loading, save it once it is read whole"});
+    EXPECT_EQ(screen->notices(),
+              std::vector<std::string>{
+                  "Failed to save game log: the replay is still loading, save it once it is read whole"});
     EXPECT_TRUE(doubles.dialogs->asked.empty()) << "no dialog to answer in vain";
 
     pipe.close();

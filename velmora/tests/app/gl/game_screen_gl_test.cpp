@@ -73,9 +73,10 @@ TEST_F(GameScreenGl, EachFailureShowsAboveThePanelAndMovesNothing) {
     const auto replay = [&](const std::filesystem::path& log) { return [this, log] { return screen_of(log); }; };
     const auto repeat = [&](const std::filesystem::path& log) {
         return [this, log] {
-            auto screen = std::make_unique<GameScreen>(
-                engine, repeat_full(std::make_unique<tarnwick::FileSource>(log), velmora::testing::quick_start_match(1)),
-                doubles.renderer(), doubles.preferences());
+            auto processor =
+                repeat_full(std::make_unique<tarnwick::FileSource>(log), velmora::testing::quick_start_match(1));
+            auto screen = std::make_unique<GameScreen>(engine, std::move(processor), doubles.renderer(),
+                                                       doubles.preferences());
             screen->check_repeated_log(log);
             return screen;
         };
@@ -97,8 +98,8 @@ TEST_F(GameScreenGl, EachFailureShowsAboveThePanelAndMovesNothing) {
     const Case cases[] = {
         {"replay_cut", replay(cut), none, 1, true},
         {"repeat_cut", repeat(cut), none, 1, true},
-        {"state_not_saved", replay(whole), [&](GameScreen& s) { save_with_left_ctrl(s, Key::E, missing / "game.json"); },
-         1},
+        {"state_not_saved", replay(whole),
+         [&](GameScreen& s) { save_with_left_ctrl(s, Key::E, missing / "game.json"); }, 1},
         {"log_not_saved", replay(whole), save_log_onto(missing / "game.log"), 1},
         {"log_still_loading", replay(loading.path()), save_log_onto(doubles.folder.path / "game.log"), 1, false, true},
         {"log_onto_the_replay_shown", replay(whole), save_log_onto(whole), 1},

@@ -167,9 +167,9 @@ TEST_F(WindowProcess, AReplayCutInItsFirstStateStopsTheProgramNamingTheFile) {
     const Outcome outcome =
         Process(dir_, {"--replay", path("replay.log").string()}, {"DISPLAY=" + *server.display()}).wait_at_most(60s);
     EXPECT_EQ(outcome.status, kimbly::PANIC_EXIT_STATUS);
-    EXPECT_TRUE(contains(outcome.err, fmt::format("Failed to load replay: {:?} is not a game log: failed to fill whole buffer",
-                                                  path("replay.log").string())))
-        << outcome.err;
+    const auto expected = fmt::format("Failed to load replay: {:?} is not a game log: failed to fill whole buffer",
+                                      path("replay.log").string());
+    EXPECT_TRUE(contains(outcome.err, expected)) << outcome.err;
 }
 
 // A client that sent its token and then neither answers nor reads: closing
@@ -243,9 +243,9 @@ TEST_F(WindowProcess, ASaveOntoTheLiveLogIsRefusedAndTheLogStaysInPlace) {
         });
     ASSERT_FALSE(look.pixels.empty());
     EXPECT_GT(count_near(look, {255, 0, 0}, 60), 150u) << "no failure shown";
-    EXPECT_TRUE(contains(outcome_.err, fmt::format("Failed to save game log: {:?}: the match is reading or writing this file",
-                                                   path("link.log").string())))
-        << outcome_.err;
+    const auto refused = fmt::format("Failed to save game log: {:?}: the match is reading or writing this file",
+                                     path("link.log").string());
+    EXPECT_TRUE(contains(outcome_.err, refused)) << outcome_.err;
     ASSERT_TRUE(before.has_value());
     EXPECT_EQ(kimbly::platform::identity_of(live), before) << "the live log was replaced";
     EXPECT_TRUE(fs::is_symlink(path("link.log")));

@@ -45,12 +45,14 @@ public:
         try {
             reader = std::make_shared<BufferedSource>(std::make_unique<FileSource>(path, stop.get_token()));
         } catch (const std::exception& error) {
-            kimbly::logger::warn(LOG_CHECK_TARGET, "Could not check the game log {:?}: {}", path.string(), error.what());
+            kimbly::logger::warn(LOG_CHECK_TARGET, "Could not check the game log {:?}: {}", path.string(),
+                                 error.what());
             return;
         }
-        reader_ = kimbly::Thread("game log check", std::move(stop),
-                                 [reader, failure = failure_, path, failed = std::string(failed)](
-                                     const std::stop_token& stop) { read_through(*reader, *failure, path, failed, stop); });
+        auto body = [reader, failure = failure_, path, failed = std::string(failed)](const std::stop_token& stop) {
+            read_through(*reader, *failure, path, failed, stop);
+        };
+        reader_ = kimbly::Thread("game log check", std::move(stop), std::move(body));
     }
 
     // Why the log cannot be read to its end, with its path; none while it is
