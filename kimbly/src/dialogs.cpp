@@ -38,9 +38,19 @@ std::shared_ptr<Backend> set_backend(std::shared_ptr<Backend> backend) {
 }
 }  // namespace dialogs
 
-void save_file(std::string_view title, std::string_view default_name, const ContentWriter& write) {
+void save_file(std::string_view title, std::string_view default_name, const ContentWriter& write,
+               const TargetCheck& check) {
     const auto path = current_backend()->save_file(title, default_name);
     if (!path) return;
+    if (check) {
+        try {
+            check(*path);
+        } catch (const platform::FileError&) {
+            throw;
+        } catch (const pakko::IoError& refusal) {
+            throw platform::FileError(*path, refusal);
+        }
+    }
     platform::FileReplacement file(*path, SAVE_BUFFER_SIZE);
     write(file.writer());
     file.commit();

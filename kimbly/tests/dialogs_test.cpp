@@ -11,6 +11,7 @@
 
 #include "kimbly/dialogs.hpp"
 #include "kimbly/dialogs/process_backend.hpp"
+#include "kimbly/platform/file_replacement.hpp"
 #include "pakko/io.hpp"
 #include "test_support/files.hpp"
 
@@ -120,6 +121,25 @@ TEST_F(DialogsTest, SaveIntoReadOnlyFolderFailsBeforeTheWriter) {
                                    [&](pakko::Writer&) { called = true; }),
                  pakko::IoError);
     EXPECT_FALSE(called);
+}
+
+TEST_F(DialogsTest, ARefusedTargetIsNamedAndLeftUntouched) {
+    const fs::path chosen = dir_ / "live.log";
+    std::ofstream(chosen) << "the match is writing this";
+    fake_->answer = chosen;
+    bool called = false;
+    try {
+        kimbly::save_file(
+            "Save game log", "game.log", [&](pakko::Writer&) { called = true; },
+            [](const fs::path&) { throw pakko::IoError(pakko::ErrorKind::Other, "in use"); });
+        ADD_FAILURE() << "the refused save passed";
+    } catch (const kimbly::platform::FileError& error) {
+        EXPECT_EQ(error.path(), chosen);
+        EXPECT_STREQ(error.what(), ("\"" + chosen.string() + "\": in use").c_str());
+    }
+    EXPECT_FALSE(called);
+    EXPECT_EQ(read_file(chosen), "the match is writing this");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 TEST_F(DialogsTest, SelectFileReturnsTheAnswer) {

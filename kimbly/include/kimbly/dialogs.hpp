@@ -15,14 +15,19 @@ namespace kimbly {
 // Writes a file's content into the sink; failures are thrown as pakko::IoError.
 using ContentWriter = std::function<void(pakko::Writer&)>;
 
+// Judges the path the user chose before anything is written beside it or
+// over it; refuses it by throwing pakko::IoError.
+using TargetCheck = std::function<void(const std::filesystem::path&)>;
+
 // Asks for a file name with the save dialog and runs `write` over a buffered
 // writer of 8192 bytes into a FileReplacement of that file, which replaces
 // the old file only once the new one is whole. Cancelling writes nothing and
-// does not call `write`. A failure of the file is thrown as FileError, which
-// names the chosen path; `write`'s own errors are thrown as they are. Either
-// way the old file is left as it was, and a full disk never passes for a
-// saved file.
-void save_file(std::string_view title, std::string_view default_name, const ContentWriter& write);
+// does not call `write`. A failure of the file, or a refusal of `check`, is
+// thrown as FileError, which names the chosen path; `write`'s own errors are
+// thrown as they are. Either way the old file is left as it was, and a full
+// disk never passes for a saved file.
+void save_file(std::string_view title, std::string_view default_name, const ContentWriter& write,
+               const TargetCheck& check = {});
 
 // Asks for an existing file with the open dialog; none when cancelled.
 std::optional<std::filesystem::path> select_file(std::string_view title);
