@@ -12,9 +12,9 @@
 
 #include <fmt/format.h>
 
+#include "kimbly/platform/file_writer.hpp"
 #include "kimbly/platform/os_error.hpp"
 #include "kimbly/platform/owned_fd.hpp"
-#include "pakko/file_io.hpp"
 #include "save_target.hpp"
 
 namespace kimbly::platform {
@@ -89,7 +89,7 @@ void sync_folder_of(const std::filesystem::path& path, const std::filesystem::pa
 class FileReplacement::Sink final : public pakko::Writer {
 public:
     Sink(OwnedFd fd, std::filesystem::path path, std::size_t buffer_size)
-        : file_(fd.release(), buffer_size), path_(std::move(path)) {}
+        : file_(std::move(fd), buffer_size), path_(std::move(path)) {}
 
     void write_all(std::span<const std::byte> bytes) override {
         naming_the_file([&] { file_.write_all(bytes); });
@@ -113,7 +113,7 @@ private:
         }
     }
 
-    pakko::FileWriter file_;
+    FileWriter file_;
     std::filesystem::path path_;
 };
 

@@ -10,7 +10,6 @@
 #include <kimbly/platform/files.hpp>
 #include <kimbly/platform/os_error.hpp>
 #include <kimbly/thread.hpp>
-#include <pakko/file_io.hpp>
 #include <pakko/memory_io.hpp>
 
 namespace tarnwick {
