@@ -8,13 +8,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <kimbly/chacha20.hpp>
+#include <kimbly/platform/files.hpp>
 
 #include "velmora/renderer/draw/space_renderer.hpp"
 #include "velmora/renderer/renderer_camera.hpp"
@@ -38,9 +37,8 @@ constexpr kimbly::Vec2Usize SIZE{1920, 1080};
 }
 
 void write_raw(const std::filesystem::path& path, const std::vector<std::uint8_t>& pixels) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
-    if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+    // Throws pakko::IoError naming the file.
+    kimbly::platform::write_file(path, {reinterpret_cast<const char*>(pixels.data()), pixels.size()});
 }
 
 }  // namespace

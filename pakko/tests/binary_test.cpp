@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <limits>
 
@@ -168,49 +167,6 @@ TEST(Binary, LongStringIsReadInFull) {
     std::string text(200000, 'x');
     text += "Ω";
     EXPECT_EQ(pakko::from_bytes<std::string>(pakko::to_bytes(text)), text);
-}
-
-class FileIo : public ::testing::Test {
-protected:
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("pakko_file_io_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                  "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void TearDown() override { std::filesystem::remove(path); }
-};
-
-TEST_F(FileIo, ValuesWrittenThroughASmallBufferReadBack) {
-    Unit unit = sample_unit();
-    {
-        pakko::FileWriter writer(path, 7);
-        for (int i = 0; i < 3; ++i) pakko::write(writer, unit);
-        writer.flush();
-    }
-    pakko::FileReader reader(path);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(pakko::read<Unit>(reader), unit);
-    EXPECT_TRUE(reader.at_end());
-    try {
-        (void)pakko::read<bool>(reader);
-        FAIL() << "read past the end";
-    } catch (const IoError& error) {
-        EXPECT_EQ(error.kind(), ErrorKind::UnexpectedEof);
-        EXPECT_STREQ(error.what(), "failed to fill whole buffer");
-    }
-}
-
-TEST_F(FileIo, MissingFileIsNotFound) {
-    try {
-        pakko::FileReader reader(path / "missing");
-        FAIL() << "opened";
-    } catch (const IoError& error) {
-        EXPECT_EQ(error.kind(), ErrorKind::NotFound);
-    }
-}
-
-TEST(FileWriterFailure, FlushReportsAFullDevice) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    pakko::FileWriter writer("/dev/full");
-    pakko::write(writer, std::string("data"));
-    EXPECT_THROW(writer.flush(), IoError);
 }
 
 }  // namespace

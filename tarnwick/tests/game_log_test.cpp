@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <kimbly/platform/files.hpp>
 #include <pakko/pakko.hpp>
 
 #include "test_support/bytes.hpp"
@@ -212,11 +213,8 @@ TEST(GameLog, WriteAndFlushFailuresStopTheMatch) {
 TEST(GameLog, RepeatsFromAFile) {
     auto recorded = record_match(3);
     auto path = std::filesystem::temp_directory_path() / ("game_log_test_" + std::to_string(::getpid()) + ".log");
-    {
-        pakko::FileWriter file(path);
-        file.write_all(recorded.log->bytes);
-        file.flush();
-    }
+    const auto& bytes = recorded.log->bytes;
+    kimbly::platform::write_file(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     auto processor = Processor::repeat(std::make_unique<tarnwick::FileSource>(path), players({0, 0}));
     while (!processor.strategy().finished()) processor.process_tick(nullptr);
     EXPECT_EQ(processor.strategy().game(), recorded.states.back());

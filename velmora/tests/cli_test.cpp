@@ -12,10 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
+#include <kimbly/platform/child.hpp>
 #include <kimbly/thread.hpp>
 #include <pakko/json.hpp>
 #include <pakko/pakko.hpp>
@@ -37,6 +39,35 @@ using namespace velmora_test;
 using namespace std::chrono_literals;
 class CliTest : public ProgramTest {};
 
+// Runs the program in `dir` with standard output a socket, as under a
+// service manager, and returns what it wrote there once it ended well.
+std::string printed_into_a_socket(const fs::path& dir, const std::vector<std::string>& args) {
+    int ends[2] = {-1, -1};
+    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    const int own_output = ::dup(STDOUT_FILENO);
+    ::dup2(ends[0], STDOUT_FILENO);
+    ::close(ends[0]);
+    std::optional<kimbly::platform::Child> program;
+    try {
+        program.emplace(kimbly::platform::Command{EXE.string(), args, dir});
+    } catch (const pakko::IoError& error) {
+        ADD_FAILURE() << error.what();
+    }
+    // Only the program holds the socket's end now: its end is the end of the data.
+    ::dup2(own_output, STDOUT_FILENO);
+    ::close(own_output);
+    std::string printed;
+    char chunk[8192];
+    ssize_t got = 0;
+    while ((got = ::recv(ends[1], chunk, sizeof chunk, 0)) > 0) printed.append(chunk, static_cast<std::size_t>(got));
+    ::close(ends[1]);
+    if (program) {
+        const auto status = program->wait();
+        EXPECT_TRUE(status.success()) << status.text();
+    }
+    return printed;
+}
+
 TEST_F(CliTest, BatchMatchOfBuiltInPlayersWritesResultsAndGameLogThatRepeats) {
     const auto cfg = config("match.json", match_config(R"("QuickStart", "QuickStart")"));
     auto played = run({"--batch-mode", "--config", cfg, "--save-replay", path("match.log").string(),
@@ -52,6 +83,11 @@ TEST_F(CliTest, BatchMatchOfBuiltInPlayersWritesResultsAndGameLogThatRepeats) {
     auto again = run({"--batch-mode", "--config", cfg, "--save-replay", path("again.log").string()});
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(read_file(path("again.log")), read_file(path("match.log")));
+    // Standard output a socket has no name to open it by: the log goes
+    // through the program's own descriptor.
+    const std::string printed = printed_into_a_socket(
+        dir_, {"--log-level", "warn", "--batch-mode", "--config", cfg, "--save-replay", "/dev/stdout"});
+    EXPECT_TRUE(printed == read_file(path("match.log"))) << printed.size() << " bytes printed";
 
     auto repeated = run({"--batch-mode", "--config", cfg, "--repeat", path("match.log").string(), "--save-results",
                          path("repeated.json").string()});
@@ -195,6 +231,7 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
     fs::create_symlink("state.json", path("state link"));
     fs::create_hard_link(path("state.json"), path("state hard link"));
     fs::create_symlink("fresh.log", path("fresh link"));
+    const auto quoted = [](const std::string& path) { return fmt::format("{:?}", path); };
     const auto same_file = [](const std::string& target, const std::string& target_path, const std::string& other,
                               const std::string& other_path) {
         return fmt::format("{} {:?} is the same file as {} {:?}", target, target_path, other, other_path);
@@ -263,6 +300,14 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
          "Failed to create replay file: \"" + (no_folder / "match.log").string() + "\": No such file or directory"},
         {"results folder missing", waiting, {"--save-results", (no_folder / "results.json").string()},
          "Failed to create results file: \"" + (no_folder / "results.json").string() + "\": No such file or directory"},
+        // A folder takes no save, however it is named: judged as the save
+        // would judge it, before any player waits.
+        {"results onto a folder", waiting, {"--save-results", state_folder.string()},
+         "Failed to create results file: " + quoted(state_folder.string()) + ": Is a directory (os error 21)"},
+        {"results onto a folder named with a slash", waiting, {"--save-results", state_folder.string() + "/"},
+         "Failed to create results file: " + quoted(state_folder.string() + "/") + ": Is a directory (os error 21)"},
+        {"game log onto a folder", waiting, {"--save-replay", state_folder.string() + "/"},
+         "Failed to create replay file: " + quoted(state_folder.string() + "/") + ": Is a directory (os error 21)"},
         // Checking the targets creates no file and empties none.
         {"targets checked, then the game log to repeat missing", match_config(R"({"Empty": null}, {"Empty": null})"),
          {"--save-replay", path("state.json").string(), "--save-results", path("new.json").string(), "--repeat",

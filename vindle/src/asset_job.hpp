@@ -56,9 +56,6 @@ std::unique_ptr<JobFuture<T>> spawn_load(kimbly::ThreadPool& pool, std::string p
     return std::make_unique<JobFuture<T>>(std::move(receiver));
 }
 
-// The system's text of an errno value: "No such file or directory (os error 2)".
-std::string os_error_text(int code);
-
 // The whole file as UTF-8 text; errors carry the system's text, not the path.
 AssetResult<std::string> read_text(const std::string& path);
 

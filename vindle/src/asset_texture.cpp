@@ -1,7 +1,8 @@
-#include <cerrno>
-#include <cstdio>
+#include <climits>
 #include <memory>
+#include <string>
 
+#include <kimbly/platform/files.hpp>
 #include <stb_image.h>
 
 #include "asset_job.hpp"
@@ -32,16 +33,25 @@ private:
 }  // namespace
 
 AssetResult<ovra::Image> decode_image(const std::string& path) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) return AssetError(path, {os_error_text(errno)});
+    std::string bytes;
+    try {
+        bytes = kimbly::platform::read_file(path);
+    } catch (const pakko::IoError& error) {
+        return AssetError(path, {error.what()});
+    }
+    constexpr const char* UNDECODABLE = "the image could not be decoded";
+    // The decoder counts bytes in an int: no image it can decode is larger.
+    if (bytes.size() > INT_MAX) return AssetError(path, {UNDECODABLE});
     int width = 0;
     int height = 0;
     int channels = 0;
-    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load_from_file(file.get(), &width, &height, &channels, 4),
-                                                      &stbi_image_free);
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &width,
+                              &height, &channels, 4),
+        &stbi_image_free);
     if (!pixels) {
         const char* reason = stbi_failure_reason();
-        return AssetError(path, {reason ? reason : "the image could not be decoded"});
+        return AssetError(path, {reason ? reason : UNDECODABLE});
     }
     auto size = kimbly::Vec2Usize{static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)};
     return ovra::Image{size, std::vector<std::uint8_t>(pixels.get(), pixels.get() + size.x * size.y * 4)};

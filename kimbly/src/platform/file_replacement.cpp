@@ -12,8 +12,9 @@
 
 #include <fmt/format.h>
 
+#include "kimbly/platform/file_writer.hpp"
+#include "kimbly/platform/os_error.hpp"
 #include "kimbly/platform/owned_fd.hpp"
-#include "pakko/file_io.hpp"
 #include "save_target.hpp"
 
 namespace kimbly::platform {
@@ -65,7 +66,7 @@ OwnedFd open_temporary(const std::filesystem::path& target, std::filesystem::pat
 // is there but refuses the file is named, since the file itself may well be
 // open to the user; a missing one shows in the path.
 pakko::IoError no_temporary_file(const std::filesystem::path& target, int error_number) {
-    const pakko::IoError cause = pakko::io_error_from_errno(error_number);
+    const pakko::IoError cause = os_error(error_number);
     if (error_number == ENOENT) return cause;
     return pakko::IoError(cause.kind(), fmt::format("no temporary file can be made in {:?}: {}",
                                                     folder_of(target).string(), cause.what()));
@@ -79,21 +80,16 @@ pakko::IoError no_temporary_file(const std::filesystem::path& target, int error_
 void sync_folder_of(const std::filesystem::path& path, const std::filesystem::path& target) {
     const OwnedFd folder(::open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid()) return;
-    if (::fsync(folder.get()) != 0 && errno != EINVAL && errno != EROFS) throw_file_error(path, errno);
+    if (::fsync(folder.get()) != 0 && errno != EINVAL && errno != EROFS) throw FileError(path, errno);
 }
 
 }  // namespace
-
-FileError::FileError(const std::filesystem::path& path, const pakko::IoError& cause)
-    : pakko::IoError(cause.kind(), fmt::format("{:?}: {}", path.string(), cause.what())),
-      path_(path),
-      cause_(cause.what()) {}
 
 // The buffered file whose failures name the file saved.
 class FileReplacement::Sink final : public pakko::Writer {
 public:
     Sink(OwnedFd fd, std::filesystem::path path, std::size_t buffer_size)
-        : file_(fd.release(), buffer_size), path_(std::move(path)) {}
+        : file_(std::move(fd), buffer_size), path_(std::move(path)) {}
 
     void write_all(std::span<const std::byte> bytes) override {
         naming_the_file([&] { file_.write_all(bytes); });
@@ -117,7 +113,7 @@ private:
         }
     }
 
-    pakko::FileWriter file_;
+    FileWriter file_;
     std::filesystem::path path_;
 };
 
@@ -128,11 +124,11 @@ FileReplacement::FileReplacement(const std::filesystem::path& path, std::size_t 
         case SaveTarget::Kind::Descriptor:
             check_writable(path_, target.descriptor);
             fd = OwnedFd(::fcntl(target.descriptor, F_DUPFD_CLOEXEC, 0));
-            if (!fd.valid()) throw_file_error(path_, errno);
+            if (!fd.valid()) throw FileError(path_, errno);
             break;
         case SaveTarget::Kind::Stream:
             fd = OwnedFd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
-            if (!fd.valid()) throw_file_error(path_, errno);
+            if (!fd.valid()) throw FileError(path_, errno);
             break;
         case SaveTarget::Kind::File:
             target_ = target.file;
@@ -172,7 +168,7 @@ void FileReplacement::commit() {
         committed_ = true;
         return;
     }
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) throw_file_error(path_, errno);
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) throw FileError(path_, errno);
     committed_ = true;
     sync_folder_of(path_, target_);
 }

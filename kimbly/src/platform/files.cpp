@@ -1,6 +1,7 @@
 #include "kimbly/platform/files.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,19 +17,27 @@ OwnedFd open_for_reading(const std::filesystem::path& path) {
     return fd;
 }
 
+std::size_t read_some(const OwnedFd& fd, std::span<std::byte> out) {
+    while (true) {
+        const ssize_t got = ::read(fd.get(), out.data(), out.size());
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) throw os_error(errno);
+    }
+}
+
+bool wait_readable(const OwnedFd& fd, std::chrono::milliseconds limit) {
+    pollfd waiting{fd.get(), POLLIN, 0};
+    const int ready = ::poll(&waiting, 1, static_cast<int>(limit.count()));
+    if (ready < 0 && errno != EINTR) throw os_error(errno);
+    return ready > 0;
+}
+
 std::string read_file(const std::filesystem::path& path) {
     const OwnedFd fd = open_for_reading(path);
     std::string text;
-    char buffer[8192];
-    while (true) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got == 0) return text;
-        if (got > 0) {
-            text.append(buffer, static_cast<std::size_t>(got));
-        } else if (errno != EINTR) {
-            throw os_error(errno);
-        }
-    }
+    std::byte buffer[8192];
+    while (const std::size_t got = read_some(fd, buffer)) text.append(reinterpret_cast<const char*>(buffer), got);
+    return text;
 }
 
 void write_file(const std::filesystem::path& path, std::string_view content, MissingFolders missing) {

@@ -12,7 +12,6 @@
 
 #include <fmt/format.h>
 
-#include "pakko/file_io.hpp"
 
 namespace kimbly::platform {
 namespace {
@@ -62,10 +61,6 @@ std::filesystem::path folder_of(const std::filesystem::path& file) {
     return file.parent_path().empty() ? "." : file.parent_path();
 }
 
-void throw_file_error(const std::filesystem::path& path, int error_number) {
-    throw FileError(path, pakko::io_error_from_errno(error_number));
-}
-
 SaveTarget find_save_target(const std::filesystem::path& path) {
     constexpr int MAX_LINKS = 40;
     std::filesystem::path file = path;
@@ -84,20 +79,20 @@ SaveTarget find_save_target(const std::filesystem::path& path) {
     }
     struct stat existing {};
     if (::stat(file.c_str(), &existing) == 0) {
-        if (S_ISDIR(existing.st_mode)) throw_file_error(path, EISDIR);
+        if (S_ISDIR(existing.st_mode)) throw FileError(path, EISDIR);
         if (!S_ISREG(existing.st_mode)) return {SaveTarget::Kind::Stream, path};
     } else if (errno != ENOENT && errno != EACCES && errno != ENOTDIR) {
         // The file's own name (too long, a loop of links): the folder is
         // not to blame.
-        throw_file_error(path, errno);
+        throw FileError(path, errno);
     }
     return {SaveTarget::Kind::File, file};
 }
 
 void check_writable(const std::filesystem::path& path, int descriptor) {
     const int flags = ::fcntl(descriptor, F_GETFL);
-    if (flags < 0) throw_file_error(path, errno);
-    if ((flags & O_ACCMODE) == O_RDONLY) throw_file_error(path, EBADF);
+    if (flags < 0) throw FileError(path, errno);
+    if ((flags & O_ACCMODE) == O_RDONLY) throw FileError(path, EBADF);
 }
 
 }  // namespace kimbly::platform

@@ -31,6 +31,4 @@ void check_writable(const std::filesystem::path& path, int descriptor);
 // The folder that holds `file`: "." for a bare name.
 std::filesystem::path folder_of(const std::filesystem::path& file);
 
-[[noreturn]] void throw_file_error(const std::filesystem::path& path, int error_number);
-
 }  // namespace kimbly::platform

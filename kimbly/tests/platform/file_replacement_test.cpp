@@ -19,6 +19,7 @@
 #include "kimbly/platform/file_replacement.hpp"
 #include "kimbly/platform/signals.hpp"
 #include "kimbly/platform/start_up.hpp"
+#include "platform/file_steps.hpp"
 #include "test_support/files.hpp"
 #include "test_support/log_capture.hpp"
 #include "test_support/private_disk.hpp"
@@ -29,21 +30,9 @@ namespace {
 
 using kimbly::platform::FileError;
 using kimbly::platform::FileReplacement;
+using kimbly::platform::file_steps::put_text;
+using kimbly::platform::file_steps::thrown_by;
 using test_support::read_file;
-
-void put_text(pakko::Writer& writer, std::string_view text) {
-    writer.write_all(std::as_bytes(std::span(text.data(), text.size())));
-}
-
-// The text of the FileError that `step` throws; empty when it throws none.
-std::string thrown_by(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const FileError& error) {
-        return error.what();
-    }
-    return "";
-}
 
 // Writes `text` through a replacement of `path` and commits it.
 void replace(const fs::path& path, std::string_view text) {

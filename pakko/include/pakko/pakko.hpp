@@ -1,13 +1,12 @@
 #pragma once
-// The binary encoding of every exchanged and stored value, with in-memory and
-// file byte sources and sinks.
+// The binary encoding of every exchanged and stored value, with in-memory
+// byte sources and sinks.
 #include <cstddef>
 #include <span>
 #include <vector>
 
 #include "pakko/binary.hpp"
 #include "pakko/describe.hpp"
-#include "pakko/file_io.hpp"
 #include "pakko/io.hpp"
 #include "pakko/memory_io.hpp"
 

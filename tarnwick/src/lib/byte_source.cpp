@@ -1,16 +1,10 @@
 #include "tarnwick/lib/byte_source.hpp"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include <kimbly/platform/files.hpp>
-#include <kimbly/platform/os_error.hpp>
 #include <kimbly/thread.hpp>
-#include <pakko/file_io.hpp>
 #include <pakko/memory_io.hpp>
 
 namespace tarnwick {
@@ -21,20 +15,14 @@ FileSource::FileSource(const std::filesystem::path& path, std::stop_token stop)
 void FileSource::wait_readable() const {
     while (true) {
         if (stop_.stop_requested()) throw kimbly::StopRequested{};
-        pollfd waiting{fd_.get(), POLLIN, 0};
-        const int ready = ::poll(&waiting, 1, static_cast<int>(POLL_INTERVAL.count()));
-        if (ready > 0) return;  // data, the end or an error: the read tells which
-        if (ready < 0 && errno != EINTR) throw kimbly::platform::os_error(errno);
+        // Data, the end or an error: the read tells which.
+        if (kimbly::platform::wait_readable(fd_, POLL_INTERVAL)) return;
     }
 }
 
 std::size_t FileSource::read_some(std::span<std::byte> out) {
     if (stop_.stop_possible()) wait_readable();
-    while (true) {
-        ssize_t n = ::read(fd_.get(), out.data(), out.size());
-        if (n >= 0) return static_cast<std::size_t>(n);
-        if (errno != EINTR) throw kimbly::platform::os_error(errno);
-    }
+    return kimbly::platform::read_some(fd_, out);
 }
 
 std::string read_to_end(ByteSource& source) {

@@ -10,6 +10,7 @@
 #include <kimbly/panic.hpp>
 #include <kimbly/platform/file_identity.hpp>
 #include <kimbly/platform/file_replacement.hpp>
+#include <kimbly/platform/live_file.hpp>
 #include <tarnwick/lib/full_options.hpp>
 #include <tarnwick/lib/full_results.hpp>
 
@@ -49,18 +50,6 @@ std::optional<Place> place_of(fs::path path) {
         return Place{*folder, path.filename()};
     }
     return std::nullopt;
-}
-
-// Runs a step on the file `path`, its failures naming the path.
-template <class Step>
-decltype(auto) naming(const fs::path& path, Step step) {
-    try {
-        return step();
-    } catch (const kimbly::platform::FileError&) {
-        throw;
-    } catch (const pakko::IoError& error) {
-        throw kimbly::platform::FileError(path, error);
-    }
 }
 
 struct Given {
@@ -107,8 +96,7 @@ void check_save_targets(const Opt& opt) {
     refuse_shared_targets(opt);
     // The game log is written in place as the match goes on.
     if (opt.save_replay) {
-        kimbly::expect([&] { naming(*opt.save_replay, [&] { pakko::FileWriter::check_creatable(*opt.save_replay); }); },
-                       CREATE_REPLAY_FAILED);
+        kimbly::expect([&] { kimbly::platform::check_live_file(*opt.save_replay); }, CREATE_REPLAY_FAILED);
     }
     // The results replace the file once they are whole.
     if (opt.save_results) {
@@ -117,10 +105,8 @@ void check_save_targets(const Opt& opt) {
     }
 }
 
-std::unique_ptr<pakko::FileWriter> create_replay_file(const fs::path& path, std::size_t buffer_size) {
-    return kimbly::expect(
-        [&] { return naming(path, [&] { return std::make_unique<pakko::FileWriter>(path, buffer_size); }); },
-        CREATE_REPLAY_FAILED);
+std::unique_ptr<kimbly::platform::FileWriter> create_replay_file(const fs::path& path, std::size_t buffer_size) {
+    return kimbly::expect([&] { return kimbly::platform::create_live_file(path, buffer_size); }, CREATE_REPLAY_FAILED);
 }
 
 }  // namespace velmora

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include <pakko/file_io.hpp>
+#include <kimbly/platform/live_file.hpp>
 #include <pakko/json.hpp>
 #include <tarnwick/lib/replay.hpp>
 
@@ -34,7 +34,7 @@ inline std::string saved_first_state(std::size_t players) {
 
 inline void write_game_log(const std::filesystem::path& path, int ticks, std::uint64_t seed = 1) {
     auto processor = new_full(quick_start_match(seed));
-    auto handler = tarnwick::save_replay_tick_handler<Game>(std::make_unique<pakko::FileWriter>(path, 8192));
+    auto handler = tarnwick::save_replay_tick_handler<Game>(kimbly::platform::create_live_file(path, 8192));
     handler(nullptr, processor.strategy().game());
     processor.set_tick_handler(std::move(handler));
     for (int i = 0; i < ticks; ++i) processor.process_tick(nullptr);

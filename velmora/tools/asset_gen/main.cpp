@@ -4,10 +4,12 @@
 // the sources.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <kimbly/platform/files.hpp>
+#include <pakko/io.hpp>
 
 #include "models.hpp"
 #include "palette.hpp"
@@ -28,10 +30,12 @@ Output picture(std::string path, std::function<Image()> draw) {
 
 Output model(std::string path, std::function<Model()> build) {
     return {std::move(path), [build](const std::string& file) {
-                std::ofstream out(file, std::ios::binary);
-                out << obj_text(build(), SWATCHES_ACROSS);
-                out.flush();
-                return static_cast<bool>(out);
+                try {
+                    kimbly::platform::write_file(file, obj_text(build(), SWATCHES_ACROSS));
+                    return true;
+                } catch (const pakko::IoError&) {
+                    return false;
+                }
             }};
 }
 

@@ -7,25 +7,11 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
-#include <string>
 
+#include "kimbly/platform/file_error.hpp"
 #include "pakko/io.hpp"
 
 namespace kimbly::platform {
-
-// A failure of the file itself, as opposed to one of the content written
-// into it; `what()` is the quoted path, ": " and the cause.
-class FileError : public pakko::IoError {
-public:
-    FileError(const std::filesystem::path& path, const pakko::IoError& cause);
-    const std::filesystem::path& path() const { return path_; }
-    // The operating system's text alone, without the path.
-    const std::string& cause() const { return cause_; }
-
-private:
-    std::filesystem::path path_;
-    std::string cause_;
-};
 
 class FileReplacement {
 public:

@@ -1,8 +1,12 @@
 #pragma once
 // Files read or written whole at once: the program's inputs, and the files
-// client generation writes. A file the user keeps is saved through
+// client generation writes; and a file read as it comes, such as a game log
+// still being written. A file the user keeps is saved through
 // FileReplacement instead.
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,6 +17,15 @@ namespace kimbly::platform {
 // Opens `path` for reading. Throws pakko::IoError with the system's text
 // alone: the caller says which file it was after.
 OwnedFd open_for_reading(const std::filesystem::path& path);
+
+// Reads up to out.size() bytes from `fd`; 0 only at the end (or for an
+// empty out). Throws pakko::IoError.
+std::size_t read_some(const OwnedFd& fd, std::span<std::byte> out);
+
+// Waits at most `limit` until a read of `fd` would not wait (for data, the
+// end or an error, which the read then tells); says whether it came. Throws
+// pakko::IoError.
+bool wait_readable(const OwnedFd& fd, std::chrono::milliseconds limit);
 
 // Every byte of the file `path`. Throws pakko::IoError as open_for_reading.
 std::string read_file(const std::filesystem::path& path);

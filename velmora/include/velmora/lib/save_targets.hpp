@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include <pakko/file_io.hpp>
+#include <kimbly/platform/file_writer.hpp>
 
 #include "velmora/lib/opt.hpp"
 
@@ -22,8 +22,9 @@ inline constexpr std::string_view CREATE_REPLAY_FAILED = "Failed to create repla
 // check leaves no file behind and changes none.
 void check_save_targets(const Opt& opt);
 
-// Creates the game log's file, or truncates it; stops the program naming the
-// path when it cannot.
-std::unique_ptr<pakko::FileWriter> create_replay_file(const std::filesystem::path& path, std::size_t buffer_size);
+// Creates the game log's file, or truncates it (standard output and the
+// like are written through the program's own descriptor); stops the program
+// naming the path when it cannot.
+std::unique_ptr<kimbly::platform::FileWriter> create_replay_file(const std::filesystem::path& path, std::size_t buffer_size);
 
 }  // namespace velmora

@@ -1,0 +1,140 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "kimbly/platform/files.hpp"
+#include "kimbly/platform/live_file.hpp"
+#include "platform/file_steps.hpp"
+#include "test_support/files.hpp"
+#include "test_support/log_capture.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using kimbly::platform::check_live_file;
+using kimbly::platform::create_live_file;
+using kimbly::platform::file_steps::put_text;
+using kimbly::platform::file_steps::thrown_by;
+using test_support::read_file;
+
+// Writes `text` into a live file of `path` and flushes it.
+void write_live(const fs::path& path, std::string_view text, std::size_t buffer_size = 8192) {
+    const auto file = create_live_file(path, buffer_size);
+    put_text(*file, text);
+    file->flush();
+}
+
+class LiveFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::path(testing::TempDir()) / "kimbly-live-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        path_ = dir_ / "game.log";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path dir_;
+    fs::path path_;
+};
+
+// Bytes larger than the buffer, and many small writes, arrive whole and in
+// order; the file is truncated in place, as the match goes, never replaced.
+TEST_F(LiveFileTest, WritesThroughASmallBufferIntoTheFileInPlace) {
+    kimbly::platform::write_file(path_, "an older and longer game log");
+    struct stat before {};
+    ASSERT_EQ(::stat(path_.c_str(), &before), 0);
+    {
+        const auto file = create_live_file(path_, 7);
+        put_text(*file, "a record longer than the buffer|");
+        for (int i = 0; i < 5; ++i) put_text(*file, std::to_string(i));
+        file->sync_and_close();
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(path_.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(read_file(path_), "a record longer than the buffer|01234");
+
+    std::string full;
+    try {
+        write_live("/dev/full", "data");
+    } catch (const pakko::IoError& error) {
+        full = error.what();
+    }
+    EXPECT_EQ(full, "No space left on device (os error 28)");
+}
+
+// What cannot take a live file fails the check as it would fail the file,
+// naming the path given; the check changes nothing.
+TEST_F(LiveFileTest, TheCheckJudgesATargetAsTheFileTreatsIt) {
+    const auto quoted = [](const fs::path& path) { return fmt::format("{:?}", path.string()); };
+    const fs::path folder = dir_ / "folder";
+    fs::create_directory(folder);
+    const fs::path dangling = dir_ / "dangling";
+    fs::create_symlink(dir_ / "made-through-a-link", dangling);
+    const int reading = ::open(__FILE__, O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reading, 0);
+    const std::string read_only = fmt::format("/dev/fd/{}", reading);
+    struct Case {
+        const char* name;
+        fs::path path;
+        std::string error;   // none when it takes the file
+        fs::path written{};  // where the bytes go when it does
+    };
+    const Case cases[] = {
+        {"a folder", folder, quoted(folder) + ": Is a directory (os error 21)"},
+        {"a folder named with a slash", folder.string() + "/",
+         quoted(folder.string() + "/") + ": Is a directory (os error 21)"},
+        {"a missing folder", dir_ / "missing" / "game.log",
+         quoted(dir_ / "missing" / "game.log") + ": No such file or directory (os error 2)"},
+        {"a descriptor open only for reading", read_only, quoted(read_only) + ": Bad file descriptor (os error 9)"},
+        {"a closed descriptor", "/dev/fd/1000", "\"/dev/fd/1000\": Bad file descriptor (os error 9)"},
+        {"a new file", path_, "", path_},
+        {"a link to a file still to be made", dangling, "", dir_ / "made-through-a-link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(thrown_by([&] { check_live_file(c.path); }), c.error);
+        if (!c.written.empty()) {
+            EXPECT_FALSE(fs::exists(c.written));
+        }
+        EXPECT_EQ(thrown_by([&] { write_live(c.path, "log"); }), c.error);
+        if (!c.written.empty()) {
+            EXPECT_EQ(read_file(c.written), "log");
+        }
+    }
+    ::close(reading);
+    // An existing file is checked without being truncated.
+    EXPECT_NO_THROW(check_live_file(path_));
+    EXPECT_EQ(read_file(path_), "log");
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// Standard output a socket, as under a service manager: it has no name to
+// open it by, so the log goes through the descriptor itself.
+TEST_F(LiveFileTest, StandardOutputASocketTakesTheLog) {
+    const auto to_a_socket = [&] {
+        int ends[2] = {-1, -1};
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+        ASSERT_EQ(::dup2(ends[0], STDOUT_FILENO), STDOUT_FILENO);
+        EXPECT_NO_THROW(check_live_file("/dev/stdout"));
+        EXPECT_NO_THROW(write_live("/dev/stdout", "log"));
+        char got[8] = {};
+        EXPECT_EQ(::recv(ends[1], got, sizeof got, MSG_DONTWAIT), 3);
+        EXPECT_EQ(std::string(got), "log");
+    };
+    IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, to_a_socket);
+}
+
+}  // namespace
