@@ -116,7 +116,12 @@ TEST_F(BrokenInputTest, RepeatOfADamagedGameLogStopsNamingTheFault) {
         auto outcome = run({"--batch-mode", "--config", cfg, "--repeat", path("match.log").string(),
                             "--save-results", path("results.json").string()});
         EXPECT_EQ(outcome.status, 101);
-        EXPECT_TRUE(contains(outcome.err, "panicked at 'Failed to read game log: " + c.reason + "'")) << outcome.err;
+        // A log refused before the match starts is named; one that fails mid-match is the one given.
+        const std::string named = std::string_view(c.name).starts_with("state:")
+                                      ? fmt::format("{:?} is not a game log: ", path("match.log").string())
+                                      : "";
+        EXPECT_TRUE(contains(outcome.err, "panicked at 'Failed to read game log: " + named + c.reason + "'"))
+            << outcome.err;
         EXPECT_FALSE(fs::exists(path("results.json")));
     }
     // The undamaged log repeats to the end.

@@ -61,7 +61,7 @@ GameScreen::History load_replay(const std::filesystem::path& path) {
     try {
         return GameScreen::History::load(path);
     } catch (const std::exception& error) {
-        kimbly::expect_failed(config_screen::REPLAY_LOAD_FAILED, config_screen::game_log_failure(path, error));
+        kimbly::expect_failed(config_screen::REPLAY_LOAD_FAILED, tarnwick::game_log_failure(path, error));
     }
 }
 

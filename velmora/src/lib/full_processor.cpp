@@ -9,6 +9,7 @@
 #include <kimbly/panic.hpp>
 #include <pakko/pakko.hpp>
 #include <tarnwick/lib/config_file.hpp>
+#include <tarnwick/lib/file_failure.hpp>
 #include <tarnwick/lib/game_log_validation.hpp>
 #include <tarnwick/player/simple.hpp>
 #include <tarnwick/processor/repeat.hpp>
@@ -107,13 +108,19 @@ GameProcessor new_full(const FullOptions& options) {
     return GameProcessor(options.seed, std::move(init), create_players(options));
 }
 
-GameProcessor repeat_full(std::unique_ptr<tarnwick::ByteSource> log, const FullOptions& options) {
+GameProcessor repeat_full(const std::filesystem::path& path, std::unique_ptr<tarnwick::ByteSource> log,
+                          const FullOptions& options) {
     auto source = std::make_unique<RewindableSource>(std::move(log));
     {
         tarnwick::BufferedSource peek(std::make_unique<BorrowedSource>(*source));
         namespace repeat = tarnwick::processor::processor_strategy::repeat;
-        const Game initial =
-            kimbly::expect([&] { return tarnwick::game_log::read_initial_state<Game>(peek); }, repeat::READ_FAILED);
+        const Game initial = [&] {
+            try {
+                return tarnwick::game_log::read_initial_state<Game>(peek);
+            } catch (const std::exception& error) {
+                kimbly::expect_failed(repeat::READ_FAILED, tarnwick::game_log_failure(path, error));
+            }
+        }();
         check_players(options.players.size(), Traits::player_count(initial), "game log");
     }
     source->rewind();

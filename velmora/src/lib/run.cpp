@@ -75,7 +75,7 @@ std::optional<GameProcessor> configured_processor(Opt& opt) {
     if (opt.repeat) {
         auto log = kimbly::expect([&] { return std::make_unique<tarnwick::FileSource>(*opt.repeat); },
                                   "Failed to open game log file");
-        processor.emplace(repeat_full(std::move(log), *opt.full_options));
+        processor.emplace(repeat_full(*opt.repeat, std::move(log), *opt.full_options));
     } else {
         processor.emplace(new_full(*opt.full_options));
     }

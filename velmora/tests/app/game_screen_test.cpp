@@ -218,7 +218,7 @@ TEST_F(GameScreenTest, ACutLogIsShownAsFarAsItGoesSayingWhy) {
          [&] {
              auto screen = std::make_unique<GameScreen>(
                  engine.vindle,
-                 repeat_full(std::make_unique<tarnwick::FileSource>(log), velmora::testing::quick_start_match(1)),
+                 repeat_full(log, std::make_unique<tarnwick::FileSource>(log), velmora::testing::quick_start_match(1)),
                  doubles.renderer(), doubles.preferences());
              screen->check_repeated_log(log);
              return screen;

@@ -34,24 +34,6 @@ std::unique_ptr<FileSource> open_file(const std::filesystem::path& path, std::st
     }
 }
 
-std::string at_path(const std::filesystem::path& path, std::string_view error) {
-    return fmt::format("{:?}: {}", path.string(), error);
-}
-
-std::string game_log_failure(const std::filesystem::path& path, const std::exception& error) {
-    if (const auto* io = dynamic_cast<const pakko::IoError*>(&error)) {
-        switch (io->kind()) {
-            case pakko::ErrorKind::Other:
-            case pakko::ErrorKind::InvalidData:
-            case pakko::ErrorKind::UnexpectedEof:
-                break;
-            default:
-                return at_path(path, error.what());
-        }
-    }
-    return fmt::format("{:?} is not a game log: {}", path.string(), error.what());
-}
-
 std::string player_count_mismatch(std::string_view source, const std::filesystem::path& path, std::size_t in_file,
                                   std::size_t chosen) {
     const std::string_view relation = in_file < chosen ? "fewer" : "more";

@@ -1,5 +1,6 @@
 #pragma once
 // Game processors built from a match configuration.
+#include <filesystem>
 #include <memory>
 
 #include <tarnwick/lib/byte_source.hpp>
@@ -20,10 +21,12 @@ using GameProcessor = tarnwick::processor::GameProcessor<Game>;
 // becomes an errored one, which fails at its first request.
 GameProcessor new_full(const FullOptions& options);
 
-// Repeats the game log read from `log` with the configuration's players; its
-// seed and game are not used. The log's initial state is read before any
-// player is created, so that a configuration with more players than it has
-// stops the program before a port is bound.
-GameProcessor repeat_full(std::unique_ptr<tarnwick::ByteSource> log, const FullOptions& options);
+// Repeats the game log read from `log` (the file `path`, which its failures
+// name) with the configuration's players; its seed and game are not used.
+// The log's initial state is read before any player is created, so that a
+// configuration with more players than it has stops the program before a
+// port is bound.
+GameProcessor repeat_full(const std::filesystem::path& path, std::unique_ptr<tarnwick::ByteSource> log,
+                          const FullOptions& options);
 
 }  // namespace velmora

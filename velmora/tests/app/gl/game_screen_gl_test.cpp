@@ -74,7 +74,7 @@ TEST_F(GameScreenGl, EachFailureShowsAboveThePanelAndMovesNothing) {
     const auto repeat = [&](const std::filesystem::path& log) {
         return [this, log] {
             auto processor =
-                repeat_full(std::make_unique<tarnwick::FileSource>(log), velmora::testing::quick_start_match(1));
+                repeat_full(log, std::make_unique<tarnwick::FileSource>(log), velmora::testing::quick_start_match(1));
             auto screen = std::make_unique<GameScreen>(engine, std::move(processor), doubles.renderer(),
                                                        doubles.preferences());
             screen->check_repeated_log(log);

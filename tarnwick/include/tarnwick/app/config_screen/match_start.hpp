@@ -19,6 +19,7 @@
 #include "tarnwick/app/history/history.hpp"
 #include "tarnwick/lib/byte_source.hpp"
 #include "tarnwick/lib/config_file.hpp"
+#include "tarnwick/lib/file_failure.hpp"
 #include "tarnwick/lib/full_options.hpp"
 #include "tarnwick/lib/game_log_validation.hpp"
 #include "tarnwick/processor/game_processor.hpp"
@@ -53,13 +54,6 @@ bool check_utf8(const std::filesystem::path& path, std::string_view what, Refusa
 // Opens a file chosen in a dialog; none after refusing `what` with the path
 // and the error.
 std::unique_ptr<FileSource> open_file(const std::filesystem::path& path, std::string_view what, Refusal& refusal);
-
-// The quoted path, ": " and the error.
-std::string at_path(const std::filesystem::path& path, std::string_view error);
-
-// Why a file chosen as a game log could not be read, with its path: an error
-// of the system as it is, any other as a file that is not a game log.
-std::string game_log_failure(const std::filesystem::path& path, const std::exception& error);
 
 // Why a file whose game does not have one player for each row is refused.
 std::string player_count_mismatch(std::string_view source, const std::filesystem::path& path, std::size_t in_file,
