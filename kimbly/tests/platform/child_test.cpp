@@ -107,7 +107,7 @@ TEST(GroupWatch, ADismissedWatchSignalsNobody) {
     ASSERT_GT(group, 0);
     watch.dismiss();
     EXPECT_EQ(watch.group(), -1);
-    EXPECT_FALSE(watch.kill_group());
+    EXPECT_FALSE(watch.kill_group(SIGKILL));
     watch.dismiss();  // twice is nothing
 }
 
