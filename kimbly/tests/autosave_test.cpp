@@ -14,6 +14,7 @@
 #include "kimbly/autosave.hpp"
 #include "test_support/log_capture.hpp"
 #include "test_support/private_disk.hpp"
+#include "test_support/scratch_folder.hpp"
 #include "pakko/describe.hpp"
 
 namespace fs = std::filesystem;
@@ -51,14 +52,6 @@ std::optional<std::string> read_file_if_present(const fs::path& path) {
 
 class AutoSaveTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::path(testing::TempDir()) / "kimbly-autosave-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        path_ = dir_ / "velmora-preferences.json";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     void write(const fs::path& path, const std::string& text) const {
         std::ofstream(path, std::ios::binary) << text;
     }
@@ -74,8 +67,9 @@ protected:
         IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Info, body);
     }
 
-    fs::path dir_;
-    fs::path path_;
+    test_support::ScratchFolder scratch_{"kimbly-autosave-"};
+    const fs::path dir_ = scratch_.path();
+    const fs::path path_ = dir_ / "velmora-preferences.json";
 };
 using test_support::LogCapture;
 

@@ -14,16 +14,11 @@
 #include "kimbly/platform/file_replacement.hpp"
 #include "pakko/io.hpp"
 #include "test_support/files.hpp"
+#include "test_support/scratch_folder.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path make_temp_dir() {
-    std::string pattern = (fs::path(testing::TempDir()) / "kimbly-dialogs-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
 
 using test_support::read_file;
 
@@ -48,17 +43,15 @@ public:
 
 class DialogsTest : public testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = make_temp_dir();
-        previous_ = kimbly::dialogs::set_backend(fake_);
-    }
+    void SetUp() override { previous_ = kimbly::dialogs::set_backend(fake_); }
     void TearDown() override {
         kimbly::dialogs::set_backend(previous_);
+        // Some tests close the folder; it is removed once open again.
         fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir_);
     }
 
-    fs::path dir_;
+    test_support::ScratchFolder scratch_{"kimbly-dialogs-"};
+    const fs::path dir_ = scratch_.path();
     std::shared_ptr<FakeBackend> fake_ = std::make_shared<FakeBackend>();
     std::shared_ptr<kimbly::dialogs::Backend> previous_;
 };
@@ -189,9 +182,6 @@ fs::path write_fake_program(const fs::path& dir, const std::string& answer, int 
 
 class ProcessBackendTest : public testing::Test {
 protected:
-    void SetUp() override { dir_ = make_temp_dir(); }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::vector<std::string> recorded_arguments() const {
         std::vector<std::string> lines;
         std::ifstream in(dir_ / "args");
@@ -199,7 +189,8 @@ protected:
         return lines;
     }
 
-    fs::path dir_;
+    test_support::ScratchFolder scratch_{"kimbly-dialogs-"};
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(ProcessBackendTest, AnswersOfTheProgram) {

@@ -4,25 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <fstream>
-#include <sstream>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <fmt/format.h>
+#include <kimbly/platform/child.hpp>
+#include <pakko/io.hpp>
 #include <pakko/json.hpp>
 #include <tarnwick/lib/results.hpp>
 #include <test_support/files.hpp>
@@ -68,69 +68,61 @@ public:
         }
         env.emplace_back("NO_COLOR=1");
         for (auto& e : extra_env) env.push_back(std::move(e));
-        args.insert(args.begin(), EXE.string());
-        std::vector<char*> argv, envp;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-        // A signal ignored here stays ignored in the program.
-        const auto xfsz = file_size_limit ? std::signal(SIGXFSZ, SIG_IGN) : SIG_ERR;
-        if (posix_spawn(&pid_, EXE.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-        if (xfsz != SIG_ERR) std::signal(SIGXFSZ, xfsz);
-        posix_spawn_file_actions_destroy(&actions);
-        if (file_size_limit && pid_ > 0) {
+        const kimbly::platform::Command command{EXE.string(), std::move(args), dir, std::move(env)};
+        try {
+            child_ = std::make_unique<kimbly::platform::Child>(command,
+                                                               kimbly::platform::Child::OutputFiles{out_, err_});
+        } catch (const pakko::IoError& error) {
+            ADD_FAILURE() << error.what();
+            return;
+        }
+        if (file_size_limit) {
             // Whenever it takes hold, every later write past the limit fails.
             const rlimit limit{*file_size_limit, *file_size_limit};
-            EXPECT_EQ(::prlimit(pid_, RLIMIT_FSIZE, &limit, nullptr), 0);
-        }
-    }
-    Process(const Process&) = delete;
-    ~Process() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
+            EXPECT_EQ(::prlimit(child_->pid(), RLIMIT_FSIZE, &limit, nullptr), 0);
         }
     }
 
-    pid_t pid() const { return pid_; }
+    pid_t pid() const { return child_ ? child_->pid() : -1; }
 
     // Waits at most `limit` for the program to end, then kills it.
     Outcome wait_at_most(std::chrono::seconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (pid_ > 0 && std::chrono::steady_clock::now() < end) {
-            siginfo_t info{};
-            if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_) {
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::mutex mutex;
+        std::condition_variable ended_signal;
+        bool ended = false;
+        std::thread timer([&] {
+            std::unique_lock lock(mutex);
+            if (!ended_signal.wait_for(lock, limit, [&] { return ended; }) && child_) child_->kill();
+        });
+        Outcome outcome = wait();
+        {
+            const std::lock_guard lock(mutex);
+            ended = true;
         }
-        if (pid_ > 0 && std::chrono::steady_clock::now() >= end) ::kill(pid_, SIGKILL);
-        return wait();
+        ended_signal.notify_one();
+        timer.join();
+        return outcome;
     }
 
     Outcome wait() {
         Outcome outcome;
-        int raw = 0;
-        struct rusage usage {};
-        if (pid_ > 0 && ::wait4(pid_, &raw, 0, &usage) == pid_) {
-            outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-            outcome.max_rss_kib = usage.ru_maxrss;
+        if (child_) {
+            try {
+                const kimbly::platform::ExitStatus status = child_->wait();
+                outcome.status = WIFEXITED(status.raw) ? WEXITSTATUS(status.raw) : 128 + WTERMSIG(status.raw);
+                outcome.max_rss_kib = status.peak_memory_kib;
+            } catch (const pakko::IoError& error) {
+                ADD_FAILURE() << error.what();
+            }
         }
-        pid_ = -1;
         outcome.out = read_file(out_);
         outcome.err = read_file(err_);
         return outcome;
     }
 
 private:
-    pid_t pid_ = -1;
     fs::path out_, err_;
+    std::unique_ptr<kimbly::platform::Child> child_;
 };
 
 class ProgramTest : public ::testing::Test {

@@ -3,14 +3,17 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <span>
 #include <system_error>
 #include <utility>
 
 #include "group_watch.hpp"
+#include "kimbly/platform/files.hpp"
 #include "kimbly/platform/os_error.hpp"
 
 extern char** environ;
@@ -19,10 +22,11 @@ namespace kimbly::platform {
 
 // What the child's standard streams are.
 struct Child::Streams {
-    enum class Output { Inherited, File, Captured };
+    enum class Output { Inherited, File, Files, Captured };
     Stdin in = Stdin::Empty;
     Output out = Output::Inherited;
-    std::filesystem::path file;  // for Output::File
+    std::filesystem::path file;        // for Output::File, and standard output for Output::Files
+    std::filesystem::path error_file;  // standard error for Output::Files
 };
 
 namespace {
@@ -117,11 +121,24 @@ Child::Child(const Command& command, CapturedOutput) {
     start(command, streams);
 }
 
+Child::Child(const Command& command, const OutputFiles& files) {
+    Streams streams;
+    streams.out = Streams::Output::Files;
+    streams.file = files.output;
+    streams.error_file = files.error;
+    start(command, streams);
+}
+
 void Child::start(const Command& command, const Streams& streams) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(command.program.c_str()));
     for (const auto& argument : command.args) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    if (command.environment) {
+        for (const auto& variable : *command.environment) envp.push_back(const_cast<char*>(variable.c_str()));
+        envp.push_back(nullptr);
+    }
     // Unwatched, the child may not run at all.
     watch_ = std::make_unique<GroupWatch>();
     Pipe input;
@@ -143,6 +160,12 @@ void Child::start(const Command& command, const Streams& streams) {
                                              O_WRONLY | O_CREAT | O_TRUNC, 0644);
             posix_spawn_file_actions_adddup2(actions.get(), STDOUT_FILENO, STDERR_FILENO);
             break;
+        case Streams::Output::Files:
+            posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, streams.file.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, streams.error_file.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            break;
         case Streams::Output::Captured:
             output = make_pipe(command);
             posix_spawn_file_actions_adddup2(actions.get(), output.write.get(), STDOUT_FILENO);
@@ -156,7 +179,8 @@ void Child::start(const Command& command, const Streams& streams) {
     const SpawnAttributes attributes(watch_->group());
     pid_t pid = -1;
     const int failed =
-        ::posix_spawnp(&pid, command.program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
+        ::posix_spawnp(&pid, command.program.c_str(), actions.get(), attributes.get(), argv.data(),
+                        command.environment ? envp.data() : environ);
     if (failed != 0) throw start_error(command, failed);
     pid_ = pid;
     stdin_ = std::move(input.write);
@@ -187,17 +211,16 @@ void Child::write_stdin_and_close(std::string_view bytes) {
 
 std::string Child::read_output() {
     const OwnedFd fd = std::move(stdout_);
-    std::string output;
-    char buffer[4096];
-    while (true) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got == 0) return output;
-        if (got > 0) {
-            output.append(buffer, static_cast<std::size_t>(got));
-        } else if (errno != EINTR) {
-            throw os_error(errno);
-        }
+    return read_all(fd);
+}
+
+std::string Child::read_output_line() {
+    std::string line;
+    std::byte next{};
+    while (read_some(stdout_, std::span(&next, 1)) == 1 && next != std::byte{'\n'}) {
+        line.push_back(static_cast<char>(next));
     }
+    return line;
 }
 
 ExitStatus Child::wait() {
@@ -213,22 +236,30 @@ ExitStatus Child::wait() {
     // What the child left running in its group ends with it.
     end_group();
     ExitStatus status;
-    while (::waitpid(pid_, &status.raw, 0) < 0) {
+    struct rusage usage {};
+    while (::wait4(pid_, &status.raw, 0, &usage) < 0) {
         if (errno != EINTR) throw os_error(errno);
     }
+    status.peak_memory_kib = usage.ru_maxrss;
     waited_ = true;
     return status;
 }
 
 void Child::end_group() {
-    watch_->kill_group();
+    watch_->kill_group(SIGKILL);
     watch_->dismiss();
 }
 
 bool Child::kill() {
     std::lock_guard lock(mutex_);
     if (pid_ < 0 || waited_) return false;
-    return watch_->kill_group();
+    return watch_->kill_group(SIGKILL);
+}
+
+bool Child::terminate() {
+    std::lock_guard lock(mutex_);
+    if (pid_ < 0 || waited_) return false;
+    return watch_->kill_group(SIGTERM);
 }
 
 }  // namespace kimbly::platform

@@ -32,13 +32,14 @@ bool wait_readable(const OwnedFd& fd, std::chrono::milliseconds limit) {
     return ready > 0;
 }
 
-std::string read_file(const std::filesystem::path& path) {
-    const OwnedFd fd = open_for_reading(path);
+std::string read_all(const OwnedFd& fd) {
     std::string text;
     std::byte buffer[8192];
     while (const std::size_t got = read_some(fd, buffer)) text.append(reinterpret_cast<const char*>(buffer), got);
     return text;
 }
+
+std::string read_file(const std::filesystem::path& path) { return read_all(open_for_reading(path)); }
 
 void write_file(const std::filesystem::path& path, std::string_view content, MissingFolders missing) {
     if (missing == MissingFolders::Create && path.has_parent_path()) {

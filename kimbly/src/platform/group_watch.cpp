@@ -60,9 +60,9 @@ GroupWatch::GroupWatch() {
     socket_ = std::move(program_end);
 }
 
-bool GroupWatch::kill_group() const {
+bool GroupWatch::kill_group(int signal) const {
     if (watcher_ <= 0) return false;
-    ::kill(-watcher_, SIGKILL);
+    ::kill(-watcher_, signal);
     return true;
 }
 

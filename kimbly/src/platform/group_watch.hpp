@@ -24,10 +24,10 @@ public:
     // It names this group alone until dismiss() reaps that process; -1 after.
     pid_t group() const { return watcher_; }
 
-    // Sends SIGKILL to the whole group, the watch with it; says whether it
-    // did. Once the watch is dismissed its id may be anybody's, and nothing
-    // is sent.
-    bool kill_group() const;
+    // Sends `signal` to the whole group; says whether it did. SIGKILL ends
+    // the watch with it; the watch blocks every other. Once the watch is
+    // dismissed its id may be anybody's, and nothing is sent.
+    bool kill_group(int signal) const;
 
     // Ends the watch, and reaps the watching process (which ending the group
     // ends too). Whatever else is in the group is left as it is.

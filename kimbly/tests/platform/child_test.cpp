@@ -17,6 +17,7 @@
 #include "test_support/files.hpp"
 #include "test_support/log_capture.hpp"
 #include "test_support/processes.hpp"
+#include "test_support/scratch_folder.hpp"
 
 namespace {
 
@@ -29,21 +30,33 @@ Command shell(std::string script, std::optional<fs::path> working_dir = std::nul
     return Command{"sh", {"-c", std::move(script)}, std::move(working_dir)};
 }
 
-TEST(Child, RunsInItsWorkingDirectoryWithPipedInputOrCapturedOutput) {
-    const fs::path dir = fs::temp_directory_path() / ("kimbly_child_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    Child child(shell("pwd > where; cat > input", dir), Child::Stdin::Piped);
+TEST(Child, RunsInItsWorkingDirectoryWithItsStreamsAndEnvironmentAsAsked) {
+    const test_support::ScratchFolder dir("kimbly_child_");
+    Child child(shell("pwd > where; cat > input", dir.path()), Child::Stdin::Piped);
     child.write_stdin_and_close("two\nlines");
     EXPECT_TRUE(child.wait().success());
-    EXPECT_EQ(read_file(dir / "where"), fs::canonical(dir).string() + "\n");
+    EXPECT_EQ(read_file(dir / "where"), fs::canonical(dir.path()).string() + "\n");
     EXPECT_EQ(read_file(dir / "input"), "two\nlines");
 
     // A tool's answer, without its chatter.
     Child answering(shell("echo answer; echo chatter >&2; exit 3"), Child::CapturedOutput{});
     EXPECT_EQ(answering.read_output(), "answer\n");
     EXPECT_EQ(answering.wait().text(), "exit code: 3");
-    fs::remove_all(dir);
+
+    // A line at a time from a child that keeps printing.
+    Child printing(shell("echo first; echo second; sleep 30"), Child::CapturedOutput{});
+    EXPECT_EQ(printing.read_output_line(), "first");
+    EXPECT_EQ(printing.read_output_line(), "second");
+
+    // Output and error apart, in an environment of the caller's making only.
+    Command told = shell("echo \"out $ONLY $HOME\"; echo err >&2");
+    told.environment = {{"ONLY=this"}};
+    Child apart(told, Child::OutputFiles{dir / "out", dir / "err"});
+    const auto status = apart.wait();
+    EXPECT_TRUE(status.success());
+    EXPECT_GT(status.peak_memory_kib, 0);
+    EXPECT_EQ(read_file(dir / "out"), "out this \n");
+    EXPECT_EQ(read_file(dir / "err"), "err\n");
 }
 
 // The signals that /proc/<pid>/status lists on the line `field` ("SigIgn",
@@ -96,6 +109,10 @@ TEST(Child, ADroppedChildIsEndedAndKillMayComeFromAnotherThread) {
     EXPECT_EQ(child.wait().text(), "signal: 9");
     killer.join();
     EXPECT_FALSE(child.kill());  // after the wait: nothing left to end
+    Child asked(Command{"sleep", {"30"}, std::nullopt});
+    EXPECT_TRUE(asked.terminate());
+    EXPECT_EQ(asked.wait().text(), "signal: 15");
+    EXPECT_FALSE(asked.terminate());
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
 }
 
@@ -107,7 +124,7 @@ TEST(GroupWatch, ADismissedWatchSignalsNobody) {
     ASSERT_GT(group, 0);
     watch.dismiss();
     EXPECT_EQ(watch.group(), -1);
-    EXPECT_FALSE(watch.kill_group());
+    EXPECT_FALSE(watch.kill_group(SIGKILL));
     watch.dismiss();  // twice is nothing
 }
 
@@ -122,9 +139,7 @@ bool no_child_left() {
 // an interpreter's children, what a build tool runs, a job it left behind,
 // also when the program that started it is killed.
 TEST(Child, WhatTheChildStartedEndsWithIt) {
-    const fs::path dir = fs::temp_directory_path() / ("kimbly_child_group_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const test_support::ScratchFolder dir("kimbly_child_group_");
     struct Case {
         std::string name;
         std::string then;  // what the shell does after starting its job
@@ -162,7 +177,6 @@ TEST(Child, WhatTheChildStartedEndsWithIt) {
         EXPECT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 0) << "a watch was left behind";
         EXPECT_TRUE(test_support::ends_soon(job, std::chrono::seconds(1)));
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "test_support/files.hpp"
 #include "test_support/log_capture.hpp"
 #include "test_support/private_disk.hpp"
+#include "test_support/scratch_folder.hpp"
 
 namespace fs = std::filesystem;
 
@@ -43,14 +44,6 @@ void replace(const fs::path& path, std::string_view text) {
 
 class FileReplacementTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::path(testing::TempDir()) / "kimbly-replace-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        path_ = dir_ / "game.log";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // The temporary files of saves left beside the file.
     std::vector<std::string> temporary_files() const {
         std::vector<std::string> names;
@@ -66,8 +59,9 @@ protected:
         return names;
     }
 
-    fs::path dir_;
-    fs::path path_;
+    test_support::ScratchFolder scratch_{"kimbly-replace-"};
+    const fs::path dir_ = scratch_.path();
+    const fs::path path_ = dir_ / "game.log";
 };
 
 // A save that fails midway, whatever stops it, leaves the old file as it was

@@ -13,6 +13,7 @@
 #include "kimbly/platform/folder_removal.hpp"
 #include "test_support/files.hpp"
 #include "test_support/private_disk.hpp"
+#include "test_support/scratch_folder.hpp"
 
 namespace fs = std::filesystem;
 
@@ -28,9 +29,6 @@ bool users_own(const TreeEntry& entry) { return entry.owner == ::geteuid() && !e
 class FolderRemovalTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::path(testing::TempDir()) / "kimbly-removal-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         // Open to nobody, whose attempts some cases check.
         fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
@@ -43,10 +41,6 @@ protected:
         fs::create_symlink(dir_ / "outside" / "kept.txt", top_ / "to_file");
         fs::create_symlink(dir_ / "outside", top_ / "to_folder");
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
 
     // Makes `path` a file of nobody's.
     static void give_nobody(const fs::path& path) {
@@ -54,7 +48,8 @@ protected:
         ASSERT_EQ(::chown(path.c_str(), NOBODY, NOBODY), 0);
     }
 
-    fs::path dir_;
+    test_support::ScratchFolder scratch_{"kimbly-removal-"};
+    const fs::path dir_ = scratch_.path();
     fs::path top_;
 };
 

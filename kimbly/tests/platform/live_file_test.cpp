@@ -17,6 +17,7 @@
 #include "platform/file_steps.hpp"
 #include "test_support/files.hpp"
 #include "test_support/log_capture.hpp"
+#include "test_support/scratch_folder.hpp"
 
 namespace fs = std::filesystem;
 
@@ -37,16 +38,9 @@ void write_live(const fs::path& path, std::string_view text, std::size_t buffer_
 
 class LiveFileTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::path(testing::TempDir()) / "kimbly-live-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        path_ = dir_ / "game.log";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path dir_;
-    fs::path path_;
+    test_support::ScratchFolder scratch_{"kimbly-live-"};
+    const fs::path dir_ = scratch_.path();
+    const fs::path path_ = dir_ / "game.log";
 };
 
 // Bytes larger than the buffer, and many small writes, arrive whole and in

@@ -13,6 +13,7 @@
 #include "velmora/renderer/camera_controls.hpp"
 #include "velmora/renderer/preferences.hpp"
 #include "test_support/files.hpp"
+#include "test_support/scratch_folder.hpp"
 
 namespace {
 
@@ -135,16 +136,14 @@ TEST(Preferences, ReadingCases) {
 using test_support::read_file;
 
 TEST(Preferences, ARefusedFileIsReplacedByTheDefaults) {
-    std::string folder = (std::filesystem::path(::testing::TempDir()) / "velmora-preferences-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-    const auto path = std::filesystem::path(folder) / velmora::renderer::PREFERENCES_FILE;
+    const test_support::ScratchFolder folder("velmora-preferences-");
+    const auto path = folder / velmora::renderer::PREFERENCES_FILE;
     std::ofstream(path, std::ios::binary) << R"({"view_speed_modifier":2,"renderer":{"mode":"Schematic"}})";
     {
         auto preferences = kimbly::autosave::AutoSave<Preferences>::load(path);
         EXPECT_EQ(preferences.read(), Preferences{});
         EXPECT_EQ(read_file(path), DEFAULT_FILE);
     }
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

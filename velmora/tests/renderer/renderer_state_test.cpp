@@ -11,6 +11,7 @@
 #include <pakko/json.hpp>
 
 #include "model_fixture.hpp"
+#include "test_support/scratch_folder.hpp"
 #include "velmora/renderer/renderer_state.hpp"
 
 namespace {
@@ -22,16 +23,6 @@ using kimbly::events::KeyDown;
 
 // The renderer's state over a preferences file of its own.
 struct RendererStateTest : ::testing::Test {
-    RendererStateTest() {
-        folder = (std::filesystem::path(::testing::TempDir()) / "velmora-renderer-XXXXXX").string();
-        if (::mkdtemp(folder.data()) == nullptr) std::abort();
-        path = std::filesystem::path(folder) / PREFERENCES_FILE;
-    }
-    ~RendererStateTest() override {
-        state.reset();
-        preferences.reset();
-        std::filesystem::remove_all(folder);
-    }
     RendererState& make(std::optional<Camera> saved = std::nullopt) {
         preferences = std::make_shared<kimbly::autosave::AutoSave<Preferences>>(
             kimbly::autosave::AutoSave<Preferences>::load(path));
@@ -47,8 +38,9 @@ struct RendererStateTest : ::testing::Test {
         return pakko::json::parse<Preferences>(text.str());
     }
 
-    std::string folder;
-    std::filesystem::path path;
+    // First, so that it outlasts what saves into it.
+    test_support::ScratchFolder folder{"velmora-renderer-"};
+    const std::filesystem::path path = folder / PREFERENCES_FILE;
     std::set<Key> held;
     PreferencesHandle preferences;
     std::optional<RendererState> state;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -49,7 +50,7 @@ void Image::fill_smooth(int samples, const std::function<Rgba(float x, float y)>
     }
 }
 
-bool Image::save_png(const std::string& path) const {
+std::string Image::png() const {
     std::vector<unsigned char> bytes;
     bytes.reserve(pixels_.size() * 4);
     auto byte = [](float v) { return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
@@ -59,7 +60,15 @@ bool Image::save_png(const std::string& path) const {
         bytes.push_back(byte(p.b));
         bytes.push_back(byte(p.a));
     }
-    return stbi_write_png(path.c_str(), width_, height_, 4, bytes.data(), width_ * 4) != 0;
+    // Encoded in memory, so that the file is written as every other output is.
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (stbi_write_png_to_func(append, &png, width_, height_, 4, bytes.data(), width_ * 4) == 0) {
+        throw std::runtime_error("cannot encode a picture");
+    }
+    return png;
 }
 
 float smoothstep(float edge0, float edge1, float x) {

@@ -30,8 +30,8 @@ public:
     // without steps.
     void fill_smooth(int samples, const std::function<Rgba(float x, float y)>& shade);
 
-    // Writes an 8-bit RGBA PNG; false when the file could not be written.
-    bool save_png(const std::string& path) const;
+    // The picture as an 8-bit RGBA PNG file's bytes.
+    std::string png() const;
 
 private:
     int width_;

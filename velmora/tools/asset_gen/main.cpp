@@ -21,22 +21,15 @@ using namespace asset_gen;
 
 struct Output {
     std::string path;
-    std::function<bool(const std::string&)> write;
+    std::function<std::string()> content;
 };
 
 Output picture(std::string path, std::function<Image()> draw) {
-    return {std::move(path), [draw](const std::string& file) { return draw().save_png(file); }};
+    return {std::move(path), [draw] { return draw().png(); }};
 }
 
 Output model(std::string path, std::function<Model()> build) {
-    return {std::move(path), [build](const std::string& file) {
-                try {
-                    kimbly::platform::write_file(file, obj_text(build(), SWATCHES_ACROSS));
-                    return true;
-                } catch (const pakko::IoError&) {
-                    return false;
-                }
-            }};
+    return {std::move(path), [build] { return obj_text(build(), SWATCHES_ACROSS); }};
 }
 
 void seat_textures(std::vector<Output>& outputs, const std::string& folder) {
@@ -81,11 +74,11 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path root = argv[1];
     for (const Output& output : outputs()) {
-        auto path = root / output.path;
-        std::error_code error;
-        std::filesystem::create_directories(path.parent_path(), error);
-        if (error || !output.write(path.string())) {
-            std::fprintf(stderr, "could not write %s\n", path.string().c_str());
+        try {
+            kimbly::platform::write_file(root / output.path, output.content(),
+                                         kimbly::platform::MissingFolders::Create);
+        } catch (const pakko::IoError& error) {
+            std::fprintf(stderr, "%s\n", error.what());
             return 1;
         }
     }

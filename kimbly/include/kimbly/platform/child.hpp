@@ -1,8 +1,8 @@
 #pragma once
 // Child processes: started without a shell, with the program's standard
-// output and error, both in one file, or the output captured (and an empty
-// or piped standard input), and judged by their exit status. Every child of
-// the program starts here.
+// output and error, both in one file, each in a file of its own, or the
+// output captured (and an empty or piped standard input), and judged by
+// their exit status. Every child of the program starts here.
 #include <sys/types.h>
 
 #include <filesystem>
@@ -21,6 +21,8 @@ struct Command {
     std::string program;
     std::vector<std::string> args;
     std::optional<std::filesystem::path> working_dir;  // the caller's own when absent
+    // Every variable as "NAME=value"; the caller's own environment when absent.
+    std::optional<std::vector<std::string>> environment = std::nullopt;
 
     Command& arg(std::string value) {
         args.push_back(std::move(value));
@@ -29,9 +31,10 @@ struct Command {
     bool operator==(const Command&) const = default;
 };
 
-// How a child ended, as raw waitpid status.
+// How a child ended, as raw waitpid status, and what it used.
 struct ExitStatus {
     int raw = 0;
+    long peak_memory_kib = 0;  // the most memory the child held at once
     bool success() const;
     // "exit code: 2" or "signal: 9".
     std::string text() const;
@@ -56,6 +59,12 @@ public:
     // discarded and standard input empty: for a tool whose answer is what it
     // prints, and whose own chatter would mix into the program's log.
     struct CapturedOutput {};
+    // Standard output and error each into a file of its own, created or
+    // truncated, and standard input empty.
+    struct OutputFiles {
+        std::filesystem::path output;
+        std::filesystem::path error;
+    };
 
     // Without `output` the child writes to the program's standard output and
     // error; with it, both go into that file, created or truncated. Throws
@@ -64,6 +73,7 @@ public:
     explicit Child(const Command& command, Stdin stdin_mode = Stdin::Empty,
                    const std::optional<std::filesystem::path>& output = std::nullopt);
     Child(const Command& command, CapturedOutput);
+    Child(const Command& command, const OutputFiles& files);
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
     ~Child();
@@ -75,11 +85,18 @@ public:
     // whatever it started close it, mostly by ending); for a child started
     // with CapturedOutput, before wait(). Throws pakko::IoError.
     std::string read_output();
+    // The next line the child printed, without its newline; at the end of
+    // its output, what is left (empty when nothing is). For a child started
+    // with CapturedOutput that keeps printing. Throws pakko::IoError.
+    std::string read_output_line();
     // Throws pakko::IoError when waiting fails.
     ExitStatus wait();
     // Sends SIGKILL to the child's group unless the child was already
     // waited for (or the group already ended); says whether it did.
     bool kill();
+    // As kill(), with SIGTERM: for a child that cleans up after itself
+    // before it ends.
+    bool terminate();
 
 private:
     struct Streams;

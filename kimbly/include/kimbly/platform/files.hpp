@@ -27,6 +27,10 @@ std::size_t read_some(const OwnedFd& fd, std::span<std::byte> out);
 // pakko::IoError.
 bool wait_readable(const OwnedFd& fd, std::chrono::milliseconds limit);
 
+// Every byte from `fd` up to its end (of a file, or of a pipe once every
+// writer closed it). Throws pakko::IoError.
+std::string read_all(const OwnedFd& fd);
+
 // Every byte of the file `path`. Throws pakko::IoError as open_for_reading.
 std::string read_file(const std::filesystem::path& path);
 

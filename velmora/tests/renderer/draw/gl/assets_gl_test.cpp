@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include <test_support/scratch_folder.hpp>
 #include <vindle/testing/asset_fixture.hpp>
 
 #include "velmora/renderer/draw/assets.hpp"
@@ -39,13 +40,11 @@ TEST_F(AssetsGlTest, GeneratedFolderLoadsCompletely) {
 }
 
 TEST_F(AssetsGlTest, CopyWithoutMeleeIconFailsNamingIt) {
-    char pattern[] = "/tmp/velmora_assets_XXXXXX";
-    std::filesystem::path folder = ::mkdtemp(pattern);
+    const test_support::ScratchFolder folder("velmora_assets_");
     std::string root = (folder / "assets").string();
     std::filesystem::copy(VELMORA_ASSETS_DIR, root, std::filesystem::copy_options::recursive);
     std::filesystem::remove(root + "/unit/melee.png");
     auto result = load(*engine, root);
-    std::filesystem::remove_all(folder);
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(std::string(result.error().what()),
               root + "/./unit/melee.png: No such file or directory (os error 2)");

@@ -10,6 +10,7 @@
 
 #include "renderer/draw/gl/viewer_assets.hpp"
 #include "renderer/draw/gl/viewer_gl_test.hpp"
+#include "test_support/scratch_folder.hpp"
 #include "velmora/model/init.hpp"
 #include "velmora/model/turn.hpp"
 #include "velmora/renderer/draw/renderer.hpp"
@@ -35,11 +36,8 @@ struct RendererGl : ViewerGlTest {
     void SetUp() override {
         ViewerGlTest::SetUp();
         if (HasFatalFailure()) return;
-        folder = (std::filesystem::path(::testing::TempDir()) / "velmora-renderer-gl-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(folder.data()), nullptr);
         preferences = std::make_shared<kimbly::autosave::AutoSave<renderer::Preferences>>(
-            kimbly::autosave::AutoSave<renderer::Preferences>::load(std::filesystem::path(folder) /
-                                                                    renderer::PREFERENCES_FILE));
+            kimbly::autosave::AutoSave<renderer::Preferences>::load(folder / renderer::PREFERENCES_FILE));
     }
     // Plays two ticks of `game` into the history and sends the debug items.
     void start(model::Model game) {
@@ -68,7 +66,6 @@ struct RendererGl : ViewerGlTest {
     void TearDown() override {
         preferences.reset();
         history.reset();
-        std::filesystem::remove_all(folder);
         ViewerGlTest::TearDown();
     }
 
@@ -80,7 +77,7 @@ struct RendererGl : ViewerGlTest {
                                              velmora::testing::as_shown(ovra::testing::read_pixels(target))));
     }
 
-    std::string folder;
+    test_support::ScratchFolder folder{"velmora-renderer-gl-"};
     renderer::PreferencesHandle preferences;
     std::optional<tarnwick::app::history::History<model::Model, renderer::space::RendererData>> history;
     kimbly::rng::ChaCha20Rng rng = kimbly::rng::ChaCha20Rng::seed_from_u64(5);

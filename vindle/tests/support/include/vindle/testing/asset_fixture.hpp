@@ -7,11 +7,10 @@
 #include <string>
 #include <thread>
 
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
 #include <kimbly/thread_pool.hpp>
 #include <ovra/raw/recording_context.hpp>
+#include <test_support/scratch_folder.hpp>
 
 #include "vindle/asset.hpp"
 
@@ -36,12 +35,6 @@ private:
 
 class Folder {
 public:
-    Folder() {
-        char pattern[] = "/tmp/vindle_asset_XXXXXX";
-        root_ = ::mkdtemp(pattern);
-    }
-    ~Folder() { std::filesystem::remove_all(root_); }
-
     std::string path(const std::string& name) const { return (root_ / name).string(); }
     std::string write(const std::string& name, const std::string& bytes) const {
         std::ofstream(root_ / name, std::ios::binary) << bytes;
@@ -49,7 +42,7 @@ public:
     }
 
 private:
-    std::filesystem::path root_;
+    test_support::ScratchFolder root_{"vindle_asset_"};
 };
 
 // Polls as the loading screen does, frame after frame, until the result
