@@ -7,6 +7,7 @@
 #include <csignal>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <fstream>
@@ -51,8 +52,10 @@ class Process {
 public:
     // `file_size_limit`: no file the program writes may grow past it, as on a
     // disk that fills up; a write beyond it fails, and never kills the program.
+    // `launcher`: a command that runs the program by replacing itself with it
+    // (such as unshare), so that the process is the program's all the same.
     Process(const fs::path& dir, std::vector<std::string> args, std::vector<std::string> extra_env = {},
-            std::optional<rlim_t> file_size_limit = std::nullopt)
+            std::optional<rlim_t> file_size_limit = std::nullopt, std::vector<std::string> launcher = {})
         : out_(dir / "stdout.txt"), err_(dir / "stderr.txt") {
         std::vector<std::string> env;
         for (char** entry = environ; *entry; ++entry) {
@@ -69,6 +72,7 @@ public:
         env.emplace_back("NO_COLOR=1");
         for (auto& e : extra_env) env.push_back(std::move(e));
         args.insert(args.begin(), EXE.string());
+        args.insert(args.begin(), launcher.begin(), launcher.end());
         std::vector<char*> argv, envp;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -81,7 +85,7 @@ public:
         posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
         // A signal ignored here stays ignored in the program.
         const auto xfsz = file_size_limit ? std::signal(SIGXFSZ, SIG_IGN) : SIG_ERR;
-        if (posix_spawn(&pid_, EXE.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+        if (posix_spawnp(&pid_, argv.front(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
         if (xfsz != SIG_ERR) std::signal(SIGXFSZ, xfsz);
         posix_spawn_file_actions_destroy(&actions);
         if (file_size_limit && pid_ > 0) {
@@ -132,6 +136,17 @@ private:
     pid_t pid_ = -1;
     fs::path out_, err_;
 };
+
+// A launcher that gives the program a network of its own, where every port
+// is free whatever else runs on the machine: as root, or as a user who may
+// make a namespace of users. Elsewhere none, and the program shares the
+// machine's network.
+inline std::vector<std::string> own_network() {
+    if (::geteuid() == 0) return {"unshare", "--net"};
+    static const bool user_namespaces = std::system("unshare --map-root-user --net true >/dev/null 2>&1") == 0;
+    if (user_namespaces) return {"unshare", "--map-root-user", "--net"};
+    return {};
+}
 
 class ProgramTest : public ::testing::Test {
 protected:
