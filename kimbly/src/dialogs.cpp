@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "kimbly/dialogs/process_backend.hpp"
-#include "kimbly/file_replacement.hpp"
+#include "kimbly/platform/file_replacement.hpp"
 
 namespace kimbly {
 namespace {
@@ -41,7 +41,7 @@ std::shared_ptr<Backend> set_backend(std::shared_ptr<Backend> backend) {
 void save_file(std::string_view title, std::string_view default_name, const ContentWriter& write) {
     const auto path = current_backend()->save_file(title, default_name);
     if (!path) return;
-    FileReplacement file(*path, SAVE_BUFFER_SIZE);
+    platform::FileReplacement file(*path, SAVE_BUFFER_SIZE);
     write(file.writer());
     file.commit();
 }

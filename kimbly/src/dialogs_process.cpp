@@ -1,19 +1,14 @@
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "kimbly/dialogs/process_backend.hpp"
 #include "kimbly/logger.hpp"
-
-extern char** environ;
+#include "kimbly/platform/child.hpp"
 
 namespace kimbly::dialogs {
 namespace {
@@ -42,35 +37,6 @@ std::optional<std::filesystem::path> find_on_path(std::string_view name) {
         dirs.remove_prefix(colon + 1);
     }
 }
-
-// Closes a descriptor when it goes out of scope.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
-
-class SpawnActions {
-public:
-    SpawnActions() { posix_spawn_file_actions_init(&actions_); }
-    ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
-    SpawnActions(const SpawnActions&) = delete;
-    SpawnActions& operator=(const SpawnActions&) = delete;
-    posix_spawn_file_actions_t* get() { return &actions_; }
-
-private:
-    posix_spawn_file_actions_t actions_;
-};
 
 }  // namespace
 
@@ -136,57 +102,22 @@ std::optional<std::filesystem::path> ProcessBackend::run(const DialogProgram& pr
         logger::warn(TARGET, "No display for the file dialog; the dialog counts as cancelled");
         return std::nullopt;
     }
-    int pipe_fds[2];
-    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
-        logger::warn(TARGET, "Failed to run the file dialog: {}", std::strerror(errno));
-        return std::nullopt;
-    }
-    Fd read_end(pipe_fds[0]);
-    Fd write_end(pipe_fds[1]);
-
-    SpawnActions actions;
-    posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(actions.get(), write_end.get(), 1);
-    // The toolkit's own chatter would mix into our log on standard error.
-    posix_spawn_file_actions_addopen(actions.get(), 2, "/dev/null", O_WRONLY, 0);
-
-    std::vector<std::string> owned;
-    owned.reserve(arguments.size() + 1);
-    owned.push_back(program.path.string());
-    owned.insert(owned.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& argument : owned) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int spawned =
-        ::posix_spawn(&pid, program.path.c_str(), actions.get(), nullptr, argv.data(), environ);
-    write_end.reset();
-    if (spawned != 0) {
-        logger::warn(TARGET, "Failed to run {:?}: {}", program.path.string(), std::strerror(spawned));
-        return std::nullopt;
-    }
-
+    const platform::Command command{program.path.string(), arguments, std::nullopt};
     std::string output;
-    char buffer[4096];
-    while (true) {
-        const ssize_t got = ::read(read_end.get(), buffer, sizeof buffer);
-        if (got > 0) {
-            output.append(buffer, static_cast<std::size_t>(got));
-        } else if (got == 0 || errno != EINTR) {
-            break;
-        }
+    platform::ExitStatus status;
+    try {
+        platform::Child dialog(command, platform::Child::CapturedOutput{});
+        output = dialog.read_output();
+        status = dialog.wait();
+    } catch (const pakko::IoError& error) {
+        logger::warn(TARGET, "Failed to run the file dialog: {}", error.what());
+        return std::nullopt;
     }
-    read_end.reset();
-
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status)) {
+    if (!WIFEXITED(status.raw)) {
         logger::warn(TARGET, "The file dialog {:?} ended abnormally", program.path.string());
         return std::nullopt;
     }
-    const int code = WEXITSTATUS(status);
+    const int code = WEXITSTATUS(status.raw);
     if (code == 1) return std::nullopt;  // the user cancelled
     if (code != 0) {
         logger::warn(TARGET, "The file dialog {:?} failed with exit status {}",

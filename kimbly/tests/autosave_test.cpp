@@ -227,7 +227,8 @@ TEST_F(AutoSaveTest, FileFailuresAreLoggedNeverThrown) {
         const std::vector<Case> cases = {
             {"folder missing", in_missing_folder,
              "ERROR Failed to create \"" + in_missing_folder.string() + "\": No such file"},
-            {"path is a folder", folder, "ERROR Failed to save \"" + folder.string() + "\": "},
+            {"path is a folder", folder,
+             "ERROR Failed to create \"" + folder.string() + "\": Is a directory (os error 21)"},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);

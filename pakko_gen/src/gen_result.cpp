@@ -1,10 +1,6 @@
 #include "pakko_gen/gen_result.hpp"
 
-#include <pakko/file_io.hpp>
-
-#include <cstddef>
-#include <span>
-#include <system_error>
+#include <kimbly/platform/files.hpp>
 
 namespace pakko_gen {
 
@@ -20,15 +16,8 @@ void GenResult::add(std::string path, std::string content) {
 
 void GenResult::write_to(const std::filesystem::path& directory) const {
     for (const auto& file : files) {
-        auto target = directory / file.path;
         // A file without a directory part still needs `directory` itself.
-        std::error_code error;
-        std::filesystem::create_directories(target.parent_path(), error);
-        if (error) throw pakko::io_error_from_errno(error.value());
-        pakko::FileWriter writer(target);
-        writer.write_all(std::as_bytes(std::span(file.content)));
-        // A file is only written once its last byte has left our buffer.
-        writer.flush();
+        kimbly::platform::write_file(directory / file.path, file.content, kimbly::platform::MissingFolders::Create);
     }
 }
 

@@ -54,7 +54,13 @@ TEST_F(GenResultTest, StopsAtTheFirstFailureKeepingEarlierFiles) {
     fs::create_directories(dir_);
     std::ofstream(dir_ / "blocker") << "a file where a directory is needed";
     GenResult result{{{"first.txt", "1"}, {"blocker/inner.txt", "2"}, {"last.txt", "3"}}};
-    EXPECT_THROW(result.write_to(dir_), pakko::IoError);
+    std::string thrown;
+    try {
+        result.write_to(dir_);
+    } catch (const pakko::IoError& error) {
+        thrown = error.what();
+    }
+    EXPECT_EQ(thrown, "Cannot create the folder " + (dir_ / "blocker").string() + ": Not a directory (os error 20)");
     EXPECT_EQ(read(dir_ / "first.txt"), "1");
     EXPECT_FALSE(fs::exists(dir_ / "last.txt"));
 }

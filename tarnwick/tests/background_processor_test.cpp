@@ -11,14 +11,20 @@
 #include <string>
 #include <thread>
 #include <type_traits>
+#include <variant>
 #include <utility>
 #include <vector>
 
 #include <kimbly/panic.hpp>
 #include <kimbly/thread.hpp>
+#include <pakko/pakko.hpp>
 #include <test_support/waits.hpp>
 
 #include "fake_game.hpp"
+#include "tarnwick/lib/messages.hpp"
+#include "tarnwick/net/tcp_listener.hpp"
+#include "tarnwick/net/tcp_stream.hpp"
+#include "tarnwick/player/tcp.hpp"
 #include "tarnwick/processor/background.hpp"
 #include "tarnwick/processor/game_processor.hpp"
 
@@ -30,6 +36,7 @@ using Background = tarnwick::processor::background::BackgroundGameProcessor<G>;
 using Handlers = tarnwick::player::DebugHandlersOf<G>;
 using DebugInterface = tarnwick::player::DebugInterfaceOf<G>;
 using Command = tarnwick::player::DebugCommandOf<G>;
+using tarnwick::processor::background::ANSWER_GRACE;
 using namespace std::chrono_literals;
 
 constexpr auto PATIENCE = 10s;
@@ -345,6 +352,123 @@ TEST(BackgroundGameProcessor, StoppingCutsOffAPlayerThatKeepsTheMatchWaiting) {
             EXPECT_EQ(l.players_destroyed, 2);
             return 0;
         });
+    }
+}
+
+// How a player program over TCP answers the requests of the match.
+enum class Manner {
+    Prompt,    // every answer at once
+    Slow,      // every answer after a while, well within the grace of a stop
+    Silent,    // never, though it reads the requests
+    Stalling,  // debug updates at once, its action never
+    BadTag,    // debug updates at once, its action with no valid tag
+};
+
+// What all clients of a match have done so far.
+struct Tally {
+    test_support::Count asked;  // requests read
+    test_support::Count ended;  // connections that have ended
+};
+
+// A player program on a thread of its own: connects, answers as its manner
+// says, and notes how its connection ended.
+class TcpClient {
+public:
+    TcpClient(std::uint16_t port, Manner manner, Tally& tally)
+        : thread_("tcp client", [this, port, manner, &tally] {
+              play(port, manner, tally.asked);
+              tally.ended.add();
+          }) {}
+
+    // "Finish", or "end" when the connection ended without it.
+    std::string ending() {
+        thread_.join();
+        return ending_;
+    }
+
+private:
+    void play(std::uint16_t port, Manner manner, test_support::Count& asked) {
+        using Server = tarnwick::ServerMessage<G>;
+        using Client = tarnwick::ClientMessage<G>;
+        ending_ = "end";
+        try {
+            auto stream = tarnwick::net::TcpStream::connect("127.0.0.1", port);
+            pakko::write(stream, std::string());
+            while (true) {
+                const auto message = pakko::read<Server>(stream);
+                if (std::holds_alternative<tarnwick::server_message::Finish>(message.value)) {
+                    ending_ = "Finish";
+                    return;
+                }
+                asked.add();
+                if (manner == Manner::Silent) continue;
+                if (manner == Manner::Slow) std::this_thread::sleep_for(ANSWER_GRACE / 3);
+                if (std::holds_alternative<tarnwick::server_message::DebugUpdate<G>>(message.value)) {
+                    pakko::write(stream, Client{tarnwick::client_message::DebugUpdateDone{}});
+                } else if (manner == Manner::BadTag) {
+                    pakko::write(stream, std::int32_t{9});
+                } else if (manner != Manner::Stalling) {
+                    pakko::write(stream, Client{tarnwick::client_message::ActionMessage<G>{fake::Action{}}});
+                }
+            }
+        } catch (const pakko::IoError&) {
+        }
+    }
+
+    std::string ending_;
+    kimbly::Thread thread_;
+};
+
+// Leaving a match tells every program that owes nothing that the game is
+// over; one that owes an answer has a moment to give it, and only one that
+// lets it pass is cut off, so that it cannot hold the stop. A program that
+// broke the protocol is cut off at once, not when the tick ends.
+TEST(BackgroundGameProcessor, LeavingTheMatchSaysFinishToEveryClientButOneThatKeepsItWaiting) {
+    using TcpPlayer = tarnwick::player::tcp::TcpPlayer<G>;
+    struct Case {
+        std::string name;
+        std::vector<Manner> clients;
+        fake::usize max_ticks;
+        std::size_t asked_before_stop;  // requests, over all clients
+        std::size_t ended_before_stop;  // connections
+        std::vector<std::string> endings;
+    };
+    const Case cases[] = {
+        {"four clients answering at once", std::vector(4, Manner::Prompt), 1000, 40, 0,
+         std::vector<std::string>(4, "Finish")},
+        {"a slow answer", {Manner::Slow, Manner::Prompt}, 1000, 3, 0, {"Finish", "Finish"}},
+        {"a silent client", {Manner::Prompt, Manner::Silent, Manner::Prompt}, 1000, 2, 0, {"Finish", "end", "Finish"}},
+        {"after the last tick", {Manner::Prompt, Manner::Prompt}, 2, 6, 0, {"Finish", "Finish"}},
+        {"no valid tag while another player thinks", {Manner::BadTag, Manner::Stalling}, 1000, 4, 1, {"end", "end"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto log = std::make_shared<Log>();
+        Tally tally;
+        std::vector<std::unique_ptr<TcpClient>> clients;
+        tarnwick::processor::PlayerSlots<G> slots;
+        for (const Manner manner : c.clients) {
+            const auto port = tarnwick::net::TcpListener::bind("127.0.0.1", 0).local_port();
+            auto pending =
+                TcpPlayer::create(tarnwick::player::tcp::TcpPlayerOptions{.port = port, .accept_timeout = 5.0});
+            clients.push_back(std::make_unique<TcpClient>(port, manner, tally));
+            auto result = pending.wait();
+            ASSERT_TRUE(std::holds_alternative<std::unique_ptr<TcpPlayer>>(result));
+            slots.push_back(std::get<std::unique_ptr<TcpPlayer>>(std::move(result)));
+        }
+        BackgroundMatch match;
+        match.log = log;
+        match.processor.emplace(7, fake::Options{c.max_ticks}, std::move(slots));
+        Background background = start(match, recording_handlers(log));
+        background.proceed(nullptr, 1000);
+        ASSERT_TRUE(tally.asked.wait_for(c.asked_before_stop));
+        EXPECT_TRUE(tally.ended.wait_for(c.ended_before_stop, 3s));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(background.stop());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, ANSWER_GRACE + 2s);
+        std::vector<std::string> endings;
+        for (auto& client : clients) endings.push_back(client->ending());
+        EXPECT_EQ(endings, c.endings);
     }
 }
 

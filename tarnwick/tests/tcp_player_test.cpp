@@ -4,11 +4,14 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include <fmt/format.h>
@@ -315,6 +318,153 @@ TEST(TcpPlayer, AnInterruptEndsTheRequestASilentClientLeavesWaiting) {
     // Once the player is gone the interrupt reaches nothing.
     player.reset();
     interrupt();
+}
+
+// What a client reads until its connection ends, or stays quiet for longer
+// than any of these cases needs.
+class Hearing {
+public:
+    explicit Hearing(net::TcpStream& client) : client_(client) { client_.set_read_timeout(2000ms); }
+
+    // The next message, or how the connection ended; false once it has.
+    bool next() {
+        if (over_) return false;
+        try {
+            auto message = pakko::read<Server>(client_);
+            heard_.push_back(std::visit(
+                [](const auto& value) -> std::string {
+                    using M = std::decay_t<decltype(value)>;
+                    namespace sent = tarnwick::server_message;
+                    if constexpr (std::is_same_v<M, sent::Finish>) return "Finish";
+                    else if constexpr (std::is_same_v<M, sent::GetAction<fake::Game>>) return "GetAction";
+                    else return "DebugUpdate";
+                },
+                message.value));
+            return true;
+        } catch (const pakko::IoError& error) {
+            heard_.push_back(error.kind() == pakko::ErrorKind::TimedOut ? "still open" : "end");
+            over_ = true;
+            return false;
+        }
+    }
+
+    std::vector<std::string> all() {
+        while (next()) {
+        }
+        return heard_;
+    }
+
+private:
+    net::TcpStream& client_;
+    std::vector<std::string> heard_;
+    bool over_ = false;
+};
+
+// A player that is gone says Finish; a client that is given up (by the
+// owner of the match while it owes an answer, or for an answer that breaks
+// the protocol) sees the end of the stream at once, while its player still
+// sits in the match; one that owes nothing is never cut off.
+TEST(TcpPlayer, TheClientHearsHowItsConnectionEnds) {
+    struct Case {
+        std::string name;
+        std::function<void(std::unique_ptr<Player>&, net::TcpStream&, Hearing&)> act;
+        std::vector<std::string> heard;
+    };
+    const auto request_fails = [](std::unique_ptr<Player>& player) {
+        EXPECT_THROW(player->get_action(fake::View{0, 0}, nullptr), tarnwick::player::PlayerError);
+    };
+    const Case cases[] = {
+        {"answered, then gone",
+         [](auto& player, auto& client, auto&) {
+             pakko::write(client, Client{tarnwick::client_message::ActionMessage<fake::Game>{fake::Action{}}});
+             player->get_action(fake::View{0, 0}, nullptr);
+             player.reset();
+         },
+         {"GetAction", "Finish", "end"}},
+        {"interrupted while owing nothing, then gone",
+         [](auto& player, auto&, auto&) {
+             player->interrupter()();
+             player.reset();
+         },
+         {"Finish", "end"}},
+        {"interrupted while owing an answer",
+         [&](auto& player, auto&, auto& hearing) {
+             kimbly::Thread request("request", [&] { request_fails(player); });
+             hearing.next();  // the request is out
+             player->interrupter()();
+             request.join();
+         },
+         {"GetAction", "end"}},
+        {"interrupted before a request",
+         [&](auto& player, auto&, auto&) {
+             player->interrupter()();
+             request_fails(player);
+         },
+         {"end"}},
+        {"an answer with no valid tag",
+         [&](auto& player, auto& client, auto&) {
+             const std::byte tag[] = {std::byte{9}, std::byte{0}, std::byte{0}, std::byte{0}};
+             client.write_all(tag);
+             request_fails(player);
+         },
+         {"GetAction", "end"}},
+        {"an answer out of turn",
+         [&](auto& player, auto& client, auto&) {
+             pakko::write(client, Client{tarnwick::client_message::DebugUpdateDone{}});
+             request_fails(player);
+         },
+         {"GetAction", "end"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto port = free_port();
+        auto pending = Player::create(options_on(port));
+        auto client = connect_with_token(port, "");
+        auto player = ready(pending.wait());
+        ASSERT_TRUE(player);
+        Hearing hearing(client);
+        c.act(player, client, hearing);
+        EXPECT_EQ(hearing.all(), c.heard);
+    }
+}
+
+// Whoever ends the match waits on a client that has stopped reading only a
+// moment for its Finish, or no longer than the configured time-out.
+TEST(TcpPlayer, FinishWaitsOnlyAMomentForAClientThatStoppedReading) {
+    struct Case {
+        std::optional<std::chrono::milliseconds> timeout;
+        std::chrono::milliseconds waited;
+    };
+    for (const Case& c : {Case{std::nullopt, tcp::FINISH_WRITE_LIMIT}, Case{200ms, 200ms}}) {
+        SCOPED_TRACE(c.waited.count());
+        auto listener = net::TcpListener::bind("127.0.0.1", 0);
+        std::optional<net::TcpStream> client = net::TcpStream::connect("127.0.0.1", listener.local_port());
+        auto server = std::get<net::TcpStream>(listener.accept_one(5s));
+        // Fills all the connection holds on the way to the client.
+        auto filler = server.try_clone();
+        filler.set_write_timeout(50ms);
+        const std::vector<std::byte> chunk(64 * 1024);
+        try {
+            while (true) filler.write_all(chunk);
+        } catch (const pakko::IoError& error) {
+            ASSERT_EQ(error.kind(), pakko::ErrorKind::TimedOut);
+        }
+        filler.set_write_timeout(std::nullopt);
+        auto player = std::make_unique<Player>(tcp::open_connection(std::move(server), c.timeout), 0);
+        // Should Finish wait for ever, the client's going ends the test.
+        kimbly::Thread rescue("rescue", [&client](const std::stop_token& stop) {
+            std::mutex mutex;
+            std::condition_variable_any never;
+            std::unique_lock lock(mutex);
+            never.wait_for(lock, stop, 10s, [] { return false; });
+            if (!stop.stop_requested()) client.reset();
+        });
+        const auto start = Clock::now();
+        player.reset();
+        const auto waited = Clock::now() - start;
+        EXPECT_GE(waited, c.waited - 50ms);
+        EXPECT_LT(waited, c.waited + 2s);
+    }
 }
 
 TEST(TcpPlayer, TimeOutInMilliseconds) {

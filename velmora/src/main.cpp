@@ -1,4 +1,4 @@
-#include "tarnwick/process/signals.hpp"
+#include <kimbly/platform/start_up.hpp>
 #include "velmora/client_gen/run.hpp"
 #include "velmora/lib/run.hpp"
 
@@ -19,9 +19,9 @@ std::optional<RunError> run_window(std::optional<GameProcessor>, const Opt&) {
 #endif
 
 int main(int argc, char** argv) {
-    // Before any thread or child starts: a departed peer must be an error
-    // value, never a killed process, and no child may outlive a signal that
-    // ends the program.
-    tarnwick::process::set_up_signals();
+    // Before any thread, child or file: a departed peer or a full limit must
+    // be an error value, never a killed process, and no file may take the
+    // place of a standard descriptor the program was started without.
+    kimbly::platform::set_up_process();
     return velmora::main(argc, argv, {.run_client_gen = velmora::client_gen::run, .run_window = velmora::run_window});
 }

@@ -85,6 +85,8 @@ TEST_F(CliTest, CommandLineOutcomes) {
         {{"--log-level", "warn", "--batch-mode", "--config", cfg}, 0, "", ""},
         // Nothing to keep there: the results are printed, not replaced.
         {{"--batch-mode", "--config", cfg, "--save-results", "/dev/stdout"}, 0, "\"results\": [", ""},
+        // A device holds nothing to lose: both saves may go there.
+        {{"--batch-mode", "--config", cfg, "--save-replay", "/dev/null", "--save-results", "/dev/null"}, 0, "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(fmt::format("{}", fmt::join(c.args, " ")));
@@ -187,6 +189,16 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
     const auto tcp_port = tarnwick::net::TcpListener::bind("127.0.0.1", 0).local_port();
     const auto waiting = match_config(fmt::format(R"({{"Tcp": {{"port": {}}}}}, {{"Empty": null}})", tcp_port));
     const auto no_folder = path("no/folder");
+    // Other names of files the program reads, and of a file not made yet.
+    const auto config_file = path("config.json").string();
+    const auto state = path("state.json").string();
+    fs::create_symlink("state.json", path("state link"));
+    fs::create_hard_link(path("state.json"), path("state hard link"));
+    fs::create_symlink("fresh.log", path("fresh link"));
+    const auto same_file = [](const std::string& target, const std::string& target_path, const std::string& other,
+                              const std::string& other_path) {
+        return fmt::format("{} {:?} is the same file as {} {:?}", target, target_path, other, other_path);
+    };
     // What the folder holds, less the program's own output.
     const auto files = [&] {
         std::set<std::string> names;
@@ -196,7 +208,7 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
         return names;
     };
     const Case cases[] = {
-        {"missing", "", {}, "Could not open file: No such file or directory (os error 2)"},
+        {"missing", "", {}, "Could not open file: \"" + config_file + "\": No such file or directory (os error 2)"},
         // A folder opens; reading its bytes is what fails.
         {"folder", "", {}, "Could not load config: Is a directory (os error 21)", true},
         {"Empty with a number", match_config(R"("QuickStart", {"Empty": 5})"), {},
@@ -262,7 +274,38 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
          false, true},
         // The initial state is written at once, before any tick.
         {"full disk for the game log", match_config(R"({"Empty": null}, {"Empty": null})"),
-         {"--save-replay", "/dev/full"}, "Failed to write replay: No space left on device (os error 28)"},
+         {"--save-replay", "/dev/full"},
+         "Failed to write replay: \"/dev/full\": No space left on device (os error 28)"},
+        // A save onto a file the program reads, or onto the other save,
+        // would destroy it: refused before any player waits.
+        {"game log onto the configuration", waiting, {"--save-replay", config_file},
+         "Failed to create replay file: " + same_file("--save-replay", config_file, "--config", config_file)},
+        {"results onto the game log to repeat", waiting, {"--repeat", state, "--save-results", state},
+         "Failed to create results file: " + same_file("--save-results", state, "--repeat", state)},
+        {"game log onto the game log to repeat, through a link", waiting,
+         {"--repeat", state, "--save-replay", path("state link").string()},
+         "Failed to create replay file: " + same_file("--save-replay", path("state link").string(), "--repeat", state)},
+        {"results onto the replay, by a hard link", waiting,
+         {"--replay", state, "--save-results", path("state hard link").string()},
+         "Failed to create results file: " +
+             same_file("--save-results", path("state hard link").string(), "--replay", state)},
+        {"both saves onto one existing file", waiting,
+         {"--save-replay", state, "--save-results", path("state link").string()},
+         "Failed to create results file: " +
+             same_file("--save-results", path("state link").string(), "--save-replay", state)},
+        {"game log onto the game state to load",
+         fmt::format(R"({{"game": {{"LoadFrom": "{}"}}, "players": [{{"Tcp": {{"port": {}}}}}]}})", state, tcp_port),
+         {"--save-replay", path("state hard link").string()},
+         "Failed to create replay file: " +
+             same_file("--save-replay", path("state hard link").string(), "LoadFrom of --config", state)},
+        {"both saves onto one new file", waiting,
+         {"--save-replay", path("fresh.log").string(), "--save-results", path("fresh.log").string()},
+         "Failed to create results file: " + same_file("--save-results", path("fresh.log").string(), "--save-replay",
+                                                       path("fresh.log").string())},
+        {"both saves onto one new file, one through a link", waiting,
+         {"--save-replay", path("fresh link").string(), "--save-results", path("fresh.log").string()},
+         "Failed to create results file: " + same_file("--save-results", path("fresh.log").string(), "--save-replay",
+                                                       path("fresh link").string())},
     };
     const auto not_root = test_support::why_not_root();
     for (const auto& c : cases) {
@@ -288,6 +331,9 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
             EXPECT_FALSE(contains(outcome.err, "Waiting for connection")) << outcome.err;
             EXPECT_EQ(files(), files_before);
             EXPECT_EQ(read_file(path("state.json")), state_before);
+            if (!c.folder) {
+                EXPECT_EQ(read_file(file), c.config);
+            }
             if (c.full_disk) {
                 EXPECT_EQ(read_file(path("disk/results.json")), earlier_results);
             }
@@ -323,6 +369,12 @@ TEST_F(CliTest, RelativePathsAreTakenFromTheProgramsFolder) {
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_TRUE(fs::exists(path("source/static/results.json")));
     EXPECT_FALSE(fs::exists(path("results.json")));
+    // A file missing there is named where it was looked for.
+    auto missing = run({"--batch-mode", "--config", "missing.json"}, {"VELMORA_DEV_SOURCE_DIR=" + path("source").string()});
+    EXPECT_EQ(missing.status, 101);
+    EXPECT_TRUE(contains(missing.err, "Could not open file: \"" + path("source/static/missing.json").string() +
+                                          "\": No such file or directory (os error 2)"))
+        << missing.err;
 
     // Without it, the executable's folder, wherever the program was started.
     const auto beside = EXE.parent_path() / fmt::format("cli_test_{}.json", ::getpid());

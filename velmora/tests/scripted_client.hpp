@@ -27,9 +27,9 @@ inline void answer_empty_action(tarnwick::net::TcpStream& stream) {
                              tarnwick::client_message::ActionMessage<velmora::Game>{velmora::model::Action{}}});
 }
 
-// A player program that answers every request (with an empty action unless
-// told otherwise), after `answers` requests (when given) goes silent or
-// hangs up.
+// A player program that answers every request (an action with an empty one
+// unless told otherwise, a debug update with nothing to draw), after
+// `answers` requests (when given) goes silent or hangs up.
 struct ScriptedClient {
     std::string token;
     std::optional<int> answers;
@@ -68,6 +68,9 @@ inline void play_client(std::uint16_t port, ScriptedClient script, bool* finishe
             }
             if (std::holds_alternative<tarnwick::server_message::GetAction<Game>>(message.value)) {
                 script.answer(*stream);
+            } else {
+                // The window shows the players' debug drawings, so it asks for them.
+                pakko::write(*stream, tarnwick::ClientMessage<Game>{tarnwick::client_message::DebugUpdateDone{}});
             }
         }
     } catch (const pakko::IoError&) {

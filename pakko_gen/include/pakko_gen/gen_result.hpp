@@ -21,7 +21,7 @@ struct GenResult {
 
     // Writes every file below `directory`, creating the directories it needs
     // and truncating existing files. The first failure is thrown as a
-    // pakko::IoError; files written before it stay.
+    // pakko::IoError naming the file or folder; files written before it stay.
     void write_to(const std::filesystem::path& directory) const;
 };
 

@@ -1,10 +1,8 @@
 #include "tarnwick/client_gen/harness.hpp"
 
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
 
-#include "tarnwick/net/os_error.hpp"
+#include <kimbly/platform/files.hpp>
 
 namespace tarnwick::client_gen {
 
@@ -70,14 +68,7 @@ fs::path package_dir(const fs::path& target, std::string_view language,
 }
 
 void write_strategy_files(const fs::path& dir, const std::map<std::string, std::string>& files) {
-    for (const auto& [relative, text] : files) {
-        const fs::path path = dir / relative;
-        errno = 0;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        if (out) out.close();
-        if (!out) throw net::os_error(errno ? errno : EIO, "Cannot write " + path.string());
-    }
+    for (const auto& [relative, text] : files) kimbly::platform::write_file(dir / relative, text);
 }
 
 void build_docker(const fs::path& dir, std::string_view language) {

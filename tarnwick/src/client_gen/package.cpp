@@ -1,12 +1,7 @@
 #include "tarnwick/client_gen/package.hpp"
 
-#include <cerrno>
-#include <fstream>
-#include <system_error>
-
+#include <kimbly/platform/files.hpp>
 #include <pakko/names.hpp>
-
-#include "tarnwick/net/os_error.hpp"
 
 namespace tarnwick::client_gen {
 
@@ -22,17 +17,7 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
 }  // namespace
 
 void write_file(const std::filesystem::path& path, std::string_view content) {
-    if (path.has_parent_path()) {
-        std::error_code error;
-        std::filesystem::create_directories(path.parent_path(), error);
-        if (error) throw net::os_error(error.value(), "Cannot create the folder " + path.parent_path().string());
-    }
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw net::os_error(errno ? errno : EIO, "Cannot write " + path.string());
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.close();
-    if (!out) throw net::os_error(errno ? errno : EIO, "Cannot write " + path.string());
+    kimbly::platform::write_file(path, content, kimbly::platform::MissingFolders::Create);
 }
 
 std::string substitute_names(std::string_view text, std::string_view project_name) {

@@ -1,22 +1,23 @@
 #include "tarnwick/client_gen/target.hpp"
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <vector>
 
 #include <kimbly/logger.hpp>
+#include <kimbly/platform/file_replacement.hpp>
+#include <kimbly/platform/folder_removal.hpp>
+#include <kimbly/platform/os_error.hpp>
 
 #include "tarnwick/client_gen/error.hpp"
 #include "tarnwick/client_gen/harness.hpp"
-#include "tarnwick/net/os_error.hpp"
 
 namespace tarnwick::client_gen {
 
@@ -33,7 +34,7 @@ bool holds(const fs::path& outer, const fs::path& inner) {
 fs::path resolved(const fs::path& path) { return fs::weakly_canonical(fs::absolute(path)); }
 
 [[noreturn]] void fail(const std::string& what, const fs::path& path, const std::error_code& error) {
-    throw net::os_error(error.value(), what + " " + path.string());
+    throw kimbly::platform::os_error(error.value(), what + " " + path.string());
 }
 
 // The status of `path` itself; only its absence is no failure.
@@ -42,22 +43,6 @@ fs::file_status status_of(const fs::path& path) {
     const fs::file_status status = fs::status(path, error);
     if (error && status.type() != fs::file_type::not_found) fail("Cannot look at", path, error);
     return status;
-}
-
-// What the checks need to know of one entry, its symbolic link not followed.
-struct Entry {
-    uid_t owner;
-    bool mount_root;  // when the system cannot tell, false
-    dev_t device;
-};
-
-Entry entry_at(const fs::path& path) {
-    struct statx facts {};
-    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_UID, &facts) != 0) {
-        fail("Cannot look at", path, std::error_code(errno, std::generic_category()));
-    }
-    return {facts.stx_uid, (facts.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0,
-            makedev(facts.stx_dev_major, facts.stx_dev_minor)};
 }
 
 // The home folders, resolved: $HOME when set, and the one the password
@@ -75,29 +60,28 @@ std::vector<fs::path> home_folders() {
     return homes;
 }
 
-// How many files and folders lie below `dir` (symbolic links counted, not
-// followed). Throws Error, before anything is removed, when `dir` or what it
-// holds belongs to another user or to another file system: removing them
-// would take what is not the user's, or stop half-way at a busy mount.
-std::size_t removable_entries_below(const fs::path& dir, const std::string& shown) {
-    const Entry top = entry_at(dir);
-    const uid_t user = ::geteuid();
-    auto refuse = [&](const std::string& why) { throw Error("Refusing to remove " + shown + ": " + why); };
-    if (top.owner != user) refuse("it is owned by another user (uid " + std::to_string(top.owner) + ")");
-    if (top.mount_root || top.device != entry_at(resolved(dir).parent_path()).device) refuse("it is a mount point");
-    std::error_code error;
-    std::size_t count = 0;
-    for (fs::recursive_directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
-        const Entry entry = entry_at(it->path());
-        const std::string inner = (fs::path(shown) / it->path().lexically_relative(dir)).string();
-        if (entry.owner != user) {
-            refuse("it holds " + inner + ", owned by another user (uid " + std::to_string(entry.owner) + ")");
-        }
-        if (entry.mount_root || entry.device != top.device) refuse("it holds the mount point " + inner);
-        ++count;
+// Why `entry` of the target shown as `shown` must not be removed: another
+// user's entry is not the user's to take, and removing what another file
+// system holds would stop half-way at a busy mount. None when it may go.
+std::optional<std::string> why_kept(const kimbly::platform::TreeEntry& entry, const std::string& shown) {
+    const bool top = entry.below.empty();
+    const std::string inner = (fs::path(shown) / entry.below).string();
+    if (entry.owner != ::geteuid()) {
+        const std::string uid = "(uid " + std::to_string(entry.owner) + ")";
+        return top ? "it is owned by another user " + uid : "it holds " + inner + ", owned by another user " + uid;
     }
-    if (error) fail("Cannot read the folder", dir, error);
-    return count;
+    if (entry.mount_point) return top ? std::string("it is a mount point") : "it holds the mount point " + inner;
+    return std::nullopt;
+}
+
+// Runs a step of the removal, its file errors told as `what` of the target.
+template <class Step>
+auto naming_the_target(const std::string& what, const std::string& shown, Step step) {
+    try {
+        return step();
+    } catch (const kimbly::platform::FileError& error) {
+        throw pakko::IoError(error.kind(), what + " " + shown + ": " + error.what());
+    }
 }
 
 }  // namespace
@@ -144,15 +128,36 @@ void check_removable(const fs::path& target) {
 }
 
 void clear_target(const fs::path& target) {
+    using kimbly::platform::FolderRemoval;
+    const std::string shown = target.string();
     const fs::path dir = normalised_target(target);
-    if (!fs::exists(status_of(dir))) return;
+    FolderRemoval removal = naming_the_target("Cannot look at", shown, [&] { return FolderRemoval(dir); });
+    if (removal.found() == FolderRemoval::Found::Nothing) return;
     check_removable(target);
-    const std::size_t entries = removable_entries_below(dir, target.string());
-    kimbly::logger::info(LOG_TARGET, "Removing {} with the {} {} below it", target.string(), entries,
-                         entries == 1 ? "entry" : "entries");
-    std::error_code error;
-    fs::remove_all(dir, error);
-    if (error) fail("Cannot remove", target, error);
+    // Judged as a link and removed as the folder it names, or the other way
+    // round, a link target is never what the user was told.
+    if (removal.found() == FolderRemoval::Found::Link) {
+        throw Error("Refusing to remove " + shown +
+                    ": it is a symbolic link; name the folder it leads to, or keep its files with "
+                    "--client-gen-preserve-files");
+    }
+    if (removal.found() == FolderRemoval::Found::Other) {
+        throw Error("Refusing to remove " + shown + ": it is no folder");
+    }
+    std::optional<std::string> refusal;
+    auto judge = [&](const kimbly::platform::TreeEntry& entry) {
+        refusal = why_kept(entry, shown);
+        return !refusal;
+    };
+    const auto checked = naming_the_target("Cannot look at", shown, [&] { return removal.check(judge); });
+    if (checked.refused) throw Error("Refusing to remove " + shown + ": " + *refusal);
+    kimbly::logger::info(LOG_TARGET, "Removing {} with the {} {} below it", shown, checked.entries,
+                         checked.entries == 1 ? "entry" : "entries");
+    const auto removed = naming_the_target("Cannot remove", shown, [&] { return removal.remove(judge); });
+    if (removed.refused) {
+        throw Error("Refusing to remove " + shown + ": " + *refusal + "; " + std::to_string(removed.entries) +
+                    " of the " + std::to_string(checked.entries) + " entries below it were removed before it was found");
+    }
 }
 
 }  // namespace tarnwick::client_gen

@@ -6,7 +6,7 @@
 
 #include <netdb.h>
 
-#include "tarnwick/net/os_error.hpp"
+#include <kimbly/platform/os_error.hpp>
 
 namespace tarnwick::net {
 
@@ -35,7 +35,7 @@ std::vector<SocketAddress> resolve(const std::string& host, std::uint16_t port, 
     addrinfo* found = nullptr;
     const int status = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
     if (status == EAI_SYSTEM) {
-        throw os_error(errno, context);
+        throw kimbly::platform::os_error(errno, context);
     }
     if (status != 0) {
         const auto kind = status == EAI_NONAME ? pakko::ErrorKind::NotFound : pakko::ErrorKind::Os;

@@ -8,7 +8,7 @@
 #include <sys/socket.h>
 
 #include "tarnwick/net/address.hpp"
-#include "tarnwick/net/os_error.hpp"
+#include <kimbly/platform/os_error.hpp>
 
 namespace tarnwick::net {
 
@@ -18,7 +18,7 @@ constexpr int BACKLOG = 8;
 
 // Closes the listener on every way out of accept_one.
 struct CloseOnExit {
-    OwnedFd& socket;
+    kimbly::platform::OwnedFd& socket;
     ~CloseOnExit() { socket.reset(); }
 };
 
@@ -28,9 +28,9 @@ TcpListener TcpListener::bind(const std::string& host, std::uint16_t port) {
     std::optional<pakko::IoError> last_error;
     for (const SocketAddress& address : resolve(host, port, Purpose::Listen)) {
         const std::string context = "Could not listen on " + address.to_string();
-        OwnedFd socket(::socket(address.family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP));
+        kimbly::platform::OwnedFd socket(::socket(address.family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP));
         if (!socket.valid()) {
-            last_error = os_error(errno, context);
+            last_error = kimbly::platform::os_error(errno, context);
             continue;
         }
         // Lets a rerun bind while the previous run's connections sit in
@@ -39,7 +39,7 @@ TcpListener TcpListener::bind(const std::string& host, std::uint16_t port) {
         if (::setsockopt(socket.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
             ::bind(socket.get(), address.get(), address.length) != 0 ||
             ::listen(socket.get(), BACKLOG) != 0) {
-            last_error = os_error(errno, context);
+            last_error = kimbly::platform::os_error(errno, context);
             continue;
         }
         return TcpListener(std::move(socket));
@@ -51,7 +51,7 @@ std::uint16_t TcpListener::local_port() const {
     sockaddr_storage address{};
     socklen_t length = sizeof address;
     if (::getsockname(socket_.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw os_error(errno, "Could not read the listening address");
+        throw kimbly::platform::os_error(errno, "Could not read the listening address");
     }
     if (address.ss_family == AF_INET6) {
         return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
@@ -74,10 +74,10 @@ AcceptResult TcpListener::accept_one(std::optional<std::chrono::duration<double>
         // listener's own mode.
         const int client = ::accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC);
         if (client >= 0) {
-            return TcpStream(OwnedFd(client));
+            return TcpStream(kimbly::platform::OwnedFd(client));
         }
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-            throw os_error(errno, "Could not accept a connection");
+            throw kimbly::platform::os_error(errno, "Could not accept a connection");
         }
         // Sleeps like a fixed pause would, but wakes as soon as a client knocks.
         pollfd waiting{socket_.get(), POLLIN, 0};

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "tarnwick/net/address.hpp"
-#include "tarnwick/net/os_error.hpp"
+#include <kimbly/platform/os_error.hpp>
 
 namespace tarnwick::net {
 
@@ -27,7 +27,7 @@ void set_timeout(int fd, int option, std::optional<std::chrono::milliseconds> ti
         value.tv_usec = static_cast<suseconds_t>((count % 1000) * 1000);
     }
     if (::setsockopt(fd, SOL_SOCKET, option, &value, sizeof value) != 0) {
-        throw os_error(errno, "Could not set the socket time-out");
+        throw kimbly::platform::os_error(errno, "Could not set the socket time-out");
     }
 }
 
@@ -36,13 +36,13 @@ void set_timeout(int fd, int option, std::optional<std::chrono::milliseconds> ti
 TcpStream TcpStream::connect(const std::string& host, std::uint16_t port) {
     std::optional<pakko::IoError> last_error;
     for (const SocketAddress& address : resolve(host, port, Purpose::Connect)) {
-        OwnedFd socket(::socket(address.family(), SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP));
+        kimbly::platform::OwnedFd socket(::socket(address.family(), SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP));
         if (!socket.valid()) {
-            last_error = os_error(errno, "Could not connect to " + address.to_string());
+            last_error = kimbly::platform::os_error(errno, "Could not connect to " + address.to_string());
             continue;
         }
         if (::connect(socket.get(), address.get(), address.length) != 0) {
-            last_error = os_error(errno, "Could not connect to " + address.to_string());
+            last_error = kimbly::platform::os_error(errno, "Could not connect to " + address.to_string());
             continue;
         }
         return TcpStream(std::move(socket));
@@ -66,7 +66,7 @@ std::size_t TcpStream::read_some(std::span<std::byte> out) {
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             throw pakko::IoError(pakko::ErrorKind::TimedOut, "read timed out");
         }
-        throw os_error(errno);
+        throw kimbly::platform::os_error(errno);
     }
 }
 
@@ -96,14 +96,14 @@ void TcpStream::write_all(std::span<const std::byte> bytes) {
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             throw pakko::IoError(pakko::ErrorKind::TimedOut, "write timed out");
         }
-        throw os_error(errno);
+        throw kimbly::platform::os_error(errno);
     }
 }
 
 void TcpStream::set_nodelay(bool enabled) {
     const int value = enabled ? 1 : 0;
     if (::setsockopt(socket_.get(), IPPROTO_TCP, TCP_NODELAY, &value, sizeof value) != 0) {
-        throw os_error(errno, "Could not set no-delay");
+        throw kimbly::platform::os_error(errno, "Could not set no-delay");
     }
 }
 
@@ -118,9 +118,9 @@ void TcpStream::set_write_timeout(std::optional<std::chrono::milliseconds> timeo
 void TcpStream::shutdown_read() const noexcept { ::shutdown(socket_.get(), SHUT_RD); }
 
 TcpStream TcpStream::try_clone() const {
-    OwnedFd copy(::fcntl(socket_.get(), F_DUPFD_CLOEXEC, 0));
+    kimbly::platform::OwnedFd copy(::fcntl(socket_.get(), F_DUPFD_CLOEXEC, 0));
     if (!copy.valid()) {
-        throw os_error(errno, "Could not duplicate the socket");
+        throw kimbly::platform::os_error(errno, "Could not duplicate the socket");
     }
     return TcpStream(std::move(copy));
 }

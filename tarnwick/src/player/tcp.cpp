@@ -77,38 +77,44 @@ Connection accept_client(net::TcpListener listener, const TcpPlayerOptions& opti
         throw pakko::IoError(pakko::ErrorKind::ConnectionReset, "connection reset");
     }
     kimbly::logger::info(LOG_TARGET, "Got connection on port {}", options.port);
-    net::TcpStream stream = std::get<net::TcpStream>(std::move(accepted));
-    if (options.timeout) {
-        const auto millis = timeout_millis(*options.timeout);
-        stream.set_read_timeout(millis);
-        stream.set_write_timeout(millis);
-    }
-    stream.set_nodelay(true);
-    // The stream player hands over every message whole, in one write: a
-    // buffer in between would only copy it once more.
-    auto writer = std::make_unique<net::TcpStream>(stream.try_clone());
-    auto interruption = std::make_shared<net::SocketInterrupt>(stream.try_clone());
-    auto buffered = std::make_unique<net::BufferedReader>(std::move(stream));
-    net::TcpStream& socket = buffered->stream();
+    std::optional<std::chrono::milliseconds> timeout;
+    if (options.timeout) timeout = timeout_millis(*options.timeout);
+    Connection connection = open_connection(std::get<net::TcpStream>(std::move(accepted)), timeout);
     // The token is bounded like an answer: its length comes from the client.
-    BoundedReader reader(std::move(buffered), stream::MAX_REQUEST_BYTES);
+    BoundedReader reader(std::move(connection.reader), stream::MAX_REQUEST_BYTES);
     std::string token;
     try {
         // Without a time-out a silent client would hold the owner's stop for
-        // ever; the stop ends the read instead.
-        std::stop_callback interrupt(stop, [&socket] { socket.shutdown_read(); });
+        // ever; the stop ends the read instead, and leaves writing whole.
+        std::stop_callback interrupt(stop, [&connection] { connection.interrupt->stop_reading(); });
         // Read even when none is configured: the client always sends one.
         token = pakko::read<std::string>(reader);
     } catch (const pakko::IoError&) {
         if (!stop.stop_requested()) throw;
         // Connected but no longer wanted: handed back like a ready player
         // nobody took, which the client hears as Finish.
-        return Connection{reader.release(), std::move(writer), std::move(interruption)};
+        connection.reader = reader.release();
+        return connection;
     }
     if (options.token && token != *options.token) {
         throw pakko::IoError(pakko::ErrorKind::Other, "Token mismatch");
     }
-    return Connection{reader.release(), std::move(writer), std::move(interruption)};
+    connection.reader = reader.release();
+    return connection;
+}
+
+Connection open_connection(net::TcpStream stream, std::optional<std::chrono::milliseconds> timeout) {
+    if (timeout) {
+        stream.set_read_timeout(*timeout);
+        stream.set_write_timeout(*timeout);
+    }
+    stream.set_nodelay(true);
+    // The stream player hands over every message whole, in one write: a
+    // buffer in between would only copy it once more.
+    auto writer = std::make_unique<net::TcpStream>(stream.try_clone());
+    auto interrupt = std::make_shared<net::SocketInterrupt>(stream.try_clone());
+    return Connection{std::make_unique<net::BufferedReader>(std::move(stream)), std::move(writer),
+                      std::move(interrupt), timeout};
 }
 
 void log_dropped(std::uint16_t port) { kimbly::logger::info(LOG_TARGET, "Dropping tcp player on port {}", port); }

@@ -16,4 +16,17 @@ void Parker::unpark() {
     woken_.notify_one();
 }
 
+void Signal::raise() {
+    {
+        std::lock_guard lock(mutex_);
+        up_ = true;
+    }
+    raised_.notify_all();
+}
+
+bool Signal::wait_for(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return raised_.wait_for(lock, limit, [&] { return up_; });
+}
+
 }  // namespace tarnwick::processor::background

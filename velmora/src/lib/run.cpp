@@ -12,7 +12,7 @@
 #include <kimbly/localization.hpp>
 #include <kimbly/logger.hpp>
 #include <kimbly/panic.hpp>
-#include <pakko/file_io.hpp>
+#include <kimbly/platform/file_replacement.hpp>
 #include <pakko/json.hpp>
 #include <tarnwick/lib/byte_source.hpp>
 #include <tarnwick/lib/full_options.hpp>
@@ -49,7 +49,17 @@ void enter_working_directory() {
 }
 
 FullOptions read_config(const std::filesystem::path& path) {
-    auto file = kimbly::expect([&] { return std::make_unique<tarnwick::FileSource>(path); }, "Could not open file");
+    auto file = kimbly::expect(
+        [&] {
+            try {
+                return std::make_unique<tarnwick::FileSource>(path);
+            } catch (const pakko::IoError& error) {
+                // Named as the path looked at: a relative one is taken from the
+                // program's folder, not from where the user started it.
+                throw kimbly::platform::FileError(std::filesystem::absolute(path), error);
+            }
+        },
+        "Could not open file");
     // Reading the bytes belongs to loading: a folder opens but cannot be read.
     return kimbly::expect([&] { return pakko::json::parse<FullOptions>(tarnwick::read_to_end(*file)); },
                           "Could not load config");
@@ -70,10 +80,8 @@ std::optional<GameProcessor> configured_processor(Opt& opt) {
         processor.emplace(new_full(*opt.full_options));
     }
     if (opt.save_replay) {
-        auto writer = kimbly::expect(
-            [&] { return std::make_unique<pakko::FileWriter>(*opt.save_replay, REPLAY_BUFFER_SIZE); },
-            CREATE_REPLAY_FAILED);
-        auto handler = tarnwick::save_replay_tick_handler<Game>(std::move(writer));
+        auto handler = tarnwick::save_replay_tick_handler<Game>(
+            create_replay_file(*opt.save_replay, REPLAY_BUFFER_SIZE), *opt.save_replay);
         handler(nullptr, processor->strategy().game());
         processor->set_tick_handler(std::move(handler));
     }

@@ -133,6 +133,20 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
         {{"holder"}, 1, "Error: Refusing to remove holder: it holds the mount point holder/inner",
          "mkdir -p holder/inner && echo mine > holder/kept && mount -t tmpfs none holder/inner", Home::Test,
          "holder/kept"},
+        // A link is refused however it is spelt: judged as one thing, it
+        // would be removed as another.
+        {{"lk"}, 1,
+         "Error: Refusing to remove lk: it is a symbolic link; name the folder it leads to, or keep its files with "
+         "--client-gen-preserve-files",
+         "mkdir -p linked && echo mine > linked/kept && ln -sfn linked lk", Home::Test, "linked/kept"},
+        {{"lk/"}, 1, "Error: Refusing to remove lk/: it is a symbolic link",
+         "mkdir -p linked && echo mine > linked/kept && ln -sfn linked lk", Home::Test, "linked/kept"},
+        {{"dangling/"}, 1, "Error: Refusing to remove dangling/: it is a symbolic link", "ln -sfn nowhere dangling"},
+        // Another user's link is theirs, wherever it leads.
+        {{"linking"}, 1,
+         "Error: Refusing to remove linking: it holds linking/theirs, owned by another user (uid 65534)",
+         "mkdir -p linking && echo mine > linking/kept && ln -sfn kept linking/theirs && chown -h 65534 linking/theirs",
+         Home::Test, "linking/kept"},
     };
     bool skipped = false;
     for (const auto& c : cases) {
@@ -160,6 +174,19 @@ TEST_F(ClientGenTargets, AWellFormedRunSaysWhatItRemoves) {
     EXPECT_TRUE(contains(outcome.err, "Removing out with the 1 entry below it")) << outcome.err;
     EXPECT_FALSE(fs::exists(path("out/old.txt")));
     EXPECT_TRUE(fs::exists(path("out/main.go")));
+}
+
+TEST_F(ClientGenTargets, LinksInTheTargetAreRemovedNotFollowed) {
+    fs::create_directory_symlink(home_, path("out/to_home"));
+    fs::create_directories(path("out/sub"));
+    fs::create_symlink(path("afile"), path("out/sub/to_file"));
+    const auto outcome = generate({"out/", "--client-gen-language", "Go"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(contains(outcome.err, "Removing out/ with the 4 entries below it")) << outcome.err;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path("out/to_home"))));
+    EXPECT_TRUE(fs::exists(path("out/main.go")));
+    EXPECT_EQ(read_file(home_ / "notes.txt"), "mine");
+    EXPECT_EQ(read_file(path("afile")), "user data");
 }
 
 }  // namespace

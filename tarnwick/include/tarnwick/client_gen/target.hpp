@@ -24,10 +24,12 @@ void check_target(const std::filesystem::path& target);
 void check_removable(const std::filesystem::path& target);
 
 // Removes `target` with everything below it, if it exists, after
-// check_removable, after making sure that it is no mount point and that
+// check_removable, after making sure that it is no symbolic link (judged as
+// one thing, it would be removed as another), no mount point, and that
 // nothing in it, at any depth, is another user's or on another file system
 // (an Error naming the path otherwise), and after logging how much goes.
-// A failure throws pakko::IoError naming the folder.
+// The removal never follows a link and judges each entry again as it
+// removes it. A failure throws pakko::IoError naming the folder.
 void clear_target(const std::filesystem::path& target);
 
 }  // namespace tarnwick::client_gen

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <kimbly/platform/owned_fd.hpp>
 #include <pakko/io.hpp>
 
 namespace tarnwick {
@@ -31,16 +32,13 @@ public:
     // can be stopped, a stop request makes reads throw kimbly::StopRequested,
     // within a poll interval also while one waits on a pipe nobody writes to.
     explicit FileSource(const std::filesystem::path& path, std::stop_token stop = {});
-    ~FileSource() override;
-    FileSource(const FileSource&) = delete;
-    FileSource& operator=(const FileSource&) = delete;
 
     std::size_t read_some(std::span<std::byte> out) override;
 
 private:
     void wait_readable() const;
 
-    int fd_;
+    kimbly::platform::OwnedFd fd_;
     std::stop_token stop_;
 };
 

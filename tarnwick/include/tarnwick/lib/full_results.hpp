@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include <kimbly/file_replacement.hpp>
+#include <kimbly/platform/file_replacement.hpp>
 #include <kimbly/panic.hpp>
 #include <pakko/json.hpp>
 
@@ -25,7 +25,7 @@ inline constexpr std::size_t RESULTS_BUFFER_SIZE = 8192;
 // old results, not leave an empty file behind a successful exit.
 template <class Results>
 void write_results(const std::filesystem::path& path, const FullResults<Results>& results) {
-    auto file = kimbly::expect([&] { return std::make_unique<kimbly::FileReplacement>(path, RESULTS_BUFFER_SIZE); },
+    auto file = kimbly::expect([&] { return std::make_unique<kimbly::platform::FileReplacement>(path, RESULTS_BUFFER_SIZE); },
                                CREATE_RESULTS_FAILED);
     kimbly::expect(
         [&] {

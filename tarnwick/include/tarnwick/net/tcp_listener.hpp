@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "tarnwick/net/owned_fd.hpp"
+#include <kimbly/platform/owned_fd.hpp>
 #include "tarnwick/net/tcp_stream.hpp"
 
 namespace tarnwick::net {
@@ -43,9 +43,9 @@ public:
                             const std::function<bool()>& keep_waiting = {});
 
 private:
-    explicit TcpListener(OwnedFd socket) noexcept : socket_(std::move(socket)) {}
+    explicit TcpListener(kimbly::platform::OwnedFd socket) noexcept : socket_(std::move(socket)) {}
 
-    OwnedFd socket_;
+    kimbly::platform::OwnedFd socket_;
 };
 
 }  // namespace tarnwick::net

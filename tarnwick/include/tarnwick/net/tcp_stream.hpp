@@ -9,14 +9,14 @@
 
 #include <pakko/io.hpp>
 
-#include "tarnwick/net/owned_fd.hpp"
+#include <kimbly/platform/owned_fd.hpp>
 
 namespace tarnwick::net {
 
 class TcpStream final : public pakko::Reader, public pakko::Writer {
 public:
     // Takes over a connected, blocking socket.
-    explicit TcpStream(OwnedFd socket) noexcept : socket_(std::move(socket)) {}
+    explicit TcpStream(kimbly::platform::OwnedFd socket) noexcept : socket_(std::move(socket)) {}
     TcpStream(TcpStream&&) noexcept = default;
     TcpStream& operator=(TcpStream&&) noexcept = default;
 
@@ -50,7 +50,7 @@ public:
     int native_handle() const noexcept { return socket_.get(); }
 
 private:
-    OwnedFd socket_;
+    kimbly::platform::OwnedFd socket_;
 };
 
 }  // namespace tarnwick::net

@@ -3,6 +3,8 @@
 // port is bound at once and a thread of its own waits for the client, hands
 // its token over and delivers the ready player (or the failure) through a
 // one-shot channel.
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -79,13 +81,22 @@ std::optional<std::string> timeout_fault(std::string_view name, double seconds);
 // The first of the options' time-outs that cannot be used, as above.
 std::optional<std::string> timeouts_fault(const TcpPlayerOptions& options);
 
-// The two ends of an accepted, checked connection, and the way to end what
-// waits on it.
+// How long Finish may wait for a client that has stopped reading, unless the
+// configured time-out is shorter: whoever ends the match must not wait on it.
+inline constexpr std::chrono::milliseconds FINISH_WRITE_LIMIT{1000};
+
+// The two ends of a connection, the way to end what waits on it and its
+// read and write time-out (none: no limit).
 struct Connection {
     std::unique_ptr<pakko::Reader> reader;
     std::unique_ptr<pakko::Writer> writer;
     std::shared_ptr<net::SocketInterrupt> interrupt;
+    std::optional<std::chrono::milliseconds> timeout;
 };
+
+// Sets up a connected socket for a player: the time-out, no-delay, and the
+// handles for reading, writing and interrupting. Throws pakko::IoError.
+Connection open_connection(net::TcpStream stream, std::optional<std::chrono::milliseconds> timeout);
 
 // Binds (host, port), logging "Waiting for connection on port {}" on success;
 // a failed bind is returned, not logged.
@@ -115,6 +126,7 @@ public:
 
     TcpPlayer(Connection connection, std::uint16_t port)
         : interrupt_(std::move(connection.interrupt)),
+          finish_limit_(connection.timeout ? std::min(*connection.timeout, FINISH_WRITE_LIMIT) : FINISH_WRITE_LIMIT),
           stream_(std::move(connection.reader), std::move(connection.writer)),
           port_(port) {}
     TcpPlayer(const TcpPlayer&) = delete;
@@ -122,28 +134,44 @@ public:
     // The interrupt's own handle goes first, so that the connection closes
     // with the stream, after its Finish, as if there were none.
     ~TcpPlayer() override {
-        if (interrupt_) interrupt_->release();
+        if (stream_.connected()) interrupt_->limit_writes(finish_limit_);
+        interrupt_->release();
     }
 
     ActionOf<G> get_action(const PlayerViewOf<G>& view, DebugInterfaceOf<G>* debug_interface) override {
-        return stream_.get_action(view, debug_interface);
+        return waiting([&] { return stream_.get_action(view, debug_interface); });
     }
     ActionOf<G> get_action_from_state(const G& state, std::size_t player_index,
                                       DebugInterfaceOf<G>* debug_interface) override {
-        return stream_.get_action_from_state(state, player_index, debug_interface);
+        return waiting([&] { return stream_.get_action_from_state(state, player_index, debug_interface); });
     }
     void debug_update(const PlayerViewOf<G>& view, DebugInterfaceOf<G>& debug_interface) override {
-        stream_.debug_update(view, debug_interface);
+        waiting([&] { stream_.debug_update(view, debug_interface); });
     }
+    // Ends the request in progress, or else the next one as it begins; a
+    // client that owes no answer keeps its connection and hears Finish.
     Interrupt interrupter() override {
-        if (!interrupt_) return nullptr;
         return [interrupt = interrupt_] { interrupt->interrupt(); };
     }
 
     std::uint16_t port() const { return port_; }
 
 private:
+    // A failed request has cost the stream player its handles; the
+    // interrupt's one must not keep the client connected after them.
+    template <class Request>
+    decltype(auto) waiting(const Request& request) {
+        const net::SocketInterrupt::Wait wait(*interrupt_);
+        try {
+            return request();
+        } catch (const PlayerError&) {
+            interrupt_->close();
+            throw;
+        }
+    }
+
     std::shared_ptr<net::SocketInterrupt> interrupt_;
+    std::chrono::milliseconds finish_limit_;
     stream::StreamPlayer<G> stream_;
     std::uint16_t port_;
 };

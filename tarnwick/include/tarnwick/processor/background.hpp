@@ -4,6 +4,7 @@
 // tick budget) and the state it shows, which the players get as a debug
 // update on every pass of the thread's loop.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +42,23 @@ private:
     bool token_ = false;
 };
 
+// Set once, from any thread; waited for with a bound.
+class Signal {
+public:
+    void raise();
+    // True once raised, false when `limit` passed first.
+    bool wait_for(std::chrono::milliseconds limit);
+
+private:
+    std::mutex mutex_;
+    std::condition_variable raised_;
+    bool up_ = false;
+};
+
+// How long a player program that owes an answer when the match is left still
+// has to give it (and then hear Finish like the others) before it is cut off.
+inline constexpr std::chrono::milliseconds ANSWER_GRACE{1000};
+
 // Receives each played tick: the state after it and its events.
 template <Game G>
 using HistoryTickHandler = std::function<void(const G& state, std::vector<EventOf<G>> events)>;
@@ -55,21 +73,22 @@ public:
     BackgroundGameProcessor(GameProcessor<G> processor, HistoryTickHandler<G> push_tick,
                             std::optional<player::DebugHandlersOf<G>> handlers)
         : player_count_(processor.player_count()), shared_(std::make_shared<Shared>()) {
+        std::stop_source stop;
+        interrupters_ = processor.interrupters(stop.get_token());
         auto context = std::make_shared<Context>(
             Context{std::move(processor), std::move(push_tick), std::move(handlers), shared_});
-        thread_ = kimbly::Thread("game processor", [context](const std::stop_token& stop) mutable {
+        thread_ = kimbly::Thread("game processor", stop, [context](const std::stop_token& stop) mutable {
+            const std::shared_ptr<Shared> shared = context->shared;
+            // Raised on every way out, once the players have been told that
+            // the game is over.
+            const RaiseOnExit ended{shared->ended};
             // Owned by the body alone, so that the processor and its players
             // go when the thread ends, whichever way it ends.
             auto owned = std::move(context);
-            Shared& shared = *owned->shared;
-            // A player program that neither answers nor reads would otherwise
-            // hold the stop for as long as it likes.
-            std::stop_callback on_stop(
-                stop, [&shared, interrupters = owned->processor.interrupters(stop)] {
-                    shared.budget.exchange(-1);
-                    shared.parker.unpark();
-                    for (const auto& interrupt : interrupters) interrupt();
-                });
+            std::stop_callback on_stop(stop, [&state = *shared] {
+                state.budget.exchange(-1);
+                state.parker.unpark();
+            });
             run(*owned);
         });
     }
@@ -79,20 +98,25 @@ public:
 
     // Stops the thread as stop() does, but how it ended is left untold: a
     // destructor has nobody to tell and must never stop the program.
-    ~BackgroundGameProcessor() = default;
+    ~BackgroundGameProcessor() { static_cast<void>(stop()); }
 
-    // Stops the thread and waits for it. A tick in progress whose players
-    // have not all answered is left unplayed: their programs are cut off
-    // rather than waited for. True when it had ended by a fatal stop,
-    // which the caller answers, typically by stopping with STOP_FAILED. Later
-    // calls give the same answer.
+    // Stops the thread and waits for it. No player is asked anything more; a
+    // player program that owes an answer has ANSWER_GRACE to give it, and is
+    // cut off after that, rather than waited for, leaving the tick in
+    // progress unplayed. Then every player still connected is told that the
+    // game is over. True when the thread had ended by a fatal stop, which
+    // the caller answers, typically by stopping with STOP_FAILED. Later calls
+    // give the same answer.
     [[nodiscard]] bool stop() {
         request_stop();
+        if (!shared_->ended.wait_for(ANSWER_GRACE)) {
+            for (const auto& interrupt : interrupters_) interrupt();
+        }
         return thread_.join();
     }
 
     // Asks the thread to stop as stop() does without waiting for it; stop()
-    // then waits.
+    // then waits, and cuts off whoever keeps it waiting.
     void request_stop() noexcept { thread_.request_stop(); }
 
     std::size_t player_count() const { return player_count_; }
@@ -122,6 +146,12 @@ private:
         // Counts of the calls of proceed, and of those the thread has done.
         std::atomic<std::uint64_t> asked{0};
         std::atomic<std::uint64_t> answered{0};
+        Signal ended;
+    };
+
+    struct RaiseOnExit {
+        Signal& signal;
+        ~RaiseOnExit() { signal.raise(); }
     };
 
     struct Context {
@@ -163,6 +193,9 @@ private:
 
     std::size_t player_count_;
     std::shared_ptr<Shared> shared_;
+    // Called from the stopping thread; each is safe however far the
+    // thread has got.
+    std::vector<player::Interrupt> interrupters_;
     kimbly::Thread thread_;
 };
 

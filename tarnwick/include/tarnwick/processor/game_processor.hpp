@@ -105,12 +105,13 @@ public:
         const G& state = shown ? *shown : strategy_->game();
         for (std::size_t index = 0; index < players_.size(); ++index) {
             if (!players_[index]) continue;
+            end_if_stopped();
             try {
                 PlayerViewOf<G> view = GameTraits<G>::player_view(state, index);
                 player::DebugInterfaceOf<G> debug_interface(index, handlers, true);
                 players_[index]->debug_update(view, debug_interface);
             } catch (const player::PlayerError& error) {
-                end_if_interrupted();
+                end_if_stopped();
                 players_[index].reset();
                 note_failure(index, error);
             }
@@ -119,9 +120,10 @@ public:
 
     // What ends each live player's waiting request from another thread, for
     // a driver that must be able to stop the match whatever the players'
-    // programs do. Once `stop` is requested, a request that fails is taken
-    // for the driver's doing: the tick or debug update in progress ends with
-    // kimbly::StopRequested, unplayed, and nobody is removed or commented.
+    // programs do. Once `stop` is requested no player is asked anything
+    // more, and a request that fails is taken for the driver's doing: the
+    // tick or debug update in progress ends with kimbly::StopRequested,
+    // unplayed, and nobody is removed or commented.
     std::vector<player::Interrupt> interrupters(std::stop_token stop) {
         stop_ = std::move(stop);
         std::vector<player::Interrupt> found;
@@ -161,6 +163,7 @@ private:
         ActionMap<G> actions;
         for (std::size_t index = 0; index < players_.size(); ++index) {
             if (!players_[index]) continue;
+            end_if_stopped();
             try {
                 if (handlers) {
                     player::DebugInterfaceOf<G> debug_interface(index, *handlers, false);
@@ -169,7 +172,7 @@ private:
                     actions.emplace(index, players_[index]->get_action_from_state(state, index, nullptr));
                 }
             } catch (const player::PlayerError& error) {
-                end_if_interrupted();
+                end_if_stopped();
                 note_failure(index, error);
             }
         }
@@ -179,7 +182,7 @@ private:
     explicit GameProcessor(PlayerSlots<G> players)
         : players_(std::move(players)), comments_(players_.size()) {}
 
-    void end_if_interrupted() const {
+    void end_if_stopped() const {
         if (stop_.stop_requested()) throw kimbly::StopRequested{};
     }
 

@@ -179,7 +179,9 @@ TEST_F(WindowProcess, AGameLogThatFailsMidMatchEndsTheProgramAsAFailure) {
 
     run_and_close({"--config", config_path, "--save-replay", path("live.log").string()}, "window_log_failed.png", 4s,
                   60s, kimbly::PANIC_EXIT_STATUS, limit);
-    EXPECT_TRUE(contains(outcome_.err, "Failed to write replay: File too large (os error 27)")) << outcome_.err;
+    EXPECT_TRUE(contains(outcome_.err,
+                         "Failed to write replay: \"" + path("live.log").string() + "\": File too large (os error 27)"))
+        << outcome_.err;
     EXPECT_TRUE(contains(outcome_.err, "Failed to stop game processor thread")) << outcome_.err;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What a person does with the program's window, done through the X server
-// the test runs under: find it by its title, look at it, close it.
+// the test runs under: find it by its title, look at it, press a key,
+// close it.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -62,6 +63,22 @@ public:
         }
         XDestroyImage(image);
         return pixels;
+    }
+
+    // A press and release of the key `keysym` (XK_Escape, ...), as the
+    // window gets them with the focus.
+    void press(::Window window, KeySym keysym) {
+        for (const int type : {KeyPress, KeyRelease}) {
+            XEvent event{};
+            event.xkey.type = type;
+            event.xkey.display = display_;
+            event.xkey.window = window;
+            event.xkey.root = DefaultRootWindow(display_);
+            event.xkey.keycode = XKeysymToKeycode(display_, keysym);
+            event.xkey.same_screen = True;
+            XSendEvent(display_, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+        }
+        XFlush(display_);
     }
 
     // As the window manager's close button asks.

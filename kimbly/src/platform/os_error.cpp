@@ -1,10 +1,10 @@
-#include "tarnwick/net/os_error.hpp"
+#include "kimbly/platform/os_error.hpp"
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 
-namespace tarnwick::net {
+namespace kimbly::platform {
 
 pakko::ErrorKind error_kind_of(int errnum) noexcept {
     switch (errnum) {
@@ -41,4 +41,4 @@ pakko::IoError os_error(int errnum, std::string_view context) {
     return pakko::IoError(error_kind_of(errnum), message);
 }
 
-}  // namespace tarnwick::net
+}  // namespace kimbly::platform

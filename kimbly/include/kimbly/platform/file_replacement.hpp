@@ -1,8 +1,9 @@
 #pragma once
 // Writing a file whole or not at all. The content goes into a temporary file
 // beside the file it replaces, which is synced to disk and only then renamed
-// over it: a full disk, a failing writer or a crash mid-write leave the old
-// file as it was. Every save of the program goes through here.
+// over it, and the folder is synced after the rename: a full disk, a full
+// file-size limit, a failing writer, a crash mid-write or a power cut leave
+// the old file as it was. Every save of the program goes through here.
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -10,7 +11,7 @@
 
 #include "pakko/io.hpp"
 
-namespace kimbly {
+namespace kimbly::platform {
 
 // A failure of the file itself, as opposed to one of the content written
 // into it; `what()` is the quoted path, ": " and the cause.
@@ -30,12 +31,17 @@ class FileReplacement {
 public:
     // Opens a temporary file of its own beside the file `path` names (through
     // any symbolic links, which stay links), so that several writers of one
-    // file, in this process or others, never share one. Where no temporary
-    // file can be made (a missing folder, or one closed to the user) the
-    // save fails naming that folder: a file is never rewritten in place.
-    // A device, a pipe or one of the program's own descriptors (/dev/stdout)
-    // holds nothing to lose and is written directly, never replaced. Throws
-    // FileError.
+    // file, in this process or others, never share one; the new file keeps
+    // the old one's permissions, and its owner and group where the user may
+    // give them (as the superuser). Where no temporary file can be made (a
+    // missing folder, or one closed to the user) the save fails naming that
+    // folder: a file is never rewritten in place. A folder is no file to
+    // save, and a link that another user owns in a sticky folder anybody may
+    // write (such as /tmp) is not followed, as the system itself would not.
+    // One of the program's own descriptors (/dev/stdout, /dev/fd/N) is
+    // written through the descriptor, whatever it is open on; a device or a
+    // pipe is written by its name; neither holds anything to lose, and
+    // neither is replaced. Throws FileError.
     explicit FileReplacement(const std::filesystem::path& path, std::size_t buffer_size = 8192);
     // Without a commit the temporary file is removed: the old file stays.
     ~FileReplacement();
@@ -51,7 +57,9 @@ public:
     pakko::Writer& writer();
 
     // Writes the buffer out, syncs the file to disk and puts it in place of
-    // the old one. Throws FileError; the old file is then untouched.
+    // the old one, then syncs the folder. Throws FileError; the old file is
+    // then untouched, unless the folder's sync failed: the new file is in
+    // place, but may not outlast a power cut.
     void commit();
 
 private:
@@ -63,4 +71,4 @@ private:
     bool committed_ = false;
 };
 
-}  // namespace kimbly
+}  // namespace kimbly::platform

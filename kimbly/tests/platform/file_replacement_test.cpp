@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -14,7 +16,9 @@
 
 #include <fmt/format.h>
 
-#include "kimbly/file_replacement.hpp"
+#include "kimbly/platform/file_replacement.hpp"
+#include "kimbly/platform/signals.hpp"
+#include "kimbly/platform/start_up.hpp"
 #include "test_support/files.hpp"
 #include "test_support/log_capture.hpp"
 #include "test_support/private_disk.hpp"
@@ -23,12 +27,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using kimbly::FileError;
-using kimbly::FileReplacement;
+using kimbly::platform::FileError;
+using kimbly::platform::FileReplacement;
 using test_support::read_file;
 
 void put_text(pakko::Writer& writer, std::string_view text) {
     writer.write_all(std::as_bytes(std::span(text.data(), text.size())));
+}
+
+// The text of the FileError that `step` throws; empty when it throws none.
+std::string thrown_by(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const FileError& error) {
+        return error.what();
+    }
+    return "";
 }
 
 // Writes `text` through a replacement of `path` and commits it.
@@ -121,7 +135,10 @@ TEST_F(FileReplacementTest, AFailedSaveLeavesTheOldFileWhole) {
         if (c.disk != Disk::SizeLimit && not_root) continue;
         const auto save_on_a_full_disk = [&] {
             if (c.disk == Disk::SizeLimit) {
-                std::signal(SIGXFSZ, SIG_IGN);
+                // As the program starts: past the limit a write fails with
+                // EFBIG instead of SIGXFSZ killing the program mid-save.
+                std::signal(SIGXFSZ, SIG_DFL);
+                kimbly::platform::set_up_signals();
                 const rlimit limit{2000, 2000};
                 ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
             } else {
@@ -221,6 +238,145 @@ TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
     EXPECT_EQ(std::string(got), "{}");
     EXPECT_TRUE(fs::is_fifo(pipe));
     fs::remove(pipe);
+
+    // A descriptor that is closed, or open only for reading, takes no save.
+    const int reading = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reading, 0);
+    for (const int fd : {reading, 1000}) {
+        const std::string named = fmt::format("/dev/fd/{}", fd);
+        SCOPED_TRACE(named);
+        const std::string refused = "\"" + named + "\": Bad file descriptor (os error 9)";
+        EXPECT_EQ(thrown_by([&] { FileReplacement::check(named); }), refused);
+        EXPECT_EQ(thrown_by([&] { replace(named, "{}"); }), refused);
+    }
+    ::close(reading);
+
+    // Standard output a socket, as under a service manager: it has no name
+    // to open it by.
+    const auto to_a_socket = [&] {
+        int ends[2] = {-1, -1};
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+        ASSERT_EQ(::dup2(ends[0], STDOUT_FILENO), STDOUT_FILENO);
+        EXPECT_NO_THROW(FileReplacement::check("/dev/stdout"));
+        EXPECT_NO_THROW(replace("/dev/stdout", "{}"));
+        char got[8] = {};
+        EXPECT_EQ(::recv(ends[1], got, sizeof got, MSG_DONTWAIT), 2);
+        EXPECT_EQ(std::string(got), "{}");
+    };
+    IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, to_a_socket);
+    // Standard output closed when the program starts: the game log opened
+    // next must not take its number, or the results would go into the log.
+    const auto closed_at_the_start = [&] {
+        ::close(STDOUT_FILENO);
+        kimbly::platform::set_up_process();
+        const int log = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        EXPECT_NE(log, STDOUT_FILENO);
+        EXPECT_NO_THROW(replace("/dev/stdout", "{}"));
+        EXPECT_EQ(read_file(path_), "");
+    };
+    IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, closed_at_the_start);
+    EXPECT_EQ(files(), std::vector<std::string>{"game.log"});
+}
+
+// What cannot be saved fails the check before a match as it would fail the
+// save after it, naming the path given, and changes nothing.
+TEST_F(FileReplacementTest, TheCheckJudgesATargetAsTheSaveTreatsIt) {
+    const auto quoted = [](const fs::path& path) { return fmt::format("{:?}", path.string()); };
+    const fs::path folder = dir_ / "folder";
+    fs::create_directory(folder);
+    fs::create_directory_symlink(folder, dir_ / "to-folder");
+    const fs::path long_name = dir_ / std::string(250, 'r');
+    const fs::path too_long = dir_ / std::string(256, 'r');
+    // A sticky folder anybody may write, such as /tmp, with links to a
+    // private file of the saver's elsewhere and to a file of the saver's.
+    const fs::path shared = dir_ / "shared";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    const fs::path secret = dir_ / "secret";
+    std::ofstream(secret) << "private";
+    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(secret, shared / "planted");
+    fs::create_symlink(dir_ / "mine.json", shared / "own");
+    const auto not_root = test_support::why_not_root();
+    if (!not_root) {
+        ASSERT_EQ(::lchown((shared / "planted").c_str(), test_support::NOBODY, test_support::NOBODY), 0);
+    }
+    struct Case {
+        const char* name;
+        fs::path path;
+        std::string error;   // none when it saves
+        fs::path written{};  // where the bytes go when it saves
+        bool needs_root = false;
+    };
+    const std::string planted = quoted(shared / "planted");
+    const std::vector<Case> cases = {
+        {"a folder", folder, quoted(folder) + ": Is a directory (os error 21)"},
+        {"a folder named with a slash", folder.string() + "/",
+         quoted(folder.string() + "/") + ": Is a directory (os error 21)"},
+        {"a link to a folder", dir_ / "to-folder", quoted(dir_ / "to-folder") + ": Is a directory (os error 21)"},
+        {"a name near the limit", long_name, "", long_name},
+        {"a name past the limit", too_long, quoted(too_long) + ": File name too long (os error 36)"},
+        {"another user's link in a shared folder", shared / "planted",
+         planted + ": " + planted + " is a link owned by another user in a shared folder, which is not followed",
+         {}, true},
+        {"the saver's own link in a shared folder", shared / "own", "", dir_ / "mine.json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needs_root && not_root) continue;
+        EXPECT_EQ(thrown_by([&] { FileReplacement::check(c.path); }), c.error);
+        EXPECT_EQ(thrown_by([&] { replace(c.path, "{}"); }), c.error);
+        if (!c.written.empty()) {
+            EXPECT_EQ(read_file(c.written), "{}");
+        }
+    }
+    EXPECT_EQ(read_file(secret), "private");
+    EXPECT_TRUE(fs::is_symlink(shared / "planted"));
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(temporary_files(), std::vector<std::string>{});
+    if (not_root) GTEST_SKIP() << *not_root;
+}
+
+// A replacement is a new file: it takes the old one's permissions and, as
+// the superuser, its owner and group, so that another user's private file
+// stays theirs and readable to them.
+TEST_F(FileReplacementTest, TheNewFileKeepsTheOldOnesModeAndOwner) {
+    std::ofstream(path_) << "old";
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+    const auto not_root = test_support::why_not_root();
+    if (!not_root) {
+        ASSERT_EQ(::chown(path_.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(path_.c_str(), &before), 0);
+    replace(path_, "new");
+    struct stat after {};
+    ASSERT_EQ(::stat(path_.c_str(), &after), 0);
+    EXPECT_EQ(read_file(path_), "new");
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced, not rewritten";
+    EXPECT_EQ(after.st_mode & 07777, 0600u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    if (not_root) GTEST_SKIP() << *not_root << "; the owner stayed the user";
+}
+
+// After the rename the folder is synced. A folder the user may write but
+// not read cannot be opened for that; the save is as sound as the user can
+// make it, and succeeds.
+TEST_F(FileReplacementTest, AFolderThatCannotBeReadStillTakesTheSave) {
+    std::ofstream(path_) << "old";
+    const auto save_unreadable = [&] {
+        if (!test_support::why_not_root()) {
+            ASSERT_EQ(::chown(dir_.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
+            ASSERT_EQ(::chown(path_.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
+            test_support::become_nobody();
+        }
+        fs::permissions(dir_, fs::perms::owner_write | fs::perms::owner_exec);
+        EXPECT_EQ(thrown_by([&] { replace(path_, "new"); }), "");
+        EXPECT_EQ(read_file(path_), "new");
+    };
+    IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, save_unreadable);
+    fs::permissions(dir_, fs::perms::owner_all);
     EXPECT_EQ(files(), std::vector<std::string>{"game.log"});
 }
 

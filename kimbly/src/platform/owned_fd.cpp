@@ -1,8 +1,8 @@
-#include "tarnwick/net/owned_fd.hpp"
+#include "kimbly/platform/owned_fd.hpp"
 
 #include <unistd.h>
 
-namespace tarnwick::net {
+namespace kimbly::platform {
 
 void OwnedFd::reset() noexcept {
     if (fd_ >= 0) {
@@ -13,4 +13,4 @@ void OwnedFd::reset() noexcept {
     }
 }
 
-}  // namespace tarnwick::net
+}  // namespace kimbly::platform

@@ -2,7 +2,7 @@
 // Sole owner of a file descriptor: closes it exactly once, moves but never copies.
 #include <utility>
 
-namespace tarnwick::net {
+namespace kimbly::platform {
 
 class OwnedFd {
 public:
@@ -24,9 +24,12 @@ public:
     bool valid() const noexcept { return fd_ >= 0; }
     // Closes the descriptor now; the owner is empty afterwards.
     void reset() noexcept;
+    // Hands the descriptor over to a caller that closes it itself (and
+    // wants to know whether that failed); the owner is empty afterwards.
+    [[nodiscard]] int release() noexcept { return std::exchange(fd_, -1); }
 
 private:
     int fd_ = -1;
 };
 
-}  // namespace tarnwick::net
+}  // namespace kimbly::platform

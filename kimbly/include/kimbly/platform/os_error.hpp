@@ -4,11 +4,11 @@
 
 #include <pakko/io.hpp>
 
-namespace tarnwick::net {
+namespace kimbly::platform {
 
 pakko::ErrorKind error_kind_of(int errnum) noexcept;
 
 // "<context>: <system text> (os error N)", or without the context when empty.
 pakko::IoError os_error(int errnum, std::string_view context = {});
 
-}  // namespace tarnwick::net
+}  // namespace kimbly::platform
