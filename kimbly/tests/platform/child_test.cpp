@@ -58,7 +58,10 @@ std::string signals_listed(const std::string& status, const std::string& field) 
     std::string listed = field;
     for (int signal = 1; signal <= 64; ++signal) {
         if ((bits >> (signal - 1) & 1) != 0 && sigismember(&nameable, signal) == 1) {
-            listed += " " + std::to_string(signal);
+            // Two appends: optimised, GCC 12 takes `" " + text` for an
+            // overlapping copy (-Wrestrict).
+            listed += ' ';
+            listed += std::to_string(signal);
         }
     }
     return listed;
