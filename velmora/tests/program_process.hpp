@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,6 +20,7 @@
 
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 #include <kimbly/platform/child.hpp>
@@ -51,8 +53,10 @@ class Process {
 public:
     // `file_size_limit`: no file the program writes may grow past it, as on a
     // disk that fills up; a write beyond it fails, and never kills the program.
+    // `launcher`: a command that runs the program by replacing itself with it
+    // (such as unshare), so that the process is the program's all the same.
     Process(const fs::path& dir, std::vector<std::string> args, std::vector<std::string> extra_env = {},
-            std::optional<rlim_t> file_size_limit = std::nullopt)
+            std::optional<rlim_t> file_size_limit = std::nullopt, std::vector<std::string> launcher = {})
         : out_(dir / "stdout.txt"), err_(dir / "stderr.txt") {
         std::vector<std::string> env;
         for (char** entry = environ; *entry; ++entry) {
@@ -68,7 +72,11 @@ public:
         }
         env.emplace_back("NO_COLOR=1");
         for (auto& e : extra_env) env.push_back(std::move(e));
-        const kimbly::platform::Command command{EXE.string(), std::move(args), dir, std::move(env)};
+        args.insert(args.begin(), EXE.string());
+        args.insert(args.begin(), launcher.begin(), launcher.end());
+        std::string program = std::move(args.front());
+        args.erase(args.begin());
+        const kimbly::platform::Command command{std::move(program), std::move(args), dir, std::move(env)};
         try {
             child_ = std::make_unique<kimbly::platform::Child>(command,
                                                                kimbly::platform::Child::OutputFiles{out_, err_});
@@ -124,6 +132,17 @@ private:
     fs::path out_, err_;
     std::unique_ptr<kimbly::platform::Child> child_;
 };
+
+// A launcher that gives the program a network of its own, where every port
+// is free whatever else runs on the machine: as root, or as a user who may
+// make a namespace of users. Elsewhere none, and the program shares the
+// machine's network.
+inline std::vector<std::string> own_network() {
+    if (::geteuid() == 0) return {"unshare", "--net"};
+    static const bool user_namespaces = std::system("unshare --map-root-user --net true >/dev/null 2>&1") == 0;
+    if (user_namespaces) return {"unshare", "--map-root-user", "--net"};
+    return {};
+}
 
 class ProgramTest : public ::testing::Test {
 protected:

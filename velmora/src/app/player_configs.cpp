@@ -10,12 +10,12 @@
 
 namespace velmora {
 
-PlayerTypes player_types(std::shared_ptr<vindle::Vindle> vindle, vindle::ui::ThemeHandle theme) {
+PlayerTypes player_types(std::shared_ptr<vindle::Vindle> vindle, vindle::ui::ThemeHandle theme, std::uint16_t tcp_port) {
     using namespace tarnwick::app::config_screen::player;
     using Maker = std::function<PlayerConfigBox<Game>()>;
     return std::make_shared<const std::vector<Maker>>(std::vector<Maker>{
         [vindle, theme] { return std::make_unique<keyboard_player::Config>(vindle, theme); },
-        [theme] { return std::make_unique<tcp::TcpPlayerConfig<Game>>(theme); },
+        [theme, tcp_port] { return std::make_unique<tcp::TcpPlayerConfig<Game>>(theme, tcp_port); },
         [vindle, theme] { return std::make_unique<quickstart_player::config::Config>(vindle, theme); },
         [theme] { return std::make_unique<EmptyPlayerConfig<Game>>(theme); },
     });

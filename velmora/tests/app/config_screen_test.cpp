@@ -16,14 +16,17 @@ namespace {
 using namespace velmora;
 using tarnwick::app::config_screen::ConfigButton;
 using velmora::testing::click;
+using velmora::testing::free_port;
 
 using test_support::read_file;
 
 class ConfigScreenTest : public velmora::testing::ScreenTest {
 protected:
     velmora::testing::ScreenDoubles doubles;
+    // Its TCP row listens from the first frame; on a free port, nothing else
+    // on the machine can change what a test sees.
     std::unique_ptr<ConfigScreen> screen =
-        new_config_screen(engine.vindle, theme, doubles.renderer(), doubles.preferences());
+        new_config_screen(engine.vindle, theme, doubles.renderer(), doubles.preferences(), free_port());
 
     // Clicks and lets the screen build its tree once, as a frame would.
     void press(ConfigButton which) {
@@ -66,7 +69,10 @@ protected:
     }
 };
 
+// The screen as the window opens it, on the default port, which need not be
+// free for the configuration to be saved.
 TEST_F(ConfigScreenTest, TheInitialSaveConfigWritesKeyboardAndTcpOnTheFirstPreset) {
+    screen = new_config_screen(engine.vindle, theme, doubles.renderer(), doubles.preferences());
     const auto path = doubles.folder.path / "config.json";
     doubles.dialogs->answers.push_back(path);
     press(ConfigButton::SaveConfig);

@@ -35,9 +35,11 @@ TEST_F(ClientGenChildren, WhateverEndsTheProgramEndsTheToolWithWhatItStarted) {
         for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
             SCOPED_TRACE(c.mode + " " + std::to_string(signal));
             fs::remove(path("job.pid"));
+            // The run mode's test game listens on its fixed port, which
+            // another program may hold; in a network of its own it is free.
             Process program(dir_,
                             {"--client-gen", "out", "--client-gen-language", c.language, "--client-gen-test-mode", c.mode},
-                            {search});
+                            {search}, std::nullopt, own_network());
             const pid_t job = test_support::pid_written_to(path("job.pid"));
             ASSERT_GT(job, 0);
             ::kill(program.pid(), signal);

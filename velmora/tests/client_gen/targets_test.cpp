@@ -40,7 +40,10 @@ protected:
     }
 
     // Runs the program as root after the shell commands `set_up`, in a mount
-    // namespace of its own, so that nothing they mount outlives the run.
+    // namespace of its own, so that nothing they mount outlives the run. The
+    // program starts from a descriptor opened before they mount anything: a
+    // case that mounts over the folder holding the build (the home folder,
+    // for a clone there) must not hide it.
     Outcome generate_as_root(const std::string& set_up, Home home, const std::vector<std::string>& args) {
         const std::string home_setting = home == Home::Unset   ? "-u HOME NO_COLOR=1"
                                          : home == Home::Empty ? "NO_COLOR=1 HOME="
@@ -48,8 +51,8 @@ protected:
         namespace cg = tarnwick::client_gen;
         cg::Command command{"unshare",
                             {"--mount", "--propagation", "private", "sh", "-c",
-                             set_up + " && exec env -u VELMORA_DEV_SOURCE_DIR " + home_setting +
-                                 " \"$0\" --client-gen \"$@\"",
+                             "exec 3<\"$0\" && " + set_up + " && exec env -u VELMORA_DEV_SOURCE_DIR " + home_setting +
+                                 " /proc/self/fd/3 --client-gen \"$@\"",
                              EXE.string()},
                             dir_};
         command.args.insert(command.args.end(), args.begin(), args.end());

@@ -1,17 +1,23 @@
 #pragma once
 // Scripted player programs for the tests of the client test game. Each test
-// has a port of its own, so that the suites may run in parallel.
+// takes a free port, so that the suites may run in parallel and beside
+// whatever else listens on the machine.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include <pakko/io.hpp>
+#include <tarnwick/net/tcp_listener.hpp>
 
 #include "velmora/client_gen/run.hpp"
 
 namespace test_game {
 
 namespace cg = tarnwick::client_gen;
+
+// A port nobody listens on right now.
+inline std::uint16_t free_port() { return tarnwick::net::TcpListener::bind("127.0.0.1", 0).local_port(); }
 
 inline cg::TestGameOptions options_on(std::uint16_t port) {
     cg::TestGameOptions options = cg::test_game_options(std::nullopt);

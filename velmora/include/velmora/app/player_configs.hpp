@@ -1,11 +1,13 @@
 #pragma once
 // The game's player kinds on the configuration screen, and the list of
 // every kind in the order a row's kind button steps through them.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include <tarnwick/app/config_screen/player.hpp>
+#include <tarnwick/app/config_screen/tcp_player_config.hpp>
 #include <vindle/context.hpp>
 #include <vindle/ui/theme.hpp>
 
@@ -18,8 +20,9 @@ using PlayerConfig = tarnwick::app::config_screen::player::PlayerConfig<Game>;
 using PlayerTypes = tarnwick::app::config_screen::player::PlayerTypes<Game>;
 using PlayerBox = tarnwick::app::config_screen::player::PlayerBox<Game>;
 
-// Keyboard, TCP, quick start, empty.
-PlayerTypes player_types(std::shared_ptr<vindle::Vindle> vindle, vindle::ui::ThemeHandle theme);
+// Keyboard, TCP (starting on `tcp_port`), quick start, empty.
+PlayerTypes player_types(std::shared_ptr<vindle::Vindle> vindle, vindle::ui::ThemeHandle theme,
+                         std::uint16_t tcp_port = tarnwick::app::config_screen::player::tcp::DEFAULT_PORT);
 
 }  // namespace velmora
 

@@ -11,6 +11,7 @@
 #include <vindle/testing/context_gl_test.hpp>
 
 #include "../screen_doubles.hpp"
+#include "../screen_fixture.hpp"
 #include "screen_pixels.hpp"
 #include "velmora/app/player_configs.hpp"
 
@@ -18,6 +19,7 @@ namespace {
 
 using namespace velmora;
 using tarnwick::app::config_screen::ConfigButton;
+using velmora::testing::free_port;
 
 class ConfigScreenGl : public vindle::testing::ContextGlTest {
 protected:
@@ -37,7 +39,9 @@ protected:
 TEST_F(ConfigScreenGl, ARefusalShowsInItsOwnPlaceAndMovesNothing) {
     velmora::testing::ScreenDoubles doubles;
     auto theme = vindle::ui::Theme::default_of(*engine);
-    auto screen = new_config_screen(engine, theme, doubles.renderer(), doubles.preferences());
+    // The TCP row's status line shows whether it could listen: on a port of
+    // its own, it says the same in both pictures.
+    auto screen = new_config_screen(engine, theme, doubles.renderer(), doubles.preferences(), free_port());
     const auto before = look(*screen);
 
     doubles.dialogs->answers.push_back(doubles.folder.path / "missing.log");

@@ -27,11 +27,13 @@ void expect_ending_logged(const std::string& ending) {
 }
 
 TEST(TestGame, TwoGamesFollowEachOtherOnOnePort) {
-    for (int game = 0; game < 2; ++game) EXPECT_EQ(play(client("good", 31102), options_on(31102)).first, "");
+    const auto port = free_port();
+    for (int game = 0; game < 2; ++game) EXPECT_EQ(play(client("good", port), options_on(port)).first, "");
 }
 
 TEST(TestGame, FailuresOfTheClientEndTheGame) {
-    auto short_wait = options_on(31103);
+    const auto port = free_port();
+    auto short_wait = options_on(port);
     short_wait.finish_wait = std::chrono::seconds(1);
     struct Case {
         std::string name;
@@ -43,12 +45,12 @@ TEST(TestGame, FailuresOfTheClientEndTheGame) {
     const std::string not_started = "Running client failed: Failed to start `no-such-client-program`: No such file "
                                     "or directory (os error 2). Is `no-such-client-program` installed and on PATH?";
     const Case cases[] = {
-        {"wrong token", client("good", 31103, "WRONG"), "Token mismatch", pakko::ErrorKind::Other, ""},
-        {"wrong token, then silence", client("silent", 31103, "WRONG"), "Token mismatch", pakko::ErrorKind::Other,
+        {"wrong token", client("good", port, "WRONG"), "Token mismatch", pakko::ErrorKind::Other, ""},
+        {"wrong token, then silence", client("silent", port, "WRONG"), "Token mismatch", pakko::ErrorKind::Other,
          "the test game could not take its connection: Token mismatch"},
-        {"exits with 1", client("fail", 31103), "Running client failed: Process exited with exit code: 1",
+        {"exits with 1", client("fail", port), "Running client failed: Process exited with exit code: 1",
          std::nullopt, ""},
-        {"never ends", client("linger", 31103), "Running client failed: it did not end within 1 s after the game",
+        {"never ends", client("linger", port), "Running client failed: it did not end within 1 s after the game",
          std::nullopt, "it did not end within 1 s after the game"},
         // The client's own failure ends the wait for its connection, which
         // would otherwise end on its time-out with a reset connection.
@@ -74,7 +76,7 @@ TEST(TestGame, FailuresOfTheClientEndTheGame) {
 // A client that never connects is ended when the wait for it runs out, with
 // the job it started.
 TEST(TestGame, AClientThatNeverConnectsEndsWithItsJob) {
-    auto short_accept = options_on(31104);
+    auto short_accept = options_on(free_port());
     short_accept.tcp.accept_timeout = 1.0;
     const auto pid_file = std::filesystem::temp_directory_path() / ("velmora_client_job_" + std::to_string(::getpid()));
     std::filesystem::remove(pid_file);

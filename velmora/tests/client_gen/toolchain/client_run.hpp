@@ -3,13 +3,20 @@
 // program itself, as a user would run it, and reads what it logged.
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <pakko/io.hpp>
+#include <tarnwick/client_gen/harness.hpp>
 #include <tarnwick/client_gen/process.hpp>
+#include <tarnwick/net/tcp_listener.hpp>
 
 #include "client_gen/test_files.hpp"
 #include "process.hpp"
@@ -24,6 +31,33 @@ inline bool run_program(const std::vector<std::string>& args, const std::filesys
 }
 
 using velmora::client_gen::testing::on_path;
+
+// Listens on one of the fixed ports that clients and the test game use.
+// Suites of other builds on the machine hold them for moments, so a busy
+// port is waited for; one that stays busy is another program's.
+inline std::optional<tarnwick::net::TcpListener> listen_on_fixed_port(std::uint16_t port) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        try {
+            return tarnwick::net::TcpListener::bind("127.0.0.1", port);
+        } catch (const pakko::IoError&) {
+            if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+inline std::string taken_by_another_program(std::uint16_t port) {
+    return "port " + std::to_string(port) + " is taken by another program";
+}
+
+// Why the program cannot play the test game here: its port is another
+// program's. Checked first, so that the test says so instead of failing on
+// what follows from it.
+inline std::optional<std::string> test_game_port_taken() {
+    if (listen_on_fixed_port(tarnwick::client_gen::TEST_PORT)) return std::nullopt;
+    return taken_by_another_program(tarnwick::client_gen::TEST_PORT);
+}
 
 // A fresh work folder for one test of `language`.
 inline std::filesystem::path work_dir(const std::string& language) {

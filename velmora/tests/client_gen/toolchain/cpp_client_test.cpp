@@ -21,6 +21,7 @@ using test_files::read_file;
 using client_run::run_program;
 
 TEST(CppClient, BuildsWithCMakeAndPlaysTheTestGameToSuccess) {
+    if (const auto taken = client_run::test_game_port_taken()) GTEST_SKIP() << *taken;
     const fs::path dir = client_run::work_dir("cpp");
     client_run::expect_success(dir, "Cpp", "()");
     // The local build takes C++17; the image's compile script takes C++20.

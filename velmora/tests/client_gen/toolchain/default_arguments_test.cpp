@@ -17,7 +17,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -49,7 +48,6 @@ constexpr std::int32_t MAX_TOKEN_BYTES = 1024;
 constexpr std::chrono::seconds CONNECT_WAIT{60};
 constexpr std::chrono::seconds READ_WAIT{30};
 constexpr std::chrono::seconds EXIT_WAIT{30};
-constexpr std::chrono::seconds PORT_WAIT{60};
 
 // How a package is made ready and started here.
 struct RunHere {
@@ -133,21 +131,6 @@ cg::Command logged(const cg::Command& command, const fs::path& log) {
     return result;
 }
 
-// The TCP rows of the window's configuration screen listen on this port too,
-// in tests of other suites and of other builds on the machine; they hold it
-// for moments, so a busy port is waited for.
-net::TcpListener listen_on_default_port() {
-    const auto deadline = std::chrono::steady_clock::now() + PORT_WAIT;
-    for (;;) {
-        try {
-            return net::TcpListener::bind(DEFAULT_HOST, DEFAULT_PORT);
-        } catch (const pakko::IoError&) {
-            if (std::chrono::steady_clock::now() >= deadline) throw;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-}
-
 // Takes the one connection the client makes, reads its token, tells it to
 // finish and returns the token; a client that sends anything after it fails.
 // Nothing is returned when the failure is already reported.
@@ -184,6 +167,10 @@ TEST_P(ClientWithoutArguments, ConnectsTo127001Port31001WithTheDefaultTokenAndEn
     for (const auto& tool : here.tools) {
         if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
     }
+    // Taken before the build, so that a port held by another program is
+    // said at once, and kept until the client comes.
+    std::optional<net::TcpListener> listener = client_run::listen_on_fixed_port(DEFAULT_PORT);
+    if (!listener) GTEST_SKIP() << client_run::taken_by_another_program(DEFAULT_PORT);
     test_support::use_toolchain_home(VELMORA_BINARY_DIR);
     const fs::path dir = client_run::work_dir("defaults_" + client.language);
     const fs::path package = dir / "client";
@@ -203,10 +190,9 @@ TEST_P(ClientWithoutArguments, ConnectsTo127001Port31001WithTheDefaultTokenAndEn
     }
 
     const cg::Command start = here.start(cg::ClientGenOptions{"velmora", package, "0.1.0"});
-    net::TcpListener listener = listen_on_default_port();
     cg::ClientRun run(logged(start, dir / "client.txt"));
     try {
-        if (auto token = finish_at_once(listener)) {
+        if (auto token = finish_at_once(*listener)) {
             EXPECT_EQ(*token, DEFAULT_TOKEN);
         }
     } catch (const pakko::IoError& error) {

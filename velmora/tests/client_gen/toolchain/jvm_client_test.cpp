@@ -20,6 +20,7 @@ void expect_played_to_success(const std::string& language, const std::string& co
     if (!client_run::run_program({"sh", "-c", "command -v " + compiler}, "/dev/null")) {
         GTEST_SKIP() << compiler << " is not installed";
     }
+    if (const auto taken = client_run::test_game_port_taken()) GTEST_SKIP() << *taken;
     const fs::path dir = client_run::work_dir(language);
     const std::string options = language == "Scala" ? "()" : "GenOptions {\n    compiler: Vanilla,\n    pakko: (),\n}";
     client_run::expect_success(dir, language, options, {"env", "PATH=" + stand_in.string() + ":" + (path ? path : "")});

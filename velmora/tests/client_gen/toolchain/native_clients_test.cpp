@@ -15,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(NativeClients, GoAndDPackagesBuildAndPlayTheTestGameToSuccess) {
+    if (const auto taken = client_run::test_game_port_taken()) GTEST_SKIP() << *taken;
     test_support::use_toolchain_home(VELMORA_BINARY_DIR);
     // Outside the source tree: the go tool would stamp version-control data.
     const fs::path dir = client_run::work_dir("native");

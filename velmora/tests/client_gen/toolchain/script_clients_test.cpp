@@ -24,6 +24,7 @@ std::size_t count(const std::string& text, const std::string& piece) {
 }
 
 TEST(ScriptClients, PlayTheTestGameToSuccessAndFailWhenTheGameHangsUpEarly) {
+    if (const auto taken = client_run::test_game_port_taken()) GTEST_SKIP() << *taken;
     const fs::path dir = client_run::work_dir("script");
     const fs::path log = dir / "log.txt";
     const bool succeeded = run_program(
