@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <variant>
 
@@ -19,37 +18,12 @@ namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
-using kimbly::platform::FileIdentity;
+using kimbly::platform::SavePlace;
 
-// Where a save to `path` lands: the file there, or the folder that would
-// hold a new one with its name in it. Links are followed, a dangling one to
-// where it would make the file. None for what holds nothing to lose (a
-// device, a pipe, a folder), or a place that cannot be looked at.
-using Place = std::pair<FileIdentity, fs::path>;
-
-std::optional<Place> place_of(fs::path path) {
-    // The system's own bound on links in a row.
-    constexpr int MAX_LINKS = 40;
-    for (int links = 0; links < MAX_LINKS; ++links) {
-        std::error_code error;
-        const fs::file_status status = fs::status(path, error);
-        if (fs::exists(status)) {
-            if (!fs::is_regular_file(status)) return std::nullopt;
-            const auto file = kimbly::platform::identity_of(path);
-            if (!file) return std::nullopt;
-            return Place{*file, {}};
-        }
-        if (fs::is_symlink(fs::symlink_status(path, error))) {
-            const fs::path to = fs::read_symlink(path, error);
-            if (error) return std::nullopt;
-            path = to.is_absolute() ? to : path.parent_path() / to;
-            continue;
-        }
-        const auto folder = kimbly::platform::identity_of(path.has_parent_path() ? path.parent_path() : ".");
-        if (!folder || path.filename().empty()) return std::nullopt;
-        return Place{*folder, path.filename()};
-    }
-    return std::nullopt;
+// An input is the file the program reads through whatever links lead to it.
+std::optional<SavePlace> input_place(const fs::path& path) {
+    const auto file = kimbly::platform::identity_of(path);
+    return file ? std::optional<SavePlace>(SavePlace{*file, {}}) : std::nullopt;
 }
 
 struct Given {
@@ -78,10 +52,12 @@ void refuse_shared_targets(const Opt& opt) {
     constexpr std::size_t FIRST_TARGET = 4;
     for (std::size_t target = FIRST_TARGET; target < std::size(given); ++target) {
         if (!given[target].path) continue;
-        const auto place = place_of(*given[target].path);
+        const auto place = kimbly::platform::save_place_of(*given[target].path);
         if (!place) continue;
         for (std::size_t other = 0; other < target; ++other) {
-            if (!given[other].path || place_of(*given[other].path) != place) continue;
+            if (!given[other].path) continue;
+            const fs::path& path = *given[other].path;
+            if ((other < FIRST_TARGET ? input_place(path) : kimbly::platform::save_place_of(path)) != place) continue;
             kimbly::expect_failed(
                 target == FIRST_TARGET ? CREATE_REPLAY_FAILED : tarnwick::CREATE_RESULTS_FAILED,
                 fmt::format("{} {:?} is the same file as {} {:?}", given[target].option,
