@@ -23,6 +23,7 @@
 #include "tarnwick/app/history/renderer_extra.hpp"
 #include "tarnwick/game.hpp"
 #include "tarnwick/lib/byte_source.hpp"
+#include "tarnwick/lib/file_failure.hpp"
 
 namespace tarnwick::app::history {
 
@@ -76,7 +77,7 @@ private:
             while (!stop.stop_requested() && read_logged_tick(reader, state, events)) {
             }
         } catch (const std::exception& error) {
-            std::string line = fmt::format("{}: {:?}: {}", failed, path.string(), error.what());
+            std::string line = fmt::format("{}: {}", failed, at_path(path, error.what()));
             kimbly::logger::error(LOG_CHECK_TARGET, "{}", line);
             *failure.lock() = std::move(line);
         }
