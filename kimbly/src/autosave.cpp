@@ -35,14 +35,14 @@ void save_text(const std::filesystem::path& path, std::string_view text) {
     std::optional<platform::FileReplacement> file;
     try {
         file.emplace(path);
-    } catch (const platform::FileError& error) {
+    } catch (const platform::Error& error) {
         logger::error(TARGET, "Failed to create {:?}: {}", path.string(), error.cause());
         return;
     }
     try {
         file->writer().write_all(std::as_bytes(std::span(text.data(), text.size())));
         file->commit();
-    } catch (const platform::FileError& error) {
+    } catch (const platform::Error& error) {
         logger::error(TARGET, "Failed to save {:?}: {}", path.string(), error.cause());
     }
 }

@@ -45,10 +45,10 @@ void save_file(std::string_view title, std::string_view default_name, const Cont
     if (check) {
         try {
             check(*path);
-        } catch (const platform::FileError&) {
+        } catch (const platform::Error&) {
             throw;
         } catch (const pakko::IoError& refusal) {
-            throw platform::FileError(*path, refusal);
+            throw platform::Error::of_file(*path, refusal);
         }
     }
     platform::FileReplacement file(*path, SAVE_BUFFER_SIZE);

@@ -126,7 +126,7 @@ TEST_F(DialogsTest, ARefusedTargetIsNamedAndLeftUntouched) {
             "Save game log", "game.log", [&](pakko::Writer&) { called = true; },
             [](const fs::path&) { throw pakko::IoError(pakko::ErrorKind::Other, "in use"); });
         ADD_FAILURE() << "the refused save passed";
-    } catch (const kimbly::platform::FileError& error) {
+    } catch (const kimbly::platform::Error& error) {
         EXPECT_EQ(error.path(), chosen);
         EXPECT_STREQ(error.what(), ("\"" + chosen.string() + "\": in use").c_str());
     }

@@ -23,7 +23,7 @@ using TargetCheck = std::function<void(const std::filesystem::path&)>;
 // writer of 8192 bytes into a FileReplacement of that file, which replaces
 // the old file only once the new one is whole. Cancelling writes nothing and
 // does not call `write`. A failure of the file, or a refusal of `check`, is
-// thrown as FileError, which names the chosen path; `write`'s own errors are
+// thrown as Error, which names the chosen path; `write`'s own errors are
 // thrown as they are. Either way the old file is left as it was, and a full
 // disk never passes for a saved file.
 void save_file(std::string_view title, std::string_view default_name, const ContentWriter& write,

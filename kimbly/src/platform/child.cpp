@@ -14,7 +14,7 @@
 
 #include "group_watch.hpp"
 #include "kimbly/platform/files.hpp"
-#include "kimbly/platform/os_error.hpp"
+#include "kimbly/platform/error.hpp"
 
 extern char** environ;
 

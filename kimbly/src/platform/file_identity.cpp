@@ -29,7 +29,7 @@ std::optional<SavePlace> save_place_of(const std::filesystem::path& path) {
     SaveTarget target;
     try {
         target = find_save_target(path);
-    } catch (const FileError&) {
+    } catch (const Error&) {
         return std::nullopt;
     }
     if (target.kind != SaveTarget::Kind::File) return std::nullopt;

@@ -13,7 +13,7 @@
 #include <fmt/format.h>
 
 #include "kimbly/platform/file_writer.hpp"
-#include "kimbly/platform/os_error.hpp"
+#include "kimbly/platform/error.hpp"
 #include "kimbly/platform/owned_fd.hpp"
 #include "save_target.hpp"
 
@@ -65,11 +65,11 @@ OwnedFd open_temporary(const std::filesystem::path& target, std::filesystem::pat
 // in place would leave a fragment of it behind on a full disk. A folder that
 // is there but refuses the file is named, since the file itself may well be
 // open to the user; a missing one shows in the path.
-pakko::IoError no_temporary_file(const std::filesystem::path& target, int error_number) {
-    const pakko::IoError cause = os_error(error_number);
+Error no_temporary_file(const std::filesystem::path& path, const std::filesystem::path& target, int error_number) {
+    Error cause("create temporary file", path, error_number);
     if (error_number == ENOENT) return cause;
-    return pakko::IoError(cause.kind(), fmt::format("no temporary file can be made in {:?}: {}",
-                                                    folder_of(target).string(), cause.what()));
+    return Error("create temporary file", path, cause.kind(),
+                 fmt::format("no temporary file can be made in {:?}: {}", folder_of(target).string(), cause.cause()));
 }
 
 // The rename is on the disk only once the folder is: without this a power
@@ -80,42 +80,10 @@ pakko::IoError no_temporary_file(const std::filesystem::path& target, int error_
 void sync_folder_of(const std::filesystem::path& path, const std::filesystem::path& target) {
     const OwnedFd folder(::open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid()) return;
-    if (::fsync(folder.get()) != 0 && errno != EINVAL && errno != EROFS) throw FileError(path, errno);
+    if (::fsync(folder.get()) != 0 && errno != EINVAL && errno != EROFS) throw Error("sync folder", path, errno);
 }
 
 }  // namespace
-
-// The buffered file whose failures name the file saved.
-class FileReplacement::Sink final : public pakko::Writer {
-public:
-    Sink(OwnedFd fd, std::filesystem::path path, std::size_t buffer_size)
-        : file_(std::move(fd), buffer_size), path_(std::move(path)) {}
-
-    void write_all(std::span<const std::byte> bytes) override {
-        naming_the_file([&] { file_.write_all(bytes); });
-    }
-    void flush() override {
-        naming_the_file([&] { file_.flush(); });
-    }
-    void sync_and_close() {
-        naming_the_file([&] { file_.sync_and_close(); });
-    }
-
-private:
-    template <class F>
-    void naming_the_file(F&& step) {
-        try {
-            step();
-        } catch (const FileError&) {
-            throw;
-        } catch (const pakko::IoError& error) {
-            throw FileError(path_, error);
-        }
-    }
-
-    FileWriter file_;
-    std::filesystem::path path_;
-};
 
 FileReplacement::FileReplacement(const std::filesystem::path& path, std::size_t buffer_size) : path_(path) {
     const SaveTarget target = find_save_target(path);
@@ -124,23 +92,23 @@ FileReplacement::FileReplacement(const std::filesystem::path& path, std::size_t 
         case SaveTarget::Kind::Descriptor:
             check_writable(path_, target.descriptor);
             fd = OwnedFd(::fcntl(target.descriptor, F_DUPFD_CLOEXEC, 0));
-            if (!fd.valid()) throw FileError(path_, errno);
+            if (!fd.valid()) throw Error("open", path_, errno);
             break;
         case SaveTarget::Kind::Stream:
             fd = OwnedFd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
-            if (!fd.valid()) throw FileError(path_, errno);
+            if (!fd.valid()) throw Error("open", path_, errno);
             break;
         case SaveTarget::Kind::File:
             target_ = target.file;
             fd = open_temporary(target_, temporary_);
             if (!fd.valid()) {
                 const int error_number = errno;
-                throw FileError(path_, no_temporary_file(target_, error_number));
+                throw no_temporary_file(path_, target_, error_number);
             }
             keep_owner_and_mode_of(target_, fd.get());
             break;
     }
-    sink_ = std::make_unique<Sink>(std::move(fd), path_, buffer_size);
+    sink_ = std::make_unique<FileWriter>(std::move(fd), path_, buffer_size);
 }
 
 FileReplacement::~FileReplacement() {
@@ -155,7 +123,7 @@ void FileReplacement::check(const std::filesystem::path& path) {
     std::filesystem::path temporary;
     if (!open_temporary(target.file, temporary).valid()) {
         const int error_number = errno;
-        throw FileError(path, no_temporary_file(target.file, error_number));
+        throw no_temporary_file(path, target.file, error_number);
     }
     ::unlink(temporary.c_str());
 }
@@ -168,7 +136,7 @@ void FileReplacement::commit() {
         committed_ = true;
         return;
     }
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) throw FileError(path_, errno);
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) throw Error("rename", path_, errno);
     committed_ = true;
     sync_folder_of(path_, target_);
 }

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <utility>
 
-#include "kimbly/platform/os_error.hpp"
+#include "kimbly/platform/error.hpp"
 
 namespace kimbly::platform {
 
-FileWriter::FileWriter(OwnedFd fd, std::size_t buffer_size)
-    : fd_(std::move(fd)), buffer_(buffer_size == 0 ? 1 : buffer_size) {}
+FileWriter::FileWriter(OwnedFd fd, std::filesystem::path path, std::size_t buffer_size)
+    : fd_(std::move(fd)), path_(std::move(path)), buffer_(buffer_size == 0 ? 1 : buffer_size) {}
 
 FileWriter::~FileWriter() {
     if (!fd_.valid()) return;
@@ -41,8 +41,10 @@ void FileWriter::drain() {
         if (n <= 0) {
             const int error_number = n < 0 ? errno : 0;
             used_ = 0;
-            if (error_number == 0) throw pakko::IoError(pakko::ErrorKind::WriteZero, "failed to write whole buffer");
-            throw os_error(error_number);
+            if (error_number == 0) {
+                throw Error("write", path_, pakko::ErrorKind::WriteZero, "failed to write whole buffer");
+            }
+            throw Error("write", path_, error_number);
         }
         done += static_cast<std::size_t>(n);
     }
@@ -53,8 +55,8 @@ void FileWriter::flush() { drain(); }
 
 void FileWriter::sync_and_close() {
     drain();
-    if (::fsync(fd_.get()) != 0 && errno != EINVAL && errno != EROFS) throw os_error(errno);
-    if (::close(fd_.release()) != 0) throw os_error(errno);
+    if (::fsync(fd_.get()) != 0 && errno != EINVAL && errno != EROFS) throw Error("sync", path_, errno);
+    if (::close(fd_.release()) != 0) throw Error("close", path_, errno);
 }
 
 }  // namespace kimbly::platform

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "kimbly/platform/file_error.hpp"
+#include "kimbly/platform/error.hpp"
 
 namespace kimbly::platform {
 
@@ -45,7 +45,7 @@ int facts_at(int dir, const char* name, Facts& facts) {
 
 Facts facts_of(int dir, const char* name, const fs::path& shown) {
     Facts facts;
-    if (const int error = facts_at(dir, name, facts)) throw FileError(shown, error);
+    if (const int error = facts_at(dir, name, facts)) throw Error("look at", shown, error);
     return facts;
 }
 
@@ -53,12 +53,12 @@ Facts facts_of(int dir, const char* name, const fs::path& shown) {
 // the position of `dir` itself is never moved.
 std::vector<std::string> names_in(int dir, const fs::path& shown) {
     const int listing = ::openat(dir, ".", FOLDER_FLAGS);
-    if (listing < 0) throw FileError(shown, errno);
+    if (listing < 0) throw Error("look at", shown, errno);
     DIR* stream = ::fdopendir(listing);
     if (!stream) {
         const int error = errno;
         ::close(listing);
-        throw FileError(shown, error);
+        throw Error("look at", shown, error);
     }
     std::vector<std::string> names;
     errno = 0;
@@ -69,7 +69,7 @@ std::vector<std::string> names_in(int dir, const fs::path& shown) {
     }
     const int error = errno;
     ::closedir(stream);
-    if (error != 0) throw FileError(shown, error);
+    if (error != 0) throw Error("look at", shown, error);
     return names;
 }
 
@@ -117,7 +117,7 @@ struct FolderRemoval::Walk {
     void close_to_others(int dir, const Facts& facts, const fs::path& below_path) {
         if ((facts.mode & OTHERS_WRITE) == 0) return;
         const auto mode = static_cast<mode_t>(facts.mode & 07777);
-        if (::fchmod(dir, mode & ~OTHERS_WRITE) != 0) throw FileError(shown(below_path), errno);
+        if (::fchmod(dir, mode & ~OTHERS_WRITE) != 0) throw Error("look at", shown(below_path), errno);
         removal.closed_.push_back({below_path, mode, facts.device, facts.inode});
     }
 
@@ -130,12 +130,12 @@ struct FolderRemoval::Walk {
             Facts facts;
             if (const int error = facts_at(dir, name.c_str(), facts)) {
                 if (error == ENOENT) continue;  // gone meanwhile: nothing to remove
-                throw FileError(shown(entry_path), error);
+                throw Error("look at", shown(entry_path), error);
             }
             if (!judged(facts, folder, entry_path)) return false;
             if (S_ISDIR(facts.mode)) {
                 const int opened = ::openat(dir, name.c_str(), FOLDER_FLAGS | O_NOFOLLOW);
-                if (opened < 0) throw FileError(shown(entry_path), errno);
+                if (opened < 0) throw Error("look at", shown(entry_path), errno);
                 const OwnedFd child(opened);
                 const Facts opened_facts = facts_of(child.get(), "", shown(entry_path));
                 // Only the user can have swapped it, the folder being closed
@@ -144,7 +144,7 @@ struct FolderRemoval::Walk {
                 if (!below(child.get(), opened_facts, entry_path)) return false;
             }
             if (removing && ::unlinkat(dir, name.c_str(), S_ISDIR(facts.mode) ? AT_REMOVEDIR : 0) != 0) {
-                throw FileError(shown(entry_path), errno);
+                throw Error("look at", shown(entry_path), errno);
             }
             ++outcome.entries;
         }
@@ -179,11 +179,11 @@ FolderRemoval::FolderRemoval(const fs::path& path) : path_(path) {
         const int opened = ::open(whole.c_str(), FOLDER_FLAGS);
         if (opened < 0) {
             if (errno == ENOENT) return;
-            throw FileError(path, errno);
+            throw Error("look at", path, errno);
         }
         fd_ = OwnedFd(opened);
         const int holder = ::openat(fd_.get(), "..", FOLDER_FLAGS);
-        if (holder < 0) throw FileError(path, errno);
+        if (holder < 0) throw Error("look at", path, errno);
         holder_ = OwnedFd(holder);
     } else {
         const fs::path holder_path = whole.has_parent_path() ? whole.parent_path() : fs::path(".");
@@ -191,14 +191,14 @@ FolderRemoval::FolderRemoval(const fs::path& path) : path_(path) {
         if (holder < 0) {
             // Nothing can be there when what would hold it is missing or no folder.
             if (errno == ENOENT || errno == ENOTDIR) return;
-            throw FileError(holder_path, errno);
+            throw Error("look at", holder_path, errno);
         }
         holder_ = OwnedFd(holder);
         name_ = name;
         Facts facts;
         if (const int error = facts_at(holder_.get(), name_.c_str(), facts)) {
             if (error == ENOENT) return;
-            throw FileError(path, error);
+            throw Error("look at", path, error);
         }
         found_ = kind_of(facts);
         if (found_ != Found::Folder) return;
@@ -208,8 +208,8 @@ FolderRemoval::FolderRemoval(const fs::path& path) : path_(path) {
             // Replaced since it was looked at: judged as what it is now.
             if (error == ENOENT) found_ = Found::Nothing;
             else if (error == ENOTDIR || error == ELOOP) found_ = kind_of(facts_of(holder_.get(), name_.c_str(), path));
-            else throw FileError(path, error);
-            if (found_ == Found::Folder) throw FileError(path, error);
+            else throw Error("look at", path, error);
+            if (found_ == Found::Folder) throw Error("look at", path, error);
             return;
         }
         fd_ = OwnedFd(opened);
@@ -242,17 +242,16 @@ TreeOutcome FolderRemoval::remove(const TreeEntryJudge& judge) {
     if (found_ != Found::Folder) return {};
     TreeOutcome outcome = Walk{*this, judge, true}.run();
     if (outcome.refused) return outcome;
-    if (name_.empty()) throw FileError(path_, EINVAL);
+    if (name_.empty()) throw Error("look at", path_, EINVAL);
     // The name must still lead to the folder emptied: the folder holding it
     // is not the user's to close.
     Facts named;
     const Facts emptied = facts_of(fd_.get(), "", path_);
-    if (const int error = facts_at(holder_.get(), name_.c_str(), named)) throw FileError(path_, error);
+    if (const int error = facts_at(holder_.get(), name_.c_str(), named)) throw Error("look at", path_, error);
     if (!named.same_file(emptied)) {
-        throw FileError(path_,
-                        pakko::IoError(pakko::ErrorKind::Os, "another entry took its place while it was emptied"));
+        throw Error("remove", path_, pakko::ErrorKind::Os, "another entry took its place while it was emptied");
     }
-    if (::unlinkat(holder_.get(), name_.c_str(), AT_REMOVEDIR) != 0) throw FileError(path_, errno);
+    if (::unlinkat(holder_.get(), name_.c_str(), AT_REMOVEDIR) != 0) throw Error("look at", path_, errno);
     closed_.clear();
     return outcome;
 }

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "kimbly/platform/os_error.hpp"
+#include "kimbly/platform/error.hpp"
 
 namespace kimbly::platform {
 

@@ -17,7 +17,7 @@ constexpr mode_t NEW_FILE_MODE = 0666;
 OwnedFd copy_of_descriptor(const std::filesystem::path& path, int descriptor) {
     check_writable(path, descriptor);
     OwnedFd fd(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
-    if (!fd.valid()) throw FileError(path, errno);
+    if (!fd.valid()) throw Error("open", path, errno);
     return fd;
 }
 
@@ -32,9 +32,9 @@ std::unique_ptr<FileWriter> create_live_file(const std::filesystem::path& path, 
         // By the name given: the system follows its links as it would for
         // any other program.
         fd = OwnedFd(::open(path.c_str(), WRITE_FLAGS | O_CREAT | O_TRUNC, NEW_FILE_MODE));
-        if (!fd.valid()) throw FileError(path, errno);
+        if (!fd.valid()) throw Error("open", path, errno);
     }
-    return std::make_unique<FileWriter>(std::move(fd), buffer_size);
+    return std::make_unique<FileWriter>(std::move(fd), path, buffer_size);
 }
 
 void check_live_file(const std::filesystem::path& path) {
@@ -52,8 +52,8 @@ void check_live_file(const std::filesystem::path& path) {
     // is judged by the folder the file would be made in.
     const char* file = target.file.c_str();
     if (OwnedFd(::open(file, WRITE_FLAGS)).valid()) return;
-    if (errno != ENOENT) throw FileError(path, errno);
-    if (!OwnedFd(::open(file, WRITE_FLAGS | O_CREAT | O_EXCL, NEW_FILE_MODE)).valid()) throw FileError(path, errno);
+    if (errno != ENOENT) throw Error("open", path, errno);
+    if (!OwnedFd(::open(file, WRITE_FLAGS | O_CREAT | O_EXCL, NEW_FILE_MODE)).valid()) throw Error("open", path, errno);
     ::unlink(file);
 }
 

@@ -49,10 +49,9 @@ void refuse_planted_link(const std::filesystem::path& path, const std::filesyste
     if (::stat(folder_of(link).c_str(), &folder) != 0) return;
     const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
     if (!shared || folder.st_uid == status.st_uid) return;
-    throw FileError(path, pakko::IoError(pakko::ErrorKind::PermissionDenied,
-                                         fmt::format("{:?} is a link owned by another user in a shared folder, "
-                                                     "which is not followed",
-                                                     link.string())));
+    throw Error("follow link", path, pakko::ErrorKind::PermissionDenied,
+                fmt::format("{:?} is a link owned by another user in a shared folder, which is not followed",
+                            link.string()));
 }
 
 }  // namespace
@@ -79,20 +78,20 @@ SaveTarget find_save_target(const std::filesystem::path& path) {
     }
     struct stat existing {};
     if (::stat(file.c_str(), &existing) == 0) {
-        if (S_ISDIR(existing.st_mode)) throw FileError(path, EISDIR);
+        if (S_ISDIR(existing.st_mode)) throw Error("open", path, EISDIR);
         if (!S_ISREG(existing.st_mode)) return {SaveTarget::Kind::Stream, path};
     } else if (errno != ENOENT && errno != EACCES && errno != ENOTDIR) {
         // The file's own name (too long, a loop of links): the folder is
         // not to blame.
-        throw FileError(path, errno);
+        throw Error("open", path, errno);
     }
     return {SaveTarget::Kind::File, file};
 }
 
 void check_writable(const std::filesystem::path& path, int descriptor) {
     const int flags = ::fcntl(descriptor, F_GETFL);
-    if (flags < 0) throw FileError(path, errno);
-    if ((flags & O_ACCMODE) == O_RDONLY) throw FileError(path, EBADF);
+    if (flags < 0) throw Error("open", path, errno);
+    if ((flags & O_ACCMODE) == O_RDONLY) throw Error("open", path, EBADF);
 }
 
 }  // namespace kimbly::platform

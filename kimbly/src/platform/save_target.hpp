@@ -20,12 +20,12 @@ struct SaveTarget {
     int descriptor = -1;         // Descriptor
 };
 
-// The target as the save will treat it. Throws FileError, naming `path`,
+// The target as the save will treat it. Throws Error, naming `path`,
 // for what can be no save at all: a folder, a link another user planted in
 // a shared folder, a name the system refuses.
 SaveTarget find_save_target(const std::filesystem::path& path);
 
-// Throws FileError unless `descriptor` is open for writing.
+// Throws Error unless `descriptor` is open for writing.
 void check_writable(const std::filesystem::path& path, int descriptor);
 
 // The folder that holds `file`: "." for a bare name.

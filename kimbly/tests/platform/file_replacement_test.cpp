@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using kimbly::platform::FileError;
+using kimbly::platform::Error;
 using kimbly::platform::FileReplacement;
 using kimbly::platform::file_steps::put_text;
 using kimbly::platform::file_steps::thrown_by;
@@ -137,7 +137,7 @@ TEST_F(FileReplacementTest, AFailedSaveLeavesTheOldFileWhole) {
             try {
                 FileReplacement file(path_);
                 c.save(file);
-            } catch (const FileError& error) {
+            } catch (const Error& error) {
                 thrown = error.what();
             }
             EXPECT_EQ(thrown.rfind(c.thrown, 0), 0u) << thrown;
@@ -165,7 +165,7 @@ TEST_F(FileReplacementTest, WritersOfOneFileAtOnceNeverMeet) {
                 for (int i = 0; i < SAVES; ++i) {
                     try {
                         replace(path_, text);
-                    } catch (const FileError& error) {
+                    } catch (const Error& error) {
                         failures[w] = error.what();
                     }
                 }
@@ -185,7 +185,7 @@ TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
     std::string thrown;
     try {
         replace("/dev/full", "{}");
-    } catch (const FileError& error) {
+    } catch (const Error& error) {
         thrown = error.what();
     }
     EXPECT_EQ(thrown, "\"/dev/full\": No space left on device (os error 28)");

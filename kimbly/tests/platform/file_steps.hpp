@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "kimbly/platform/file_error.hpp"
+#include "kimbly/platform/error.hpp"
 #include "pakko/io.hpp"
 
 namespace kimbly::platform::file_steps {
@@ -14,11 +14,11 @@ inline void put_text(pakko::Writer& writer, std::string_view text) {
     writer.write_all(std::as_bytes(std::span(text.data(), text.size())));
 }
 
-// The text of the FileError that `step` throws; empty when it throws none.
+// The text of the Error that `step` throws; empty when it throws none.
 inline std::string thrown_by(const std::function<void()>& step) {
     try {
         step();
-    } catch (const FileError& error) {
+    } catch (const Error& error) {
         return error.what();
     }
     return "";

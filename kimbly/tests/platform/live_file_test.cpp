@@ -66,7 +66,7 @@ TEST_F(LiveFileTest, WritesThroughASmallBufferIntoTheFileInPlace) {
     } catch (const pakko::IoError& error) {
         full = error.what();
     }
-    EXPECT_EQ(full, "No space left on device (os error 28)");
+    EXPECT_EQ(full, "\"/dev/full\": No space left on device (os error 28)");
 }
 
 // What cannot take a live file fails the check as it would fail the file,

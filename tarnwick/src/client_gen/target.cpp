@@ -14,7 +14,7 @@
 #include <kimbly/logger.hpp>
 #include <kimbly/platform/file_replacement.hpp>
 #include <kimbly/platform/folder_removal.hpp>
-#include <kimbly/platform/os_error.hpp>
+#include <kimbly/platform/error.hpp>
 
 #include "tarnwick/client_gen/error.hpp"
 #include "tarnwick/client_gen/harness.hpp"
@@ -79,7 +79,7 @@ template <class Step>
 auto naming_the_target(const std::string& what, const std::string& shown, Step step) {
     try {
         return step();
-    } catch (const kimbly::platform::FileError& error) {
+    } catch (const kimbly::platform::Error& error) {
         throw pakko::IoError(error.kind(), what + " " + shown + ": " + error.what());
     }
 }

@@ -6,7 +6,7 @@
 
 #include <netdb.h>
 
-#include <kimbly/platform/os_error.hpp>
+#include <kimbly/platform/error.hpp>
 
 namespace tarnwick::net {
 

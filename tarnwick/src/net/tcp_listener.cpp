@@ -8,7 +8,7 @@
 #include <sys/socket.h>
 
 #include "tarnwick/net/address.hpp"
-#include <kimbly/platform/os_error.hpp>
+#include <kimbly/platform/error.hpp>
 
 namespace tarnwick::net {
 

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "tarnwick/net/address.hpp"
-#include <kimbly/platform/os_error.hpp>
+#include <kimbly/platform/error.hpp>
 
 namespace tarnwick::net {
 

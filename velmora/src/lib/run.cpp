@@ -56,7 +56,7 @@ FullOptions read_config(const std::filesystem::path& path) {
             } catch (const pakko::IoError& error) {
                 // Named as the path looked at: a relative one is taken from the
                 // program's folder, not from where the user started it.
-                throw kimbly::platform::FileError(std::filesystem::absolute(path), error);
+                throw kimbly::platform::Error::of_file(std::filesystem::absolute(path), error);
             }
         },
         "Could not open file");

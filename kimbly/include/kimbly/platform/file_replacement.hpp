@@ -8,7 +8,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "kimbly/platform/file_error.hpp"
+#include "kimbly/platform/error.hpp"
+#include "kimbly/platform/file_writer.hpp"
 #include "pakko/io.hpp"
 
 namespace kimbly::platform {
@@ -27,33 +28,32 @@ public:
     // One of the program's own descriptors (/dev/stdout, /dev/fd/N) is
     // written through the descriptor, whatever it is open on; a device or a
     // pipe is written by its name; neither holds anything to lose, and
-    // neither is replaced. Throws FileError.
+    // neither is replaced. Throws Error.
     explicit FileReplacement(const std::filesystem::path& path, std::size_t buffer_size = 8192);
     // Without a commit the temporary file is removed: the old file stays.
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
 
-    // Throws the FileError that opening a replacement of `path` would, and
+    // Throws the Error that opening a replacement of `path` would, and
     // leaves nothing behind: the temporary file is made and removed at once,
     // and a stream is not opened at all.
     static void check(const std::filesystem::path& path);
 
-    // Buffered; its failures are thrown as FileError.
+    // Buffered; its failures are thrown as Error.
     pakko::Writer& writer();
 
     // Writes the buffer out, syncs the file to disk and puts it in place of
-    // the old one, then syncs the folder. Throws FileError; the old file is
+    // the old one, then syncs the folder. Throws Error; the old file is
     // then untouched, unless the folder's sync failed: the new file is in
     // place, but may not outlast a power cut.
     void commit();
 
 private:
-    class Sink;
     std::filesystem::path path_;       // as the caller named it, for messages
     std::filesystem::path target_;     // the file finally replaced; empty for a stream
     std::filesystem::path temporary_;  // empty for a stream
-    std::unique_ptr<Sink> sink_;
+    std::unique_ptr<FileWriter> sink_;
     bool committed_ = false;
 };
 

@@ -2,6 +2,7 @@
 // Buffered writing into an open descriptor: the temporary file of a save,
 // and the game log, which is written as the match goes.
 #include <cstddef>
+#include <filesystem>
 #include <span>
 #include <vector>
 
@@ -12,14 +13,14 @@ namespace kimbly::platform {
 
 class FileWriter final : public pakko::Writer {
 public:
-    // Writes into `fd`, a descriptor open for writing, and closes it when done.
-    FileWriter(OwnedFd fd, std::size_t buffer_size);
+    // Writes into `fd`, a descriptor open for writing, and closes it when
+    // done; its failures name `path`, the file as the user named it.
+    FileWriter(OwnedFd fd, std::filesystem::path path, std::size_t buffer_size);
     ~FileWriter() override;
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
 
-    // Throws pakko::IoError with the system's text alone, as every step
-    // below: the caller says which file it was.
+    // Throws Error naming the file, as every step below.
     void write_all(std::span<const std::byte> bytes) override;
     // Writes the buffered bytes out; a failure (full disk) is an IoError, so a
     // caller that flushes before reporting success never reports a partial file.
@@ -33,6 +34,7 @@ private:
     void drain();
 
     OwnedFd fd_;
+    std::filesystem::path path_;
     std::vector<std::byte> buffer_;
     std::size_t used_ = 0;
 };

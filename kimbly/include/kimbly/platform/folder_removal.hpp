@@ -40,7 +40,7 @@ public:
     // when the path ends in a separator).
     enum class Found { Nothing, Link, Other, Folder };
 
-    // Opens the folder `path` names for removal. Throws FileError when the
+    // Opens the folder `path` names for removal. Throws Error when the
     // folder holding it cannot be opened or looked into.
     explicit FolderRemoval(const std::filesystem::path& path);
     // Gives every folder closed by check() its mode back, unless removed.
@@ -56,12 +56,12 @@ public:
     // and other write permissions are taken away until the removal or the
     // end of this object) and judges every entry below the folder, depth
     // first, changing nothing else. Nothing below a refused entry is looked
-    // at. Throws FileError naming the entry that cannot be looked at.
+    // at. Throws Error naming the entry that cannot be looked at.
     TreeOutcome check(const TreeEntryJudge& judge);
 
     // Removes everything below the folder and the folder itself, judging
     // each entry again as it is removed: a refused entry and the folders
-    // holding it stay, and the removal stops there. Throws FileError
+    // holding it stay, and the removal stops there. Throws Error
     // naming the entry that could not be removed.
     TreeOutcome remove(const TreeEntryJudge& judge);
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "kimbly/platform/file_error.hpp"
+#include "kimbly/platform/error.hpp"
 #include "kimbly/platform/file_writer.hpp"
 
 namespace kimbly::platform {
@@ -17,10 +17,10 @@ namespace kimbly::platform {
 // a file opened since may have taken its number's name. Anything else is
 // opened by its name. A folder, and a link that another user owns in a
 // sticky folder anybody may write, are refused as a save refuses them.
-// Throws FileError naming `path`; the writer's own failures name nothing.
+// Throws Error naming `path`; the writer's own failures name nothing.
 std::unique_ptr<FileWriter> create_live_file(const std::filesystem::path& path, std::size_t buffer_size);
 
-// Throws the FileError that create_live_file would, and changes nothing: an
+// Throws the Error that create_live_file would, and changes nothing: an
 // existing file is opened without truncation, a new one is made and removed
 // at once. A device or pipe is not opened: a pipe's reader would take the
 // check's close for the end of the data.

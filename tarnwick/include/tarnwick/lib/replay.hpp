@@ -58,11 +58,11 @@ processor::TickHandler<G> save_replay_tick_handler(std::unique_ptr<pakko::Writer
             [&] {
                 try {
                     write_replay_tick(*state->writer, events, current, state->last);
-                } catch (const kimbly::platform::FileError&) {
+                } catch (const kimbly::platform::Error&) {
                     throw;
                 } catch (const pakko::IoError& error) {
                     if (state->path.empty()) throw;
-                    throw kimbly::platform::FileError(state->path, error);
+                    throw kimbly::platform::Error::of_file(state->path, error);
                 }
             },
             REPLAY_WRITE_FAILED);

@@ -1,0 +1,52 @@
+#pragma once
+// The layer's one error: the operation that failed, the path it was given
+// and the system's error number, so that a caller can tell what happened
+// without reading the message, and never has to name the file again.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "pakko/io.hpp"
+
+namespace kimbly::platform {
+
+// Its message is whole in the encoding's error too, so that a copy of it as
+// a pakko::IoError still tells everything.
+class Error : public pakko::IoError {
+public:
+    // A failed system call: `operation` names the call's job ("open",
+    // "rename"), `path` the file it was given (empty for none), and
+    // `error_number` the errno it left.
+    Error(std::string_view operation, std::filesystem::path path, int error_number);
+    // A refusal of the layer's own, which no system call made.
+    Error(std::string_view operation, std::filesystem::path path, pakko::ErrorKind kind, std::string cause);
+
+    // The caller's words for what failed ("Cannot write", "Could not connect
+    // to …"), which then open the message in place of the quoted path.
+    Error&& worded(std::string_view words) &&;
+    // `error` of the file `path`, as the user named it: an error of this
+    // layer keeps its operation and number, any other becomes a refusal.
+    static Error of_file(const std::filesystem::path& path, const pakko::IoError& error);
+
+    const std::string& operation() const noexcept { return operation_; }
+    const std::filesystem::path& path() const noexcept { return path_; }
+    // errno, or 0 for a refusal of the layer's own.
+    int error_number() const noexcept { return error_number_; }
+    // The system's text ("No such file or directory (os error 2)") or the
+    // refusal's, without the path.
+    const std::string& cause() const noexcept { return cause_; }
+
+private:
+    void word(std::string_view words);
+
+    std::string operation_;
+    std::filesystem::path path_;
+    int error_number_ = 0;
+    std::string cause_;
+};
+
+// An error with no path: `words` (when given) open its message, as in
+// "Could not connect to 127.0.0.1:31001: Connection refused (os error 111)".
+Error os_error(int error_number, std::string_view words = {});
+
+}  // namespace kimbly::platform

@@ -1,0 +1,43 @@
+#pragma once
+// The files a program reads and writes, kept so that no save lands on one
+// of them: written, it would destroy a file still being read, or another
+// save. Each is judged by the file itself, whatever name, link, hard link
+// or descriptor name (/dev/stdout, /dev/fd/N) leads to it; a file not made
+// yet is judged by the folder and name it would take.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kimbly/platform/file_identity.hpp"
+
+namespace kimbly::platform {
+
+class FilesInUse {
+public:
+    struct Entry {
+        std::string label;  // how the user named it, such as "--config"
+        std::filesystem::path path;
+        SavePlace place;
+    };
+
+    // A file the program reads, recorded as the file it is now. A path that
+    // names nothing adds nothing.
+    void add_read(std::string label, const std::filesystem::path& path);
+    // A file the program writes, recorded where a save of it lands. What a
+    // save never replaces (a device, a pipe) adds nothing.
+    void add_written(std::string label, const std::filesystem::path& path);
+
+    // The first entry that a save of `path`, made now, would land on, other
+    // than `own` (a save of a listed file onto its own place is no clash).
+    const Entry* clash(const std::filesystem::path& path, const Entry* own = nullptr) const;
+    // The first entry that is the file `file`, other than `own`.
+    const Entry* clash(const FileIdentity& file, const Entry* own = nullptr) const;
+
+    const std::vector<Entry>& entries() const { return entries_; }
+
+private:
+    std::vector<Entry> entries_;
+};
+
+}  // namespace kimbly::platform

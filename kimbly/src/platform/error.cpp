@@ -1,0 +1,82 @@
+#include "kimbly/platform/error.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+#include <fmt/format.h>
+
+namespace kimbly::platform {
+namespace {
+
+pakko::ErrorKind kind_of(int error_number) noexcept {
+    switch (error_number) {
+        case ECONNRESET:
+        case ECONNABORTED:
+            return pakko::ErrorKind::ConnectionReset;
+        case EPIPE:
+            return pakko::ErrorKind::BrokenPipe;
+        case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+        case EWOULDBLOCK:
+#endif
+        case ETIMEDOUT:
+            return pakko::ErrorKind::TimedOut;
+        case ENOENT:
+            return pakko::ErrorKind::NotFound;
+        case EACCES:
+        case EPERM:
+            return pakko::ErrorKind::PermissionDenied;
+        default:
+            return pakko::ErrorKind::Os;
+    }
+}
+
+std::string system_text(int error_number) {
+    // strerror is not thread-safe; the GNU strerror_r returns the text to use.
+    char buffer[256];
+    return fmt::format("{} (os error {})", ::strerror_r(error_number, buffer, sizeof buffer), error_number);
+}
+
+}  // namespace
+
+Error::Error(std::string_view operation, std::filesystem::path path, int error_number)
+    : Error(operation, std::move(path), kind_of(error_number), system_text(error_number)) {
+    error_number_ = error_number;
+}
+
+Error::Error(std::string_view operation, std::filesystem::path path, pakko::ErrorKind kind, std::string cause)
+    : pakko::IoError(kind, {}), operation_(operation), path_(std::move(path)), cause_(std::move(cause)) {
+    word({});
+}
+
+void Error::word(std::string_view words) {
+    std::string message;
+    if (!words.empty()) {
+        message = path_.empty() ? fmt::format("{}: {}", words, cause_)
+                                : fmt::format("{} {}: {}", words, path_.string(), cause_);
+    } else {
+        message = path_.empty() ? cause_ : fmt::format("{:?}: {}", path_.string(), cause_);
+    }
+    static_cast<std::runtime_error&>(*this) = std::runtime_error(message);
+}
+
+Error&& Error::worded(std::string_view words) && {
+    word(words);
+    return std::move(*this);
+}
+
+Error Error::of_file(const std::filesystem::path& path, const pakko::IoError& error) {
+    if (const auto* own = dynamic_cast<const Error*>(&error)) {
+        Error named = *own;
+        named.path_ = path;
+        named.word({});
+        return named;
+    }
+    return Error("", path, error.kind(), error.what());
+}
+
+Error os_error(int error_number, std::string_view words) { return Error("", {}, error_number).worded(words); }
+
+}  // namespace kimbly::platform
