@@ -1,13 +1,12 @@
 #include "kimbly/logger.hpp"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 
 #include "backtrace.hpp"
 #include "kimbly/panic.hpp"
+#include "kimbly/platform/standard_error.hpp"
 
 namespace kimbly::logger {
 namespace {
@@ -20,14 +19,6 @@ std::atomic<LevelFilter> max_level_filter{LevelFilter::Off};
 // The list a thread is currently passing a record through. A sink that logs
 // or stops would otherwise wait forever on the list's own mutex.
 thread_local const SinkList* dispatching = nullptr;
-
-void write_stderr_raw(std::string_view text) {
-    while (!text.empty()) {
-        ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
-        if (n <= 0) return;
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
 
 std::string plain_line(const Record& record) {
     return fmt::format("{} - {}\n", level_name(record.level), record.message);
@@ -51,7 +42,7 @@ void log_panic(const PanicInfo& info) {
                                                 info.location.file_name(), info.location.line(),
                                                 info.location.column());
     if (max_level() == LevelFilter::Off) {
-        write_stderr_raw(description + "\n");
+        platform::write_standard_error(description + "\n");
         return;
     }
     log(Level::Error, TARGET, description, info.location);
@@ -74,7 +65,7 @@ std::string_view level_name(Level level) {
 
 void SinkList::add(std::unique_ptr<Sink> sink) {
     if (dispatching == this) {
-        write_stderr_raw("ERROR - a logger sink tried to add a sink while logging\n");
+        platform::write_standard_error("ERROR - a logger sink tried to add a sink while logging\n");
         return;
     }
     std::lock_guard lock(mutex_);
@@ -83,7 +74,7 @@ void SinkList::add(std::unique_ptr<Sink> sink) {
 
 void SinkList::log(const Record& record) {
     if (dispatching == this) {
-        write_stderr_raw(plain_line(record));
+        platform::write_standard_error(plain_line(record));
         return;
     }
     std::lock_guard lock(mutex_);
@@ -93,7 +84,9 @@ void SinkList::log(const Record& record) {
         bool stopped = catch_panic([&] {
             if (sink->enabled(record.metadata())) sink->log(record);
         });
-        if (stopped) write_stderr_raw("ERROR - a logger sink failed; its record is lost for that sink\n");
+        if (stopped) {
+            platform::write_standard_error("ERROR - a logger sink failed; its record is lost for that sink\n");
+        }
     }
     dispatching = outer;
 }

@@ -1,10 +1,11 @@
 #include "kimbly/panic.hpp"
 
 #include <fmt/format.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
+
+#include "kimbly/platform/standard_error.hpp"
 
 namespace kimbly {
 namespace {
@@ -14,16 +15,8 @@ std::string describe(const PanicInfo& info) {
                        info.location.line(), info.location.column());
 }
 
-void write_stderr(std::string_view text) {
-    while (!text.empty()) {
-        ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
-        if (n <= 0) return;
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
-
 // Until the logger installs its own hook, a stop is still worth one line.
-void default_hook(const PanicInfo& info) { write_stderr(describe(info) + "\n"); }
+void default_hook(const PanicInfo& info) { platform::write_standard_error(describe(info) + "\n"); }
 
 std::atomic<PanicHook> current_hook{&default_hook};
 
@@ -55,7 +48,7 @@ PanicHook set_panic_hook(PanicHook hook) { return current_hook.exchange(hook ? h
 
 void run_panic_hook(const PanicInfo& info) {
     if (in_hook) {
-        write_stderr("panicked while running the panic hook: " + describe(info) + "\n");
+        platform::write_standard_error("panicked while running the panic hook: " + describe(info) + "\n");
         return;
     }
     in_hook = true;
