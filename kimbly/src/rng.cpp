@@ -1,14 +1,13 @@
 #include "kimbly/rng.hpp"
 
-#include <sys/random.h>
-
-#include <array>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
+#include <span>
 #include <string>
+#include <system_error>
 
 #include "kimbly/panic.hpp"
+#include "kimbly/platform/error.hpp"
+#include "kimbly/platform/random_bytes.hpp"
 
 namespace kimbly::rng {
 namespace {
@@ -17,17 +16,12 @@ namespace {
 class Xoshiro256 final : public Rng {
 public:
     Xoshiro256() {
-        std::array<unsigned char, sizeof(state_)> seed{};
-        std::size_t filled = 0;
-        while (filled < seed.size()) {
-            ssize_t n = ::getrandom(seed.data() + filled, seed.size() - filled, 0);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                panic(std::string("Failed to seed the thread's random generator: ") + std::strerror(errno));
-            }
-            filled += static_cast<std::size_t>(n);
+        try {
+            platform::fill_random_bytes(std::as_writable_bytes(std::span(state_)));
+        } catch (const platform::Error& error) {
+            panic("Failed to seed the thread's random generator: " +
+                  std::system_category().message(error.error_number()));
         }
-        std::memcpy(state_, seed.data(), sizeof(state_));
         // The all-zero state would only ever produce zeros.
         if ((state_[0] | state_[1] | state_[2] | state_[3]) == 0) state_[0] = 1;
     }
