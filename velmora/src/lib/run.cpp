@@ -12,6 +12,7 @@
 #include <kimbly/localization.hpp>
 #include <kimbly/logger.hpp>
 #include <kimbly/panic.hpp>
+#include <kimbly/platform/executable.hpp>
 #include <kimbly/platform/file_replacement.hpp>
 #include <pakko/json.hpp>
 #include <tarnwick/lib/byte_source.hpp>
@@ -34,10 +35,12 @@ void enter_working_directory() {
     if (const char* source = std::getenv(SOURCE_DIR_VARIABLE)) {
         directory = std::filesystem::path(source) / "static";
     } else {
-        std::error_code error;
-        const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-        if (error) kimbly::expect_failed("Could not find the executable's path", error.message());
-        directory = executable.parent_path();
+        try {
+            directory = kimbly::platform::executable_path().parent_path();
+        } catch (const kimbly::platform::Error& error) {
+            kimbly::expect_failed("Could not find the executable's path",
+                                  std::system_category().message(error.error_number()));
+        }
     }
     if (directory.empty()) return;
     std::error_code error;
