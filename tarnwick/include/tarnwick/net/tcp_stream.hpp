@@ -1,5 +1,12 @@
 #pragma once
 // One connected TCP socket as a byte source and sink of the encoding.
+//
+// This module is the one place besides the platform layer that makes system
+// calls and includes system headers: its sockets are the TCP code itself,
+// with nothing below them to share with files or children. It keeps to the
+// layer's terms all the same: descriptors are kimbly::platform::OwnedFd, and
+// errors are the layer's os_error. scripts/check-system-headers names it as
+// the one exception.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
