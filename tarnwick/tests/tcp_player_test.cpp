@@ -25,6 +25,7 @@
 #include "tarnwick/net/tcp_listener.hpp"
 #include "tarnwick/net/tcp_stream.hpp"
 #include "tarnwick/player/tcp.hpp"
+#include "test_support/ports.hpp"
 
 namespace {
 
@@ -96,7 +97,7 @@ private:
 // of the log lines is in place before the first one is logged.
 std::uint16_t free_port() {
     TcpLog::instance();
-    return net::TcpListener::bind("127.0.0.1", 0).local_port();
+    return test_support::free_port();
 }
 
 tcp::TcpPlayerOptions options_on(std::uint16_t port) {

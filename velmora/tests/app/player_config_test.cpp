@@ -4,6 +4,7 @@
 
 #include <pakko/pakko.hpp>
 #include <tarnwick/app/config_screen/tcp_player_config.hpp>
+#include <tarnwick/net/tcp_listener.hpp>
 #include <tarnwick/net/tcp_stream.hpp>
 #include <test_support/waits.hpp>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include <tarnwick/net/tcp_listener.hpp>
+#include <test_support/ports.hpp>
 #include <vindle/testing/engine_fixture.hpp>
 #include <vindle/ui/button.hpp>
 #include <vindle/ui/theme.hpp>
@@ -24,7 +24,6 @@ struct ScreenTest : ::testing::Test {
 // What a click on the button leaves for its owner to find.
 inline void click(vindle::ui::Button& button) { button.handle_event(vindle::ui::Click{vindle::ui::MouseButton::Left}); }
 
-// A port nobody listens on right now.
-inline std::uint16_t free_port() { return tarnwick::net::TcpListener::bind("127.0.0.1", 0).local_port(); }
+using test_support::free_port;
 
 }  // namespace velmora::testing

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include <pakko/io.hpp>
-#include <tarnwick/net/tcp_listener.hpp>
+#include <test_support/ports.hpp>
 
 #include "velmora/client_gen/run.hpp"
 
@@ -16,8 +16,7 @@ namespace test_game {
 
 namespace cg = tarnwick::client_gen;
 
-// A port nobody listens on right now.
-inline std::uint16_t free_port() { return tarnwick::net::TcpListener::bind("127.0.0.1", 0).local_port(); }
+using test_support::free_port;
 
 inline cg::TestGameOptions options_on(std::uint16_t port) {
     cg::TestGameOptions options = cg::test_game_options(std::nullopt);
