@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -18,6 +16,7 @@
 #include "tarnwick/player/simple.hpp"
 #include "tarnwick/processor/game_processor.hpp"
 #include "test_support/panic_message.hpp"
+#include "test_support/scratch_folder.hpp"
 
 using test_support::to_hex;
 
@@ -212,7 +211,8 @@ TEST(GameLog, WriteAndFlushFailuresStopTheMatch) {
 
 TEST(GameLog, RepeatsFromAFile) {
     auto recorded = record_match(3);
-    auto path = std::filesystem::temp_directory_path() / ("game_log_test_" + std::to_string(::getpid()) + ".log");
+    const test_support::ScratchFolder folder("game_log_test_");
+    const auto path = folder / "match.log";
     const auto& bytes = recorded.log->bytes;
     kimbly::platform::write_file(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     auto processor = Processor::repeat(std::make_unique<tarnwick::FileSource>(path), players({0, 0}));

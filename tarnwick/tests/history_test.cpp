@@ -28,6 +28,7 @@
 #include "tarnwick/app/history/log_check.hpp"
 #include "test_support/fake_clock.hpp"
 #include "test_support/panic_message.hpp"
+#include "test_support/scratch_folder.hpp"
 #include "test_support/waits.hpp"
 
 using test_support::panic_message;
@@ -583,11 +584,9 @@ TEST(HistorySave, ReturnsTheFirstWriteErrorAndLeavesTheHistoryUsable) {
     EXPECT_EQ(history.stored_states(), 7u);
 }
 
+// A name of its own for a file that a test may make or leave missing.
 class TempFile {
 public:
-    TempFile() : path_(std::filesystem::temp_directory_path() / ("history_test_" + std::to_string(::getpid()) + "_" +
-                                                                  std::to_string(counter_++) + ".log")) {}
-    ~TempFile() { std::filesystem::remove(path_); }
     const std::filesystem::path& path() const { return path_; }
     void write(const std::vector<std::byte>& bytes) const {
         std::ofstream out(path_, std::ios::binary);
@@ -595,8 +594,8 @@ public:
     }
 
 private:
-    static inline int counter_ = 0;
-    std::filesystem::path path_;
+    test_support::ScratchFolder folder_{"history_test_"};
+    std::filesystem::path path_ = folder_ / "game.log";
 };
 
 TEST(HistoryLoad, ReadsTheLogIntoTheHistoryWhileItIsShown) {

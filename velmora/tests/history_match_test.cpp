@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include <tarnwick/lib/replay.hpp>
 #include <tarnwick/processor/background.hpp>
 #include <tarnwick/processor/game_processor.hpp>
+#include <test_support/scratch_folder.hpp>
 #include <test_support/waits.hpp>
 
 #include "velmora/game.hpp"
@@ -134,7 +133,8 @@ TEST(HistoryMatch, SavedLogEqualsTheLiveOneAndLoadsBackToEveryLiveState) {
     EXPECT_TRUE(saved == *live_log) << "saved " << saved.size() << " bytes, live " << live_log->size();
     expect_shows_every_tick(history, *live);
 
-    auto path = std::filesystem::temp_directory_path() / ("history_match_" + std::to_string(::getpid()) + ".log");
+    const test_support::ScratchFolder folder("history_match_");
+    const auto path = folder / "match.log";
     {
         std::ofstream file(path, std::ios::binary);
         file.write(reinterpret_cast<const char*>(live_log->data()), static_cast<std::streamsize>(live_log->size()));
@@ -142,7 +142,6 @@ TEST(HistoryMatch, SavedLogEqualsTheLiveOneAndLoadsBackToEveryLiveState) {
     History loaded = History::load(path);
     // The reader tells nobody what it has read: the history is asked.
     ASSERT_TRUE(test_support::poll_until([&] { return loaded.stored_states() == TICKS + 1; }, 60s));
-    std::filesystem::remove(path);
     expect_shows_every_tick(loaded, *live);
 }
 

@@ -11,6 +11,7 @@
 
 #include <kimbly/autosave.hpp>
 #include <kimbly/dialogs.hpp>
+#include <test_support/scratch_folder.hpp>
 #include <vindle/testing/engine_fixture.hpp>
 
 #include "velmora/app/screens.hpp"
@@ -60,17 +61,8 @@ private:
 
 // A fresh folder for the test's files, removed afterwards.
 struct TempFolder {
-    TempFolder() {
-        path = std::filesystem::temp_directory_path() /
-               ("velmora-screens-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-        std::filesystem::create_directories(path);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-    static int& counter() {
-        static int next = 0;
-        return next;
-    }
-    std::filesystem::path path;
+    test_support::ScratchFolder scratch{"velmora_screens_"};
+    const std::filesystem::path path = scratch.path();
 };
 
 struct ScreenDoubles {
