@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <span>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "group_watch.hpp"
 #include "kimbly/platform/error.hpp"
@@ -61,7 +63,10 @@ struct ChildPipe {
 ChildPipe child_pipe(const Command& command) {
     int ends[2] = {-1, -1};
     if (::pipe2(ends, O_CLOEXEC) != 0) throw start_error(command, {StartStep::SetUp, errno});
-    return {above_standard_streams(OwnedFd(ends[0]), command), above_standard_streams(OwnedFd(ends[1]), command)};
+    ChildPipe pipe{OwnedFd(ends[0]), OwnedFd(ends[1])};
+    pipe.read = above_standard_streams(std::move(pipe.read), command);
+    pipe.write = above_standard_streams(std::move(pipe.write), command);
+    return pipe;
 }
 
 OwnedFd open_null(int flags, const Command& command) {
@@ -74,6 +79,56 @@ OwnedFd open_output_file(const std::filesystem::path& path, const Command& comma
     OwnedFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (!fd.valid()) throw Error("open", path, errno).worded("Failed to start `" + command.program + "` writing to");
     return above_standard_streams(std::move(fd), command);
+}
+
+// The descriptors of a child's streams: the child's ends, open until it has
+// them (none for the program's own stream), and the program's ends of the
+// pipes.
+struct StreamEnds {
+    OwnedFd child_in;
+    OwnedFd child_out;
+    OwnedFd child_err;
+    bool error_as_output = false;
+    OwnedFd program_in;
+    OwnedFd program_out;
+};
+
+StreamEnds open_streams(const Redirects& redirects, const Command& command) {
+    StreamEnds ends;
+    if (std::holds_alternative<stdio::Piped>(redirects.input)) {
+        ChildPipe pipe = child_pipe(command);
+        ends.child_in = std::move(pipe.read);
+        ends.program_in = std::move(pipe.write);
+    } else {
+        ends.child_in = open_null(O_RDONLY, command);
+    }
+    std::visit(
+        [&](const auto& output) {
+            using Kind = std::decay_t<decltype(output)>;
+            if constexpr (std::is_same_v<Kind, stdio::Null>) {
+                ends.child_out = open_null(O_WRONLY, command);
+            } else if constexpr (std::is_same_v<Kind, stdio::Piped>) {
+                ChildPipe pipe = child_pipe(command);
+                ends.child_out = std::move(pipe.write);
+                ends.program_out = std::move(pipe.read);
+            } else if constexpr (std::is_same_v<Kind, stdio::File>) {
+                ends.child_out = open_output_file(output.path, command);
+            }
+        },
+        redirects.output);
+    std::visit(
+        [&](const auto& error) {
+            using Kind = std::decay_t<decltype(error)>;
+            if constexpr (std::is_same_v<Kind, stdio::Null>) {
+                ends.child_err = open_null(O_WRONLY, command);
+            } else if constexpr (std::is_same_v<Kind, stdio::File>) {
+                ends.child_err = open_output_file(error.path, command);
+            } else if constexpr (std::is_same_v<Kind, stdio::SameAsOutput>) {
+                ends.error_as_output = true;
+            }
+        },
+        redirects.error);
+    return ends;
 }
 
 // Everything the child needs between fork and exec, made beforehand: after
@@ -246,48 +301,11 @@ void Child::start(const Command& command, const Redirects& redirects) {
     if (command.working_dir) prepared.working_dir = command.working_dir->c_str();
     prepared.file_size = command.limits.file_size;
 
-    // The child's ends of its streams, open until it has them.
-    OwnedFd child_stdin;
-    OwnedFd child_stdout;
-    OwnedFd child_stderr;
-    OwnedFd program_stdin;
-    OwnedFd program_stdout;
-    if (std::holds_alternative<stdio::Piped>(redirects.input)) {
-        ChildPipe pipe = child_pipe(command);
-        child_stdin = std::move(pipe.read);
-        program_stdin = std::move(pipe.write);
-    } else {
-        child_stdin = open_null(O_RDONLY, command);
-    }
-    std::visit(
-        [&](const auto& output) {
-            using Kind = std::decay_t<decltype(output)>;
-            if constexpr (std::is_same_v<Kind, stdio::Null>) {
-                child_stdout = open_null(O_WRONLY, command);
-            } else if constexpr (std::is_same_v<Kind, stdio::Piped>) {
-                ChildPipe pipe = child_pipe(command);
-                child_stdout = std::move(pipe.write);
-                program_stdout = std::move(pipe.read);
-            } else if constexpr (std::is_same_v<Kind, stdio::File>) {
-                child_stdout = open_output_file(output.path, command);
-            }
-        },
-        redirects.output);
-    std::visit(
-        [&](const auto& error) {
-            using Kind = std::decay_t<decltype(error)>;
-            if constexpr (std::is_same_v<Kind, stdio::Null>) {
-                child_stderr = open_null(O_WRONLY, command);
-            } else if constexpr (std::is_same_v<Kind, stdio::File>) {
-                child_stderr = open_output_file(error.path, command);
-            } else if constexpr (std::is_same_v<Kind, stdio::SameAsOutput>) {
-                prepared.stderr_as_stdout = true;
-            }
-        },
-        redirects.error);
-    prepared.stdin_fd = child_stdin.get();
-    prepared.stdout_fd = child_stdout.get();
-    prepared.stderr_fd = child_stderr.get();
+    StreamEnds streams = open_streams(redirects, command);
+    prepared.stdin_fd = streams.child_in.get();
+    prepared.stdout_fd = streams.child_out.get();
+    prepared.stderr_fd = streams.child_err.get();
+    prepared.stderr_as_stdout = streams.error_as_output;
     ChildPipe report = child_pipe(command);
     prepared.report = report.write.get();
 
@@ -297,12 +315,14 @@ void Child::start(const Command& command, const Redirects& redirects) {
     watch_ = std::make_unique<GroupWatch>();
     prepared.group = watch_->group();
     pid_t pid = -1;
+    int fork_error = 0;
     {
         const SignalsHeld held;
         pid = ::fork();
         if (pid == 0) become_the_program(prepared);
+        fork_error = errno;
     }
-    if (pid < 0) throw start_error(command, {StartStep::SetUp, errno});
+    if (pid < 0) throw start_error(command, {StartStep::SetUp, fork_error});
     // The report's end stays open only in the child, until its exec closes
     // it: the end of the report is a start.
     report.write.reset();
@@ -311,6 +331,8 @@ void Child::start(const Command& command, const Redirects& redirects) {
     try {
         got = read_some(report.read, std::as_writable_bytes(std::span(&failure, 1)));
     } catch (const Error&) {
+        // Unread, the report counts as a start: the child is then this
+        // one's to end, and never left running unowned.
         got = 0;
     }
     if (got != 0) {
@@ -319,8 +341,8 @@ void Child::start(const Command& command, const Redirects& redirects) {
         throw start_error(command, failure);
     }
     pid_ = pid;
-    stdin_ = std::move(program_stdin);
-    stdout_ = std::move(program_stdout);
+    stdin_ = std::move(streams.program_in);
+    stdout_ = std::move(streams.program_out);
 }
 
 Child::~Child() {
