@@ -1,6 +1,3 @@
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
 
@@ -9,6 +6,7 @@
 #include "kimbly/dialogs/process_backend.hpp"
 #include "kimbly/logger.hpp"
 #include "kimbly/platform/child.hpp"
+#include "kimbly/platform/program_lookup.hpp"
 
 namespace kimbly::dialogs {
 namespace {
@@ -23,26 +21,11 @@ bool has_display() {
     return false;
 }
 
-std::optional<std::filesystem::path> find_on_path(std::string_view name) {
-    const char* path = std::getenv("PATH");
-    if (path == nullptr) return std::nullopt;
-    std::string_view dirs(path);
-    while (true) {
-        const std::size_t colon = dirs.find(':');
-        std::string_view dir = dirs.substr(0, colon);
-        // An empty entry is the working directory.
-        std::filesystem::path candidate = std::filesystem::path(dir.empty() ? "." : dir) / name;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-        if (colon == std::string_view::npos) return std::nullopt;
-        dirs.remove_prefix(colon + 1);
-    }
-}
-
 }  // namespace
 
 std::optional<DialogProgram> find_dialog_program() {
-    if (auto path = find_on_path("zenity")) return DialogProgram{*path, Tool::Zenity};
-    if (auto path = find_on_path("kdialog")) return DialogProgram{*path, Tool::Kdialog};
+    if (auto path = platform::find_program("zenity")) return DialogProgram{*path, Tool::Zenity};
+    if (auto path = platform::find_program("kdialog")) return DialogProgram{*path, Tool::Kdialog};
     return std::nullopt;
 }
 
@@ -104,24 +87,24 @@ std::optional<std::filesystem::path> ProcessBackend::run(const DialogProgram& pr
     }
     const platform::Command command{program.path.string(), arguments, std::nullopt};
     std::string output;
-    platform::ExitStatus status;
+    std::optional<int> code;
     try {
-        platform::Child dialog(command, platform::Child::CapturedOutput{});
+        // The answer is what the dialog prints; its chatter stays out of the log.
+        platform::Child dialog(command, {.output = platform::stdio::Piped{}, .error = platform::stdio::Null{}});
         output = dialog.read_output();
-        status = dialog.wait();
+        code = dialog.wait().code();
     } catch (const pakko::IoError& error) {
         logger::warn(TARGET, "Failed to run the file dialog: {}", error.what());
         return std::nullopt;
     }
-    if (!WIFEXITED(status.raw)) {
+    if (!code) {
         logger::warn(TARGET, "The file dialog {:?} ended abnormally", program.path.string());
         return std::nullopt;
     }
-    const int code = WEXITSTATUS(status.raw);
-    if (code == 1) return std::nullopt;  // the user cancelled
-    if (code != 0) {
+    if (*code == 1) return std::nullopt;  // the user cancelled
+    if (*code != 0) {
         logger::warn(TARGET, "The file dialog {:?} failed with exit status {}",
-                     program.path.string(), code);
+                     program.path.string(), *code);
         return std::nullopt;
     }
     if (!output.empty() && output.back() == '\n') output.pop_back();

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -76,18 +75,14 @@ public:
         args.insert(args.begin(), launcher.begin(), launcher.end());
         std::string program = std::move(args.front());
         args.erase(args.begin());
-        const kimbly::platform::Command command{std::move(program), std::move(args), dir, std::move(env)};
+        const kimbly::platform::Command command{
+            std::move(program), std::move(args), dir, std::move(env), {.file_size = file_size_limit}};
         try {
-            child_ = std::make_unique<kimbly::platform::Child>(command,
-                                                               kimbly::platform::Child::OutputFiles{out_, err_});
+            child_ = std::make_unique<kimbly::platform::Child>(
+                command, kimbly::platform::Redirects{.output = kimbly::platform::stdio::File{out_},
+                                                     .error = kimbly::platform::stdio::File{err_}});
         } catch (const pakko::IoError& error) {
             ADD_FAILURE() << error.what();
-            return;
-        }
-        if (file_size_limit) {
-            // Whenever it takes hold, every later write past the limit fails.
-            const rlimit limit{*file_size_limit, *file_size_limit};
-            EXPECT_EQ(::prlimit(child_->pid(), RLIMIT_FSIZE, &limit, nullptr), 0);
         }
     }
 
@@ -117,7 +112,7 @@ public:
         if (child_) {
             try {
                 const kimbly::platform::ExitStatus status = child_->wait();
-                outcome.status = WIFEXITED(status.raw) ? WEXITSTATUS(status.raw) : 128 + WTERMSIG(status.raw);
+                outcome.status = status.code().value_or(128 + status.signal().value_or(0));
                 outcome.max_rss_kib = status.peak_memory_kib;
             } catch (const pakko::IoError& error) {
                 ADD_FAILURE() << error.what();

@@ -2,189 +2,347 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <span>
-#include <system_error>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "group_watch.hpp"
-#include "kimbly/platform/files.hpp"
 #include "kimbly/platform/error.hpp"
+#include "kimbly/platform/files.hpp"
+#include "kimbly/platform/program_lookup.hpp"
 
 extern char** environ;
 
 namespace kimbly::platform {
 
-// What the child's standard streams are.
-struct Child::Streams {
-    enum class Output { Inherited, File, Files, Captured };
-    Stdin in = Stdin::Empty;
-    Output out = Output::Inherited;
-    std::filesystem::path file;        // for Output::File, and standard output for Output::Files
-    std::filesystem::path error_file;  // standard error for Output::Files
-};
-
 namespace {
 
+// The step of a start that failed, as the child reports it.
+enum class StartStep : int { SetUp, WorkingDir, Exec };
+
+struct StartFailure {
+    StartStep step = StartStep::SetUp;
+    int error_number = 0;
+};
+
 // Why `command` could not start, naming the program and where it was to
-// run; a program looked up on PATH that is not there gets a hint, the same
-// for every tool. A missing working directory fails the same way and gets
-// no hint.
-pakko::IoError start_error(const Command& command, int errnum) {
-    std::string context = "Failed to start `" + command.program + "`";
-    if (command.working_dir) context += " in " + command.working_dir->string();
-    const pakko::IoError error = os_error(errnum, context);
-    std::error_code ignored;
-    const bool looked_up = command.program.find('/') == std::string::npos &&
-                           (!command.working_dir || std::filesystem::is_directory(*command.working_dir, ignored));
-    if (errnum != ENOENT || !looked_up) return error;
-    return pakko::IoError(error.kind(), std::string(error.what()) + ". Is `" + command.program +
-                                            "` installed and on PATH?");
+// run. A program looked up on PATH that is not there gets a hint, the same
+// for every tool; a missing working directory gets none.
+Error start_error(const Command& command, StartFailure failure) {
+    const std::string words = "Failed to start `" + command.program + "`" + (command.working_dir ? " in" : "");
+    Error error("start", command.working_dir.value_or(std::filesystem::path()), failure.error_number);
+    const bool looked_up = command.program.find('/') == std::string::npos;
+    if (failure.step == StartStep::Exec && failure.error_number == ENOENT && looked_up) {
+        error = Error(error.operation(), error.path(), error.kind(),
+                      error.cause() + ". Is `" + command.program + "` installed and on PATH?");
+    }
+    return std::move(error).worded(words);
 }
 
-struct Pipe {
+// A descriptor the child is to have as a standard stream is never one of
+// them already (as when the program runs with one closed), so that setting
+// one up never undoes another.
+OwnedFd above_standard_streams(OwnedFd fd, const Command& command) {
+    if (fd.get() > STDERR_FILENO) return fd;
+    OwnedFd moved(::fcntl(fd.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
+    if (!moved.valid()) throw start_error(command, {StartStep::SetUp, errno});
+    return moved;
+}
+
+struct ChildPipe {
     OwnedFd read;
     OwnedFd write;
 };
 
-Pipe make_pipe(const Command& command) {
+ChildPipe child_pipe(const Command& command) {
     int ends[2] = {-1, -1};
-    if (::pipe2(ends, O_CLOEXEC) != 0) throw start_error(command, errno);
-    return {OwnedFd(ends[0]), OwnedFd(ends[1])};
+    if (::pipe2(ends, O_CLOEXEC) != 0) throw start_error(command, {StartStep::SetUp, errno});
+    ChildPipe pipe{OwnedFd(ends[0]), OwnedFd(ends[1])};
+    pipe.read = above_standard_streams(std::move(pipe.read), command);
+    pipe.write = above_standard_streams(std::move(pipe.write), command);
+    return pipe;
 }
 
-// What the child's descriptors become between its start and its program.
-class SpawnActions {
-public:
-    SpawnActions() { posix_spawn_file_actions_init(&actions_); }
-    ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
-    SpawnActions(const SpawnActions&) = delete;
-    SpawnActions& operator=(const SpawnActions&) = delete;
-    posix_spawn_file_actions_t* get() { return &actions_; }
+OwnedFd open_null(int flags, const Command& command) {
+    OwnedFd fd(::open("/dev/null", flags | O_CLOEXEC));
+    if (!fd.valid()) throw start_error(command, {StartStep::SetUp, errno});
+    return above_standard_streams(std::move(fd), command);
+}
 
-private:
-    posix_spawn_file_actions_t actions_;
+OwnedFd open_output_file(const std::filesystem::path& path, const Command& command) {
+    OwnedFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!fd.valid()) throw Error("open", path, errno).worded("Failed to start `" + command.program + "` writing to");
+    return above_standard_streams(std::move(fd), command);
+}
+
+// The descriptors of a child's streams: the child's ends, open until it has
+// them (none for the program's own stream), and the program's ends of the
+// pipes.
+struct StreamEnds {
+    OwnedFd child_in;
+    OwnedFd child_out;
+    OwnedFd child_err;
+    bool error_as_output = false;
+    OwnedFd program_in;
+    OwnedFd program_out;
 };
 
-// The child's process group, and signals as a shell would leave them: the
-// program ignores SIGPIPE and SIGXFSZ and may block others in the starting
-// thread, and none of that is the child's business.
-class SpawnAttributes {
+StreamEnds open_streams(const Redirects& redirects, const Command& command) {
+    StreamEnds ends;
+    if (std::holds_alternative<stdio::Piped>(redirects.input)) {
+        ChildPipe pipe = child_pipe(command);
+        ends.child_in = std::move(pipe.read);
+        ends.program_in = std::move(pipe.write);
+    } else {
+        ends.child_in = open_null(O_RDONLY, command);
+    }
+    std::visit(
+        [&](const auto& output) {
+            using Kind = std::decay_t<decltype(output)>;
+            if constexpr (std::is_same_v<Kind, stdio::Null>) {
+                ends.child_out = open_null(O_WRONLY, command);
+            } else if constexpr (std::is_same_v<Kind, stdio::Piped>) {
+                ChildPipe pipe = child_pipe(command);
+                ends.child_out = std::move(pipe.write);
+                ends.program_out = std::move(pipe.read);
+            } else if constexpr (std::is_same_v<Kind, stdio::File>) {
+                ends.child_out = open_output_file(output.path, command);
+            }
+        },
+        redirects.output);
+    std::visit(
+        [&](const auto& error) {
+            using Kind = std::decay_t<decltype(error)>;
+            if constexpr (std::is_same_v<Kind, stdio::Null>) {
+                ends.child_err = open_null(O_WRONLY, command);
+            } else if constexpr (std::is_same_v<Kind, stdio::File>) {
+                ends.child_err = open_output_file(error.path, command);
+            } else if constexpr (std::is_same_v<Kind, stdio::SameAsOutput>) {
+                ends.error_as_output = true;
+            }
+        },
+        redirects.error);
+    return ends;
+}
+
+// Everything the child needs between fork and exec, made beforehand: after
+// a fork of a program that runs threads, the child may only make calls that
+// allocate nothing and take no lock.
+struct Prepared {
+    std::vector<std::string> candidates;  // the files exec tries, in order
+    std::vector<char*> argv;
+    char** envp = nullptr;
+    const char* working_dir = nullptr;
+    pid_t group = -1;
+    std::optional<std::uint64_t> file_size;
+    int stdin_fd = -1;   // each -1 to keep the program's
+    int stdout_fd = -1;
+    int stderr_fd = -1;
+    bool stderr_as_stdout = false;
+    int report = -1;  // where a failure goes; closed by a successful exec
+};
+
+[[noreturn]] void fail_in_child(const Prepared& prepared, StartStep step, int error_number) {
+    const StartFailure failure{step, error_number};
+    while (::write(prepared.report, &failure, sizeof failure) < 0 && errno == EINTR) {
+    }
+    ::_exit(127);
+}
+
+// The started child, up to its program. Every signal gets its default action
+// before any is let through, so that none runs a handler of the program's
+// here; the program ignores SIGPIPE and SIGXFSZ and may block others in the
+// starting thread, and none of that is the child's business.
+[[noreturn]] void become_the_program(const Prepared& prepared) {
+    if (::setpgid(0, prepared.group) != 0) fail_in_child(prepared, StartStep::SetUp, errno);
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &default_action, nullptr);
+    if (prepared.file_size) {
+        const rlimit limit{*prepared.file_size, *prepared.file_size};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) fail_in_child(prepared, StartStep::SetUp, errno);
+    }
+    const std::pair<int, int> streams[] = {
+        {prepared.stdin_fd, STDIN_FILENO}, {prepared.stdout_fd, STDOUT_FILENO}, {prepared.stderr_fd, STDERR_FILENO}};
+    for (const auto& [from, to] : streams) {
+        if (from >= 0 && ::dup2(from, to) < 0) fail_in_child(prepared, StartStep::SetUp, errno);
+    }
+    if (prepared.stderr_as_stdout && ::dup2(STDOUT_FILENO, STDERR_FILENO) < 0) {
+        fail_in_child(prepared, StartStep::SetUp, errno);
+    }
+    if (prepared.working_dir != nullptr && ::chdir(prepared.working_dir) != 0) {
+        fail_in_child(prepared, StartStep::WorkingDir, errno);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
+    // As the C library's exec tries each folder of PATH: a file that is not
+    // there, or not a program one may run, lets the search go on; any other
+    // failure ends it.
+    int error_number = ENOENT;
+    bool denied = false;
+    for (const auto& candidate : prepared.candidates) {
+        ::execve(candidate.c_str(), prepared.argv.data(), prepared.envp);
+        error_number = errno;
+        if (error_number == EACCES) {
+            denied = true;
+        } else if (error_number != ENOENT && error_number != ENOTDIR && error_number != ESTALE &&
+                   error_number != ENODEV && error_number != ETIMEDOUT) {
+            fail_in_child(prepared, StartStep::Exec, error_number);
+        }
+    }
+    fail_in_child(prepared, StartStep::Exec, denied ? EACCES : error_number);
+}
+
+// The program's signals stay blocked in the starting thread while it forks,
+// so that the child runs none of the program's handlers before it has reset
+// them.
+class SignalsHeld {
 public:
-    explicit SpawnAttributes(pid_t group) {
-        posix_spawnattr_init(&attributes_);
+    SignalsHeld() {
         sigset_t all;
         sigfillset(&all);
-        sigset_t none;
-        sigemptyset(&none);
-        posix_spawnattr_setsigdefault(&attributes_, &all);
-        posix_spawnattr_setsigmask(&attributes_, &none);
-        posix_spawnattr_setpgroup(&attributes_, group);
-        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        ::pthread_sigmask(SIG_SETMASK, &all, &previous_);
     }
-    ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
-    SpawnAttributes(const SpawnAttributes&) = delete;
-    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-    const posix_spawnattr_t* get() const { return &attributes_; }
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
 
 private:
-    posix_spawnattr_t attributes_;
+    sigset_t previous_;
+};
+
+// SIGPIPE stays blocked in the writing thread while it writes to a child:
+// a reader that is gone makes the write fail with EPIPE, and the signal the
+// write raised is taken back before the thread's own mask returns. So the
+// program lives on whatever it did, or did not do, about SIGPIPE.
+class SigpipeHeld {
+public:
+    SigpipeHeld() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+        sigset_t pending;
+        already_pending_ = ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    }
+    ~SigpipeHeld() {
+        if (broken_ && !already_pending_) {
+            const int saved = errno;
+            const timespec at_once{};
+            while (::sigtimedwait(&pipe_, nullptr, &at_once) < 0 && errno == EINTR) {
+            }
+            errno = saved;
+        }
+        ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    SigpipeHeld(const SigpipeHeld&) = delete;
+    SigpipeHeld& operator=(const SigpipeHeld&) = delete;
+
+    // A write failed with EPIPE, and raised SIGPIPE unless it is ignored.
+    void broken() { broken_ = true; }
+
+private:
+    sigset_t pipe_;
+    sigset_t previous_;
+    bool already_pending_ = false;
+    bool broken_ = false;
 };
 
 }  // namespace
 
-bool ExitStatus::success() const { return WIFEXITED(raw) && WEXITSTATUS(raw) == 0; }
+std::optional<int> ExitStatus::code() const {
+    if (!WIFEXITED(raw)) return std::nullopt;
+    return WEXITSTATUS(raw);
+}
+
+std::optional<int> ExitStatus::signal() const {
+    if (!WIFSIGNALED(raw)) return std::nullopt;
+    return WTERMSIG(raw);
+}
+
+bool ExitStatus::success() const { return code() == 0; }
 
 std::string ExitStatus::text() const {
-    if (WIFSIGNALED(raw)) return "signal: " + std::to_string(WTERMSIG(raw));
-    return "exit code: " + std::to_string(WEXITSTATUS(raw));
+    if (const auto number = signal()) return "signal: " + std::to_string(*number);
+    return "exit code: " + std::to_string(code().value_or(0));
 }
 
-Child::Child(const Command& command, Stdin stdin_mode, const std::optional<std::filesystem::path>& output) {
-    Streams streams;
-    streams.in = stdin_mode;
+Child::Child(const Command& command, const Redirects& redirects) { start(command, redirects); }
+
+Child::Child(const Command& command, Stdin input, const std::optional<std::filesystem::path>& output) {
+    Redirects redirects;
+    if (input == Stdin::Piped) redirects.input = stdio::Piped{};
     if (output) {
-        streams.out = Streams::Output::File;
-        streams.file = *output;
+        redirects.output = stdio::File{*output};
+        redirects.error = stdio::SameAsOutput{};
     }
-    start(command, streams);
+    start(command, redirects);
 }
 
-Child::Child(const Command& command, CapturedOutput) {
-    Streams streams;
-    streams.out = Streams::Output::Captured;
-    start(command, streams);
-}
-
-Child::Child(const Command& command, const OutputFiles& files) {
-    Streams streams;
-    streams.out = Streams::Output::Files;
-    streams.file = files.output;
-    streams.error_file = files.error;
-    start(command, streams);
-}
-
-void Child::start(const Command& command, const Streams& streams) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(command.program.c_str()));
-    for (const auto& argument : command.args) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+void Child::start(const Command& command, const Redirects& redirects) {
+    Prepared prepared;
+    for (const auto& candidate : program_candidates(command.program)) prepared.candidates.push_back(candidate.string());
+    prepared.argv.push_back(const_cast<char*>(command.program.c_str()));
+    for (const auto& argument : command.args) prepared.argv.push_back(const_cast<char*>(argument.c_str()));
+    prepared.argv.push_back(nullptr);
     std::vector<char*> envp;
     if (command.environment) {
         for (const auto& variable : *command.environment) envp.push_back(const_cast<char*>(variable.c_str()));
         envp.push_back(nullptr);
     }
-    // Unwatched, the child may not run at all.
+    prepared.envp = command.environment ? envp.data() : environ;
+    if (command.working_dir) prepared.working_dir = command.working_dir->c_str();
+    prepared.file_size = command.limits.file_size;
+
+    StreamEnds streams = open_streams(redirects, command);
+    prepared.stdin_fd = streams.child_in.get();
+    prepared.stdout_fd = streams.child_out.get();
+    prepared.stderr_fd = streams.child_err.get();
+    prepared.stderr_as_stdout = streams.error_as_output;
+    ChildPipe report = child_pipe(command);
+    prepared.report = report.write.get();
+
+    // Unwatched, the child may not run at all. The watched group is apart
+    // from the program's, so that ending the child ends whatever it started
+    // too (an interpreter's children, what a build tool runs).
     watch_ = std::make_unique<GroupWatch>();
-    Pipe input;
-    Pipe output;
-    SpawnActions actions;
-    if (streams.in == Stdin::Piped) {
-        input = make_pipe(command);
-        posix_spawn_file_actions_adddup2(actions.get(), input.read.get(), STDIN_FILENO);
-    } else {
-        // In a group of its own the child is never the terminal's foreground:
-        // a read from the terminal would stop it for good.
-        posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    }
-    switch (streams.out) {
-        case Streams::Output::Inherited:
-            break;
-        case Streams::Output::File:
-            posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, streams.file.c_str(),
-                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            posix_spawn_file_actions_adddup2(actions.get(), STDOUT_FILENO, STDERR_FILENO);
-            break;
-        case Streams::Output::Files:
-            posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, streams.file.c_str(),
-                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, streams.error_file.c_str(),
-                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            break;
-        case Streams::Output::Captured:
-            output = make_pipe(command);
-            posix_spawn_file_actions_adddup2(actions.get(), output.write.get(), STDOUT_FILENO);
-            posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-            break;
-    }
-    if (command.working_dir) posix_spawn_file_actions_addchdir_np(actions.get(), command.working_dir->c_str());
-    // The watched group, apart from the program's, so that ending the child
-    // ends whatever it started too (an interpreter's children, what a build
-    // tool runs).
-    const SpawnAttributes attributes(watch_->group());
+    prepared.group = watch_->group();
     pid_t pid = -1;
-    const int failed =
-        ::posix_spawnp(&pid, command.program.c_str(), actions.get(), attributes.get(), argv.data(),
-                        command.environment ? envp.data() : environ);
-    if (failed != 0) throw start_error(command, failed);
+    int fork_error = 0;
+    {
+        const SignalsHeld held;
+        pid = ::fork();
+        if (pid == 0) become_the_program(prepared);
+        fork_error = errno;
+    }
+    if (pid < 0) throw start_error(command, {StartStep::SetUp, fork_error});
+    // The report's end stays open only in the child, until its exec closes
+    // it: the end of the report is a start.
+    report.write.reset();
+    StartFailure failure;
+    std::size_t got = 0;
+    try {
+        got = read_some(report.read, std::as_writable_bytes(std::span(&failure, 1)));
+    } catch (const Error&) {
+        // Unread, the report counts as a start: the child is then this
+        // one's to end, and never left running unowned.
+        got = 0;
+    }
+    if (got != 0) {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        throw start_error(command, failure);
+    }
     pid_ = pid;
-    stdin_ = std::move(input.write);
-    stdout_ = std::move(output.read);
+    stdin_ = std::move(streams.program_in);
+    stdout_ = std::move(streams.program_out);
 }
 
 Child::~Child() {
@@ -199,11 +357,13 @@ Child::~Child() {
 
 void Child::write_stdin_and_close(std::string_view bytes) {
     const OwnedFd fd = std::move(stdin_);
+    SigpipeHeld held;
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd.get(), bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) continue;
-            throw os_error(errno);
+            if (errno == EPIPE) held.broken();
+            throw Error("write", {}, errno);
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
@@ -211,16 +371,24 @@ void Child::write_stdin_and_close(std::string_view bytes) {
 
 std::string Child::read_output() {
     const OwnedFd fd = std::move(stdout_);
-    return read_all(fd);
+    return std::exchange(unread_output_, {}) + read_all(fd);
 }
 
 std::string Child::read_output_line() {
-    std::string line;
-    std::byte next{};
-    while (read_some(stdout_, std::span(&next, 1)) == 1 && next != std::byte{'\n'}) {
-        line.push_back(static_cast<char>(next));
+    std::size_t searched = 0;
+    while (true) {
+        const std::size_t newline = unread_output_.find('\n', searched);
+        if (newline != std::string::npos) {
+            std::string line = unread_output_.substr(0, newline);
+            unread_output_.erase(0, newline + 1);
+            return line;
+        }
+        searched = unread_output_.size();
+        std::byte chunk[4096];
+        const std::size_t got = read_some(stdout_, chunk);
+        if (got == 0) return std::exchange(unread_output_, {});
+        unread_output_.append(reinterpret_cast<const char*>(chunk), got);
     }
-    return line;
 }
 
 ExitStatus Child::wait() {
@@ -230,7 +398,7 @@ ExitStatus Child::wait() {
     // group is ended.
     siginfo_t info{};
     while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) < 0) {
-        if (errno != EINTR) throw os_error(errno);
+        if (errno != EINTR) throw Error("wait", {}, errno);
     }
     std::lock_guard lock(mutex_);
     // What the child left running in its group ends with it.
@@ -238,7 +406,7 @@ ExitStatus Child::wait() {
     ExitStatus status;
     struct rusage usage {};
     while (::wait4(pid_, &status.raw, 0, &usage) < 0) {
-        if (errno != EINTR) throw os_error(errno);
+        if (errno != EINTR) throw Error("wait", {}, errno);
     }
     status.peak_memory_kib = usage.ru_maxrss;
     waited_ = true;

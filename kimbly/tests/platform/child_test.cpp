@@ -8,11 +8,13 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
 #include "platform/group_watch.hpp"
 #include "kimbly/platform/child.hpp"
+#include "kimbly/platform/error.hpp"
 #include "kimbly/platform/signals.hpp"
 #include "test_support/files.hpp"
 #include "test_support/log_capture.hpp"
@@ -24,39 +26,158 @@ namespace {
 namespace fs = std::filesystem;
 using kimbly::platform::Child;
 using kimbly::platform::Command;
+using kimbly::platform::Redirects;
+namespace stdio = kimbly::platform::stdio;
 using test_support::read_file;
 
 Command shell(std::string script, std::optional<fs::path> working_dir = std::nullopt) {
     return Command{"sh", {"-c", std::move(script)}, std::move(working_dir)};
 }
 
+// Whether this process has no child left, running or unreaped: the watch
+// on a group goes with the group.
+bool no_child_left() {
+    siginfo_t info{};
+    return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) < 0 && errno == ECHILD;
+}
+
 TEST(Child, RunsInItsWorkingDirectoryWithItsStreamsAndEnvironmentAsAsked) {
     const test_support::ScratchFolder dir("kimbly_child_");
-    Child child(shell("pwd > where; cat > input", dir.path()), Child::Stdin::Piped);
+    Child child(shell("pwd > where; cat > input", dir.path()), {.input = stdio::Piped{}});
     child.write_stdin_and_close("two\nlines");
     EXPECT_TRUE(child.wait().success());
     EXPECT_EQ(read_file(dir / "where"), fs::canonical(dir.path()).string() + "\n");
     EXPECT_EQ(read_file(dir / "input"), "two\nlines");
 
     // A tool's answer, without its chatter.
-    Child answering(shell("echo answer; echo chatter >&2; exit 3"), Child::CapturedOutput{});
+    Child answering(shell("echo answer; echo chatter >&2; exit 3"), {.output = stdio::Piped{}, .error = stdio::Null{}});
     EXPECT_EQ(answering.read_output(), "answer\n");
     EXPECT_EQ(answering.wait().text(), "exit code: 3");
 
-    // A line at a time from a child that keeps printing.
-    Child printing(shell("echo first; echo second; sleep 30"), Child::CapturedOutput{});
+    // Input written and output read from one child.
+    Child filter(Command{"tr", {"a-z", "A-Z"}, std::nullopt}, {.input = stdio::Piped{}, .output = stdio::Piped{}});
+    filter.write_stdin_and_close("piped both ways\n");
+    EXPECT_EQ(filter.read_output(), "PIPED BOTH WAYS\n");
+    EXPECT_TRUE(filter.wait().success());
+
+    // A line at a time from a child that keeps printing; lines that came in
+    // one read are all kept, for the next line and for the rest.
+    Child printing(shell("printf 'first\\nsecond\\nthird'; sleep 30"), {.output = stdio::Piped{}});
     EXPECT_EQ(printing.read_output_line(), "first");
+    EXPECT_TRUE(printing.kill());
     EXPECT_EQ(printing.read_output_line(), "second");
+    EXPECT_EQ(printing.read_output(), "third");
 
     // Output and error apart, in an environment of the caller's making only.
     Command told = shell("echo \"out $ONLY $HOME\"; echo err >&2");
     told.environment = {{"ONLY=this"}};
-    Child apart(told, Child::OutputFiles{dir / "out", dir / "err"});
+    Child apart(told, {.output = stdio::File{dir / "out"}, .error = stdio::File{dir / "err"}});
     const auto status = apart.wait();
     EXPECT_TRUE(status.success());
     EXPECT_GT(status.peak_memory_kib, 0);
     EXPECT_EQ(read_file(dir / "out"), "out this \n");
     EXPECT_EQ(read_file(dir / "err"), "err\n");
+
+    // Both into one file, in the order written, replacing what was there.
+    Child together(shell("echo out; echo err >&2; echo out again"),
+                   {.output = stdio::File{dir / "out"}, .error = stdio::SameAsOutput{}});
+    EXPECT_TRUE(together.wait().success());
+    EXPECT_EQ(read_file(dir / "out"), "out\nerr\nout again\n");
+}
+
+TEST(Child, TellsHowItEnded) {
+    struct Case {
+        std::string script;
+        std::optional<int> code;
+        std::optional<int> signal;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"exit 0", 0, std::nullopt, "exit code: 0"},
+        {"exit 3", 3, std::nullopt, "exit code: 3"},
+        {"kill -9 $$", std::nullopt, SIGKILL, "signal: 9"},
+        {"kill -TERM $$", std::nullopt, SIGTERM, "signal: 15"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const auto status = Child(shell(c.script)).wait();
+        EXPECT_EQ(status.code(), c.code);
+        EXPECT_EQ(status.signal(), c.signal);
+        EXPECT_EQ(status.success(), c.code == 0);
+        EXPECT_EQ(status.text(), c.text);
+    }
+}
+
+// The limit holds from the program's first write: a writer that does not
+// ignore SIGXFSZ ends at it, with the file cut there.
+TEST(Child, StartsWithItsLimits) {
+    const test_support::ScratchFolder dir("kimbly_child_limits_");
+    Command writing{"head", {"-c", "5000", "/dev/zero"}, std::nullopt};
+    writing.limits.file_size = 1000;
+    Child child(writing, {.output = stdio::File{dir / "big"}});
+    EXPECT_EQ(child.wait().signal(), SIGXFSZ);
+    EXPECT_EQ(fs::file_size(dir / "big"), 1000u);
+}
+
+// A program that cannot start is named with where it was to run; only a
+// program looked up on PATH and not found there gets the hint.
+TEST(Child, AStartFailureSaysWhatFailed) {
+    const test_support::ScratchFolder dir("kimbly_child_start_");
+    std::ofstream(dir / "not-a-program").close();  // no one may run it
+    const std::string missing = "No such file or directory (os error 2)";
+    struct Case {
+        Command command;
+        Redirects redirects;
+        int error_number;
+        std::string message;
+    };
+    const Case cases[] = {
+        {Command{"no-such-tool-of-kimbly", {}, dir.path()}, {}, ENOENT,
+         "Failed to start `no-such-tool-of-kimbly` in " + dir.path().string() + ": " + missing +
+             ". Is `no-such-tool-of-kimbly` installed and on PATH?"},
+        {Command{"./no-such-tool", {}, dir.path()}, {}, ENOENT,
+         "Failed to start `./no-such-tool` in " + dir.path().string() + ": " + missing},
+        {Command{"sh", {}, dir / "gone"}, {}, ENOENT, "Failed to start `sh` in " + (dir / "gone").string() + ": " + missing},
+        {Command{(dir / "not-a-program").string(), {}, std::nullopt}, {}, EACCES,
+         "Failed to start `" + (dir / "not-a-program").string() + "`: Permission denied (os error 13)"},
+        {Command{"true", {}, std::nullopt}, {.output = stdio::File{dir / "gone/out"}}, ENOENT,
+         "Failed to start `true` writing to " + (dir / "gone/out").string() + ": " + missing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command.program);
+        try {
+            Child child(c.command, c.redirects);
+            ADD_FAILURE() << "started";
+        } catch (const kimbly::platform::Error& error) {
+            EXPECT_EQ(error.what(), c.message);
+            EXPECT_EQ(error.kind(), c.error_number == ENOENT ? pakko::ErrorKind::NotFound
+                                                             : pakko::ErrorKind::PermissionDenied);
+        }
+    }
+    EXPECT_TRUE(no_child_left());
+}
+
+// A program that set nothing up about SIGPIPE lives on when a child it
+// writes to closed its input: the write fails, and the signal is gone.
+TEST(Child, AWriteToAChildThatClosedItsInputFailsWithoutKillingTheWriter) {
+    const auto write_as_a_bare_program = [] {
+        std::signal(SIGPIPE, SIG_DFL);
+        Child child(shell("exec 0<&-; echo closed; exec sleep 30"), {.input = stdio::Piped{}, .output = stdio::Piped{}});
+        ASSERT_EQ(child.read_output_line(), "closed");
+        try {
+            child.write_stdin_and_close("to nobody");
+            ADD_FAILURE() << "written";
+        } catch (const kimbly::platform::Error& error) {
+            EXPECT_EQ(error.error_number(), EPIPE);
+        }
+        sigset_t pending;
+        ASSERT_EQ(::sigpending(&pending), 0);
+        EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+        sigset_t blocked;
+        ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, nullptr, &blocked), 0);
+        EXPECT_EQ(sigismember(&blocked, SIGPIPE), 0);
+    };
+    IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, write_as_a_bare_program);
 }
 
 // The signals that /proc/<pid>/status lists on the line `field` ("SigIgn",
@@ -90,7 +211,7 @@ TEST(Child, StartsWithEverySignalsDefaultActionAndNoneBlocked) {
         const std::string own = read_file("/proc/self/status");
         ASSERT_EQ(signals_listed(own, "SigIgn"), "SigIgn 13 25");
         ASSERT_EQ(signals_listed(own, "SigBlk"), "SigBlk 10");
-        Child child(Command{"cat", {"/proc/self/status"}, std::nullopt}, Child::CapturedOutput{});
+        Child child(Command{"cat", {"/proc/self/status"}, std::nullopt}, {.output = stdio::Piped{}});
         const std::string childs = child.read_output();
         EXPECT_EQ(signals_listed(childs, "SigIgn"), "SigIgn");
         EXPECT_EQ(signals_listed(childs, "SigBlk"), "SigBlk");
@@ -126,13 +247,6 @@ TEST(GroupWatch, ADismissedWatchSignalsNobody) {
     EXPECT_EQ(watch.group(), -1);
     EXPECT_FALSE(watch.kill_group(SIGKILL));
     watch.dismiss();  // twice is nothing
-}
-
-// Whether this process has no child left, running or unreaped: the watch
-// on a group goes with the group.
-bool no_child_left() {
-    siginfo_t info{};
-    return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) < 0 && errno == ECHILD;
 }
 
 // Whatever way the child ends, what it started in its group ends with it:

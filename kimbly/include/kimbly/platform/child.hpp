@@ -1,28 +1,41 @@
 #pragma once
-// Child processes: started without a shell, with the program's standard
-// output and error, both in one file, each in a file of its own, or the
-// output captured (and an empty or piped standard input), and judged by
-// their exit status. Every child of the program starts here.
+// Child processes: started without a shell, each standard stream redirected
+// on its own (the program's, nothing, a pipe to the program, or a file), with
+// the limits they start with, and judged by how they ended. Every child of
+// the program starts here.
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "kimbly/platform/owned_fd.hpp"
 
 namespace kimbly::platform {
 
+// Bounds a child starts with. They are set in the child before its program
+// runs, so that they hold from the program's first instruction, and for
+// whatever it starts.
+struct Limits {
+    // The largest file, in bytes, that the child may write: a write beyond
+    // it fails with EFBIG, or ends a child that does not ignore SIGXFSZ.
+    std::optional<std::uint64_t> file_size = std::nullopt;
+    bool operator==(const Limits&) const = default;
+};
+
 struct Command {
-    std::string program;
+    std::string program;  // looked up as program_candidates() says
     std::vector<std::string> args;
     std::optional<std::filesystem::path> working_dir;  // the caller's own when absent
     // Every variable as "NAME=value"; the caller's own environment when absent.
     std::optional<std::vector<std::string>> environment = std::nullopt;
+    Limits limits = {};
 
     Command& arg(std::string value) {
         args.push_back(std::move(value));
@@ -31,13 +44,48 @@ struct Command {
     bool operator==(const Command&) const = default;
 };
 
-// How a child ended, as raw waitpid status, and what it used.
+// Where one of a child's standard streams comes from or goes.
+namespace stdio {
+// The program's own stream.
+struct Inherit {};
+// Nothing: an input at its end at once, or output thrown away.
+struct Null {};
+// A pipe to the program: Child::write_stdin_and_close() writes the input,
+// Child::read_output() and read_output_line() read the output.
+struct Piped {};
+// The file `path`, created or truncated; a relative path is from the
+// program's working directory, not the child's.
+struct File {
+    std::filesystem::path path;
+};
+// For standard error: wherever standard output goes, interleaved with it.
+struct SameAsOutput {};
+}  // namespace stdio
+
+// The child's three standard streams; each says only what makes sense for it.
+struct Redirects {
+    // In a group of its own the child is never the terminal's foreground:
+    // a read from the terminal would stop it for good.
+    std::variant<stdio::Null, stdio::Piped> input = stdio::Null{};
+    std::variant<stdio::Inherit, stdio::Null, stdio::Piped, stdio::File> output = stdio::Inherit{};
+    std::variant<stdio::Inherit, stdio::Null, stdio::File, stdio::SameAsOutput> error = stdio::Inherit{};
+};
+
+// How a child ended, and what it used.
 struct ExitStatus {
-    int raw = 0;
-    long peak_memory_kib = 0;  // the most memory the child held at once
+    // The code the child exited with; none when a signal ended it.
+    std::optional<int> code() const;
+    // The signal that ended the child; none when it exited.
+    std::optional<int> signal() const;
+    // Exited with code 0.
     bool success() const;
     // "exit code: 2" or "signal: 9".
     std::string text() const;
+
+    // The status as waitpid gives it. Read code() and signal() instead: this
+    // stays in view only until the last callers that decode it are moved.
+    int raw = 0;
+    long peak_memory_kib = 0;  // the most memory the child held at once
 };
 
 class GroupWatch;
@@ -52,44 +100,36 @@ class GroupWatch;
 // default action and none blocked, whatever the program ignores or blocks.
 class Child {
 public:
-    // Without a pipe the child reads an empty standard input: in a group of
-    // its own it may not read the terminal.
-    enum class Stdin { Empty, Piped };
-    // Standard output into a pipe that read_output() reads, standard error
-    // discarded and standard input empty: for a tool whose answer is what it
-    // prints, and whose own chatter would mix into the program's log.
-    struct CapturedOutput {};
-    // Standard output and error each into a file of its own, created or
-    // truncated, and standard input empty.
-    struct OutputFiles {
-        std::filesystem::path output;
-        std::filesystem::path error;
-    };
+    // Throws Error when a file of `redirects` cannot be opened (naming the
+    // file) or the program cannot be started (naming the program and the
+    // working directory; a program not found on PATH gets a hint).
+    explicit Child(const Command& command, const Redirects& redirects = {});
 
-    // Without `output` the child writes to the program's standard output and
-    // error; with it, both go into that file, created or truncated. Throws
-    // pakko::IoError when the program cannot be started; its message names
-    // the program and the working directory.
-    explicit Child(const Command& command, Stdin stdin_mode = Stdin::Empty,
-                   const std::optional<std::filesystem::path>& output = std::nullopt);
-    Child(const Command& command, CapturedOutput);
-    Child(const Command& command, const OutputFiles& files);
+    // The redirects as callers named them before Redirects: an empty or a
+    // piped input, and the program's output and error, or both into
+    // `output`, created or truncated.
+    enum class Stdin { Empty, Piped };
+    Child(const Command& command, Stdin input, const std::optional<std::filesystem::path>& output = std::nullopt);
+
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
     ~Child();
 
     pid_t pid() const { return pid_; }
-    // Writes to the piped standard input, then closes it. Throws pakko::IoError.
+    // Writes to the piped standard input, then closes it. A child that closed
+    // its input makes this throw Error (EPIPE), never a SIGPIPE, whatever the
+    // program did about that signal. A child that prints while it reads needs
+    // its piped output read meanwhile, or both may wait for each other.
     void write_stdin_and_close(std::string_view bytes);
-    // Everything the child printed, up to the end of its output (when it and
-    // whatever it started close it, mostly by ending); for a child started
-    // with CapturedOutput, before wait(). Throws pakko::IoError.
+    // Everything the child printed and read_output_line() did not return yet,
+    // up to the end of its output (when it and whatever it started close it,
+    // mostly by ending); for a piped output, before wait(). Throws Error.
     std::string read_output();
     // The next line the child printed, without its newline; at the end of
-    // its output, what is left (empty when nothing is). For a child started
-    // with CapturedOutput that keeps printing. Throws pakko::IoError.
+    // its output, what is left (empty when nothing is). For a piped output
+    // of a child that keeps printing. Throws Error.
     std::string read_output_line();
-    // Throws pakko::IoError when waiting fails.
+    // Throws Error when waiting fails.
     ExitStatus wait();
     // Sends SIGKILL to the child's group unless the child was already
     // waited for (or the group already ended); says whether it did.
@@ -99,14 +139,14 @@ public:
     bool terminate();
 
 private:
-    struct Streams;
-    void start(const Command& command, const Streams& streams);
+    void start(const Command& command, const Redirects& redirects);
     // Ends the group and the watch on it; the child is left to be reaped.
     void end_group();
 
     pid_t pid_ = -1;
     OwnedFd stdin_;
     OwnedFd stdout_;
+    std::string unread_output_;  // read past the last line read_output_line() returned
     std::unique_ptr<GroupWatch> watch_;
     std::mutex mutex_;
     bool waited_ = false;  // guarded by mutex_

@@ -17,7 +17,9 @@ public:
         const kimbly::platform::Command command{
             "Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, std::nullopt};
         try {
-            server_ = std::make_unique<kimbly::platform::Child>(command, kimbly::platform::Child::CapturedOutput{});
+            server_ = std::make_unique<kimbly::platform::Child>(
+                command, kimbly::platform::Redirects{.output = kimbly::platform::stdio::Piped{},
+                                                     .error = kimbly::platform::stdio::Null{}});
             const std::string number = server_->read_output_line();
             if (!number.empty()) display_ = ":" + number;
         } catch (const pakko::IoError&) {

@@ -1,14 +1,11 @@
 #pragma once
 // Runs a tool chain's program without a shell and waits for it, started as
 // the program starts its children.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <kimbly/platform/program_lookup.hpp>
 #include <pakko/io.hpp>
 #include <tarnwick/client_gen/process.hpp>
 #include <test_support/files.hpp>
@@ -26,29 +23,17 @@ struct ProcessResult {
     std::string output;  // standard output and error, interleaved
 };
 
-// Whether `program` is found on PATH.
-inline bool on_path(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    if (path == nullptr) return false;
-    std::string entries(path);
-    for (std::size_t start = 0; start <= entries.size();) {
-        auto end = entries.find(':', start);
-        if (end == std::string::npos) end = entries.size();
-        auto candidate = std::filesystem::path(entries.substr(start, end - start)) / program;
-        if (::access(candidate.c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
+// Whether `program` is found on PATH, as starting it would find it.
+inline bool on_path(const std::string& program) { return kimbly::platform::find_program(program).has_value(); }
 
 inline ProcessResult run_process(const std::vector<std::string>& arguments, const std::filesystem::path& log) {
     namespace cg = tarnwick::client_gen;
     const cg::Command command{arguments.front(), {arguments.begin() + 1, arguments.end()}, std::nullopt};
     ProcessResult result;
     try {
-        cg::Child child(command, cg::Child::Stdin::Empty, log);
-        const cg::ExitStatus status = child.wait();
-        if (WIFEXITED(status.raw)) result.status = WEXITSTATUS(status.raw);
+        cg::Child child(command, {.output = kimbly::platform::stdio::File{log},
+                                  .error = kimbly::platform::stdio::SameAsOutput{}});
+        result.status = child.wait().code().value_or(-1);
     } catch (const pakko::IoError& error) {
         result.output = error.what();
         return result;

@@ -1,0 +1,106 @@
+// A program named alone is looked for on PATH, and what the lookup finds is
+// what starting it runs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kimbly/platform/child.hpp"
+#include "kimbly/platform/error.hpp"
+#include "kimbly/platform/program_lookup.hpp"
+#include "test_support/scratch_folder.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kimbly::platform::Child;
+using kimbly::platform::Command;
+using kimbly::platform::find_program;
+using kimbly::platform::program_candidates;
+
+// PATH as a test sets it, the old one back afterwards.
+class PathSetting {
+public:
+    explicit PathSetting(const std::optional<std::string>& value) {
+        if (const char* old = std::getenv("PATH")) old_ = old;
+        if (value) {
+            ::setenv("PATH", value->c_str(), 1);
+        } else {
+            ::unsetenv("PATH");
+        }
+    }
+    ~PathSetting() {
+        if (old_) ::setenv("PATH", old_->c_str(), 1);
+    }
+    PathSetting(const PathSetting&) = delete;
+    PathSetting& operator=(const PathSetting&) = delete;
+
+private:
+    std::optional<std::string> old_;
+};
+
+// A script at `path` that prints `said`; one that nobody may run unless
+// `runnable`.
+void write_tool(const fs::path& path, const std::string& said, bool runnable) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << "#!/bin/sh\necho " << said << "\n";
+    fs::permissions(path, runnable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(ProgramLookup, FindsWhatStartingRuns) {
+    const test_support::ScratchFolder dir("kimbly_lookup_");
+    write_tool(dir / "plain/tool", "plain", false);
+    fs::create_directories(dir / "folder/tool");
+    write_tool(dir / "bin/tool", "bin", true);
+    write_tool(dir / "later/tool", "later", true);
+    const std::string plain = (dir / "plain").string();
+    const std::string folder = (dir / "folder").string();
+    const std::string bin = (dir / "bin").string();
+    const std::string later = (dir / "later").string();
+    struct Case {
+        std::string name;
+        std::optional<std::string> path;
+        std::string program;
+        std::vector<fs::path> candidates;
+        std::optional<fs::path> found;
+        std::string printed;  // empty when it does not start
+    };
+    const std::vector<Case> cases = {
+        {"the first runnable file, past what may not run", plain + ":" + folder + ":" + bin + ":" + later, "tool",
+         {dir / "plain/tool", dir / "folder/tool", dir / "bin/tool", dir / "later/tool"}, dir / "bin/tool", "bin\n"},
+        {"an empty entry is the working directory", ":" + later, "tool", {"./tool", dir / "later/tool"},
+         dir / "later/tool", "later\n"},
+        {"none runnable", plain + ":" + folder, "tool", {dir / "plain/tool", dir / "folder/tool"}, std::nullopt, ""},
+        {"a name with a slash is that file", plain, (dir / "later/tool").string(), {dir / "later/tool"},
+         dir / "later/tool", "later\n"},
+        {"no name", bin, "", {}, std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PathSetting setting(c.path);
+        EXPECT_EQ(program_candidates(c.program), c.candidates);
+        EXPECT_EQ(find_program(c.program), c.found);
+        try {
+            Child child(Command{c.program, {}, std::nullopt}, {.output = kimbly::platform::stdio::Piped{}});
+            EXPECT_EQ(child.read_output(), c.printed);
+            EXPECT_TRUE(child.wait().success());
+        } catch (const kimbly::platform::Error& error) {
+            EXPECT_EQ(c.printed, "") << error.what();
+        }
+    }
+}
+
+// Without PATH, the system's default path, as exec has it.
+TEST(ProgramLookup, WithoutAPathLooksWhereTheSystemDoes) {
+    const PathSetting setting(std::nullopt);
+    const auto candidates = program_candidates("sh");
+    EXPECT_NE(std::find(candidates.begin(), candidates.end(), fs::path("/usr/bin/sh")), candidates.end());
+    EXPECT_TRUE(find_program("sh").has_value());
+}
+
+}  // namespace
