@@ -39,8 +39,7 @@ Error start_error(const Command& command, StartFailure failure) {
     Error error("start", command.working_dir.value_or(std::filesystem::path()), failure.error_number);
     const bool looked_up = command.program.find('/') == std::string::npos;
     if (failure.step == StartStep::Exec && failure.error_number == ENOENT && looked_up) {
-        error = Error(error.operation(), error.path(), error.kind(),
-                      error.cause() + ". Is `" + command.program + "` installed and on PATH?");
+        std::move(error).hinted(". Is `" + command.program + "` installed and on PATH?");
     }
     return std::move(error).worded(words);
 }

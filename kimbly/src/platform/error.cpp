@@ -52,6 +52,7 @@ Error::Error(std::string_view operation, std::filesystem::path path, pakko::Erro
 }
 
 void Error::word(std::string_view words) {
+    words_ = words;
     std::string message;
     if (!words.empty()) {
         message = path_.empty() ? fmt::format("{}: {}", words, cause_)
@@ -64,6 +65,12 @@ void Error::word(std::string_view words) {
 
 Error&& Error::worded(std::string_view words) && {
     word(words);
+    return std::move(*this);
+}
+
+Error&& Error::hinted(std::string_view hint) && {
+    cause_.append(hint);
+    word(std::string(words_));
     return std::move(*this);
 }
 

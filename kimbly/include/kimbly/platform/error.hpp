@@ -24,6 +24,9 @@ public:
     // The caller's words for what failed ("Cannot write", "Could not connect
     // to …"), which then open the message in place of the quoted path.
     Error&& worded(std::string_view words) &&;
+    // Words after the cause that tell the user what to look at ("Is `x`
+    // installed and on PATH?"); the operation and number stay.
+    Error&& hinted(std::string_view hint) &&;
     // `error` of the file `path`, as the user named it: an error of this
     // layer keeps its operation and number, any other becomes a refusal.
     static Error of_file(const std::filesystem::path& path, const pakko::IoError& error);
@@ -39,6 +42,7 @@ public:
 private:
     void word(std::string_view words);
 
+    std::string words_;
     std::string operation_;
     std::filesystem::path path_;
     int error_number_ = 0;
