@@ -33,15 +33,9 @@ using kimbly::platform::Error;
 using kimbly::platform::FileReplacement;
 using kimbly::platform::check_file_replacement;
 using kimbly::platform::file_steps::put_text;
+using kimbly::platform::file_steps::replace;
 using kimbly::platform::file_steps::thrown_by;
 using test_support::read_file;
-
-// Writes `text` through a replacement of `path` and commits it.
-void replace(const fs::path& path, std::string_view text) {
-    FileReplacement file(path);
-    put_text(file.writer(), text);
-    file.commit();
-}
 
 class FileReplacementTest : public testing::Test {
 protected:

@@ -27,14 +27,8 @@ using kimbly::platform::check_live_file;
 using kimbly::platform::create_live_file;
 using kimbly::platform::file_steps::put_text;
 using kimbly::platform::file_steps::thrown_by;
+using kimbly::platform::file_steps::write_live;
 using test_support::read_file;
-
-// Writes `text` into a live file of `path` and flushes it.
-void write_live(const fs::path& path, std::string_view text, std::size_t buffer_size = 8192) {
-    const auto file = create_live_file(path, buffer_size);
-    put_text(*file, text);
-    file->flush();
-}
 
 class LiveFileTest : public testing::Test {
 protected:
