@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -292,6 +293,7 @@ TEST_F(FileReplacementTest, TheCheckJudgesATargetAsTheSaveTreatsIt) {
         fs::path written{};  // where the bytes go when it saves
         bool needs_root = false;
     };
+    const fs::path long_path = kimbly::platform::file_steps::near_the_length_limit(dir_ / "long");
     const std::string planted = quoted(shared / "planted");
     const std::vector<Case> cases = {
         {"a folder", folder, quoted(folder) + ": Is a directory (os error 21)"},
@@ -304,6 +306,7 @@ TEST_F(FileReplacementTest, TheCheckJudgesATargetAsTheSaveTreatsIt) {
          planted + ": " + planted + " is a link owned by another user in a shared folder, which is not followed",
          {}, true},
         {"the saver's own link in a shared folder", shared / "own", "", dir_ / "mine.json"},
+        {"a path near the length limit", long_path, "", long_path},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,6 +321,7 @@ TEST_F(FileReplacementTest, TheCheckJudgesATargetAsTheSaveTreatsIt) {
     EXPECT_TRUE(fs::is_symlink(shared / "planted"));
     EXPECT_TRUE(fs::is_empty(folder));
     EXPECT_EQ(temporary_files(), std::vector<std::string>{});
+    EXPECT_EQ(std::distance(fs::directory_iterator(long_path.parent_path()), fs::directory_iterator()), 1);
     if (not_root) GTEST_SKIP() << *not_root;
 }
 

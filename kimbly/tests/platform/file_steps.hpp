@@ -32,6 +32,16 @@ inline void write_live(const std::filesystem::path& path, std::string_view text,
     file->flush();
 }
 
+// A path of 4090 bytes, in folders made under `dir`: a whole path the
+// system still takes, but no longer once a temporary file's ending is added.
+inline std::filesystem::path near_the_length_limit(const std::filesystem::path& dir) {
+    constexpr std::size_t LENGTH = 4090;
+    std::filesystem::path folder = dir;
+    while (folder.native().size() + 201 < LENGTH - 20) folder /= std::string(200, 'p');
+    std::filesystem::create_directories(folder);
+    return folder / std::string(LENGTH - folder.native().size() - 1, 'f');
+}
+
 // The text of the Error that `step` throws; empty when it throws none.
 inline std::string thrown_by(const std::function<void()>& step) {
     try {

@@ -74,6 +74,7 @@ TEST_F(LiveFileTest, TheCheckJudgesATargetAsTheFileTreatsIt) {
     const int reading = ::open(__FILE__, O_RDONLY | O_CLOEXEC);
     ASSERT_GE(reading, 0);
     const std::string read_only = fmt::format("/dev/fd/{}", reading);
+    const fs::path long_path = kimbly::platform::file_steps::near_the_length_limit(dir_ / "long");
     struct Case {
         const char* name;
         fs::path path;
@@ -90,6 +91,7 @@ TEST_F(LiveFileTest, TheCheckJudgesATargetAsTheFileTreatsIt) {
         {"a closed descriptor", "/dev/fd/1000", "\"/dev/fd/1000\": Bad file descriptor (os error 9)"},
         {"a new file", path_, "", path_},
         {"a link to a file still to be made", dangling, "", dir_ / "made-through-a-link"},
+        {"a path near the length limit", long_path, "", long_path},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
