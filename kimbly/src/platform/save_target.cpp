@@ -241,8 +241,8 @@ OwnedFd SaveTarget::copy_of_descriptor() const {
     return fd;
 }
 
-// A socket takes no file's bytes, and opening one fails as it would at the
-// end of a match; a device is opened to see that it takes them (a terminal
+// A socket takes no file's bytes: opening one fails now as it would when
+// the save is made. A device is opened to see that it takes them (a terminal
 // the program has not), and closed at once. A pipe is not opened: that would
 // wait for a reader, and the reader would take the check's close for the end
 // of the data. What other processes' descriptors name is theirs to judge.
