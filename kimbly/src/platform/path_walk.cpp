@@ -70,10 +70,6 @@ std::string link_text(const std::filesystem::path& path, const OwnedFd& link, st
 
 }  // namespace
 
-std::filesystem::path folder_of(const std::filesystem::path& file) {
-    return file.parent_path().empty() ? "." : file.parent_path();
-}
-
 PathEnd walk_to_end(const std::filesystem::path& path) {
     const std::string& text = path.native();
     if (text.empty()) throw Error("open", path, ENOENT);

@@ -38,7 +38,4 @@ struct PathEnd {
 // the user is not thrown: the caller names what it wanted there.
 PathEnd walk_to_end(const std::filesystem::path& path);
 
-// The folder that holds a file named `file`: "." for a bare name.
-std::filesystem::path folder_of(const std::filesystem::path& file);
-
 }  // namespace kimbly::platform
