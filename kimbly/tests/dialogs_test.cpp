@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,8 @@
 #include "kimbly/platform/file_replacement.hpp"
 #include "pakko/io.hpp"
 #include "test_support/files.hpp"
+#include "test_support/log_capture.hpp"
+#include "test_support/private_disk.hpp"
 #include "test_support/scratch_folder.hpp"
 
 namespace fs = std::filesystem;
@@ -133,6 +136,46 @@ TEST_F(DialogsTest, ARefusedTargetIsNamedAndLeftUntouched) {
     EXPECT_FALSE(called);
     EXPECT_EQ(read_file(chosen), "the match is writing this");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+// A file its owner protected is refused as opening it for writing would be,
+// before the content is written, and stays as it was: the user's own
+// read-only file, and another user's private file in the user's folder.
+TEST_F(DialogsTest, AFileItsOwnerProtectedIsRefusedAsOpeningItWouldBe) {
+    if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    struct Case {
+        const char* name;
+        uid_t owner;
+        fs::perms mode;
+    };
+    const Case cases[] = {
+        {"read-only", test_support::NOBODY, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
+        {"another user's private file", 0, fs::perms::owner_read | fs::perms::owner_write},
+    };
+    const fs::path chosen = dir_ / "game.json";
+    ASSERT_EQ(::chown(dir_.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(chosen);
+        std::ofstream(chosen) << "kept";
+        ASSERT_EQ(::chown(chosen.c_str(), c.owner, c.owner), 0);
+        fs::permissions(chosen, c.mode);
+        fake_->answer = chosen;
+        IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Info, [&] {
+            test_support::become_nobody();
+            bool called = false;
+            try {
+                kimbly::save_file("Save game state", "game.json", [&](pakko::Writer&) { called = true; });
+                ADD_FAILURE() << "the protected file was replaced";
+            } catch (const kimbly::platform::Error& error) {
+                EXPECT_EQ(error.error_number(), EACCES);
+                EXPECT_STREQ(error.what(), ("\"" + chosen.string() + "\": Permission denied (os error 13)").c_str());
+            }
+            EXPECT_FALSE(called);
+        });
+        EXPECT_EQ(read_file(chosen), "kept");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "nothing left beside it";
+    }
 }
 
 TEST_F(DialogsTest, SelectFileReturnsTheAnswer) {
