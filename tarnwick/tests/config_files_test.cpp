@@ -320,11 +320,20 @@ TEST(ResultsFile, FailuresStopTheProgramAndKeepTheOldFile) {
     const std::string old_text = "the results of an earlier match";
     const auto kept = scratch("kept.json");
     const auto missing_folder = scratch("no/such/folder");
+    // The results' name, linked to a file the match reads once the list of
+    // its files was made.
+    const auto linked = scratch("linked.json");
+    fs::remove(linked);
+    std::ofstream(kept, std::ios::binary) << old_text;
+    kimbly::platform::FilesInUse in_use;
+    in_use.add_read("--config", kept);
+    in_use.add_written("--save-results", linked);
     struct Case {
         const char* name;
         fs::path path;
         bool file_size_limit;  // no byte can be written, as on a full disk
         std::string stop;      // the start of the message
+        bool judged = false;   // against `in_use`
     };
     const Case cases[] = {
         {"folder missing", missing_folder / "results.json", false,
@@ -332,6 +341,10 @@ TEST(ResultsFile, FailuresStopTheProgramAndKeepTheOldFile) {
         // The text fits the buffer, so only the checked flush can notice the full disk.
         {"device full", "/dev/full", false, "Failed to write results: \"/dev/full\": No space left on device"},
         {"no byte writable", kept, true, "Failed to write results: \"" + kept.string() + "\": File too large"},
+        {"a file in use", linked, false,
+         "Failed to create results file: \"" + linked.string() + "\": it is the same file as --config \"" +
+             kept.string() + "\"",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,7 +355,14 @@ TEST(ResultsFile, FailuresStopTheProgramAndKeepTheOldFile) {
                 const rlimit none{0, 0};
                 ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
             }
-            const std::string stop = test_support::panic_message([&] { tarnwick::write_results(c.path, results); });
+            if (c.judged) fs::create_symlink(kept, linked);
+            const std::string stop = test_support::panic_message([&] {
+                if (c.judged) {
+                    tarnwick::write_results(c.path, results, &in_use, &in_use.entries().back());
+                } else {
+                    tarnwick::write_results(c.path, results);
+                }
+            });
             EXPECT_EQ(stop.rfind(c.stop, 0), 0u) << stop;
         };
         IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, write);

@@ -12,7 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include <linux/capability.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -28,6 +33,7 @@
 
 #include <test_support/log_capture.hpp>
 #include <test_support/private_disk.hpp>
+#include <test_support/waits.hpp>
 
 #include "program_process.hpp"
 #include "scripted_client.hpp"
@@ -390,6 +396,175 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
         }
     }
     if (not_root) GTEST_SKIP() << *not_root;
+}
+
+// A save that could only fail once the match is over, or that would land on
+// a file the match reads by a name the user gave it for a descriptor, stops
+// the program at start-up, naming why, before any player is waited for.
+TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
+    const auto tcp_port = tarnwick::net::TcpListener::bind("127.0.0.1", 0).local_port();
+    const auto cfg = config("config.json", match_config(fmt::format(R"({{"Tcp": {{"port": {}}}}}, {{"Empty": null}})", tcp_port)));
+    write_file(path("repeated.log"), "a game log to repeat");
+    const auto socket_file = path("socket");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_file.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const auto shared = path("shared");
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms(01777));
+    write_file(shared / "results.json", "another user's results");
+    fs::permissions(shared / "results.json", fs::perms(0666));
+    if (!test_support::why_not_root()) {
+        ASSERT_EQ(::chown(shared.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
+        ASSERT_EQ(::chown((shared / "results.json").c_str(), test_support::NOBODY, test_support::NOBODY), 0);
+    }
+    write_file(path("mounted.json"), "the results of an earlier match");
+    write_file(path("elsewhere.json"), "a file mounted over it");
+    const auto quoted = [](const fs::path& path) { return fmt::format("{:?}", path.string()); };
+    // Runs the program with the shell's redirection `redirect` of its descriptors.
+    const auto redirected = [](const std::string& redirect) {
+        return std::vector<std::string>{"sh", "-c", "exec \"$0\" \"$@\" " + redirect};
+    };
+    enum class Before {
+        Nothing,
+        // The superuser without its right to replace other users' files,
+        // so that the program runs as a user who may write a file but not
+        // replace it.
+        LoseTheRightToReplace,
+        MountOverTheResults,
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> extra;
+        std::string message;
+        std::vector<std::string> launcher = {};
+        Before before = Before::Nothing;
+    };
+    const Case cases[] = {
+        {"standard output closed when the program started", {"--save-replay", "/dev/fd/1", "--save-results", "/dev/stdout"},
+         "Failed to create replay file: \"/dev/fd/1\": Bad file descriptor (os error 9)", redirected(">&-")},
+        {"the results onto the configuration, through a descriptor", {"--save-results", "/proc/self/fd/5"},
+         "Failed to create results file: --save-results \"/proc/self/fd/5\" is the same file as --config " +
+             quoted(cfg),
+         redirected("5<>config.json")},
+        {"the results onto the game log to repeat, through standard output",
+         {"--repeat", path("repeated.log").string(), "--save-results", "/dev/stdout"},
+         "Failed to create results file: --save-results \"/dev/stdout\" is the same file as --repeat " +
+             quoted(path("repeated.log")),
+         redirected("1<>repeated.log")},
+        {"the results onto a socket", {"--save-results", socket_file.string()},
+         "Failed to create results file: " + quoted(socket_file) + ": No such device or address (os error 6)"},
+        {"the game log onto a socket", {"--save-replay", socket_file.string()},
+         "Failed to create replay file: " + quoted(socket_file) + ": No such device or address (os error 6)"},
+        {"another user's file in a sticky folder", {"--save-results", (shared / "results.json").string()},
+         "Failed to create results file: " + quoted(shared / "results.json") +
+             ": it is another user's file in a sticky folder, which only they or the folder's owner may replace",
+         {}, Before::LoseTheRightToReplace},
+        {"a file mounted over its name", {"--save-results", path("mounted.json").string()},
+         "Failed to create results file: " + quoted(path("mounted.json")) +
+             ": it is a mount point, which cannot be replaced",
+         {}, Before::MountOverTheResults},
+    };
+    const auto not_root = test_support::why_not_root();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.before != Before::Nothing && not_root) continue;
+        std::vector<std::string> args{"--batch-mode", "--config", cfg};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const auto stop = [&] {
+            if (c.before == Before::LoseTheRightToReplace) {
+                ASSERT_EQ(::prctl(PR_CAPBSET_DROP, CAP_FOWNER, 0, 0, 0), 0);
+            } else if (c.before == Before::MountOverTheResults) {
+                ASSERT_EQ(::unshare(CLONE_NEWNS), 0);
+                ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+                // Where no mount can be made, the case cannot be played.
+                if (::mount(path("elsewhere.json").c_str(), path("mounted.json").c_str(), nullptr, MS_BIND, nullptr) != 0) {
+                    return;
+                }
+            }
+            auto outcome = Process(dir_, args, {}, std::nullopt, c.launcher).wait_at_most(std::chrono::seconds(60));
+            EXPECT_EQ(outcome.status, 101);
+            EXPECT_TRUE(contains(outcome.err, c.message)) << outcome.err;
+            EXPECT_FALSE(contains(outcome.err, "Waiting for connection")) << outcome.err;
+        };
+        if (c.before == Before::Nothing) {
+            stop();
+        } else {
+            IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, stop);
+        }
+        EXPECT_EQ(read_file(path("config.json")), read_file(cfg));
+        EXPECT_EQ(read_file(path("repeated.log")), "a game log to repeat");
+        EXPECT_EQ(read_file(shared / "results.json"), "another user's results");
+        EXPECT_EQ(read_file(path("mounted.json")), "the results of an earlier match");
+    }
+    ::close(listener);
+    if (not_root) GTEST_SKIP() << *not_root;
+}
+
+// A path that the system takes whole is saved, however long: the temporary
+// file is named within its folder, not by the whole path.
+TEST_F(CliTest, ALongPathIsSaved) {
+    const auto cfg = config("match.json", match_config(R"("QuickStart", {"Empty": null})", 5, 2));
+    fs::path folder = dir_;
+    while (folder.native().size() + 201 < 4070) folder /= std::string(200, 'p');
+    fs::create_directories(folder);
+    const auto results = folder / std::string(4090 - folder.native().size() - 1, 'r');
+    const auto log = folder / std::string(4090 - folder.native().size() - 1, 'l');
+    auto outcome = run({"--batch-mode", "--config", cfg, "--save-results", results.string(), "--save-replay", log.string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(read_results(results).seed, std::optional<std::uint64_t>(5));
+    EXPECT_GT(fs::file_size(log), 0u);
+}
+
+// A name linked to a file the match reads while a player is awaited is
+// judged again when the save is made: the input keeps its content.
+TEST_F(CliTest, ASaveTargetLinkedToAnInputMeanwhileIsRefused) {
+    const auto recorded = config("recorded.json", match_config(R"("QuickStart", "QuickStart")", 3, 3));
+    ASSERT_EQ(run({"--batch-mode", "--config", recorded, "--save-replay", path("repeated.log").string()}).status, 0);
+    const std::string log = read_file(path("repeated.log"));
+    struct Case {
+        const char* name;
+        std::vector<std::string> extra;
+        fs::path target;
+        fs::path input;
+        bool hard;
+        std::string message;
+    };
+    const auto tcp_port = tarnwick::net::TcpListener::bind("127.0.0.1", 0).local_port();
+    const auto cfg = config("config.json", match_config(fmt::format(R"({{"Tcp": {{"port": {}, "accept_timeout": 1}}}}, {{"Empty": null}})", tcp_port), 3, 3));
+    const std::string config_text = read_file(cfg);
+    const Case cases[] = {
+        {"a hard link to the game log to repeat, under the game log's name",
+         {"--repeat", path("repeated.log").string(), "--save-replay", path("new.log").string()}, path("new.log"),
+         path("repeated.log"), true,
+         fmt::format("Failed to create replay file: {:?}: it is the same file as --repeat {:?}", path("new.log").string(),
+                     path("repeated.log").string())},
+        {"a symbolic link to the configuration, under the results' name",
+         {"--save-results", path("results.json").string()}, path("results.json"), cfg, false,
+         fmt::format("Failed to create results file: {:?}: it is the same file as --config {:?}",
+                     path("results.json").string(), cfg)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"--batch-mode", "--config", cfg};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        Process program(dir_, args);
+        EXPECT_TRUE(test_support::poll_until([&] { return contains(read_file(path("stderr.txt")), "Waiting for connection"); },
+                                             std::chrono::seconds(30)));
+        if (c.hard) {
+            fs::create_hard_link(c.input, c.target);
+        } else {
+            fs::create_symlink(c.input, c.target);
+        }
+        auto outcome = program.wait_at_most(std::chrono::seconds(60));
+        EXPECT_EQ(outcome.status, 101);
+        EXPECT_TRUE(contains(outcome.err, c.message)) << outcome.err;
+        EXPECT_EQ(read_file(path("repeated.log")), log);
+        EXPECT_EQ(read_file(cfg), config_text);
+        fs::remove(c.target);
+    }
 }
 
 TEST_F(CliTest, RepeatWithMorePlayersThanTheLogStopsBeforeAnyPlayerIsCreated) {

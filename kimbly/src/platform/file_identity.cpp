@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include "save_target.hpp"
-
 namespace kimbly::platform {
 namespace {
 
@@ -23,20 +21,6 @@ std::optional<FileIdentity> identity_of_descriptor(int fd) {
     struct stat status {};
     if (::fstat(fd, &status) != 0) return std::nullopt;
     return identity(status);
-}
-
-std::optional<SavePlace> save_place_of(const std::filesystem::path& path) {
-    SaveTarget target;
-    try {
-        target = find_save_target(path);
-    } catch (const Error&) {
-        return std::nullopt;
-    }
-    if (target.kind != SaveTarget::Kind::File) return std::nullopt;
-    if (const auto file = identity_of(target.file)) return SavePlace{*file, {}};
-    const auto folder = identity_of(folder_of(target.file));
-    if (!folder || target.file.filename().empty()) return std::nullopt;
-    return SavePlace{*folder, target.file.filename()};
 }
 
 }  // namespace kimbly::platform

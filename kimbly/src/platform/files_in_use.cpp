@@ -2,28 +2,42 @@
 
 #include <utility>
 
+#include "kimbly/platform/error.hpp"
+#include "save_target.hpp"
+
 namespace kimbly::platform {
+namespace {
+
+std::optional<SavePlace> place_of_save(const std::filesystem::path& path) {
+    try {
+        return SaveTarget(path).place();
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
 
 void FilesInUse::add_read(std::string label, const std::filesystem::path& path) {
-    if (const auto file = identity_of(path)) entries_.push_back({std::move(label), path, SavePlace{*file, {}}});
+    if (const auto file = identity_of(path)) entries_.push_back({std::move(label), path, SavePlace{*file, {}, {}}});
 }
 
 void FilesInUse::add_written(std::string label, const std::filesystem::path& path) {
-    if (auto place = save_place_of(path)) entries_.push_back({std::move(label), path, std::move(*place)});
+    if (auto place = place_of_save(path)) entries_.push_back({std::move(label), path, std::move(*place)});
 }
 
 const FilesInUse::Entry* FilesInUse::clash(const std::filesystem::path& path, const Entry* own) const {
-    const auto place = save_place_of(path);
-    if (!place) return nullptr;
-    for (const Entry& entry : entries_) {
-        if (&entry != own && entry.place == *place) return &entry;
-    }
-    return nullptr;
+    const auto place = place_of_save(path);
+    return place ? clash(*place, own) : nullptr;
 }
 
 const FilesInUse::Entry* FilesInUse::clash(const FileIdentity& file, const Entry* own) const {
+    return clash(SavePlace{file, {}, {}}, own);
+}
+
+const FilesInUse::Entry* FilesInUse::clash(const SavePlace& place, const Entry* own) const {
     for (const Entry& entry : entries_) {
-        if (&entry != own && entry.place == SavePlace{file, {}}) return &entry;
+        if (&entry != own && entry.place.same_as(place)) return &entry;
     }
     return nullptr;
 }

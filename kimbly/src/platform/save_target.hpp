@@ -1,34 +1,80 @@
 #pragma once
-// How a save judges the path it was given, before it writes anything.
+// What a save of a path writes, and the one place that knows the kinds of
+// it: a file, replaced whole or written in place; one of the program's own
+// descriptors (/dev/stdout, /dev/fd/N), written through the descriptor
+// whatever it is open on (a socket cannot be opened by name, and a file
+// opened since may have taken its number's name); or something that takes
+// the bytes itself and is never replaced: a device, a pipe, a name in the
+// system's process folders.
 #include <filesystem>
+#include <optional>
+#include <string>
 
-#include "kimbly/platform/file_replacement.hpp"
+#include "kimbly/platform/file_identity.hpp"
+#include "kimbly/platform/files_in_use.hpp"
+#include "kimbly/platform/owned_fd.hpp"
+#include "path_walk.hpp"
 
 namespace kimbly::platform {
 
-// What a save of a path writes: the file it finally names, which is
-// replaced, so that a symbolic link (a relative one points from its own
-// folder) stays a link; or something that takes the bytes itself and is
-// never replaced: one of the program's own descriptors (/dev/stdout,
-// /dev/fd/N), written through the descriptor whatever it is open on (a
-// socket cannot be opened by name, and a file opened since may have taken
-// its number's name); or a device or a pipe, opened by name.
-struct SaveTarget {
-    enum class Kind { File, Descriptor, Stream };
-    Kind kind = Kind::File;
-    std::filesystem::path file;  // File: the file replaced; Stream: the name opened
-    int descriptor = -1;         // Descriptor
+class SaveTarget {
+public:
+    // Judges `path` as a save of it treats it, reaching the folder of a file
+    // through folders it opened. Throws Error naming `path` for what can be
+    // no save at all: a folder, a link another user planted in a shared
+    // folder, a name the system refuses, a standard descriptor that was
+    // closed when the program started.
+    explicit SaveTarget(const std::filesystem::path& path);
+
+    // Where a save lands now; none for what is never replaced and holds no
+    // file (a device, a pipe, a socket).
+    std::optional<SavePlace> place() const;
+
+    // Throws Error when a file of `in_use` other than `own` is where the
+    // save lands: writing it would destroy that file. Nothing for no list.
+    void refuse_files_in_use(const FilesInUse* in_use, const FilesInUse::Entry* own) const;
+
+    // A new file to be put in the place of the target: a private temporary
+    // file beside it, which takes the old file's owner, extended attributes
+    // and mode, its name given in `temporary`. What is never replaced is
+    // opened itself, and `temporary` stays empty. Throws Error.
+    OwnedFd open_replacement(std::string& temporary) const;
+    // Puts the temporary file in the target's place, unless a file of
+    // `in_use` other than `own` is there now. Throws Error.
+    void put_in_place(const std::string& temporary, const FilesInUse* in_use, const FilesInUse::Entry* own) const;
+    // Waits until the folder holds the file for good: without this a power
+    // cut right after a rename can bring the old file back. Throws Error.
+    void sync_folder() const;
+    void remove_temporary(const std::string& temporary) const noexcept;
+    // Throws the Error that open_replacement would, and changes nothing.
+    void check_replacement() const;
+
+    // The target opened to be written in place: a file is created, or
+    // truncated once it is known to be no file of `in_use` other than `own`.
+    // Throws Error.
+    OwnedFd open_in_place(const FilesInUse* in_use, const FilesInUse::Entry* own) const;
+    // Throws the Error that open_in_place would, and changes nothing: an
+    // existing file is opened without truncation, a new one is made and
+    // removed at once.
+    void check_in_place() const;
+
+private:
+    enum class Kind { NewFile, File, Descriptor, Stream, Unreachable };
+
+    std::optional<SavePlace> place_now() const;
+    void refuse(const FilesInUse* in_use, const FilesInUse::Entry* own, const std::optional<SavePlace>& place) const;
+    void refuse_what_cannot_be_replaced() const;
+    void check_stream() const;
+    OwnedFd open_stream(int flags) const;
+    OwnedFd open_temporary(std::string& temporary) const;
+    OwnedFd copy_of_descriptor() const;
+    [[noreturn]] void throw_unreachable_for_replacement() const;
+
+    std::filesystem::path path_;
+    Kind kind_ = Kind::NewFile;
+    PathEnd end_;
+    bool in_proc_ = false;
+    int descriptor_ = -1;
 };
-
-// The target as the save will treat it. Throws Error, naming `path`,
-// for what can be no save at all: a folder, a link another user planted in
-// a shared folder, a name the system refuses.
-SaveTarget find_save_target(const std::filesystem::path& path);
-
-// Throws Error unless `descriptor` is open for writing.
-void check_writable(const std::filesystem::path& path, int descriptor);
-
-// The folder that holds `file`: "." for a bare name.
-std::filesystem::path folder_of(const std::filesystem::path& file);
 
 }  // namespace kimbly::platform

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,16 +32,11 @@ namespace {
 
 using kimbly::platform::Error;
 using kimbly::platform::FileReplacement;
+using kimbly::platform::check_file_replacement;
 using kimbly::platform::file_steps::put_text;
+using kimbly::platform::file_steps::replace;
 using kimbly::platform::file_steps::thrown_by;
 using test_support::read_file;
-
-// Writes `text` through a replacement of `path` and commits it.
-void replace(const fs::path& path, std::string_view text) {
-    FileReplacement file(path);
-    put_text(file.writer(), text);
-    file.commit();
-}
 
 class FileReplacementTest : public testing::Test {
 protected:
@@ -211,7 +207,7 @@ TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
     // the reader would take the check's close for the end of the data.
     const fs::path pipe = dir_ / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    EXPECT_NO_THROW(FileReplacement::check(pipe));
+    EXPECT_NO_THROW(check_file_replacement(pipe));
     const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
     EXPECT_NO_THROW(replace(pipe, "{}"));
@@ -229,7 +225,7 @@ TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
         const std::string named = fmt::format("/dev/fd/{}", fd);
         SCOPED_TRACE(named);
         const std::string refused = "\"" + named + "\": Bad file descriptor (os error 9)";
-        EXPECT_EQ(thrown_by([&] { FileReplacement::check(named); }), refused);
+        EXPECT_EQ(thrown_by([&] { check_file_replacement(named); }), refused);
         EXPECT_EQ(thrown_by([&] { replace(named, "{}"); }), refused);
     }
     ::close(reading);
@@ -240,7 +236,7 @@ TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
         int ends[2] = {-1, -1};
         ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
         ASSERT_EQ(::dup2(ends[0], STDOUT_FILENO), STDOUT_FILENO);
-        EXPECT_NO_THROW(FileReplacement::check("/dev/stdout"));
+        EXPECT_NO_THROW(check_file_replacement("/dev/stdout"));
         EXPECT_NO_THROW(replace("/dev/stdout", "{}"));
         char got[8] = {};
         EXPECT_EQ(::recv(ends[1], got, sizeof got, MSG_DONTWAIT), 2);
@@ -248,13 +244,19 @@ TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
     };
     IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, to_a_socket);
     // Standard output closed when the program starts: the game log opened
-    // next must not take its number, or the results would go into the log.
+    // next must not take its number, or the results would go into the log;
+    // and a save there is one that cannot be made, never one into /dev/null.
     const auto closed_at_the_start = [&] {
         ::close(STDOUT_FILENO);
         kimbly::platform::set_up_process();
         const int log = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         EXPECT_NE(log, STDOUT_FILENO);
-        EXPECT_NO_THROW(replace("/dev/stdout", "{}"));
+        for (const char* named : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+            const std::string refused = fmt::format("\"{}\": Bad file descriptor (os error 9)", named);
+            EXPECT_EQ(thrown_by([&] { check_file_replacement(named); }), refused);
+            EXPECT_EQ(thrown_by([&] { replace(named, "{}"); }), refused);
+        }
+        EXPECT_NO_THROW(replace("/dev/stderr", "{}"));
         EXPECT_EQ(read_file(path_), "");
     };
     IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, closed_at_the_start);
@@ -291,6 +293,7 @@ TEST_F(FileReplacementTest, TheCheckJudgesATargetAsTheSaveTreatsIt) {
         fs::path written{};  // where the bytes go when it saves
         bool needs_root = false;
     };
+    const fs::path long_path = kimbly::platform::file_steps::near_the_length_limit(dir_ / "long");
     const std::string planted = quoted(shared / "planted");
     const std::vector<Case> cases = {
         {"a folder", folder, quoted(folder) + ": Is a directory (os error 21)"},
@@ -303,11 +306,12 @@ TEST_F(FileReplacementTest, TheCheckJudgesATargetAsTheSaveTreatsIt) {
          planted + ": " + planted + " is a link owned by another user in a shared folder, which is not followed",
          {}, true},
         {"the saver's own link in a shared folder", shared / "own", "", dir_ / "mine.json"},
+        {"a path near the length limit", long_path, "", long_path},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.needs_root && not_root) continue;
-        EXPECT_EQ(thrown_by([&] { FileReplacement::check(c.path); }), c.error);
+        EXPECT_EQ(thrown_by([&] { check_file_replacement(c.path); }), c.error);
         EXPECT_EQ(thrown_by([&] { replace(c.path, "{}"); }), c.error);
         if (!c.written.empty()) {
             EXPECT_EQ(read_file(c.written), "{}");
@@ -317,6 +321,7 @@ TEST_F(FileReplacementTest, TheCheckJudgesATargetAsTheSaveTreatsIt) {
     EXPECT_TRUE(fs::is_symlink(shared / "planted"));
     EXPECT_TRUE(fs::is_empty(folder));
     EXPECT_EQ(temporary_files(), std::vector<std::string>{});
+    EXPECT_EQ(std::distance(fs::directory_iterator(long_path.parent_path()), fs::directory_iterator()), 1);
     if (not_root) GTEST_SKIP() << *not_root;
 }
 

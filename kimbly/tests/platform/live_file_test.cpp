@@ -27,14 +27,8 @@ using kimbly::platform::check_live_file;
 using kimbly::platform::create_live_file;
 using kimbly::platform::file_steps::put_text;
 using kimbly::platform::file_steps::thrown_by;
+using kimbly::platform::file_steps::write_live;
 using test_support::read_file;
-
-// Writes `text` into a live file of `path` and flushes it.
-void write_live(const fs::path& path, std::string_view text, std::size_t buffer_size = 8192) {
-    const auto file = create_live_file(path, buffer_size);
-    put_text(*file, text);
-    file->flush();
-}
 
 class LiveFileTest : public testing::Test {
 protected:
@@ -80,6 +74,7 @@ TEST_F(LiveFileTest, TheCheckJudgesATargetAsTheFileTreatsIt) {
     const int reading = ::open(__FILE__, O_RDONLY | O_CLOEXEC);
     ASSERT_GE(reading, 0);
     const std::string read_only = fmt::format("/dev/fd/{}", reading);
+    const fs::path long_path = kimbly::platform::file_steps::near_the_length_limit(dir_ / "long");
     struct Case {
         const char* name;
         fs::path path;
@@ -96,6 +91,7 @@ TEST_F(LiveFileTest, TheCheckJudgesATargetAsTheFileTreatsIt) {
         {"a closed descriptor", "/dev/fd/1000", "\"/dev/fd/1000\": Bad file descriptor (os error 9)"},
         {"a new file", path_, "", path_},
         {"a link to a file still to be made", dangling, "", dir_ / "made-through-a-link"},
+        {"a path near the length limit", long_path, "", long_path},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

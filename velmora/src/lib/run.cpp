@@ -12,13 +12,14 @@
 #include <kimbly/localization.hpp>
 #include <kimbly/logger.hpp>
 #include <kimbly/panic.hpp>
-#include <kimbly/platform/file_replacement.hpp>
+#include <kimbly/platform/error.hpp>
 #include <pakko/json.hpp>
 #include <tarnwick/lib/byte_source.hpp>
 #include <tarnwick/lib/full_options.hpp>
 #include <tarnwick/lib/full_results.hpp>
 #include <tarnwick/lib/replay.hpp>
 
+#include "velmora/lib/match_files.hpp"
 #include "velmora/lib/save_targets.hpp"
 
 namespace velmora {
@@ -70,7 +71,11 @@ FullOptions read_config(const std::filesystem::path& path) {
 std::optional<GameProcessor> configured_processor(Opt& opt) {
     if (!opt.config) return std::nullopt;
     opt.full_options = read_config(*opt.config);
-    check_save_targets(opt);
+    // Listed once, as they are now: each save is judged against it again when
+    // it is made, so that a name linked meanwhile to an input never costs
+    // the input its content.
+    const auto files = std::make_shared<const kimbly::platform::FilesInUse>(match_files(opt));
+    check_save_targets(opt, *files);
     std::optional<GameProcessor> processor;
     if (opt.repeat) {
         auto log = kimbly::expect([&] { return std::make_unique<tarnwick::FileSource>(*opt.repeat); },
@@ -81,11 +86,14 @@ std::optional<GameProcessor> configured_processor(Opt& opt) {
     }
     if (opt.save_replay) {
         auto handler = tarnwick::save_replay_tick_handler<Game>(
-            create_replay_file(*opt.save_replay, REPLAY_BUFFER_SIZE), *opt.save_replay);
+            create_replay_file(*opt.save_replay, REPLAY_BUFFER_SIZE, *files), *opt.save_replay);
         handler(nullptr, processor->strategy().game());
         processor->set_tick_handler(std::move(handler));
     }
-    if (opt.save_results) processor->set_results_handler(tarnwick::results_writer<Game>(*opt.save_results));
+    if (opt.save_results) {
+        processor->set_results_handler(
+            tarnwick::results_writer<Game>(*opt.save_results, files, save_entry(*files, SAVE_RESULTS_OPTION)));
+    }
     return processor;
 }
 

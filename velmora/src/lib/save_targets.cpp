@@ -16,15 +16,14 @@ namespace {
 
 // Stops the program when a save target is a file that another option names:
 // written, it would destroy that file (or the other save) with no word.
-void refuse_shared_targets(const Opt& opt) {
-    const kimbly::platform::FilesInUse files = match_files(opt);
+void refuse_shared_targets(const kimbly::platform::FilesInUse& files) {
     const auto& entries = files.entries();
     // Each save is compared with everything listed before it: the inputs, then the other save.
     for (std::size_t target = 0; target < entries.size(); ++target) {
         const bool replay = entries[target].label == SAVE_REPLAY_OPTION;
         if (!replay && entries[target].label != SAVE_RESULTS_OPTION) continue;
         for (std::size_t other = 0; other < target; ++other) {
-            if (entries[other].place != entries[target].place) continue;
+            if (!entries[other].place.same_as(entries[target].place)) continue;
             kimbly::expect_failed(replay ? CREATE_REPLAY_FAILED : tarnwick::CREATE_RESULTS_FAILED,
                                   fmt::format("{} {:?} is the same file as {} {:?}", entries[target].label,
                                               entries[target].path.string(), entries[other].label,
@@ -35,21 +34,35 @@ void refuse_shared_targets(const Opt& opt) {
 
 }  // namespace
 
-void check_save_targets(const Opt& opt) {
-    refuse_shared_targets(opt);
+const kimbly::platform::FilesInUse::Entry* save_entry(const kimbly::platform::FilesInUse& files,
+                                                      std::string_view label) {
+    for (const auto& entry : files.entries()) {
+        if (entry.label == label) return &entry;
+    }
+    return nullptr;
+}
+
+void check_save_targets(const Opt& opt, const kimbly::platform::FilesInUse& files) {
+    refuse_shared_targets(files);
     // The game log is written in place as the match goes on.
     if (opt.save_replay) {
         kimbly::expect([&] { kimbly::platform::check_live_file(*opt.save_replay); }, CREATE_REPLAY_FAILED);
     }
     // The results replace the file once they are whole.
     if (opt.save_results) {
-        kimbly::expect([&] { kimbly::platform::FileReplacement::check(*opt.save_results); },
+        kimbly::expect([&] { kimbly::platform::check_file_replacement(*opt.save_results); },
                        tarnwick::CREATE_RESULTS_FAILED);
     }
 }
 
-std::unique_ptr<kimbly::platform::FileWriter> create_replay_file(const std::filesystem::path& path, std::size_t buffer_size) {
-    return kimbly::expect([&] { return kimbly::platform::create_live_file(path, buffer_size); }, CREATE_REPLAY_FAILED);
+std::unique_ptr<kimbly::platform::FileWriter> create_replay_file(const std::filesystem::path& path,
+                                                                 std::size_t buffer_size,
+                                                                 const kimbly::platform::FilesInUse& files) {
+    return kimbly::expect(
+        [&] {
+            return kimbly::platform::create_live_file(path, buffer_size, &files, save_entry(files, SAVE_REPLAY_OPTION));
+        },
+        CREATE_REPLAY_FAILED);
 }
 
 }  // namespace velmora

@@ -20,18 +20,20 @@ std::optional<FileIdentity> identity_of(const std::filesystem::path& path);
 // The file an open descriptor is open on.
 std::optional<FileIdentity> identity_of_descriptor(int fd);
 
-// Where a save of a path lands, found as the save finds it (links followed
-// as it follows them): the file there, or the folder that would hold a new
-// one together with its name in it.
+// Where a save lands, found as the save finds it: the file there, and the
+// folder and name it has or would take there. A file known only by itself
+// (through a descriptor, or one that is read) has no folder.
 struct SavePlace {
-    FileIdentity where;
-    std::filesystem::path name;  // empty for a file that is there
+    std::optional<FileIdentity> file;    // none for a file still to be made
+    std::optional<FileIdentity> folder;  // the folder that holds it
+    std::filesystem::path name;          // its name in `folder`
     bool operator==(const SavePlace&) const = default;
-};
 
-// None for what a save never replaces (the program's own descriptors, a
-// device, a pipe) or refuses (a folder, a planted link), and for a place
-// that cannot be looked at.
-std::optional<SavePlace> save_place_of(const std::filesystem::path& path);
+    // One place: the same file, or the same name in the same folder (a file
+    // made there since, or one put in the place of another).
+    bool same_as(const SavePlace& other) const {
+        return (file && file == other.file) || (folder && folder == other.folder && name == other.name);
+    }
+};
 
 }  // namespace kimbly::platform

@@ -7,38 +7,48 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "kimbly/platform/error.hpp"
 #include "kimbly/platform/file_writer.hpp"
+#include "kimbly/platform/files_in_use.hpp"
 #include "pakko/io.hpp"
 
 namespace kimbly::platform {
+
+class SaveTarget;
 
 class FileReplacement {
 public:
     // Opens a temporary file of its own beside the file `path` names (through
     // any symbolic links, which stay links), so that several writers of one
-    // file, in this process or others, never share one; the new file keeps
-    // the old one's permissions, and its owner and group where the user may
-    // give them (as the superuser). Where no temporary file can be made (a
-    // missing folder, or one closed to the user) the save fails naming that
-    // folder: a file is never rewritten in place. A folder is no file to
-    // save, and a link that another user owns in a sticky folder anybody may
-    // write (such as /tmp) is not followed, as the system itself would not.
+    // file, in this process or others, never share one. The folder is reached
+    // through folders opened one by one, and a link on the way that another
+    // user owns in a sticky folder anybody may write (such as /tmp) is not
+    // followed, as the system itself would not. The temporary file is
+    // private until it has taken the old file's owner and group (where the
+    // user may give them: as the superuser), its extended attributes, the
+    // access ACL among them, and its mode; one that cannot be kept refuses
+    // the save.
+    //
+    // Refused, before anything is written: a folder; a file the user may not
+    // open for writing ("Permission denied", as opening it would be); one
+    // the rename could not replace (a mount point, another user's file in a
+    // sticky folder); where no temporary file can be made (a missing
+    // folder, or one closed to the user), naming that folder: a file is
+    // never rewritten in place. And, given `in_use`, a file of that list
+    // other than `own`, judged again just before the rename.
+    //
     // One of the program's own descriptors (/dev/stdout, /dev/fd/N) is
     // written through the descriptor, whatever it is open on; a device or a
     // pipe is written by its name; neither holds anything to lose, and
     // neither is replaced. Throws Error.
-    explicit FileReplacement(const std::filesystem::path& path, std::size_t buffer_size = 8192);
+    explicit FileReplacement(const std::filesystem::path& path, std::size_t buffer_size = 8192,
+                             const FilesInUse* in_use = nullptr, const FilesInUse::Entry* own = nullptr);
     // Without a commit the temporary file is removed: the old file stays.
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
-
-    // Throws the Error that opening a replacement of `path` would, and
-    // leaves nothing behind: the temporary file is made and removed at once,
-    // and a stream is not opened at all.
-    static void check(const std::filesystem::path& path);
 
     // Buffered; its failures are thrown as Error.
     pakko::Writer& writer();
@@ -50,11 +60,19 @@ public:
     void commit();
 
 private:
-    std::filesystem::path path_;       // as the caller named it, for messages
-    std::filesystem::path target_;     // the file finally replaced; empty for a stream
-    std::filesystem::path temporary_;  // empty for a stream
+    std::filesystem::path path_;  // as the caller named it, for messages
+    std::unique_ptr<SaveTarget> target_;
+    const FilesInUse* in_use_;
+    const FilesInUse::Entry* own_;
+    std::string temporary_;  // empty for a target written itself
     std::unique_ptr<FileWriter> sink_;
     bool committed_ = false;
 };
+
+// Throws the Error that a FileReplacement of `path` would, and leaves
+// nothing behind: the temporary file is made and removed at once, and a
+// stream is not written at all.
+void check_file_replacement(const std::filesystem::path& path, const FilesInUse* in_use = nullptr,
+                            const FilesInUse::Entry* own = nullptr);
 
 }  // namespace kimbly::platform

@@ -1,6 +1,6 @@
 #pragma once
 // Buffered writing into an open descriptor: the temporary file of a save,
-// and the game log, which is written as the match goes.
+// and a live file, which is written as the program goes.
 #include <cstddef>
 #include <filesystem>
 #include <span>

@@ -24,8 +24,10 @@ public:
     // A file the program reads, recorded as the file it is now. A path that
     // names nothing adds nothing.
     void add_read(std::string label, const std::filesystem::path& path);
-    // A file the program writes, recorded where a save of it lands. What a
-    // save never replaces (a device, a pipe) adds nothing.
+    // A file the program writes, recorded where a save of it lands: a file
+    // not made yet by the folder and name it will take. What holds no file
+    // (a device, a pipe) adds nothing, and neither does what no save can
+    // write (a folder), which the save itself refuses.
     void add_written(std::string label, const std::filesystem::path& path);
 
     // The first entry that a save of `path`, made now, would land on, other
@@ -33,6 +35,8 @@ public:
     const Entry* clash(const std::filesystem::path& path, const Entry* own = nullptr) const;
     // The first entry that is the file `file`, other than `own`.
     const Entry* clash(const FileIdentity& file, const Entry* own = nullptr) const;
+    // The first entry at `place`, other than `own`.
+    const Entry* clash(const SavePlace& place, const Entry* own = nullptr) const;
 
     const std::vector<Entry>& entries() const { return entries_; }
 

@@ -1,29 +1,34 @@
 #pragma once
-// A file written in place as the program goes, such as the game log: what
-// was written so far is worth keeping even when the program stops midway,
-// so it is not replaced whole as a saved file is (FileReplacement).
+// A file written in place as the program goes: what was written so far is
+// worth keeping even when the program stops midway, so it is not replaced
+// whole as a saved file is (FileReplacement).
 #include <cstddef>
 #include <filesystem>
 #include <memory>
 
-#include "kimbly/platform/error.hpp"
 #include "kimbly/platform/file_writer.hpp"
+#include "kimbly/platform/files_in_use.hpp"
 
 namespace kimbly::platform {
 
-// Creates the file `path` names, or truncates it. One of the program's own
-// descriptors (/dev/stdout, /dev/fd/N) is written through a copy of the
-// descriptor, whatever it is open on: a socket cannot be opened by name, and
-// a file opened since may have taken its number's name. Anything else is
-// opened by its name. A folder, and a link that another user owns in a
-// sticky folder anybody may write, are refused as a save refuses them.
-// Throws Error naming `path`; the writer's own failures name nothing.
-std::unique_ptr<FileWriter> create_live_file(const std::filesystem::path& path, std::size_t buffer_size);
+// Creates the file `path` names, or truncates it, reaching its folder as a
+// FileReplacement does. One of the program's own descriptors (/dev/stdout,
+// /dev/fd/N) is written through a copy of the descriptor, whatever it is
+// open on: a socket cannot be opened by name, and a file opened since may
+// have taken its number's name. A device or a pipe is opened by its name. A
+// folder, a link that another user owns in a shared folder, and, given
+// `in_use`, a file of that list other than `own` (judged once the file is
+// open, before anything in it is lost) are refused. Throws Error naming
+// `path`; the writer's own failures name it too.
+std::unique_ptr<FileWriter> create_live_file(const std::filesystem::path& path, std::size_t buffer_size,
+                                             const FilesInUse* in_use = nullptr,
+                                             const FilesInUse::Entry* own = nullptr);
 
 // Throws the Error that create_live_file would, and changes nothing: an
 // existing file is opened without truncation, a new one is made and removed
-// at once. A device or pipe is not opened: a pipe's reader would take the
-// check's close for the end of the data.
-void check_live_file(const std::filesystem::path& path);
+// at once. A pipe is not opened: a pipe's reader would take the check's
+// close for the end of the data.
+void check_live_file(const std::filesystem::path& path, const FilesInUse* in_use = nullptr,
+                     const FilesInUse::Entry* own = nullptr);
 
 }  // namespace kimbly::platform

@@ -4,9 +4,10 @@ namespace kimbly::platform {
 
 // Opens each of the standard descriptors 0, 1 and 2 that the program was
 // started without on /dev/null, so that no file the program opens later
-// takes its place (a game log opened as descriptor 1 would take what is
-// printed, and a save to /dev/stdout); then set_up_signals(). Called once,
-// first thing in main, before any thread or child starts.
+// takes its place (a file opened as descriptor 1 would take what is printed,
+// and a save to /dev/stdout); a save to one of them is refused, as a write
+// to a closed descriptor fails. Then set_up_signals(). Called once, first
+// thing in main, before any thread or child starts.
 void set_up_process();
 
 }  // namespace kimbly::platform

@@ -23,10 +23,17 @@ inline constexpr std::size_t RESULTS_BUFFER_SIZE = 8192;
 // unfinished match leaves no file. The file is replaced only once the new
 // one is whole on the disk: a full disk must stop the program and keep the
 // old results, not leave an empty file behind a successful exit.
+//
+// Given `in_use`, the files the match reads and writes as they were when it
+// started, the results never land on one of them other than `own`, their
+// own entry, whatever was linked in their place meanwhile.
 template <class Results>
-void write_results(const std::filesystem::path& path, const FullResults<Results>& results) {
-    auto file = kimbly::expect([&] { return std::make_unique<kimbly::platform::FileReplacement>(path, RESULTS_BUFFER_SIZE); },
-                               CREATE_RESULTS_FAILED);
+void write_results(const std::filesystem::path& path, const FullResults<Results>& results,
+                   const kimbly::platform::FilesInUse* in_use = nullptr,
+                   const kimbly::platform::FilesInUse::Entry* own = nullptr) {
+    auto file = kimbly::expect(
+        [&] { return std::make_unique<kimbly::platform::FileReplacement>(path, RESULTS_BUFFER_SIZE, in_use, own); },
+        CREATE_RESULTS_FAILED);
     kimbly::expect(
         [&] {
             const std::string text = pakko::json::dump(results);
@@ -36,9 +43,14 @@ void write_results(const std::filesystem::path& path, const FullResults<Results>
         WRITE_RESULTS_FAILED);
 }
 
+// `own` is an entry of `in_use`, which the handler keeps.
 template <Game G>
-processor::ResultsHandler<G> results_writer(std::filesystem::path path) {
-    return [path = std::move(path)](FullResults<ResultsOf<G>> results) { write_results(path, results); };
+processor::ResultsHandler<G> results_writer(std::filesystem::path path,
+                                            std::shared_ptr<const kimbly::platform::FilesInUse> in_use = nullptr,
+                                            const kimbly::platform::FilesInUse::Entry* own = nullptr) {
+    return [path = std::move(path), in_use = std::move(in_use), own](FullResults<ResultsOf<G>> results) {
+        write_results(path, results, in_use.get(), own);
+    };
 }
 
 }  // namespace tarnwick

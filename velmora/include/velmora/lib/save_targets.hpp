@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include <kimbly/platform/file_writer.hpp>
+#include <kimbly/platform/files_in_use.hpp>
 
 #include "velmora/lib/opt.hpp"
 
@@ -16,15 +17,24 @@ inline constexpr std::string_view CREATE_REPLAY_FAILED = "Failed to create repla
 // Stops the program, naming the path, when the game log or the results file
 // of `opt` could not be created, or when either is the same file as the
 // other or as a file the program reads (`--config`, the game state the
-// configuration loads, `--repeat`, `--replay`), by whatever name or link:
-// saving would destroy it. A match must not be
-// played, nor a player waited for, only to lose what it was played for. The
-// check leaves no file behind and changes none.
-void check_save_targets(const Opt& opt);
+// configuration loads, `--repeat`, `--replay`), by whatever name, link or
+// descriptor: saving would destroy it. `files` is the match's list of them
+// (match_files). A match must not be played, nor a player waited for, only
+// to lose what it was played for. The check leaves no file behind and
+// changes none.
+void check_save_targets(const Opt& opt, const kimbly::platform::FilesInUse& files);
+
+// The entry of `files` that the save named `label` (SAVE_REPLAY_OPTION,
+// SAVE_RESULTS_OPTION) is; none when it has none.
+const kimbly::platform::FilesInUse::Entry* save_entry(const kimbly::platform::FilesInUse& files,
+                                                      std::string_view label);
 
 // Creates the game log's file, or truncates it (standard output and the
-// like are written through the program's own descriptor); stops the program
-// naming the path when it cannot.
-std::unique_ptr<kimbly::platform::FileWriter> create_replay_file(const std::filesystem::path& path, std::size_t buffer_size);
+// like are written through the program's own descriptor), unless it has
+// become one of the other `files` since they were listed; stops the
+// program naming the path when it cannot.
+std::unique_ptr<kimbly::platform::FileWriter> create_replay_file(const std::filesystem::path& path,
+                                                                 std::size_t buffer_size,
+                                                                 const kimbly::platform::FilesInUse& files);
 
 }  // namespace velmora

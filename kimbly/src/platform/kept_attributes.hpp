@@ -1,0 +1,18 @@
+#pragma once
+// What a file that replaces another takes over from it, so that the new
+// file grants nobody more, and its owner no less, than the old one did.
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace kimbly::platform {
+
+// Gives `copy`, a private file of the user's just made, the owner and group
+// of `original` (where the user may give them: as the superuser), its
+// extended attributes, the access ACL among them, and last its mode.
+// `original` is a descriptor of any kind on the old file, `status` its
+// status. Throws Error naming `path` when an attribute cannot be kept:
+// without its ACL the new file could be open to users the old one closed out.
+void keep_attributes(const std::filesystem::path& path, int original, const struct stat& status, int copy);
+
+}  // namespace kimbly::platform

@@ -1,0 +1,428 @@
+// What another user may plant or protect, and what a second name of a file
+// may hide: a save is refused, naming why, or lands where the user meant;
+// never on a file the user did not mean to write.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "kimbly/platform/file_replacement.hpp"
+#include "kimbly/platform/files_in_use.hpp"
+#include "kimbly/platform/live_file.hpp"
+#include "platform/file_steps.hpp"
+#include "test_support/files.hpp"
+#include "test_support/log_capture.hpp"
+#include "test_support/private_disk.hpp"
+#include "test_support/scratch_folder.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using kimbly::platform::check_file_replacement;
+using kimbly::platform::check_live_file;
+using kimbly::platform::create_live_file;
+using kimbly::platform::FileReplacement;
+using kimbly::platform::FilesInUse;
+using kimbly::platform::file_steps::put_text;
+using kimbly::platform::file_steps::replace;
+using kimbly::platform::file_steps::thrown_by;
+using kimbly::platform::file_steps::write_live;
+using test_support::NOBODY;
+using test_support::read_file;
+
+std::string quoted_path(const fs::path& path) { return fmt::format("{:?}", path.string()); }
+
+void write_text(const fs::path& path, const std::string& text, fs::perms mode = fs::perms(0644)) {
+    std::ofstream(path) << text;
+    fs::permissions(path, mode);
+}
+
+void give_to_nobody(const fs::path& path) { ASSERT_EQ(::lchown(path.c_str(), NOBODY, NOBODY), 0) << path; }
+
+// The raw value of an attribute; none when the file has none.
+std::optional<std::string> attribute(const fs::path& path, const char* name) {
+    std::string value(4096, '\0');
+    const ssize_t got = ::getxattr(path.c_str(), name, value.data(), value.size());
+    if (got < 0) return std::nullopt;
+    value.resize(static_cast<std::size_t>(got));
+    return value;
+}
+
+// An access ACL in the system's own form: a version, then tag, permissions
+// and id for each entry, in the order of their tags.
+std::string access_acl(std::initializer_list<std::array<std::uint32_t, 3>> entries) {
+    std::string value;
+    const auto put = [&](std::uint32_t number, std::size_t bytes) {
+        for (std::size_t i = 0; i < bytes; ++i) value.push_back(static_cast<char>(number >> (8 * i) & 0xFF));
+    };
+    put(2, 4);
+    for (const auto& [tag, permissions, id] : entries) {
+        put(tag, 2);
+        put(permissions, 2);
+        put(id, 4);
+    }
+    return value;
+}
+
+constexpr std::uint32_t USER_OBJ = 0x01, USER = 0x02, GROUP_OBJ = 0x04, MASK = 0x10, OTHER = 0x20;
+constexpr std::uint32_t NO_ID = 0xFFFFFFFF;
+
+class SaveSafetyTest : public testing::Test {
+protected:
+    void SetUp() override { fs::permissions(dir_, fs::perms(0755)); }
+
+    test_support::ScratchFolder scratch_{"kimbly-safety-"};
+    const fs::path dir_ = scratch_.path();
+    const std::optional<std::string> not_root_ = test_support::why_not_root();
+};
+
+// A link on the way to the file, not only its last part, is followed only
+// where the system would follow it when it protects links in shared
+// folders: a link another user planted in a sticky folder anybody may write
+// never leads a save into the saver's private folder.
+TEST_F(SaveSafetyTest, ALinkAnywhereOnTheWayIsJudgedAsTheSystemJudgesSharedLinks) {
+    if (not_root_) GTEST_SKIP() << *not_root_;
+    const fs::path private_folder = dir_ / "private";
+    fs::create_directory(private_folder);
+    fs::permissions(private_folder, fs::perms(0700));
+    const fs::path shared = dir_ / "shared";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms(01777));
+    // A shared folder of nobody's own: nobody's links there are the folder owner's.
+    const fs::path nobodys_shared = dir_ / "nobody's shared";
+    fs::create_directory(nobodys_shared);
+    fs::permissions(nobodys_shared, fs::perms(01777));
+    give_to_nobody(nobodys_shared);
+    const fs::path plain = dir_ / "plain";
+    fs::create_directory(plain);
+    for (const fs::path& link : {shared / "planted", nobodys_shared / "owners", plain / "nobody's"}) {
+        fs::create_directory_symlink(private_folder, link);
+        give_to_nobody(link);
+    }
+    fs::create_directory_symlink(private_folder, shared / "mine");
+    fs::create_directory_symlink(shared / "planted", dir_ / "through a link");
+    struct Case {
+        const char* name;
+        fs::path path;
+        std::string refused;  // empty when the save lands in the private folder
+    };
+    const std::string planted = quoted_path(shared / "planted") +
+                                " is a link owned by another user in a shared folder, which is not followed";
+    const std::vector<Case> cases = {
+        {"another user's link as a folder on the way", shared / "planted" / "results.json", planted},
+        {"reached through a link of the saver's", dir_ / "through a link" / "results.json", planted},
+        {"the folder owner's link", nobodys_shared / "owners" / "results.json", ""},
+        {"the saver's own link", shared / "mine" / "results.json", ""},
+        {"another user's link in a folder that is not shared", plain / "nobody's" / "results.json", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string error = c.refused.empty() ? "" : quoted_path(c.path) + ": " + c.refused;
+        for (const auto& [how, save] : std::vector<std::pair<const char*, std::function<void()>>>{
+                 {"replaced", [&] { replace(c.path, "{}"); }},
+                 {"checked before a replacement", [&] { check_file_replacement(c.path); }},
+                 {"written in place", [&] { write_live(c.path, "{}"); }},
+                 {"checked before being written in place", [&] { check_live_file(c.path); }}}) {
+            SCOPED_TRACE(how);
+            fs::remove(private_folder / "results.json");
+            EXPECT_EQ(thrown_by(save), error);
+            const bool written = std::string_view(how).find("checked") == std::string_view::npos;
+            EXPECT_EQ(fs::exists(private_folder / "results.json"), written && c.refused.empty());
+        }
+    }
+}
+
+// The new content is the old file's to see: the temporary file opens to
+// nobody before it has taken the old file's owner, ACL and mode, and a new
+// file is made as any new file is.
+TEST_F(SaveSafetyTest, TheNewFileIsPrivateUntilItTakesTheOldOnesAttributes) {
+    const fs::path path = dir_ / "results.json";
+    struct Case {
+        const char* name;
+        std::optional<fs::perms> old_mode;  // none: no old file
+        std::string acl;                    // the old file's access ACL, if any
+        mode_t new_mode;
+    };
+    const mode_t umask_now = ::umask(022);
+    ::umask(umask_now);
+    // The group may read nothing, though the mask allows it: dropping the
+    // ACL and keeping the mode would open the file to the whole group.
+    const std::string closed_to_the_group =
+        access_acl({{USER_OBJ, 6, NO_ID}, {USER, 6, NOBODY}, {GROUP_OBJ, 0, NO_ID}, {MASK, 6, NO_ID}, {OTHER, 0, NO_ID}});
+    const Case cases[] = {
+        {"a private file", fs::perms(0600), "", 0600},
+        {"a file the group may read", fs::perms(0640), "", 0640},
+        {"a file with an ACL", fs::perms(0600), closed_to_the_group, 0660},
+        {"a new file", std::nullopt, "", static_cast<mode_t>(0666 & ~umask_now)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path);
+        if (c.old_mode) {
+            write_text(path, "old", *c.old_mode);
+            ASSERT_EQ(::setxattr(path.c_str(), "user.origin", "test", 4, 0), 0) << std::strerror(errno);
+            if (!c.acl.empty()) {
+                ASSERT_EQ(::setxattr(path.c_str(), "system.posix_acl_access", c.acl.data(), c.acl.size(), 0), 0)
+                    << std::strerror(errno);
+            }
+        }
+        {
+            FileReplacement file(path);
+            std::vector<fs::path> temporaries;
+            for (const auto& entry : fs::directory_iterator(dir_)) {
+                if (entry.path().extension() == ".tmp") temporaries.push_back(entry.path());
+            }
+            ASSERT_EQ(temporaries.size(), 1u);
+            struct stat temporary {};
+            ASSERT_EQ(::stat(temporaries[0].c_str(), &temporary), 0);
+            EXPECT_EQ(temporary.st_mode & 07777, c.new_mode);
+            put_text(file.writer(), "new");
+            file.commit();
+        }
+        struct stat saved {};
+        ASSERT_EQ(::stat(path.c_str(), &saved), 0);
+        EXPECT_EQ(saved.st_mode & 07777, c.new_mode);
+        EXPECT_EQ(read_file(path), "new");
+        EXPECT_EQ(attribute(path, "user.origin"), c.old_mode ? std::optional<std::string>("test") : std::nullopt);
+        EXPECT_EQ(attribute(path, "system.posix_acl_access"),
+                  c.acl.empty() ? std::nullopt : std::optional<std::string>(c.acl));
+    }
+}
+
+// An attribute the user may not give the new file (file capabilities need
+// a right of their own) refuses the save, which says so; the old file stays.
+TEST_F(SaveSafetyTest, AnAttributeThatCannotBeKeptRefusesTheSave) {
+    if (not_root_) GTEST_SKIP() << *not_root_;
+    const fs::path path = dir_ / "tool";
+    write_text(path, "old", fs::perms(0755));
+    give_to_nobody(path);
+    give_to_nobody(dir_);
+    // Version 2 of the file capabilities, with none of them set.
+    const std::string capabilities = std::string("\x00\x00\x00\x02", 4) + std::string(16, '\0');
+    ASSERT_EQ(::setxattr(path.c_str(), "security.capability", capabilities.data(), capabilities.size(), 0), 0)
+        << std::strerror(errno);
+    const std::string refused = quoted_path(path) +
+                                ": its extended attribute \"security.capability\" cannot be kept on the new file: "
+                                "Operation not permitted (os error 1)";
+    const auto save_as_nobody = [&] {
+        test_support::become_nobody();
+        EXPECT_EQ(thrown_by([&] { check_file_replacement(path); }), refused);
+        EXPECT_EQ(thrown_by([&] { replace(path, "new"); }), refused);
+    };
+    IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, save_as_nobody);
+    EXPECT_EQ(read_file(path), "old");
+    EXPECT_EQ(attribute(path, "security.capability"), capabilities);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+// What the user may not write, and what only the end of a match would show
+// cannot be replaced, is refused before anything is written, as the save
+// itself would be refused: the old file stays as it was.
+TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
+    const fs::path folder = dir_ / "folder";
+    fs::create_directory(folder);
+    const fs::path path = folder / "results.json";
+    const std::string denied = quoted_path(path) + ": Permission denied (os error 13)";
+    const std::string no_device = quoted_path(path) + ": No such device or address (os error 6)";
+    enum class Who { User, Nobody };
+    struct Case {
+        const char* name;
+        Who who;
+        std::function<void()> set_up;  // run in the child, before it changes user
+        std::string replaced;           // the refusal of a replacement; empty when it saves
+        std::string written;            // the refusal of a file written in place
+        fs::path target = {};           // when not `path`
+        bool needs_root = true;
+    };
+    const Case cases[] = {
+        {"a read-only file of the user's", Who::Nobody,
+         [&] {
+             write_text(path, "old", fs::perms(0444));
+             give_to_nobody(path);
+             give_to_nobody(folder);
+         },
+         denied, denied},
+        {"another user's file the user may not write", Who::Nobody,
+         [&] {
+             write_text(path, "old", fs::perms(0600));
+             give_to_nobody(folder);
+         },
+         denied, denied},
+        {"a read-only file, as the superuser", Who::User, [&] { write_text(path, "old", fs::perms(0444)); }, "", ""},
+        {"a socket", Who::User,
+         [&] {
+             const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+             ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+         },
+         no_device, no_device, {}, false},
+        {"another user's file in a sticky folder", Who::Nobody,
+         [&] {
+             fs::permissions(folder, fs::perms(01777));
+             write_text(path, "old", fs::perms(0666));
+         },
+         quoted_path(path) +
+             ": it is another user's file in a sticky folder, which only they or the folder's owner may replace",
+         ""},
+        {"a file mounted over its name", Who::User,
+         [&] {
+             write_text(path, "old");
+             write_text(dir_ / "elsewhere", "mounted");
+             ASSERT_EQ(::unshare(CLONE_NEWNS), 0) << std::strerror(errno);
+             ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0) << std::strerror(errno);
+             ASSERT_EQ(::mount((dir_ / "elsewhere").c_str(), path.c_str(), nullptr, MS_BIND, nullptr), 0)
+                 << std::strerror(errno);
+         },
+         quoted_path(path) + ": it is a mount point, which cannot be replaced", ""},
+        {"the terminal, with none", Who::User, [&] { ASSERT_GE(::setsid(), 0); },
+         "\"/dev/tty\": No such device or address (os error 6)", "\"/dev/tty\": No such device or address (os error 6)",
+         "/dev/tty", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needs_root && not_root_) continue;
+        const fs::path target = c.target.empty() ? path : c.target;
+        for (const bool in_place : {false, true}) {
+            SCOPED_TRACE(in_place ? "written in place" : "replaced");
+            const std::string& refused = in_place ? c.written : c.replaced;
+            const auto save = [&] {
+                c.set_up();
+                const std::string before = read_file(target);
+                if (c.who == Who::Nobody) test_support::become_nobody();
+                const auto check = [&] { in_place ? check_live_file(target) : check_file_replacement(target); };
+                EXPECT_EQ(thrown_by(check), refused);
+                EXPECT_EQ(thrown_by([&] { in_place ? write_live(target, "new") : replace(target, "new"); }), refused);
+                // Nobody may not read what it may not write; the test does, below.
+                if (!refused.empty() && c.who == Who::User) {
+                    EXPECT_EQ(read_file(target), before);
+                }
+                std::size_t files = 0;
+                for (const auto& entry : fs::directory_iterator(folder)) files += entry.path() == path ? 0 : 1;
+                EXPECT_EQ(files, 0u) << "a temporary file was left";
+            };
+            IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, save);
+            if (!refused.empty() && c.who == Who::Nobody) {
+                EXPECT_EQ(read_file(target), "old");
+            }
+            fs::remove(path);
+            fs::permissions(folder, fs::perms(0755));
+            ::chown(folder.c_str(), 0, 0);
+        }
+    }
+    if (not_root_) GTEST_SKIP() << *not_root_;
+}
+
+// A save lands on none of the files in use, as they were listed when the
+// program started, whatever was linked under its name since: judged again
+// when it is opened, and a replacement once more just before the rename.
+TEST_F(SaveSafetyTest, ATargetIsJudgedAgainWhenItIsOpenedAndReplaced) {
+    const fs::path input = dir_ / "config.json";
+    const fs::path target = dir_ / "results.json";
+    enum class Link { Hard, Symbolic };
+    enum class When { BeforeOpening, BeforeTheRename };
+    struct Case {
+        const char* name;
+        Link link;
+        When when;
+        bool in_place;
+    };
+    const Case cases[] = {
+        {"a symbolic link, replaced", Link::Symbolic, When::BeforeOpening, false},
+        {"a hard link, replaced", Link::Hard, When::BeforeOpening, false},
+        {"a hard link made while the new file is written", Link::Hard, When::BeforeTheRename, false},
+        {"a symbolic link, written in place", Link::Symbolic, When::BeforeOpening, true},
+        {"a hard link, written in place", Link::Hard, When::BeforeOpening, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(target);
+        write_text(input, "the configuration");
+        FilesInUse in_use;
+        in_use.add_read("--config", input);
+        in_use.add_written("--save-results", target);
+        const auto* own = &in_use.entries().back();
+        const auto link = [&] {
+            if (c.link == Link::Hard) {
+                fs::create_hard_link(input, target);
+            } else {
+                fs::create_symlink(input, target);
+            }
+        };
+        const std::string refused = quoted_path(target) + ": it is the same file as --config " + quoted_path(input);
+        if (c.when == When::BeforeOpening) link();
+        EXPECT_EQ(thrown_by([&] {
+                      if (c.in_place) {
+                          const auto file = create_live_file(target, 8192, &in_use, own);
+                          put_text(*file, "results");
+                          file->flush();
+                          return;
+                      }
+                      FileReplacement file(target, 8192, &in_use, own);
+                      if (c.when == When::BeforeTheRename) link();
+                      put_text(file.writer(), "results");
+                      file.commit();
+                  }),
+                  refused);
+        EXPECT_EQ(read_file(input), "the configuration");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2) << "a file was left";
+    }
+    // Its own file, made since or replaced since, is no clash.
+    fs::remove(target);
+    FilesInUse in_use;
+    in_use.add_read("--config", input);
+    in_use.add_written("--save-results", target);
+    for (int save = 0; save < 2; ++save) {
+        FileReplacement file(target, 8192, &in_use, &in_use.entries().back());
+        put_text(file.writer(), "results");
+        EXPECT_NO_THROW(file.commit());
+    }
+    EXPECT_EQ(read_file(target), "results");
+}
+
+// A descriptor name is the file the descriptor is open on, whatever other
+// name that file has: a save there would write it.
+TEST_F(SaveSafetyTest, ADescriptorNameIsJudgedByItsFile) {
+    const fs::path input = dir_ / "config.json";
+    write_text(input, "the configuration");
+    const int open_on_input = ::open(input.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(open_on_input, 0);
+    int pipe_ends[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(pipe_ends, O_CLOEXEC), 0);
+    FilesInUse in_use;
+    in_use.add_read("--config", input);
+    for (const std::string& named : {fmt::format("/dev/fd/{}", open_on_input), fmt::format("/proc/self/fd/{}", open_on_input)}) {
+        SCOPED_TRACE(named);
+        const auto* clash = in_use.clash(fs::path(named));
+        ASSERT_NE(clash, nullptr);
+        EXPECT_EQ(clash->label, "--config");
+    }
+    EXPECT_EQ(in_use.clash(fs::path(fmt::format("/dev/fd/{}", pipe_ends[1]))), nullptr);
+    in_use.add_written("--save-results", fmt::format("/dev/fd/{}", open_on_input));
+    EXPECT_TRUE(in_use.entries().back().place.same_as(in_use.entries().front().place));
+    ::close(open_on_input);
+    ::close(pipe_ends[0]);
+    ::close(pipe_ends[1]);
+}
+
+}  // namespace
