@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "kimbly/dialogs.hpp"
 #include "kimbly/dialogs/process_backend.hpp"
 #include "kimbly/platform/file_replacement.hpp"
+#include "kimbly/platform/files_in_use.hpp"
 #include "pakko/io.hpp"
 #include "test_support/files.hpp"
 #include "test_support/log_capture.hpp"
@@ -176,6 +178,36 @@ TEST_F(DialogsTest, AFileItsOwnerProtectedIsRefusedAsOpeningItWouldBe) {
         EXPECT_EQ(read_file(chosen), "kept");
         EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "nothing left beside it";
     }
+}
+
+// A file in use that comes to the chosen name while the content is written,
+// here as a hard link another program makes, is judged again before the
+// rename: the save is refused, and the name still leads to that file.
+TEST_F(DialogsTest, AFileInUseThatTakesTheChosenNameMeanwhileIsNotReplaced) {
+    const fs::path config = dir_ / "config.json";
+    std::ofstream(config) << "read by the match";
+    kimbly::platform::FilesInUse in_use;
+    in_use.add_read("--config", config);
+    const fs::path chosen = dir_ / "game.json";
+    fake_->answer = chosen;
+    try {
+        kimbly::save_file(
+            "Save game state", "game.json",
+            [&](pakko::Writer& writer) {
+                fs::create_hard_link(config, chosen);
+                write_text(writer, "saved");
+            },
+            {}, &in_use);
+        ADD_FAILURE() << "the file in use was replaced";
+    } catch (const kimbly::platform::Error& error) {
+        EXPECT_EQ(error.path(), chosen);
+        EXPECT_STREQ(error.what(), fmt::format("{:?}: it is the same file as --config {:?}", chosen.string(),
+                                               config.string())
+                                       .c_str());
+    }
+    EXPECT_EQ(read_file(config), "read by the match");
+    EXPECT_TRUE(fs::equivalent(config, chosen));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2) << "nothing left beside it";
 }
 
 TEST_F(DialogsTest, SelectFileReturnsTheAnswer) {

@@ -29,10 +29,14 @@ std::optional<std::string> save_through_dialog(std::string_view title, std::stri
                                                const kimbly::ContentWriter& write) {
     try {
         // A file in use is refused before anything is written beside it
-        // or over it.
-        kimbly::save_file(title, default_name, write, [&](const std::filesystem::path& path) {
-            if (in_use.clash(path)) throw pakko::IoError(pakko::ErrorKind::Other, std::string(FILE_IN_USE));
-        });
+        // or over it, and judged again before the rename, should one have
+        // come to the chosen name meanwhile.
+        kimbly::save_file(
+            title, default_name, write,
+            [&](const std::filesystem::path& path) {
+                if (in_use.clash(path)) throw pakko::IoError(pakko::ErrorKind::Other, std::string(FILE_IN_USE));
+            },
+            &in_use);
         return std::nullopt;
     } catch (const pakko::IoError& error) {
         return save_failed(failure, error.what());
