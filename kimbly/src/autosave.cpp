@@ -3,6 +3,8 @@
 #include <optional>
 #include <span>
 
+#include <fmt/format.h>
+
 #include "kimbly/logger.hpp"
 #include "kimbly/platform/file_replacement.hpp"
 #include "kimbly/platform/files.hpp"
@@ -31,20 +33,22 @@ void log_loaded(const std::filesystem::path& path) {
     logger::info(TARGET, "Successfully loaded {:?}", path.string());
 }
 
-void save_text(const std::filesystem::path& path, std::string_view text) {
+std::optional<std::string> save_text(const std::filesystem::path& path, std::string_view text) {
     std::optional<platform::FileReplacement> file;
     try {
         file.emplace(path);
     } catch (const platform::Error& error) {
-        logger::error(TARGET, "Failed to create {:?}: {}", path.string(), error.cause());
-        return;
+        return fmt::format("Failed to create {:?}: {}", path.string(), error.cause());
     }
     try {
         file->writer().write_all(std::as_bytes(std::span(text.data(), text.size())));
         file->commit();
     } catch (const platform::Error& error) {
-        logger::error(TARGET, "Failed to save {:?}: {}", path.string(), error.cause());
+        return fmt::format("Failed to save {:?}: {}", path.string(), error.cause());
     }
+    return std::nullopt;
 }
+
+void log_save_failure(std::string_view record) { logger::error(TARGET, "{}", record); }
 
 }  // namespace kimbly::autosave::detail

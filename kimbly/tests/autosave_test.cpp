@@ -239,4 +239,95 @@ TEST_F(AutoSaveTest, FileFailuresAreLoggedNeverThrown) {
     });
 }
 
+// The preferences are saved every few seconds while a match is shown; a
+// file that keeps refusing them is named once, not at every save, and again
+// when the reason changes or once a save has worked in between.
+TEST_F(AutoSaveTest, ARepeatedFailureIsLoggedOnceUntilItChangesOrASaveWorks) {
+    in_child([&] {
+        const fs::path folder = dir_ / "prefs";
+        const fs::path file = folder / "prefs.json";
+        const std::string missing = "ERROR Failed to create \"" + file.string() + "\": No such file";
+        const std::string a_folder =
+            "ERROR Failed to create \"" + file.string() + "\": Is a directory (os error 21)";
+        auto prefs = AutoSave<Prefs>::load(file);
+        const auto saves = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                prefs.write().speed = i;
+                prefs.read();
+            }
+        };
+        const auto logged_since = [&](std::size_t& seen) {
+            const auto records = LogCapture::records(TARGET);
+            std::vector<std::string> fresh(records.begin() + static_cast<std::ptrdiff_t>(seen), records.end());
+            seen = records.size();
+            return fresh;
+        };
+        const auto loading = LogCapture::records(TARGET);
+        ASSERT_EQ(loading.size(), 2u) << "the file could not be opened, nor the defaults saved";
+        EXPECT_EQ(loading[1].rfind(missing, 0), 0u) << loading[1];
+        std::size_t seen = loading.size();
+
+        saves(3);
+        EXPECT_EQ(logged_since(seen), std::vector<std::string>{}) << "the same failure again";
+
+        fs::create_directory(folder);
+        saves(1);
+        EXPECT_EQ(read_file_if_present(file), pakko::json::dump(Prefs{0.5f, 0, "2d"}));
+        EXPECT_EQ(logged_since(seen), std::vector<std::string>{}) << "a save that works is not logged";
+
+        fs::remove_all(folder);
+        saves(2);
+        auto fresh = logged_since(seen);
+        ASSERT_EQ(fresh.size(), 1u) << "failing again after a success";
+        EXPECT_EQ(fresh[0].rfind(missing, 0), 0u) << fresh[0];
+
+        fs::create_directories(file);
+        saves(2);
+        EXPECT_EQ(logged_since(seen), std::vector<std::string>{a_folder}) << "another failure";
+    });
+}
+
+// A preferences file that its owner protected is refused as opening it for
+// writing would be, and never replaced, however often the value is saved:
+// the user's own read-only file, and another user's private file in the
+// user's folder, which defaults must not overwrite.
+TEST_F(AutoSaveTest, AFileItsOwnerProtectedIsLeftAsItWasAndNamedOnce) {
+    if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    const std::string theirs = pakko::json::dump(Prefs{0.75f, 2, "3d"});
+    struct Case {
+        const char* name;
+        uid_t owner;
+        fs::perms mode;
+        std::vector<std::string> logged;
+    };
+    const std::string denied = ": Permission denied (os error 13)";
+    const Case cases[] = {
+        {"read-only", test_support::NOBODY, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+         {"INFO Successfully loaded " + quoted(), "ERROR Failed to create " + quoted() + denied}},
+        {"another user's private file", 0, fs::perms::owner_read | fs::perms::owner_write,
+         {"WARN Failed to open " + quoted() + denied, "ERROR Failed to create " + quoted() + denied}},
+    };
+    ASSERT_EQ(::chown(dir_.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path_);
+        write(path_, theirs);
+        ASSERT_EQ(::chown(path_.c_str(), c.owner, c.owner), 0);
+        fs::permissions(path_, c.mode);
+        in_child([&] {
+            test_support::become_nobody();
+            {
+                auto prefs = AutoSave<Prefs>::load(path_);
+                for (int i = 0; i < 4; ++i) {
+                    prefs.write().speed = i;
+                    prefs.read();
+                }
+            }
+            EXPECT_EQ(LogCapture::records(TARGET), c.logged);
+        });
+        EXPECT_EQ(read_file_if_present(path_), theirs);
+        EXPECT_EQ(files(), std::vector<std::string>{path_.filename()});
+    }
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,8 +14,11 @@
 #include "kimbly/dialogs.hpp"
 #include "kimbly/dialogs/process_backend.hpp"
 #include "kimbly/platform/file_replacement.hpp"
+#include "kimbly/platform/files_in_use.hpp"
 #include "pakko/io.hpp"
 #include "test_support/files.hpp"
+#include "test_support/log_capture.hpp"
+#include "test_support/private_disk.hpp"
 #include "test_support/scratch_folder.hpp"
 
 namespace fs = std::filesystem;
@@ -133,6 +138,76 @@ TEST_F(DialogsTest, ARefusedTargetIsNamedAndLeftUntouched) {
     EXPECT_FALSE(called);
     EXPECT_EQ(read_file(chosen), "the match is writing this");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+// A file its owner protected is refused as opening it for writing would be,
+// before the content is written, and stays as it was: the user's own
+// read-only file, and another user's private file in the user's folder.
+TEST_F(DialogsTest, AFileItsOwnerProtectedIsRefusedAsOpeningItWouldBe) {
+    if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    struct Case {
+        const char* name;
+        uid_t owner;
+        fs::perms mode;
+    };
+    const Case cases[] = {
+        {"read-only", test_support::NOBODY, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
+        {"another user's private file", 0, fs::perms::owner_read | fs::perms::owner_write},
+    };
+    const fs::path chosen = dir_ / "game.json";
+    ASSERT_EQ(::chown(dir_.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(chosen);
+        std::ofstream(chosen) << "kept";
+        ASSERT_EQ(::chown(chosen.c_str(), c.owner, c.owner), 0);
+        fs::permissions(chosen, c.mode);
+        fake_->answer = chosen;
+        IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Info, [&] {
+            test_support::become_nobody();
+            bool called = false;
+            try {
+                kimbly::save_file("Save game state", "game.json", [&](pakko::Writer&) { called = true; });
+                ADD_FAILURE() << "the protected file was replaced";
+            } catch (const kimbly::platform::Error& error) {
+                EXPECT_EQ(error.error_number(), EACCES);
+                EXPECT_STREQ(error.what(), ("\"" + chosen.string() + "\": Permission denied (os error 13)").c_str());
+            }
+            EXPECT_FALSE(called);
+        });
+        EXPECT_EQ(read_file(chosen), "kept");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "nothing left beside it";
+    }
+}
+
+// A file in use that comes to the chosen name while the content is written,
+// here as a hard link another program makes, is judged again before the
+// rename: the save is refused, and the name still leads to that file.
+TEST_F(DialogsTest, AFileInUseThatTakesTheChosenNameMeanwhileIsNotReplaced) {
+    const fs::path config = dir_ / "config.json";
+    std::ofstream(config) << "read by the match";
+    kimbly::platform::FilesInUse in_use;
+    in_use.add_read("--config", config);
+    const fs::path chosen = dir_ / "game.json";
+    fake_->answer = chosen;
+    try {
+        kimbly::save_file(
+            "Save game state", "game.json",
+            [&](pakko::Writer& writer) {
+                fs::create_hard_link(config, chosen);
+                write_text(writer, "saved");
+            },
+            {}, &in_use);
+        ADD_FAILURE() << "the file in use was replaced";
+    } catch (const kimbly::platform::Error& error) {
+        EXPECT_EQ(error.path(), chosen);
+        EXPECT_STREQ(error.what(), fmt::format("{:?}: it is the same file as --config {:?}", chosen.string(),
+                                               config.string())
+                                       .c_str());
+    }
+    EXPECT_EQ(read_file(config), "read by the match");
+    EXPECT_TRUE(fs::equivalent(config, chosen));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2) << "nothing left beside it";
 }
 
 TEST_F(DialogsTest, SelectFileReturnsTheAnswer) {

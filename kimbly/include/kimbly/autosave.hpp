@@ -5,6 +5,7 @@
 // preference must not stop the program.
 #include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,16 +22,21 @@ std::optional<std::string> read_text(const std::filesystem::path& path);
 void log_parse_failure(const std::filesystem::path& path, std::string_view error);
 void log_loaded(const std::filesystem::path& path);
 // Writes the text as a FileReplacement does: the old file stays whole until
-// the new one is complete.
-void save_text(const std::filesystem::path& path, std::string_view text);
+// the new one is complete. Returns the record that tells why it failed
+// ("Failed to create …"), unlogged, or none once the file is written.
+std::optional<std::string> save_text(const std::filesystem::path& path, std::string_view text);
+void log_save_failure(std::string_view record);
+
+template <class T>
+std::string pretty_json(const T& value) {
+    return kimbly::expect([&] { return pakko::json::dump(value); }, "Failed to serialize value");
+}
 }  // namespace detail
 
 // Writes the value's pretty JSON to the file; failures are logged.
 template <class T>
 void save(const std::filesystem::path& path, const T& value) {
-    const std::string text =
-        kimbly::expect([&] { return pakko::json::dump(value); }, "Failed to serialize value");
-    detail::save_text(path, text);
+    if (auto failure = detail::save_text(path, detail::pretty_json(value))) detail::log_save_failure(*failure);
 }
 
 template <class T>
@@ -48,29 +54,28 @@ public:
                 detail::log_parse_failure(path, e.what());
             }
         }
-        if (!loaded) {
-            loaded.emplace();
-            save(path, *loaded);
-        }
-        return AutoSave(std::move(*loaded), path);
+        AutoSave saved(loaded ? std::move(*loaded) : T{}, path);
+        if (!loaded) saved.store();
+        return saved;
     }
 
     AutoSave(AutoSave&& other) noexcept
         : value_(std::move(other.value_)),
           path_(std::move(other.path_)),
           changed_(other.changed_.load()),
-          live_(std::exchange(other.live_, false)) {}
+          live_(std::exchange(other.live_, false)),
+          failure_(std::move(other.failure_)) {}
     AutoSave(const AutoSave&) = delete;
     AutoSave& operator=(const AutoSave&) = delete;
     AutoSave& operator=(AutoSave&&) = delete;
 
     ~AutoSave() {
-        if (live_) save(path_, value_);
+        if (live_) store();
     }
 
     // Shared view; writes the file first when the value changed since.
     const T& read() const {
-        if (changed_.exchange(false)) save(path_, value_);
+        if (changed_.exchange(false)) store();
         return value_;
     }
 
@@ -85,10 +90,23 @@ public:
 private:
     AutoSave(T value, std::filesystem::path path) : value_(std::move(value)), path_(std::move(path)) {}
 
+    // The value is saved every few seconds while a match is shown, so a
+    // file that keeps refusing it (read-only, another user's) would fill
+    // the log with one line again and again: a failure is logged when it
+    // first happens, and again only once it differs or the file took a save.
+    void store() const {
+        auto failure = detail::save_text(path_, detail::pretty_json(value_));
+        std::lock_guard lock(failure_mutex_);
+        if (failure && failure != failure_) detail::log_save_failure(*failure);
+        failure_ = std::move(failure);
+    }
+
     T value_;
     std::filesystem::path path_;
     mutable std::atomic<bool> changed_{false};
     bool live_ = true;  // false once moved from
+    mutable std::mutex failure_mutex_;
+    mutable std::optional<std::string> failure_;  // of the last save, logged
 };
 
 }  // namespace kimbly::autosave

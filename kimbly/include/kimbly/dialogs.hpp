@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "kimbly/platform/files_in_use.hpp"
 #include "pakko/io.hpp"
 
 namespace kimbly {
@@ -25,9 +26,11 @@ using TargetCheck = std::function<void(const std::filesystem::path&)>;
 // does not call `write`. A failure of the file, or a refusal of `check`, is
 // thrown as Error, which names the chosen path; `write`'s own errors are
 // thrown as they are. Either way the old file is left as it was, and a full
-// disk never passes for a saved file.
+// disk never passes for a saved file. A file of `in_use` that has come to
+// the chosen name while the content was written is refused before it is
+// replaced.
 void save_file(std::string_view title, std::string_view default_name, const ContentWriter& write,
-               const TargetCheck& check = {});
+               const TargetCheck& check = {}, const platform::FilesInUse* in_use = nullptr);
 
 // Asks for an existing file with the open dialog; none when cancelled.
 std::optional<std::filesystem::path> select_file(std::string_view title);

@@ -12,11 +12,13 @@
 
 #include <kimbly/autosave.hpp>
 #include <kimbly/panic.hpp>
+#include <kimbly/platform/files_in_use.hpp>
 #include <tarnwick/app/config_screen/match_start.hpp>
 #include <vindle/loading_screen.hpp>
 
 #include "velmora/app/assets.hpp"
 #include "velmora/app/screens.hpp"
+#include "velmora/lib/match_files.hpp"
 
 namespace velmora {
 
@@ -29,8 +31,9 @@ struct Start {
     Preferences preferences;
     std::vector<std::string> player_names;
     std::optional<GameProcessor> processor;
-    // The files the configured match reads or writes.
-    std::vector<std::filesystem::path> match_files;
+    // The files the match reads or writes, as start-up found them: the
+    // window's saves refuse what the start-up refused.
+    kimbly::platform::FilesInUse files;
     std::optional<std::filesystem::path> repeated_log;
     std::optional<GameScreen::History> replay;
 };
@@ -43,14 +46,13 @@ vindle::StateBox first_screen(Start& start, vindle::asset::AssetResult<Assets> a
     if (start.processor) {
         start.replay.reset();
         auto screen = std::make_unique<GameScreen>(start.vindle, std::move(*start.processor), std::move(renderer),
-                                                   start.preferences);
-        for (const auto& path : start.match_files) screen->keep_from_saves(path);
+                                                   start.preferences, std::move(start.files));
         if (start.repeated_log) screen->check_repeated_log(*start.repeated_log);
         return screen;
     }
     if (start.replay) {
         return std::make_unique<GameScreen>(start.vindle, std::move(*start.replay), std::nullopt, std::move(renderer),
-                                            start.preferences);
+                                            start.preferences, std::move(start.files));
     }
     return new_config_screen(start.vindle, start.theme, std::move(renderer), start.preferences);
 }
@@ -90,9 +92,7 @@ std::optional<RunError> run_window(std::optional<GameProcessor> processor, const
     start->player_names = opt.player_names;
     if (processor) start->repeated_log = opt.repeat;
     start->processor = std::move(processor);
-    for (const auto* path : {&opt.config, &opt.save_replay, &opt.save_results}) {
-        if (*path) start->match_files.push_back(**path);
-    }
+    start->files = match_files(opt);
 
     auto assets = Assets::load(*start->vindle, ".");
     auto loading = std::make_unique<vindle::LoadingScreen<Assets>>(

@@ -15,8 +15,12 @@
 #include <fmt/format.h>
 
 #include <kimbly/panic.hpp>
+#include <kimbly/platform/files_in_use.hpp>
 #include <pakko/json.hpp>
+#include <test_support/log_capture.hpp>
+#include <test_support/private_disk.hpp>
 #include <test_support/waits.hpp>
+#include <velmora/lib/match_files.hpp>
 
 #include "game_log_fixture.hpp"
 #include "screen_doubles.hpp"
@@ -27,6 +31,12 @@ namespace {
 using namespace velmora;
 using kimbly::events::Key;
 using History = GameScreen::History;
+
+std::string read_text(const std::filesystem::path& path) {
+    std::stringstream text;
+    text << std::ifstream(path, std::ios::binary).rdbuf();
+    return text.str();
+}
 
 // Waits until the history holds `count` states. Its readers and the match
 // thread tell nobody what they stored: the history is asked, as the screen
@@ -41,11 +51,12 @@ protected:
     velmora::testing::ScreenDoubles doubles;
     vindle::testing::Journal& journal = *doubles.journal;
 
-    std::unique_ptr<GameScreen> replay(int ticks) {
+    // A save from the screen never lands on one of `match_files`.
+    std::unique_ptr<GameScreen> replay(int ticks, kimbly::platform::FilesInUse match_files = {}) {
         const auto log = doubles.folder.path / "replay.log";
         velmora::testing::write_game_log(log, ticks);
         auto screen = std::make_unique<GameScreen>(engine.vindle, History::load(log), std::nullopt,
-                                                   doubles.renderer(), doubles.preferences());
+                                                   doubles.renderer(), doubles.preferences(), std::move(match_files));
         EXPECT_TRUE(holds(screen->history(), static_cast<std::size_t>(ticks) + 1));
         EXPECT_TRUE(test_support::poll_until([&] { return !screen->history().loading(); })) << "read whole";
         return screen;
@@ -108,10 +119,10 @@ TEST_F(GameScreenTest, SavedStateAndLogReadBackAndAnUnwritablePathLeavesTheScree
 
 // A failed save is shown, with the file, until the user's next action: a
 // click anywhere, or the next save, whether it works or is cancelled. A file
-// the match reads or writes is refused by whatever name it is chosen, and
-// stays as it was.
+// the match reads or writes, as start-up lists them, is refused by whatever
+// name it is chosen, and stays as it was; a save it has not made yet is
+// refused by its place.
 TEST_F(GameScreenTest, AFailedSaveIsShownNamingTheFileUntilTheNextAction) {
-    auto screen = replay(2);
     const auto& folder = doubles.folder.path;
     const auto missing = folder / "missing";
     const auto not_found = [](const std::filesystem::path& path) {
@@ -123,9 +134,21 @@ TEST_F(GameScreenTest, AFailedSaveIsShownNamingTheFileUntilTheNextAction) {
     const auto live = folder / "live.log";
     velmora::testing::write_game_log(live, 1);
     const auto live_size = std::filesystem::file_size(live);
-    screen->keep_from_saves(live);
     std::filesystem::create_symlink(live, folder / "link.log");
     std::filesystem::create_hard_link(live, folder / "other name.log");
+    const auto state = folder / "state.json";
+    const std::string state_text = velmora::testing::saved_first_state(2);
+    std::ofstream(state) << state_text;
+    const auto results = folder / "results.json";
+    Opt opt;
+    opt.config = folder / "config.json";
+    std::ofstream(*opt.config) << "{}";
+    opt.full_options = velmora::testing::quick_start_match(1);
+    opt.full_options->game = {tarnwick::game_init_config::LoadFrom{state}};
+    opt.save_replay = live;
+    opt.save_results = results;
+    auto screen = replay(2, match_files(opt));
+
     using Lines = std::vector<std::string>;
     struct Case {
         const char* name;
@@ -147,6 +170,14 @@ TEST_F(GameScreenTest, AFailedSaveIsShownNamingTheFileUntilTheNextAction) {
          {"Failed to save game state: " + in_use(folder / "link.log")}},
         {"log onto another name of the live log", key(Key::S), folder / "other name.log",
          {"Failed to save game log: " + in_use(folder / "other name.log")}},
+        {"log onto the results, not made yet", key(Key::S), results,
+         {"Failed to save game log: " + in_use(results)}},
+        {"state onto the results, not made yet, by another spelling", key(Key::E), folder / "." / "results.json",
+         {"Failed to save game state: " + in_use(folder / "." / "results.json")}},
+        {"state onto the state the configuration loads", key(Key::E), state,
+         {"Failed to save game state: " + in_use(state)}},
+        {"log onto the configuration", key(Key::S), *opt.config,
+         {"Failed to save game log: " + in_use(*opt.config)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,6 +194,55 @@ TEST_F(GameScreenTest, AFailedSaveIsShownNamingTheFileUntilTheNextAction) {
     EXPECT_TRUE(std::filesystem::equivalent(live, folder / "other name.log"));
     EXPECT_EQ(std::filesystem::file_size(live), live_size);
     EXPECT_TRUE(holds(History::load(folder / "replay.log"), 3));
+    EXPECT_FALSE(std::filesystem::exists(results));
+    EXPECT_EQ(read_text(state), state_text);
+    EXPECT_EQ(read_text(*opt.config), "{}");
+}
+
+// A file its owner protected is refused as opening it for writing would be,
+// shown and logged as any failed save, and stays as it was: the user's own
+// read-only file, and another user's private file in the user's folder.
+TEST_F(GameScreenTest, AFileItsOwnerProtectedIsRefusedAndShown) {
+    if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    const auto& folder = doubles.folder.path;
+    const auto read_only = folder / "read-only.json";
+    const auto theirs = folder / "theirs.log";
+    for (const auto& file : {read_only, theirs}) std::ofstream(file) << "kept";
+    ASSERT_EQ(::chown(folder.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
+    ASSERT_EQ(::chown(read_only.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
+    std::filesystem::permissions(read_only, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                                std::filesystem::perms::others_read);
+    std::filesystem::permissions(theirs, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const auto denied = [](const std::filesystem::path& path) {
+        return fmt::format("{:?}: Permission denied (os error 13)", path.string());
+    };
+    const auto as_nobody = [&] {
+        test_support::become_nobody();
+        auto screen = replay(2);
+        struct Case {
+            const char* name;
+            Key key;
+            std::filesystem::path answer;
+            std::string shown;
+        };
+        const Case cases[] = {
+            {"state onto a read-only file", Key::E, read_only, "Failed to save game state: " + denied(read_only)},
+            {"log onto another user's private file", Key::S, theirs, "Failed to save game log: " + denied(theirs)},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            doubles.dialogs->answers = {c.answer};
+            hold_left_ctrl(true);
+            screen->handle_event(key(c.key));
+            hold_left_ctrl(false);
+            EXPECT_EQ(screen->notices(), std::vector<std::string>{c.shown});
+            const auto logged = test_support::LogCapture::records("tarnwick::app::game_screen");
+            ASSERT_FALSE(logged.empty());
+            EXPECT_EQ(logged.back(), "ERROR " + c.shown);
+        }
+    };
+    IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Info, as_nobody);
+    for (const auto& file : {read_only, theirs}) EXPECT_EQ(read_text(file), "kept");
 }
 
 // Saving a game log that is still being read would write only the part read

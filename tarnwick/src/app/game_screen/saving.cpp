@@ -25,14 +25,18 @@ std::string save_failed(std::string_view failure, std::string_view error) {
 }
 
 std::optional<std::string> save_through_dialog(std::string_view title, std::string_view default_name,
-                                               std::string_view failure, const FilesInUse& in_use,
+                                               std::string_view failure, const kimbly::platform::FilesInUse& in_use,
                                                const kimbly::ContentWriter& write) {
     try {
         // A file in use is refused before anything is written beside it
-        // or over it.
-        kimbly::save_file(title, default_name, write, [&](const std::filesystem::path& path) {
-            if (in_use.holds(path)) throw pakko::IoError(pakko::ErrorKind::Other, std::string(FILE_IN_USE));
-        });
+        // or over it, and judged again before the rename, should one have
+        // come to the chosen name meanwhile.
+        kimbly::save_file(
+            title, default_name, write,
+            [&](const std::filesystem::path& path) {
+                if (in_use.clash(path)) throw pakko::IoError(pakko::ErrorKind::Other, std::string(FILE_IN_USE));
+            },
+            &in_use);
         return std::nullopt;
     } catch (const pakko::IoError& error) {
         return save_failed(failure, error.what());

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -18,6 +19,7 @@
 #include <kimbly/localization.hpp>
 #include <kimbly/logger.hpp>
 #include <kimbly/panic.hpp>
+#include <kimbly/platform/files_in_use.hpp>
 #include <kimbly/poison_mutex.hpp>
 #include <vindle/context.hpp>
 #include <vindle/state.hpp>
@@ -25,7 +27,6 @@
 #include <vindle/ui/theme.hpp>
 
 #include "tarnwick/app/game_screen/controls.hpp"
-#include "tarnwick/app/game_screen/files_in_use.hpp"
 #include "tarnwick/app/game_screen/keys.hpp"
 #include "tarnwick/app/game_screen/notices.hpp"
 #include "tarnwick/app/game_screen/playback.hpp"
@@ -40,6 +41,10 @@
 
 namespace tarnwick::app::game_screen {
 
+// How the screen's own entries are labelled in its list of files in use.
+inline constexpr std::string_view SHOWN_LOG = "the game log shown";
+inline constexpr std::string_view REPEATED_LOG = "the game log repeated";
+
 template <Game G, class R, class RP>
 class GameScreen final : public vindle::State {
 public:
@@ -48,23 +53,28 @@ public:
     using RendererBox = std::unique_ptr<Renderer<G, R>>;
     using DebugStates = std::vector<DebugStateOf<G>>;
 
-    // A live match, shown from the processor's present state on.
+    // A live match, shown from the processor's present state on. A save from
+    // the screen never lands on one of `match_files`, the files the match
+    // reads and writes as start-up found them, nor on the log it shows.
     GameScreen(std::shared_ptr<vindle::Vindle> vindle, Processor processor, RendererBox renderer,
-               PreferencesHandle<RP> preferences)
+               PreferencesHandle<RP> preferences, kimbly::platform::FilesInUse match_files = {})
         : vindle_(std::move(vindle)),
           renderer_(std::move(renderer)),
           history_(G(processor.strategy().game())),
-          preferences_(std::move(preferences)) {
+          preferences_(std::move(preferences)),
+          files_in_use_(std::move(match_files)) {
         start(std::move(processor));
     }
 
     // A replay without a processor, or a live match.
     GameScreen(std::shared_ptr<vindle::Vindle> vindle, History history, std::optional<Processor> processor,
-               RendererBox renderer, PreferencesHandle<RP> preferences)
+               RendererBox renderer, PreferencesHandle<RP> preferences,
+               kimbly::platform::FilesInUse match_files = {})
         : vindle_(std::move(vindle)),
           renderer_(std::move(renderer)),
           history_(std::move(history)),
-          preferences_(std::move(preferences)) {
+          preferences_(std::move(preferences)),
+          files_in_use_(std::move(match_files)) {
         start(std::move(processor));
     }
 
@@ -92,12 +102,8 @@ public:
     // never replaces it either.
     void check_repeated_log(const std::filesystem::path& path) {
         log_check_.emplace(path, processor::processor_strategy::repeat::READ_FAILED);
-        keep_from_saves(path);
+        files_in_use_.add_read(std::string(REPEATED_LOG), path);
     }
-
-    // A save from the screen will never replace the file the path names now
-    // (one the match reads or writes), whatever name it is chosen by.
-    void keep_from_saves(const std::filesystem::path& path) { files_in_use_.add(path); }
 
     void update(double dt) override {
         store_preferences();
@@ -196,7 +202,7 @@ public:
 private:
     void start(std::optional<Processor> processor) {
         add_translations();
-        if (history_.source()) keep_from_saves(*history_.source());
+        if (history_.source()) files_in_use_.add_read(std::string(SHOWN_LOG), *history_.source());
         paused_ = std::make_shared<bool>(false);
         view_speed_ = std::make_shared<double>(preferences_->read().view_speed_modifier);
         volume_ = std::make_shared<double>(preferences_->read().volume);
@@ -261,7 +267,8 @@ private:
     bool leave_ = false;
     std::optional<std::string> read_failure_;
     std::optional<std::string> save_failure_;
-    FilesInUse files_in_use_;
+    // The one list of the match's files, with the screen's own logs.
+    kimbly::platform::FilesInUse files_in_use_;
     std::optional<history::GameLogCheck<G>> log_check_;
     // Last: its thread pushes into the history and reads the debug states.
     std::optional<processor::background::BackgroundGameProcessor<G>> processor_;

@@ -11,10 +11,9 @@
 
 #include <kimbly/dialogs.hpp>
 #include <kimbly/localization.hpp>
+#include <kimbly/platform/files_in_use.hpp>
 #include <pakko/io.hpp>
 #include <pakko/json.hpp>
-
-#include "tarnwick/app/game_screen/files_in_use.hpp"
 
 namespace tarnwick::app::game_screen {
 
@@ -35,11 +34,11 @@ std::string save_failed(std::string_view failure, std::string_view error);
 // one of `in_use`. When that failed: save_failed's line; the error names the
 // file.
 std::optional<std::string> save_through_dialog(std::string_view title, std::string_view default_name,
-                                               std::string_view failure, const FilesInUse& in_use,
+                                               std::string_view failure, const kimbly::platform::FilesInUse& in_use,
                                                const kimbly::ContentWriter& write);
 
 template <class G>
-std::optional<std::string> save_game_state(const G& game, const FilesInUse& in_use) {
+std::optional<std::string> save_game_state(const G& game, const kimbly::platform::FilesInUse& in_use) {
     return save_through_dialog(kimbly::localization::translate("Save game state"), "game.json",
                                GAME_STATE_SAVE_FAILED, in_use, [&](pakko::Writer& writer) {
                                    const std::string text = pakko::json::dump(game);
@@ -48,7 +47,7 @@ std::optional<std::string> save_game_state(const G& game, const FilesInUse& in_u
 }
 
 template <class History>
-std::optional<std::string> save_game_log(const History& history, const FilesInUse& in_use) {
+std::optional<std::string> save_game_log(const History& history, const kimbly::platform::FilesInUse& in_use) {
     if (history.loading()) return save_failed(GAME_LOG_SAVE_FAILED, STILL_LOADING);
     return save_through_dialog(kimbly::localization::translate("Save game log"), "game.log", GAME_LOG_SAVE_FAILED,
                                in_use, [&](pakko::Writer& writer) {
