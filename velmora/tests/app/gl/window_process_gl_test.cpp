@@ -124,9 +124,8 @@ protected:
         Judge until;
         // Done once the window has drawn its first picture.
         std::function<void(velmora::testing::X11Session&, ::Window)> act = {};
-        // How the program must end, and how soon after the window is closed.
+        // How the program must end once the window is closed.
         int status = 0;
-        std::chrono::seconds exit_within = 60s;
         std::optional<rlim_t> file_size_limit = std::nullopt;
         std::vector<std::string> env = {};
     };
@@ -162,7 +161,9 @@ protected:
             }
             x11.close(*window);
         }
-        outcome_ = process.wait_at_most(run.exit_within);
+        // However loaded the machine, far short of a match played to its end
+        // or a client that never answers.
+        outcome_ = process.wait_at_most(PATIENCE);
         EXPECT_EQ(outcome_.status, run.status) << outcome_.err;
         return look;
     }
@@ -238,8 +239,8 @@ TEST_F(WindowProcess, AReplayCutInItsFirstStateStopsTheProgramNamingTheFile) {
     std::filesystem::resize_file(path("replay.log"), std::filesystem::file_size(path("replay.log")) / 2);
     velmora::testing::XServer server;
     ASSERT_TRUE(server.display().has_value()) << "no X server";
-    const Outcome outcome =
-        Process(dir_, {"--replay", path("replay.log").string()}, {"DISPLAY=" + *server.display()}).wait_at_most(60s);
+    const Outcome outcome = Process(dir_, {"--replay", path("replay.log").string()}, {"DISPLAY=" + *server.display()})
+                                .wait_at_most(PATIENCE);
     EXPECT_EQ(outcome.status, kimbly::PANIC_EXIT_STATUS);
     const auto expected = fmt::format("Failed to load replay: {:?} is not a game log: failed to fill whole buffer",
                                       path("replay.log").string());
@@ -271,15 +272,13 @@ TEST_F(WindowProcess, ClosingTheWindowEndsTheProgramWhileAClientStaysSilent) {
         until_stopped.wait(lock, stop, [] { return false; });
     });
     // Without a time-out configured, the program would wait for the client
-    // as long as the client likes; the bound leaves room for a loaded
-    // machine's sanitizer build to unwind, far short of that.
+    // as long as the client likes.
     run_and_close({.args = {"--config", config_path, "--save-replay", path("live.log").string()},
                    .picture = "window_silent_client.png",
                    .until = [&](const Look&) -> AssertionResult {
                        if (token_sent.value() == 0) return AssertionFailure() << "the client has not sent its token";
                        return holds_states(path("live.log"), 1);
-                   },
-                   .exit_within = 20s});
+                   }});
     EXPECT_GE(decode_log(path("live.log")).size(), 1u);
 }
 
