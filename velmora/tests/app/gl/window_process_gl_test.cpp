@@ -131,12 +131,11 @@ protected:
     };
 
     // Runs the program, looks at its window until it shows what `run.until`
-    // waits for, then closes the window; returns that last look.
-    Look run_and_close(Run run) {
-        Look look;
+    // waits for, then closes the window.
+    void run_and_close(Run run) {
         velmora::testing::XServer server;
         EXPECT_TRUE(server.display().has_value()) << "no X server";
-        if (!server.display()) return look;
+        if (!server.display()) return;
         run.env.push_back("DISPLAY=" + *server.display());
         Process process(dir_, std::move(run.args), std::move(run.env), run.file_size_limit);
         velmora::testing::X11Session x11(*server.display());
@@ -155,9 +154,8 @@ protected:
                 if (run.act) run.act(x11, *window);
                 auto last = test_support::wait_to_see(capture, run.until, PATIENCE, LOOK_EVERY);
                 EXPECT_TRUE(last.shown) << run.picture;
-                look = std::move(last.last);
-                EXPECT_TRUE(ovra::testing::write_png(fmt::format("{}/{}", VELMORA_BINARY_DIR, run.picture), look.size,
-                                                     look.pixels));
+                EXPECT_TRUE(ovra::testing::write_png(fmt::format("{}/{}", VELMORA_BINARY_DIR, run.picture),
+                                                     last.last.size, last.last.pixels));
             }
             x11.close(*window);
         }
@@ -165,7 +163,6 @@ protected:
         // or a client that never answers.
         outcome_ = process.wait_at_most(PATIENCE);
         EXPECT_EQ(outcome_.status, run.status) << outcome_.err;
-        return look;
     }
 
     // Whether the program has written `text` to its standard error yet.
