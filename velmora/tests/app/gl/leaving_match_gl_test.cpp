@@ -4,10 +4,8 @@
 
 #include <X11/keysym.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include <fmt/format.h>
 #include <kimbly/thread.hpp>
@@ -22,7 +20,6 @@
 namespace {
 
 using namespace velmora_test;
-using namespace std::chrono_literals;
 
 enum class Leave { Escape, CloseWindow };
 
@@ -66,21 +63,22 @@ TEST_F(WindowClient, LeavingTheMatchTellsTheConnectedClientThatTheGameIsOver) {
                         {"DISPLAY=" + *server.display()});
         velmora::testing::X11Session x11(*server.display());
         ASSERT_TRUE(x11.open());
-        const auto window = x11.find("Velmora", process.pid(), 60s);
+        const auto window = x11.find("Velmora", process.pid(), test_support::PATIENCE);
         ASSERT_TRUE(window.has_value()) << "no window";
         if (c.to_the_end) {
             // Only a finished match has its results written.
-            ASSERT_TRUE(test_support::poll_until([&] { return fs::exists(results); }, 60s)) << "the match never ended";
+            ASSERT_TRUE(test_support::poll_until([&] { return fs::exists(results); })) << "the match never ended";
         } else {
-            ASSERT_TRUE(actions.wait_for(3, 60s)) << "the client was never asked";
+            ASSERT_TRUE(actions.wait_for(3)) << "the client was never asked";
         }
         if (c.leave == Leave::Escape) {
             x11.press(*window, XK_Escape);
         } else {
             x11.close(*window);
         }
-        // Far short of forever, with room for a loaded machine's sanitizer build.
-        const Outcome outcome = process.wait_at_most(20s);
+        // Far short of the match played to its end, with room for a loaded
+        // machine's sanitizer build.
+        const Outcome outcome = process.wait_at_most(test_support::PATIENCE);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         client.join();
         EXPECT_TRUE(finished) << "no Finish for the client";

@@ -21,6 +21,8 @@
 #include <tarnwick/net/tcp_listener.hpp>
 #include <tarnwick/net/tcp_stream.hpp>
 
+#include <test_support/waits.hpp>
+
 #include "../../program_process.hpp"
 #include "../game_log_fixture.hpp"
 #include "x11_window.hpp"
@@ -30,78 +32,59 @@ namespace {
 
 using namespace velmora_test;
 using namespace std::chrono_literals;
+using ::testing::AssertionFailure;
+using ::testing::AssertionResult;
+using ::testing::AssertionSuccess;
+using test_support::PATIENCE;
 using Pixels = std::vector<std::uint8_t>;
 
-// Shown a while after its first picture, as a person would look at it.
-constexpr auto LOOK_AFTER = 1s;
+// A picture takes long to read back: looking more often would only take
+// time from the program under test.
+constexpr auto LOOK_EVERY = 100ms;
 
 struct Look {
     kimbly::Vec2Usize size;
     Pixels pixels;
 };
 
-class WindowProcess : public ProgramTest {
-protected:
-    // Runs the program with `args`, saves what its window shows as `picture`
-    // in the build folder after `shown_for`, then closes the window; the
-    // program must then end within `exit_within` with `status`.
-    // `act`, when given, is done once the first picture is there.
-    Look run_and_close(std::vector<std::string> args, const std::string& picture, std::chrono::seconds shown_for,
-                       std::chrono::seconds exit_within = 60s, int status = 0,
-                       std::optional<rlim_t> file_size_limit = std::nullopt, std::vector<std::string> env = {},
-                       const std::function<void(velmora::testing::X11Session&, ::Window)>& act = {}) {
-        Look look;
-        velmora::testing::XServer server;
-        EXPECT_TRUE(server.display().has_value()) << "no X server";
-        if (!server.display()) return look;
-        env.push_back("DISPLAY=" + *server.display());
-        Process process(dir_, std::move(args), std::move(env), file_size_limit);
-        velmora::testing::X11Session x11(*server.display());
-        EXPECT_TRUE(x11.open());
-        auto window = x11.find("Velmora", process.pid(), 60s);
-        EXPECT_TRUE(window.has_value()) << "no window";
-        if (window) {
-            // A loaded machine may take a while over the first frame.
-            for (int i = 0; i < 120 && uniform(x11.capture(*window, look.size)); ++i) {
-                std::this_thread::sleep_for(500ms);
-            }
-            if (act) act(x11, *window);
-            std::this_thread::sleep_for(shown_for);
-            look.pixels = x11.capture(*window, look.size);
-            EXPECT_TRUE(ovra::testing::write_png(fmt::format("{}/{}", VELMORA_BINARY_DIR, picture), look.size, look.pixels));
-            x11.close(*window);
-        }
-        outcome_ = process.wait_at_most(exit_within);
-        EXPECT_EQ(outcome_.status, status) << outcome_.err;
-        return look;
+// What a test waits for its window, or the files the program writes, to
+// show; its failure says what was there instead.
+using Judge = std::function<AssertionResult(const Look&)>;
+
+// The second verdict, once the first holds.
+AssertionResult both(AssertionResult first, AssertionResult second) { return first ? second : first; }
+
+std::size_t count_near(const Look& look, std::array<std::uint8_t, 3> colour, int tolerance) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i + 3 < look.pixels.size(); i += 4) {
+        bool near = true;
+        for (std::size_t c = 0; c < 3; ++c) near = near && std::abs(int(look.pixels[i + c]) - int(colour[c])) <= tolerance;
+        count += near;
     }
+    return count;
+}
 
-    // How the last run_and_close ended.
-    Outcome outcome_;
-
-    static bool uniform(const Pixels& pixels) {
-        for (std::size_t i = 4; i < pixels.size(); ++i) {
-            if (pixels[i] != pixels[i % 4]) return false;
-        }
-        return true;
+// Whether the window shows anything: the loading screen draws nothing.
+AssertionResult drawn(const Look& look) {
+    if (look.pixels.empty()) return AssertionFailure() << "the window is not shown";
+    for (std::size_t i = 4; i < look.pixels.size(); ++i) {
+        if (look.pixels[i] != look.pixels[i % 4]) return AssertionSuccess();
     }
+    return AssertionFailure() << "nothing drawn: every pixel is the same";
+}
 
-    static std::size_t count_near(const Look& look, std::array<std::uint8_t, 3> colour, int tolerance) {
-        std::size_t count = 0;
-        for (std::size_t i = 0; i + 3 < look.pixels.size(); i += 4) {
-            bool near = true;
-            for (std::size_t c = 0; c < 3; ++c) near = near && std::abs(int(look.pixels[i + c]) - int(colour[c])) <= tolerance;
-            count += near;
-        }
-        return count;
-    }
-};
+// A failure's red line.
+AssertionResult shows_failure(const Look& look) {
+    const std::size_t red = count_near(look, {255, 0, 0}, 60);
+    if (red > 150) return AssertionSuccess();
+    return AssertionFailure() << "no failure shown (" << red << " red pixels, more than 150 expected)";
+}
 
-// Every state of a game log, the initial one first; fails the test on any
-// record that does not decode.
-std::vector<velmora::Game> decode_log(const fs::path& path) {
+// The states of the game log at `path`, the initial one first, appended to
+// `states` as they decode; throws on a record that does not.
+void read_states(const fs::path& path, std::vector<velmora::Game>& states) {
     tarnwick::BufferedSource reader(std::make_unique<tarnwick::FileSource>(path));
-    std::vector<velmora::Game> states{pakko::read<velmora::Game>(reader)};
+    states.push_back(pakko::read<velmora::Game>(reader));
     while (!reader.at_end()) {
         pakko::read<std::vector<velmora::model::Event>>(reader);
         auto delta = pakko::read<kimbly::Diff<velmora::Game>::Delta>(reader);
@@ -109,24 +92,114 @@ std::vector<velmora::Game> decode_log(const fs::path& path) {
         kimbly::update(next, delta);
         states.push_back(std::move(next));
     }
+}
+
+// Every state of a game log, the initial one first; fails the test on any
+// record that does not decode.
+std::vector<velmora::Game> decode_log(const fs::path& path) {
+    std::vector<velmora::Game> states;
+    read_states(path, states);
     return states;
 }
 
+// Whether the game log the program is writing at `path` holds at least
+// `count` whole states yet; its last record may still be half written.
+AssertionResult holds_states(const fs::path& path, std::size_t count) {
+    std::vector<velmora::Game> states;
+    try {
+        read_states(path, states);
+    } catch (const std::exception&) {
+    }
+    if (states.size() >= count) return AssertionSuccess();
+    return AssertionFailure() << path << " holds " << states.size() << " whole states, " << count << " expected";
+}
+
+class WindowProcess : public ProgramTest {
+protected:
+    struct Run {
+        std::vector<std::string> args;
+        // Saved in the build folder as the window last showed it.
+        std::string picture;
+        // What the window is looked at until, before it is closed.
+        Judge until;
+        // Done once the window has drawn its first picture.
+        std::function<void(velmora::testing::X11Session&, ::Window)> act = {};
+        // How the program must end once the window is closed.
+        int status = 0;
+        std::optional<rlim_t> file_size_limit = std::nullopt;
+        std::vector<std::string> env = {};
+    };
+
+    // Runs the program, looks at its window until it shows what `run.until`
+    // waits for, then closes the window.
+    void run_and_close(Run run) {
+        velmora::testing::XServer server;
+        EXPECT_TRUE(server.display().has_value()) << "no X server";
+        if (!server.display()) return;
+        run.env.push_back("DISPLAY=" + *server.display());
+        Process process(dir_, std::move(run.args), std::move(run.env), run.file_size_limit);
+        velmora::testing::X11Session x11(*server.display());
+        EXPECT_TRUE(x11.open());
+        auto window = x11.find("Velmora", process.pid(), PATIENCE);
+        EXPECT_TRUE(window.has_value()) << "no window";
+        if (window) {
+            const auto capture = [&] {
+                Look seen;
+                seen.pixels = x11.capture(*window, seen.size);
+                return seen;
+            };
+            const auto first = test_support::wait_to_see(capture, drawn, PATIENCE, LOOK_EVERY);
+            EXPECT_TRUE(first.shown);
+            if (first.shown) {
+                if (run.act) run.act(x11, *window);
+                auto last = test_support::wait_to_see(capture, run.until, PATIENCE, LOOK_EVERY);
+                EXPECT_TRUE(last.shown) << run.picture;
+                EXPECT_TRUE(ovra::testing::write_png(fmt::format("{}/{}", VELMORA_BINARY_DIR, run.picture),
+                                                     last.last.size, last.last.pixels));
+            }
+            x11.close(*window);
+        }
+        // However loaded the machine, far short of a match played to its end
+        // or a client that never answers.
+        outcome_ = process.wait_at_most(PATIENCE);
+        EXPECT_EQ(outcome_.status, run.status) << outcome_.err;
+    }
+
+    // Whether the program has written `text` to its standard error yet.
+    AssertionResult logged(const std::string& text) const {
+        // Where Process keeps the program's standard error.
+        const std::string err = read_file(path("stderr.txt"));
+        if (contains(err, text)) return AssertionSuccess();
+        return AssertionFailure() << "not logged yet: " << text << "\nstandard error so far:\n" << err;
+    }
+
+    // How the last run_and_close ended.
+    Outcome outcome_;
+};
+
 TEST_F(WindowProcess, WithoutArgumentsTheWindowOpensOnTheConfigurationScreen) {
-    const Look look = run_and_close({}, "window_config_screen.png", LOOK_AFTER);
-    ASSERT_FALSE(look.pixels.empty());
     // Black background, grey labels and white buttons.
-    EXPECT_GT(count_near(look, {0, 0, 0}, 2), look.pixels.size() / 8);
-    EXPECT_GT(count_near(look, {128, 128, 128}, 8), 200u);
-    EXPECT_GT(count_near(look, {255, 255, 255}, 8), 200u);
+    run_and_close({.args = {}, .picture = "window_config_screen.png", .until = [](const Look& look) -> AssertionResult {
+        const std::size_t black = count_near(look, {0, 0, 0}, 2), grey = count_near(look, {128, 128, 128}, 8),
+                          white = count_near(look, {255, 255, 255}, 8);
+        if (black > look.pixels.size() / 8 && grey > 200 && white > 200) return AssertionSuccess();
+        return AssertionFailure() << "not the configuration screen: " << black << " black pixels (more than "
+                                  << look.pixels.size() / 8 << " expected), " << grey << " grey and " << white
+                                  << " white (more than 200 each expected)";
+    }});
 }
 
 TEST_F(WindowProcess, AReplayIsShownOnTheGameScreen) {
     velmora::testing::write_game_log(path("replay.log"), 10);
-    const Look look = run_and_close({"--replay", path("replay.log").string()}, "window_replay.png", LOOK_AFTER);
-    ASSERT_FALSE(look.pixels.empty());
     // The configuration screen's black is nowhere: the match fills the window.
-    EXPECT_LT(count_near(look, {0, 0, 0}, 2), look.pixels.size() / 8);
+    run_and_close({.args = {"--replay", path("replay.log").string()},
+                   .picture = "window_replay.png",
+                   .until = [](const Look& look) -> AssertionResult {
+                       const std::size_t black = count_near(look, {0, 0, 0}, 2);
+                       if (black < look.pixels.size() / 8) return AssertionSuccess();
+                       return AssertionFailure() << "no match shown: " << black << " black pixels (fewer than "
+                                                 << look.pixels.size() / 8 << " expected)";
+                   }});
 }
 
 // The ticks before the cut are played, the window says why the rest is
@@ -150,9 +223,8 @@ TEST_F(WindowProcess, ACutLogSaysSoOnScreenAndEndsTheProgramAsAFailure) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Look look = run_and_close(c.args, c.picture, LOOK_AFTER, 60s, kimbly::PANIC_EXIT_STATUS);
-        ASSERT_FALSE(look.pixels.empty());
-        EXPECT_GT(count_near(look, {255, 0, 0}, 60), 150u) << "no failure shown";
+        run_and_close(
+            {.args = c.args, .picture = c.picture, .until = shows_failure, .status = kimbly::PANIC_EXIT_STATUS});
         EXPECT_TRUE(contains(outcome_.err, c.logged)) << outcome_.err;
     }
 }
@@ -164,8 +236,8 @@ TEST_F(WindowProcess, AReplayCutInItsFirstStateStopsTheProgramNamingTheFile) {
     std::filesystem::resize_file(path("replay.log"), std::filesystem::file_size(path("replay.log")) / 2);
     velmora::testing::XServer server;
     ASSERT_TRUE(server.display().has_value()) << "no X server";
-    const Outcome outcome =
-        Process(dir_, {"--replay", path("replay.log").string()}, {"DISPLAY=" + *server.display()}).wait_at_most(60s);
+    const Outcome outcome = Process(dir_, {"--replay", path("replay.log").string()}, {"DISPLAY=" + *server.display()})
+                                .wait_at_most(PATIENCE);
     EXPECT_EQ(outcome.status, kimbly::PANIC_EXIT_STATUS);
     const auto expected = fmt::format("Failed to load replay: {:?} is not a game log: failed to fill whole buffer",
                                       path("replay.log").string());
@@ -178,7 +250,8 @@ TEST_F(WindowProcess, ClosingTheWindowEndsTheProgramWhileAClientStaysSilent) {
     const auto port = tarnwick::net::TcpListener::bind("127.0.0.1", 0).local_port();
     const std::string config_path =
         config("config.json", match_config(fmt::format(R"("QuickStart", {{"Tcp": {{"port": {}}}}})", port), 11, 40));
-    kimbly::Thread client("silent client", [port](const std::stop_token& stop) {
+    test_support::Count token_sent;
+    kimbly::Thread client("silent client", [port, &token_sent](const std::stop_token& stop) {
         std::optional<tarnwick::net::TcpStream> stream;
         while (!stream && !stop.stop_requested()) {
             try {
@@ -189,16 +262,20 @@ TEST_F(WindowProcess, ClosingTheWindowEndsTheProgramWhileAClientStaysSilent) {
         }
         if (!stream) return;
         pakko::write(*stream, std::string());
+        token_sent.add();
         std::mutex mutex;
         std::condition_variable_any until_stopped;
         std::unique_lock lock(mutex);
         until_stopped.wait(lock, stop, [] { return false; });
     });
     // Without a time-out configured, the program would wait for the client
-    // as long as the client likes; the bound leaves room for a loaded
-    // machine's sanitizer build to unwind, far short of that.
-    run_and_close({"--config", config_path, "--save-replay", path("live.log").string()}, "window_silent_client.png",
-                  LOOK_AFTER, 20s);
+    // as long as the client likes.
+    run_and_close({.args = {"--config", config_path, "--save-replay", path("live.log").string()},
+                   .picture = "window_silent_client.png",
+                   .until = [&](const Look&) -> AssertionResult {
+                       if (token_sent.value() == 0) return AssertionFailure() << "the client has not sent its token";
+                       return holds_states(path("live.log"), 1);
+                   }});
     EXPECT_GE(decode_log(path("live.log")).size(), 1u);
 }
 
@@ -215,11 +292,14 @@ TEST_F(WindowProcess, AGameLogThatFailsMidMatchEndsTheProgramAsAFailure) {
     const auto limit = static_cast<rlim_t>(initial.bytes().size() + 1);
     ASSERT_GT(limit, 50'000u);
 
-    run_and_close({"--config", config_path, "--save-replay", path("live.log").string()}, "window_log_failed.png", 4s,
-                  60s, kimbly::PANIC_EXIT_STATUS, limit);
-    EXPECT_TRUE(contains(outcome_.err,
-                         "Failed to write replay: \"" + path("live.log").string() + "\": File too large (os error 27)"))
-        << outcome_.err;
+    const std::string failed =
+        "Failed to write replay: \"" + path("live.log").string() + "\": File too large (os error 27)";
+    run_and_close({.args = {"--config", config_path, "--save-replay", path("live.log").string()},
+                   .picture = "window_log_failed.png",
+                   .until = [&](const Look&) { return logged(failed); },
+                   .status = kimbly::PANIC_EXIT_STATUS,
+                   .file_size_limit = limit});
+    EXPECT_TRUE(contains(outcome_.err, failed)) << outcome_.err;
     EXPECT_TRUE(contains(outcome_.err, "Failed to stop game processor thread")) << outcome_.err;
 }
 
@@ -234,15 +314,19 @@ TEST_F(WindowProcess, ASaveOntoTheLiveLogIsRefusedAndTheLogStaysInPlace) {
     write_file(path("zenity"), fmt::format("#!/bin/sh\necho '{}'\n", path("link.log").string()));
     fs::permissions(path("zenity"), fs::perms::owner_all);
     std::optional<kimbly::platform::FileIdentity> before;
-    const Look look = run_and_close(
-        {"--config", config_path, "--save-replay", live.string()}, "window_live_log_kept.png", LOOK_AFTER, 60s, 0,
-        std::nullopt, {"PATH=" + dir_.string() + ":" + std::getenv("PATH")},
-        [&](velmora::testing::X11Session& x11, ::Window window) {
-            before = kimbly::platform::identity_of(live);
-            x11.press(window, std::vector<KeySym>{XK_Control_L, XK_s});
-        });
-    ASSERT_FALSE(look.pixels.empty());
-    EXPECT_GT(count_near(look, {255, 0, 0}, 60), 150u) << "no failure shown";
+    run_and_close({.args = {"--config", config_path, "--save-replay", live.string()},
+                   .picture = "window_live_log_kept.png",
+                   .until = [&](const Look& look) { return both(shows_failure(look), holds_states(live, 2)); },
+                   .act =
+                       [&](velmora::testing::X11Session& x11, ::Window window) {
+                           // Else the red waited for could be the match's own.
+                           Look match;
+                           match.pixels = x11.capture(window, match.size);
+                           EXPECT_FALSE(shows_failure(match)) << "red before the save";
+                           before = kimbly::platform::identity_of(live);
+                           x11.press(window, std::vector<KeySym>{XK_Control_L, XK_s});
+                       },
+                   .env = {"PATH=" + dir_.string() + ":" + std::getenv("PATH")}});
     const auto refused = fmt::format("Failed to save game log: {:?}: the match is reading or writing this file",
                                      path("link.log").string());
     EXPECT_TRUE(contains(outcome_.err, refused)) << outcome_.err;
@@ -254,14 +338,19 @@ TEST_F(WindowProcess, ASaveOntoTheLiveLogIsRefusedAndTheLogStaysInPlace) {
 
 TEST_F(WindowProcess, ALiveMatchSavesTheSameTicksAsTheBatchModeOfItsSeed) {
     const std::string config_path = config("config.json", match_config(R"("QuickStart", "QuickStart")", 11, 40));
-    run_and_close({"--config", config_path, "--save-replay", path("live.log").string()}, "window_live.png", 4s);
+    // The window is closed mid-match, some seconds of play in at the
+    // default speed of two ticks a second.
+    constexpr std::size_t PLAYED = 8;
+    run_and_close({.args = {"--config", config_path, "--save-replay", path("live.log").string()},
+                   .picture = "window_live.png",
+                   .until = [&](const Look&) { return holds_states(path("live.log"), PLAYED); }});
     const Outcome batch =
         Process(dir_, {"--batch-mode", "--config", config_path, "--save-replay", path("batch.log").string()}).wait();
     ASSERT_EQ(batch.status, 0) << batch.err;
 
     const auto live = decode_log(path("live.log"));
     const auto full = decode_log(path("batch.log"));
-    ASSERT_GE(live.size(), 3u) << "the live match hardly started";
+    ASSERT_GE(live.size(), PLAYED) << "the live match hardly started";
     ASSERT_LE(live.size(), full.size());
     for (std::size_t tick = 0; tick < live.size(); ++tick) EXPECT_EQ(live[tick], full[tick]) << "tick " << tick;
 }

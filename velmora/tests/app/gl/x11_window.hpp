@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <kimbly/vec2.hpp>
+#include <test_support/waits.hpp>
 
 namespace velmora::testing {
 
@@ -35,12 +35,10 @@ public:
     // The window titled `title` of the process `pid` (several tests may
     // show their windows on one server), waited for up to `limit`.
     std::optional<::Window> find(const std::string& title, long pid, std::chrono::seconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            if (auto found = search(DefaultRootWindow(display_), title, pid)) return found;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return std::nullopt;
+        std::optional<::Window> found;
+        test_support::poll_until([&] { return (found = search(DefaultRootWindow(display_), title, pid)).has_value(); },
+                                 limit, std::chrono::milliseconds(100));
+        return found;
     }
 
     // The window's pixels as RGBA rows from the bottom, as a GL read-back

@@ -1,16 +1,16 @@
 #pragma once
 // Loads over the recording fake GL, with files in a fresh temporary folder.
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 #include <kimbly/thread_pool.hpp>
 #include <ovra/raw/recording_context.hpp>
 #include <test_support/scratch_folder.hpp>
+#include <test_support/waits.hpp>
 
 #include "vindle/asset.hpp"
 
@@ -49,10 +49,12 @@ private:
 // comes; a load that never ends fails the test instead of hanging it.
 template <class T>
 vindle::asset::AssetResult<T> wait(vindle::asset::AssetFuture<T>& future) {
-    for (int frame = 0; frame < 20000; ++frame) {
-        if (auto result = future.poll()) return std::move(*result);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    std::optional<vindle::asset::AssetResult<T>> result;
+    const auto done = [&] {
+        if (auto polled = future.poll()) result.emplace(std::move(*polled));
+        return result.has_value();
+    };
+    if (test_support::poll_until(done)) return std::move(*result);
     ADD_FAILURE() << "the load never completed";
     return vindle::asset::AssetError("never completed");
 }
