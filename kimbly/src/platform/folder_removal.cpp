@@ -61,17 +61,17 @@ EntryStatus status_of(int dir, const char* name, const fs::path& shown) {
 }
 
 // The names a folder holds, read through a descriptor of its own, so that
-// the position of `dir` itself is never moved.
-std::vector<std::string> names_in(int dir, const fs::path& shown) {
+// the position of `dir` itself is never moved; the error number when they
+// cannot be read.
+int names_in(int dir, std::vector<std::string>& names) {
     const int listing = ::openat(dir, ".", FOLDER_FLAGS);
-    if (listing < 0) throw Error("look at", shown, errno);
+    if (listing < 0) return errno;
     DIR* stream = ::fdopendir(listing);
     if (!stream) {
         const int error = errno;
         ::close(listing);
-        throw Error("look at", shown, error);
+        return error;
     }
-    std::vector<std::string> names;
     errno = 0;
     while (const dirent* entry = ::readdir(stream)) {
         const std::string_view name = entry->d_name;
@@ -80,8 +80,7 @@ std::vector<std::string> names_in(int dir, const fs::path& shown) {
     }
     const int error = errno;
     ::closedir(stream);
-    if (error != 0) throw Error("look at", shown, error);
-    return names;
+    return error;
 }
 
 FolderRemoval::Found kind_of(const EntryStatus& status) {
@@ -130,13 +129,19 @@ private:
         std::size_t next = 0;
     };
 
-    // The entry `name` of the deepest level, relative to the top.
+    // The entry `name` of the deepest level (or that level itself), relative
+    // to the top. Made only for a message: it is as long as the tree is deep.
     fs::path relative_path(std::string_view name = {}) const {
         fs::path path;
         for (std::size_t i = 1; i < levels_.size(); ++i) path /= levels_[i].name;
         return name.empty() ? path : path / name;
     }
-    fs::path shown(const fs::path& relative) const { return relative.empty() ? shown_ : shown_ / relative; }
+
+    // The entry `name` of the deepest level could not be looked at or removed.
+    [[noreturn]] void fail(int error, std::string_view name = {}) const {
+        const fs::path relative = relative_path(name);
+        throw Error("look at", relative.empty() ? shown_ : shown_ / relative, error);
+    }
 
     bool judged(const EntryStatus& status, const EntryStatus& folder, std::string_view name) {
         const TreeEntry entry{status.owner, status.mount_root || status.device != folder.device};
@@ -146,8 +151,8 @@ private:
     }
 
     void enter(OwnedFd fd, std::string name, const EntryStatus& status) {
-        std::vector<std::string> names = names_in(fd.get(), shown(relative_path(name)));
-        levels_.push_back({std::move(fd), std::move(name), status, std::move(names)});
+        levels_.push_back({std::move(fd), std::move(name), status, {}});
+        if (const int error = names_in(levels_.back().fd.get(), levels_.back().names)) fail(error);
         if (levels_.size() > OPEN_LEVELS) levels_[levels_.size() - 1 - OPEN_LEVELS].fd.reset();
     }
 
@@ -157,21 +162,20 @@ private:
         EntryStatus status;
         if (const int error = status_at(level.fd.get(), name.c_str(), status)) {
             if (error == ENOENT) return true;  // gone meanwhile: nothing to remove
-            throw Error("look at", shown(relative_path(name)), error);
+            fail(error, name);
         }
         if (!judged(status, level.status, name)) return false;
         if (S_ISDIR(status.mode)) {
             OwnedFd child(::openat(level.fd.get(), name.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
-            if (!child.valid()) throw Error("look at", shown(relative_path(name)), errno);
-            const EntryStatus opened = status_of(child.get(), "", shown(relative_path(name)));
+            if (!child.valid()) fail(errno, name);
+            EntryStatus opened;
+            if (const int error = status_at(child.get(), "", opened)) fail(error, name);
             // Swapped since it was looked at: what is opened is what must pass.
             if (!opened.same_file(status) && !judged(opened, level.status, name)) return false;
             enter(std::move(child), name, opened);
             return true;
         }
-        if (removing_ && ::unlinkat(level.fd.get(), name.c_str(), 0) != 0) {
-            throw Error("look at", shown(relative_path(name)), errno);
-        }
+        if (removing_ && ::unlinkat(level.fd.get(), name.c_str(), 0) != 0) fail(errno, name);
         ++outcome_.entries;
         return true;
     }
@@ -184,17 +188,18 @@ private:
         levels_.pop_back();
         Level& holder = levels_.back();
         if (!holder.fd.valid()) {
-            const fs::path shown_holder = shown(relative_path());
             OwnedFd above(::openat(done.fd.get(), "..", FOLDER_FLAGS));
-            if (!above.valid()) throw Error("look at", shown_holder, errno);
-            if (!status_of(above.get(), "", shown_holder).same_file(holder.status)) {
-                throw Error("look at", shown_holder, pakko::ErrorKind::Os, "it was moved while it was walked");
+            if (!above.valid()) fail(errno);
+            EntryStatus found;
+            if (const int error = status_at(above.get(), "", found)) fail(error);
+            if (!found.same_file(holder.status)) {
+                const fs::path relative = relative_path();
+                throw Error("look at", relative.empty() ? shown_ : shown_ / relative, pakko::ErrorKind::Os,
+                            "it was moved while it was walked");
             }
             holder.fd = std::move(above);
         }
-        if (removing_ && ::unlinkat(holder.fd.get(), done.name.c_str(), AT_REMOVEDIR) != 0) {
-            throw Error("look at", shown(relative_path(done.name)), errno);
-        }
+        if (removing_ && ::unlinkat(holder.fd.get(), done.name.c_str(), AT_REMOVEDIR) != 0) fail(errno, done.name);
         ++outcome_.entries;
     }
 
