@@ -35,7 +35,8 @@ fs::path without_trailing_separators(const fs::path& path) {
     return text;
 }
 
-Folder::Folder(OwnedFd fd, fs::path path) : fd_(std::make_shared<const OwnedFd>(std::move(fd))), path_(std::move(path)) {}
+Folder::Folder(OwnedFd fd, fs::path path)
+    : fd_(std::make_shared<const OwnedFd>(std::move(fd))), path_(std::move(path)) {}
 
 Folder Folder::open(const fs::path& path, MissingFolders missing) { return {open_folder_path(path, missing), path}; }
 
@@ -71,7 +72,8 @@ void Folder::set_access(const FolderAccess& access) const {
 
 Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
     const fs::path shown = path_ / relative;
-    const std::string_view words = missing == MissingFolders::Create ? "Cannot create the folder" : "Cannot open the folder";
+    const std::string_view words =
+        missing == MissingFolders::Create ? "Cannot create the folder" : "Cannot open the folder";
     const auto refused = [&](const fs::path& part, const std::string& why) {
         return Error("open", shown, pakko::ErrorKind::PermissionDenied, part.string() + " is " + why).worded(words);
     };

@@ -254,9 +254,13 @@ FolderRemoval::FolderRemoval(const fs::path& path) : path_(path) {
         if (!fd_.valid()) {
             const int error = errno;
             // Replaced since it was looked at: judged as what it is now.
-            if (error == ENOENT) found_ = Found::Nothing;
-            else if (error == ENOTDIR || error == ELOOP) found_ = kind_of(status_of(holder_.get(), name_.c_str(), path));
-            else throw Error("look at", path, error);
+            if (error == ENOENT) {
+                found_ = Found::Nothing;
+            } else if (error == ENOTDIR || error == ELOOP) {
+                found_ = kind_of(status_of(holder_.get(), name_.c_str(), path));
+            } else {
+                throw Error("look at", path, error);
+            }
             if (found_ == Found::Folder) throw Error("look at", path, error);
             return;
         }

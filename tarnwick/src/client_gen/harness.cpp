@@ -68,7 +68,9 @@ kimbly::platform::Folder package_folder(const kimbly::platform::Folder& target, 
 }
 
 void write_strategy_files(const kimbly::platform::Folder& package, const std::map<std::string, std::string>& files) {
-    for (const auto& [relative, text] : files) package.write_file(relative, text, kimbly::platform::MissingFolders::Fail);
+    for (const auto& [relative, text] : files) {
+        package.write_file(relative, text, kimbly::platform::MissingFolders::Fail);
+    }
 }
 
 void build_docker(const fs::path& dir, std::string_view language) {

@@ -167,7 +167,9 @@ kimbly::platform::Folder prepare_target(const fs::path& target, bool clean) {
         } catch (const kimbly::platform::Error& error) {
             // Made between the removal and now, or since it was found missing:
             // whoever made it may have planted anything in it.
-            if (error.error_number() == EEXIST) throw Error("Refusing to generate into " + shown + ": something else made it first");
+            if (error.error_number() == EEXIST) {
+                throw Error("Refusing to generate into " + shown + ": something else made it first");
+            }
             throw creating(error);
         }
         // The folder comes back as the user had set it up: a group's shared

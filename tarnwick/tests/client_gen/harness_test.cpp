@@ -404,8 +404,8 @@ TEST_F(HarnessTest, APreservedTargetMustBeTheUsersOwn) {
              give_nobody(out / "Alpha" / "deep" / "extra.txt");
          },
          TestMode::Build,
-         "Refusing to build " + (out / "Alpha").string() + ": it holds " + (out / "Alpha" / "deep" / "extra.txt").string() +
-             ", owned by another user (uid 65534)",
+         "Refusing to build " + (out / "Alpha").string() + ": it holds " +
+             (out / "Alpha" / "deep" / "extra.txt").string() + ", owned by another user (uid 65534)",
          {"gen Alpha Alpha"}},
         {"the same, only generated", [&] {
              plant(out / "Alpha" / "deep" / "extra.txt", "theirs");

@@ -306,7 +306,8 @@ TEST_F(ClientGenTargets, ATargetMadeAgainByAnotherUserIsRefused) {
     ASSERT_EQ(::stat(path("shared/clients").c_str(), &status), 0);
     if (status.st_uid == test_support::NOBODY) {
         EXPECT_EQ(outcome.status, 1) << outcome.err;
-        EXPECT_TRUE(contains(outcome.err, "Error: Refusing to generate into shared/clients: something else made it first"))
+        EXPECT_TRUE(contains(outcome.err, "Error: Refusing to generate into shared/clients: something else made it "
+                                          "first"))
             << outcome.err;
         EXPECT_FALSE(fs::exists(path("shared/clients/main.py")));
     } else {
