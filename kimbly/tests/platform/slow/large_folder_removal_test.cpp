@@ -53,7 +53,7 @@ TEST_F(LargeFolderRemoval, NoFolderModeChangesHoweverTheRemovalEnds) {
         for (int i = 0; i < 64; ++i) {
             const fs::path shared = tree / ("shared" + std::to_string(i));
             fs::create_directories(shared / "inner");
-            for (int j = 0; j < 150; ++j) std::ofstream(shared / ("f" + std::to_string(j)));
+            for (int j = 0; j < 150; ++j) std::ofstream(shared / std::to_string(j));
             ASSERT_EQ(::chmod(shared.c_str(), i % 2 ? 0777 : 0775), 0);
             ASSERT_EQ(::chmod((shared / "inner").c_str(), 01777), 0);
         }
