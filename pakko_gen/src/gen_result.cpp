@@ -1,6 +1,5 @@
 #include "pakko_gen/gen_result.hpp"
 
-#include <kimbly/platform/files.hpp>
 
 namespace pakko_gen {
 
@@ -14,11 +13,8 @@ void GenResult::add(std::string path, std::string content) {
     files.push_back({std::move(path), std::move(content)});
 }
 
-void GenResult::write_to(const std::filesystem::path& directory) const {
-    for (const auto& file : files) {
-        // A file without a directory part still needs `directory` itself.
-        kimbly::platform::write_file(directory / file.path, file.content, kimbly::platform::MissingFolders::Create);
-    }
+void GenResult::write_to(const kimbly::platform::Folder& folder) const {
+    for (const auto& file : files) folder.write_file(file.path, file.content);
 }
 
 }  // namespace pakko_gen

@@ -8,6 +8,7 @@
 #include <pakko/io.hpp>
 
 #include "pakko_gen/gen_result.hpp"
+#include "test_support/scratch_folder.hpp"
 
 namespace {
 
@@ -21,12 +22,12 @@ std::string read(const fs::path& path) {
 
 class GenResultTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("pakko_gen_result_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
+    static kimbly::platform::Folder opened(const fs::path& path) {
+        return kimbly::platform::Folder::open(path, kimbly::platform::MissingFolders::Create);
     }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+
+    test_support::ScratchFolder scratch_{"pakko_gen_result_"};
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(GenResultTest, FilesKeepTheOrderOfTheirFirstAddition) {
@@ -41,8 +42,8 @@ TEST_F(GenResultTest, WritesBelowAMissingDirectoryAndTruncatesOldFiles) {
     fs::create_directories(dir_ / "model");
     std::ofstream(dir_ / "model" / "Old.hpp") << "a much longer old content";
     GenResult result{{{"Stream.hpp", "top\r\n"}, {"model/Old.hpp", "new"}, {"deep/er/x.txt", ""}}};
-    result.write_to(dir_ / "missing" / "root");
-    result.write_to(dir_);
+    result.write_to(opened(dir_ / "missing" / "root"));
+    result.write_to(opened(dir_));
     for (const auto& base : {dir_ / "missing" / "root", dir_}) {
         EXPECT_EQ(read(base / "Stream.hpp"), "top\r\n");
         EXPECT_EQ(read(base / "model" / "Old.hpp"), "new");
@@ -51,12 +52,11 @@ TEST_F(GenResultTest, WritesBelowAMissingDirectoryAndTruncatesOldFiles) {
 }
 
 TEST_F(GenResultTest, StopsAtTheFirstFailureKeepingEarlierFiles) {
-    fs::create_directories(dir_);
     std::ofstream(dir_ / "blocker") << "a file where a directory is needed";
     GenResult result{{{"first.txt", "1"}, {"blocker/inner.txt", "2"}, {"last.txt", "3"}}};
     std::string thrown;
     try {
-        result.write_to(dir_);
+        result.write_to(opened(dir_));
     } catch (const pakko::IoError& error) {
         thrown = error.what();
     }

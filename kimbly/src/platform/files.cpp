@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "kimbly/platform/error.hpp"
+#include "whole_write.hpp"
 
 namespace kimbly::platform {
 
@@ -48,16 +49,22 @@ void write_file(const std::filesystem::path& path, std::string_view content, Mis
         if (error) throw os_error(error.value(), "Cannot create the folder " + path.parent_path().string());
     }
     const auto failed = [&](int errnum) { return os_error(errnum, "Cannot write " + path.string()); };
-    OwnedFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!fd.valid()) throw failed(errno);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) throw failed(errno);
+    if (const int error = write_whole_and_close(fd, content)) throw failed(error);
+}
+
+int write_whole_and_close(int fd, std::string_view content) {
+    OwnedFd owned(fd);
     while (!content.empty()) {
-        const ssize_t written = ::write(fd.get(), content.data(), content.size());
+        const ssize_t written = ::write(owned.get(), content.data(), content.size());
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) throw failed(written < 0 ? errno : EIO);
+        if (written <= 0) return written < 0 ? errno : EIO;
         content.remove_prefix(static_cast<std::size_t>(written));
     }
     // Some file systems report a failed write only when the file is closed.
-    if (::close(fd.release()) != 0) throw failed(errno);
+    if (::close(owned.release()) != 0) return errno;
+    return 0;
 }
 
 }  // namespace kimbly::platform

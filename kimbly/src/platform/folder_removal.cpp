@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "folder_steps.hpp"
 #include "kimbly/platform/error.hpp"
 
 namespace kimbly::platform {
@@ -18,49 +20,58 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int FOLDER_FLAGS = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-constexpr mode_t OTHERS_WRITE = S_IWGRP | S_IWOTH;
+// Folders kept open on the way down a tree; one further up is opened again
+// from below when the walk comes back to it, so that a deep tree cannot use
+// up the descriptors.
+constexpr std::size_t OPEN_LEVELS = 32;
 
-// What the walk needs of one entry, its symbolic link not followed.
-struct Facts {
-    uid_t owner = 0;
+// An entry as the walk judges it, its symbolic link not followed.
+struct EntryStatus {
+    UserId owner = 0;
+    GroupId group = 0;
     mode_t mode = 0;
     dev_t device = 0;
     ino_t inode = 0;
     bool mount_root = false;  // when the system cannot tell, false
 
-    bool same_file(const Facts& other) const { return device == other.device && inode == other.inode; }
+    bool same_file(const EntryStatus& other) const { return device == other.device && inode == other.inode; }
 };
 
-// The facts of `name` in the folder `dir`, or of `dir` itself when `name`
-// is empty; the error number when there are none.
-int facts_at(int dir, const char* name, Facts& facts) {
+// The status of `name` in the folder `dir`, or of `dir` itself when `name`
+// is empty; the error number when there is none.
+int status_at(int dir, const char* name, EntryStatus& status) {
     struct statx found {};
     const int flags = AT_SYMLINK_NOFOLLOW | (*name == '\0' ? AT_EMPTY_PATH : 0);
-    if (::statx(dir, name, flags, STATX_UID | STATX_TYPE | STATX_MODE | STATX_INO, &found) != 0) return errno;
-    facts = {found.stx_uid, found.stx_mode, makedev(found.stx_dev_major, found.stx_dev_minor), found.stx_ino,
-             (found.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0};
+    if (::statx(dir, name, flags, STATX_UID | STATX_GID | STATX_TYPE | STATX_MODE | STATX_INO, &found) != 0) {
+        return errno;
+    }
+    status = {found.stx_uid,
+              found.stx_gid,
+              found.stx_mode,
+              makedev(found.stx_dev_major, found.stx_dev_minor),
+              found.stx_ino,
+              (found.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0};
     return 0;
 }
 
-Facts facts_of(int dir, const char* name, const fs::path& shown) {
-    Facts facts;
-    if (const int error = facts_at(dir, name, facts)) throw Error("look at", shown, error);
-    return facts;
+EntryStatus status_of(int dir, const char* name, const fs::path& shown) {
+    EntryStatus status;
+    if (const int error = status_at(dir, name, status)) throw Error("look at", shown, error);
+    return status;
 }
 
 // The names a folder holds, read through a descriptor of its own, so that
-// the position of `dir` itself is never moved.
-std::vector<std::string> names_in(int dir, const fs::path& shown) {
+// the position of `dir` itself is never moved; the error number when they
+// cannot be read.
+int names_in(int dir, std::vector<std::string>& names) {
     const int listing = ::openat(dir, ".", FOLDER_FLAGS);
-    if (listing < 0) throw Error("look at", shown, errno);
+    if (listing < 0) return errno;
     DIR* stream = ::fdopendir(listing);
     if (!stream) {
         const int error = errno;
         ::close(listing);
-        throw Error("look at", shown, error);
+        return error;
     }
-    std::vector<std::string> names;
     errno = 0;
     while (const dirent* entry = ::readdir(stream)) {
         const std::string_view name = entry->d_name;
@@ -69,190 +80,217 @@ std::vector<std::string> names_in(int dir, const fs::path& shown) {
     }
     const int error = errno;
     ::closedir(stream);
-    if (error != 0) throw Error("look at", shown, error);
-    return names;
+    return error;
 }
 
-// `path` without separators at its end: a trailing separator makes the
-// system follow a symbolic link that the path names.
-fs::path without_trailing_separators(const fs::path& path) {
-    std::string text = path.native();
-    while (text.size() > 1 && text.back() == '/') text.pop_back();
-    return text;
+FolderRemoval::Found kind_of(const EntryStatus& status) {
+    if (S_ISLNK(status.mode)) return FolderRemoval::Found::Link;
+    return S_ISDIR(status.mode) ? FolderRemoval::Found::Folder : FolderRemoval::Found::NotAFolder;
 }
 
-// The folder at `below` under the folder `top`, each step taken without
-// following a link; none when it is not there.
-OwnedFd folder_below(int top, const fs::path& below) {
-    OwnedFd folder(::openat(top, ".", FOLDER_FLAGS));
-    for (const fs::path& step : below) {
-        if (!folder.valid()) break;
-        folder = OwnedFd(::openat(folder.get(), step.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
-    }
-    return folder;
-}
+// One pass over a tree, judging or removing, depth first. Each folder on the
+// way down is a level: its name and status and the names it holds, never a
+// whole path, so that what the walk keeps grows with the depth alone.
+class TreeWalk {
+public:
+    TreeWalk(const fs::path& shown, const TreeEntryJudge& judge, bool removing)
+        : shown_(shown), judge_(judge), removing_(removing) {}
 
-FolderRemoval::Found kind_of(const Facts& facts) {
-    if (S_ISLNK(facts.mode)) return FolderRemoval::Found::Link;
-    return S_ISDIR(facts.mode) ? FolderRemoval::Found::Folder : FolderRemoval::Found::Other;
-}
-
-}  // namespace
-
-// One pass over the tree, checking or removing; `outcome` counts as it goes.
-struct FolderRemoval::Walk {
-    FolderRemoval& removal;
-    const TreeEntryJudge& judge;
-    bool removing;
-    TreeOutcome outcome{};
-
-    // The entry `below_path` as the user named the folder removed.
-    fs::path shown(const fs::path& below_path) const {
-        return below_path.empty() ? removal.path_ : removal.path_ / below_path;
-    }
-
-    // Takes the group's and others' write permission from a folder of the
-    // user's: from then on only the user can add, rename or remove what it
-    // holds, so what is judged below stays what it was.
-    void close_to_others(int dir, const Facts& facts, const fs::path& below_path) {
-        if ((facts.mode & OTHERS_WRITE) == 0) return;
-        const auto mode = static_cast<mode_t>(facts.mode & 07777);
-        if (::fchmod(dir, mode & ~OTHERS_WRITE) != 0) throw Error("look at", shown(below_path), errno);
-        removal.closed_.push_back({below_path, mode, facts.device, facts.inode});
-    }
-
-    // Judges (and removes) what the folder `dir` holds; false when an entry
-    // was refused.
-    bool below(int dir, const Facts& folder, const fs::path& below_path) {
-        close_to_others(dir, folder, below_path);
-        for (const std::string& name : names_in(dir, shown(below_path))) {
-            const fs::path entry_path = below_path / name;
-            Facts facts;
-            if (const int error = facts_at(dir, name.c_str(), facts)) {
-                if (error == ENOENT) continue;  // gone meanwhile: nothing to remove
-                throw Error("look at", shown(entry_path), error);
-            }
-            if (!judged(facts, folder, entry_path)) return false;
-            if (S_ISDIR(facts.mode)) {
-                const int opened = ::openat(dir, name.c_str(), FOLDER_FLAGS | O_NOFOLLOW);
-                if (opened < 0) throw Error("look at", shown(entry_path), errno);
-                const OwnedFd child(opened);
-                const Facts opened_facts = facts_of(child.get(), "", shown(entry_path));
-                // Only the user can have swapped it, the folder being closed
-                // to others; still, what is opened is what must pass.
-                if (!opened_facts.same_file(facts) && !judged(opened_facts, folder, entry_path)) return false;
-                if (!below(child.get(), opened_facts, entry_path)) return false;
-            }
-            if (removing && ::unlinkat(dir, name.c_str(), S_ISDIR(facts.mode) ? AT_REMOVEDIR : 0) != 0) {
-                throw Error("look at", shown(entry_path), errno);
-            }
-            ++outcome.entries;
+    // Everything below the folder `top`, whose own entry is `top_entry`,
+    // judged first.
+    TreeOutcome run(int top, const TreeEntry& top_entry) {
+        if (!judge_(top_entry)) {
+            outcome_.refused = RefusedEntry{{}, top_entry};
+            return outcome_;
         }
-        return true;
+        OwnedFd fd(::openat(top, ".", FOLDER_FLAGS));
+        if (!fd.valid()) throw Error("look at", shown_, errno);
+        const EntryStatus status = status_of(fd.get(), "", shown_);
+        enter(std::move(fd), {}, status);
+        while (!levels_.empty()) {
+            Level& level = levels_.back();
+            if (level.next == level.names.size()) {
+                if (levels_.size() == 1) break;
+                leave();
+                continue;
+            }
+            const std::string name = level.names[level.next++];
+            if (!step(level, name)) break;
+        }
+        return outcome_;
     }
 
-    bool judged(const Facts& facts, const Facts& folder, const fs::path& entry_path) {
-        TreeEntry entry{entry_path, facts.owner, facts.mount_root || facts.device != folder.device};
-        if (judge(entry)) return true;
-        outcome.refused = std::move(entry);
+private:
+    struct Level {
+        OwnedFd fd;           // closed far above the deepest level
+        std::string name;     // its name in the level above; empty for the top
+        EntryStatus status;
+        std::vector<std::string> names;
+        std::size_t next = 0;
+    };
+
+    // The entry `name` of the deepest level (or that level itself), relative
+    // to the top. Made only for a message: it is as long as the tree is deep.
+    fs::path relative_path(std::string_view name = {}) const {
+        fs::path path;
+        for (std::size_t i = 1; i < levels_.size(); ++i) path /= levels_[i].name;
+        return name.empty() ? path : path / name;
+    }
+
+    // The entry `name` of the deepest level could not be looked at or removed.
+    [[noreturn]] void fail(int error, std::string_view name = {}) const {
+        const fs::path relative = relative_path(name);
+        throw Error("look at", relative.empty() ? shown_ : shown_ / relative, error);
+    }
+
+    bool judged(const EntryStatus& status, const EntryStatus& folder, std::string_view name) {
+        const TreeEntry entry{status.owner, status.mount_root || status.device != folder.device};
+        if (judge_(entry)) return true;
+        outcome_.refused = RefusedEntry{relative_path(name), entry};
         return false;
     }
 
-    // The whole tree, the folder itself judged first.
-    TreeOutcome run() {
-        if (!judge(removal.top_)) {
-            outcome.refused = removal.top_;
-            return outcome;
-        }
-        const Facts folder = facts_of(removal.fd_.get(), "", removal.path_);
-        below(removal.fd_.get(), folder, {});
-        return outcome;
+    void enter(OwnedFd fd, std::string name, const EntryStatus& status) {
+        levels_.push_back({std::move(fd), std::move(name), status, {}});
+        if (const int error = names_in(levels_.back().fd.get(), levels_.back().names)) fail(error);
+        if (levels_.size() > OPEN_LEVELS) levels_[levels_.size() - 1 - OPEN_LEVELS].fd.reset();
     }
+
+    // Judges the entry `name` of `level`, and removes it when removing,
+    // entering it when it is a folder; false when it was refused.
+    bool step(Level& level, const std::string& name) {
+        EntryStatus status;
+        if (const int error = status_at(level.fd.get(), name.c_str(), status)) {
+            if (error == ENOENT) return true;  // gone meanwhile: nothing to remove
+            fail(error, name);
+        }
+        if (!judged(status, level.status, name)) return false;
+        if (S_ISDIR(status.mode)) {
+            OwnedFd child(::openat(level.fd.get(), name.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
+            if (!child.valid()) fail(errno, name);
+            EntryStatus opened;
+            if (const int error = status_at(child.get(), "", opened)) fail(error, name);
+            // Swapped since it was looked at: what is opened is what must pass.
+            if (!opened.same_file(status) && !judged(opened, level.status, name)) return false;
+            enter(std::move(child), name, opened);
+            return true;
+        }
+        if (removing_ && ::unlinkat(level.fd.get(), name.c_str(), 0) != 0) fail(errno, name);
+        ++outcome_.entries;
+        return true;
+    }
+
+    // Done with the deepest level: back in the one holding it, which is
+    // opened again from below when it was closed, and found to be the same
+    // folder; then the emptied folder goes.
+    void leave() {
+        Level done = std::move(levels_.back());
+        levels_.pop_back();
+        Level& holder = levels_.back();
+        if (!holder.fd.valid()) {
+            OwnedFd above(::openat(done.fd.get(), "..", FOLDER_FLAGS));
+            if (!above.valid()) fail(errno);
+            EntryStatus found;
+            if (const int error = status_at(above.get(), "", found)) fail(error);
+            if (!found.same_file(holder.status)) {
+                const fs::path relative = relative_path();
+                throw Error("look at", relative.empty() ? shown_ : shown_ / relative, pakko::ErrorKind::Os,
+                            "it was moved while it was walked");
+            }
+            holder.fd = std::move(above);
+        }
+        if (removing_ && ::unlinkat(holder.fd.get(), done.name.c_str(), AT_REMOVEDIR) != 0) fail(errno, done.name);
+        ++outcome_.entries;
+    }
+
+    const fs::path& shown_;
+    const TreeEntryJudge& judge_;
+    const bool removing_;
+    TreeOutcome outcome_;
+    std::vector<Level> levels_;
 };
+
+}  // namespace
+
+TreeOutcome judge_tree(const Folder& folder, const TreeEntryJudge& judge) {
+    const EntryStatus status = status_of(folder.descriptor().get(), "", folder.path());
+    return TreeWalk(folder.path(), judge, false).run(folder.descriptor().get(), {status.owner, status.mount_root});
+}
 
 FolderRemoval::FolderRemoval(const fs::path& path) : path_(path) {
     const fs::path whole = without_trailing_separators(path);
     const fs::path name = whole.filename();
+    // Nothing can be there when what would hold it is missing or no folder.
+    const auto nothing_there = [](const Error& error) {
+        return error.error_number() == ENOENT || error.error_number() == ENOTDIR;
+    };
     if (name.empty() || name == "." || name == "..") {
         // A folder by a name the system gives it (".", "..", "/"): it cannot
         // be a link, nor can it be removed by that name.
-        const int opened = ::open(whole.c_str(), FOLDER_FLAGS);
-        if (opened < 0) {
-            if (errno == ENOENT) return;
-            throw Error("look at", path, errno);
+        try {
+            fd_ = open_folder_path(whole);
+        } catch (const Error& error) {
+            if (nothing_there(error)) return;
+            throw;
         }
-        fd_ = OwnedFd(opened);
-        const int holder = ::openat(fd_.get(), "..", FOLDER_FLAGS);
-        if (holder < 0) throw Error("look at", path, errno);
-        holder_ = OwnedFd(holder);
+        holder_ = OwnedFd(::openat(fd_.get(), "..", FOLDER_FLAGS));
+        if (!holder_.valid()) throw Error("look at", path, errno);
     } else {
-        const fs::path holder_path = whole.has_parent_path() ? whole.parent_path() : fs::path(".");
-        const int holder = ::open(holder_path.c_str(), FOLDER_FLAGS);
-        if (holder < 0) {
-            // Nothing can be there when what would hold it is missing or no folder.
-            if (errno == ENOENT || errno == ENOTDIR) return;
-            throw Error("look at", holder_path, errno);
+        try {
+            holder_ = open_folder_path(whole.has_parent_path() ? whole.parent_path() : fs::path("."));
+        } catch (const Error& error) {
+            if (nothing_there(error)) return;
+            throw;
         }
-        holder_ = OwnedFd(holder);
         name_ = name;
-        Facts facts;
-        if (const int error = facts_at(holder_.get(), name_.c_str(), facts)) {
+        EntryStatus status;
+        if (const int error = status_at(holder_.get(), name_.c_str(), status)) {
             if (error == ENOENT) return;
             throw Error("look at", path, error);
         }
-        found_ = kind_of(facts);
+        found_ = kind_of(status);
         if (found_ != Found::Folder) return;
-        const int opened = ::openat(holder_.get(), name_.c_str(), FOLDER_FLAGS | O_NOFOLLOW);
-        if (opened < 0) {
+        fd_ = OwnedFd(::openat(holder_.get(), name_.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
+        if (!fd_.valid()) {
             const int error = errno;
             // Replaced since it was looked at: judged as what it is now.
-            if (error == ENOENT) found_ = Found::Nothing;
-            else if (error == ENOTDIR || error == ELOOP) found_ = kind_of(facts_of(holder_.get(), name_.c_str(), path));
-            else throw Error("look at", path, error);
+            if (error == ENOENT) {
+                found_ = Found::Nothing;
+            } else if (error == ENOTDIR || error == ELOOP) {
+                found_ = kind_of(status_of(holder_.get(), name_.c_str(), path));
+            } else {
+                throw Error("look at", path, error);
+            }
             if (found_ == Found::Folder) throw Error("look at", path, error);
             return;
         }
-        fd_ = OwnedFd(opened);
     }
     found_ = Found::Folder;
-    const Facts facts = facts_of(fd_.get(), "", path);
-    const Facts holder_facts = facts_of(holder_.get(), "", path / "..");
-    top_ = {{}, facts.owner, facts.mount_root || facts.device != holder_facts.device};
+    const EntryStatus status = status_of(fd_.get(), "", path);
+    const EntryStatus holder = status_of(holder_.get(), "", path / "..");
+    top_ = {status.owner, status.mount_root || status.device != holder.device};
+    access_ = {static_cast<std::uint32_t>(status.mode & 07777), status.group};
 }
 
-FolderRemoval::~FolderRemoval() {
-    for (const ClosedFolder& folder : closed_) {
-        // Best effort: a folder that stays gets its permissions back; one
-        // that was removed is not found.
-        const OwnedFd found = folder_below(fd_.get(), folder.below);
-        Facts facts;
-        if (found.valid() && facts_at(found.get(), "", facts) == 0 && facts.device == folder.device &&
-            facts.inode == folder.inode) {
-            ::fchmod(found.get(), folder.mode);
-        }
-    }
-}
-
-TreeOutcome FolderRemoval::check(const TreeEntryJudge& judge) {
+TreeOutcome FolderRemoval::check(const TreeEntryJudge& judge) const {
     if (found_ != Found::Folder) return {};
-    return Walk{*this, judge, false}.run();
+    return TreeWalk(path_, judge, false).run(fd_.get(), top_);
 }
 
 TreeOutcome FolderRemoval::remove(const TreeEntryJudge& judge) {
     if (found_ != Found::Folder) return {};
-    TreeOutcome outcome = Walk{*this, judge, true}.run();
+    TreeOutcome outcome = TreeWalk(path_, judge, true).run(fd_.get(), top_);
     if (outcome.refused) return outcome;
     if (name_.empty()) throw Error("look at", path_, EINVAL);
     // The name must still lead to the folder emptied: the folder holding it
     // is not the user's to close.
-    Facts named;
-    const Facts emptied = facts_of(fd_.get(), "", path_);
-    if (const int error = facts_at(holder_.get(), name_.c_str(), named)) throw Error("look at", path_, error);
+    EntryStatus named;
+    const EntryStatus emptied = status_of(fd_.get(), "", path_);
+    if (const int error = status_at(holder_.get(), name_.c_str(), named)) throw Error("look at", path_, error);
     if (!named.same_file(emptied)) {
         throw Error("remove", path_, pakko::ErrorKind::Os, "another entry took its place while it was emptied");
     }
     if (::unlinkat(holder_.get(), name_.c_str(), AT_REMOVEDIR) != 0) throw Error("look at", path_, errno);
-    closed_.clear();
     return outcome;
 }
 

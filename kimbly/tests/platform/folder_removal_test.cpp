@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using kimbly::platform::FolderRemoval;
+using kimbly::platform::RefusedEntry;
 using kimbly::platform::TreeEntry;
 using test_support::NOBODY;
 
@@ -85,7 +86,7 @@ TEST_F(FolderRemovalTest, FindsWhatThePathNamesWithoutFollowingALinkAtItsEnd) {
     const Case cases[] = {
         {"top", Found::Folder},       {"top/", Found::Folder},   {"top/sub/..", Found::Folder},
         {"lk", Found::Link},          {"lk/", Found::Link},      {"lk//", Found::Link},
-        {"dangling", Found::Link},    {"dangling/", Found::Link}, {"afile", Found::Other},
+        {"dangling", Found::Link},    {"dangling/", Found::Link}, {"afile", Found::NotAFolder},
         {"missing", Found::Nothing},  {"missing/deeper/", Found::Nothing}, {"afile/inside", Found::Nothing},
     };
     for (const auto& c : cases) {
@@ -102,40 +103,6 @@ TEST_F(FolderRemovalTest, FindsWhatThePathNamesWithoutFollowingALinkAtItsEnd) {
     EXPECT_EQ(test_support::read_file(dir_ / "afile"), "data");
 }
 
-// A folder others may write to is closed to them while it is judged and
-// removed, and opened again when it stays.
-TEST_F(FolderRemovalTest, FoldersOthersMayWriteToAreClosedUntilTheRemoval) {
-    const fs::path shared = top_ / "shared";
-    fs::create_directories(shared);
-    for (const mode_t mode : {0777u, 01777u, 0775u}) {
-        SCOPED_TRACE(mode);
-        ASSERT_EQ(::chmod(shared.c_str(), mode), 0);
-        {
-            FolderRemoval removal(top_);
-            ASSERT_FALSE(removal.check(users_own).refused);
-            struct stat status {};
-            ASSERT_EQ(::stat(shared.c_str(), &status), 0);
-            EXPECT_EQ(status.st_mode & 07777, mode & ~static_cast<mode_t>(022));
-            if (!test_support::why_not_root()) {
-                // Nobody can no longer drop a file there.
-                const pid_t child = ::fork();
-                ASSERT_GE(child, 0);
-                if (child == 0) {
-                    test_support::become_nobody();
-                    const int fd = ::open((shared / "dropped").c_str(), O_CREAT | O_WRONLY, 0644);
-                    ::_exit(fd < 0 && errno == EACCES ? 0 : 1);
-                }
-                int status_of_child = 0;
-                ASSERT_EQ(::waitpid(child, &status_of_child, 0), child);
-                EXPECT_EQ(status_of_child, 0);
-            }
-        }
-        struct stat status {};
-        ASSERT_EQ(::stat(shared.c_str(), &status), 0);
-        EXPECT_EQ(status.st_mode & 07777, mode);
-    }
-}
-
 TEST_F(FolderRemovalTest, AnotherUsersEntryIsRefusedAndKept) {
     if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
     enum class When {
@@ -149,7 +116,7 @@ TEST_F(FolderRemovalTest, AnotherUsersEntryIsRefusedAndKept) {
         const fs::path theirs = top_ / "sub" / "deep" / "theirs";
         if (when != When::AfterTheCheck) give_nobody(theirs);
         FolderRemoval removal(top_);
-        std::optional<TreeEntry> refused;
+        std::optional<RefusedEntry> refused;
         if (when != When::RemovedAlone) {
             const auto checked = removal.check(users_own);
             refused = checked.refused;
@@ -165,8 +132,8 @@ TEST_F(FolderRemovalTest, AnotherUsersEntryIsRefusedAndKept) {
         }
         if (!refused) refused = removal.remove(users_own).refused;
         ASSERT_TRUE(refused);
-        EXPECT_EQ(refused->below, fs::path("sub/deep/theirs"));
-        EXPECT_EQ(refused->owner, NOBODY);
+        EXPECT_EQ(refused->relative_path, fs::path("sub/deep/theirs"));
+        EXPECT_EQ(refused->entry.owner, NOBODY);
         EXPECT_EQ(test_support::read_file(theirs), "theirs");
         ASSERT_EQ(::unlink(theirs.c_str()), 0);
     }
@@ -179,7 +146,7 @@ TEST_F(FolderRemovalTest, AFolderOfAnotherUserIsRefusedBeforeItIsTouched) {
     FolderRemoval removal(top_);
     const auto removed = removal.remove(users_own);
     ASSERT_TRUE(removed.refused);
-    EXPECT_EQ(removed.refused->below, fs::path());
+    EXPECT_EQ(removed.refused->relative_path, fs::path());
     EXPECT_EQ(removed.entries, 0u);
     EXPECT_EQ(fs::status(top_).permissions(), fs::perms::all);
     EXPECT_TRUE(fs::exists(top_ / "a.txt"));

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <kimbly/platform/folder.hpp>
+
 namespace pakko_gen {
 
 struct GenFile {
@@ -19,10 +21,11 @@ struct GenResult {
     // Appends a file; a path already present gets the new content in its place.
     void add(std::string path, std::string content);
 
-    // Writes every file below `directory`, creating the directories it needs
-    // and truncating existing files. The first failure is thrown as a
-    // pakko::IoError naming the file or folder; files written before it stay.
-    void write_to(const std::filesystem::path& directory) const;
+    // Writes every file below the opened `folder`, making the folders it
+    // needs and truncating the user's own files (Folder::write_file). The
+    // first failure is thrown as a pakko::IoError naming the file or folder;
+    // files written before it stay.
+    void write_to(const kimbly::platform::Folder& folder) const;
 };
 
 }  // namespace pakko_gen

@@ -27,7 +27,7 @@ void gen(const ClientGenOptions& options, const std::vector<pakko::SchemaPtr>& r
         for (const auto& root : roots) generator.add(*root);
         return std::move(generator).result();
     }();
-    model.write_to(options.target_dir);
+    model.write_to(options.folder);
     auto files = dotnet::image_files("MyStrategy.fs");
     for (const char* name : {"DebugInterface.fs", "Runner.fs", "MyStrategy.fs"}) {
         files.push_back({name, std::string(client_template(std::string("fsharp/") + name))});
@@ -40,7 +40,7 @@ void gen(const ClientGenOptions& options, const std::vector<pakko::SchemaPtr>& r
     for (auto at = project.find(placeholder); at != std::string::npos; at = project.find(placeholder, at + items.size())) {
         project.replace(at, placeholder.size(), items);
     }
-    write_file(options.target_dir / (options.name + ".fsproj"), project);
+    write_file(options, options.name + ".fsproj", project);
 }
 
 }  // namespace tarnwick::client_gen::fsharp_package

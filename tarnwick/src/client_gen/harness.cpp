@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <kimbly/platform/files.hpp>
+#include <kimbly/platform/folder.hpp>
 
 namespace tarnwick::client_gen {
 
@@ -61,14 +61,16 @@ void warn_unknown_fields(std::string_view language, const pakko::json::Value& va
     }
 }
 
-fs::path package_dir(const fs::path& target, std::string_view language,
-                     const std::optional<std::set<std::string>>& filter) {
+kimbly::platform::Folder package_folder(const kimbly::platform::Folder& target, std::string_view language,
+                                        const std::optional<std::set<std::string>>& filter) {
     if (filter && filter->size() == 1) return target;
-    return target / language;
+    return target.folder(language);
 }
 
-void write_strategy_files(const fs::path& dir, const std::map<std::string, std::string>& files) {
-    for (const auto& [relative, text] : files) kimbly::platform::write_file(dir / relative, text);
+void write_strategy_files(const kimbly::platform::Folder& package, const std::map<std::string, std::string>& files) {
+    for (const auto& [relative, text] : files) {
+        package.write_file(relative, text, kimbly::platform::MissingFolders::Fail);
+    }
 }
 
 void build_docker(const fs::path& dir, std::string_view language) {

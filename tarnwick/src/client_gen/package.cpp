@@ -1,6 +1,6 @@
 #include "tarnwick/client_gen/package.hpp"
 
-#include <kimbly/platform/files.hpp>
+#include <kimbly/panic.hpp>
 #include <pakko/names.hpp>
 
 namespace tarnwick::client_gen {
@@ -16,8 +16,9 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
 
 }  // namespace
 
-void write_file(const std::filesystem::path& path, std::string_view content) {
-    kimbly::platform::write_file(path, content, kimbly::platform::MissingFolders::Create);
+void write_file(const ClientGenOptions& options, const std::filesystem::path& relative, std::string_view content) {
+    if (!options.folder.valid()) kimbly::panic("the package folder " + options.target_dir.string() + " was not opened");
+    options.folder.write_file(relative, content);
 }
 
 std::string substitute_names(std::string_view text, std::string_view project_name) {
@@ -27,7 +28,7 @@ std::string substitute_names(std::string_view text, std::string_view project_nam
 
 void write_fixed_files(const ClientGenOptions& options, std::span<const FixedFile> files) {
     for (const auto& file : files) {
-        write_file(options.target_dir / file.path, substitute_names(file.text, options.name));
+        write_file(options, file.path, substitute_names(file.text, options.name));
     }
 }
 

@@ -1,20 +1,16 @@
 #include "tarnwick/client_gen/target.hpp"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include <kimbly/logger.hpp>
-#include <kimbly/platform/file_replacement.hpp>
-#include <kimbly/platform/folder_removal.hpp>
 #include <kimbly/platform/error.hpp>
+#include <kimbly/platform/folder_removal.hpp>
+#include <kimbly/platform/user.hpp>
 
 #include "tarnwick/client_gen/error.hpp"
 #include "tarnwick/client_gen/harness.hpp"
@@ -45,33 +41,30 @@ fs::file_status status_of(const fs::path& path) {
     return status;
 }
 
-// The home folders, resolved: $HOME when set, and the one the password
-// database gives the user, which an unset or empty HOME does not hide.
+// The home folders, resolved.
 std::vector<fs::path> home_folders() {
     std::vector<fs::path> homes;
-    if (const char* home = std::getenv("HOME"); home && *home) homes.push_back(resolved(home));
-    std::vector<char> buffer(1024);
-    passwd record{};
-    passwd* found = nullptr;
-    while (::getpwuid_r(::geteuid(), &record, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < 1 << 20) {
-        buffer.resize(buffer.size() * 2);
-    }
-    if (found && found->pw_dir && *found->pw_dir) homes.push_back(resolved(found->pw_dir));
+    for (const fs::path& home : kimbly::platform::home_folders()) homes.push_back(resolved(home));
     return homes;
 }
 
-// Why `entry` of the target shown as `shown` must not be removed: another
-// user's entry is not the user's to take, and removing what another file
-// system holds would stop half-way at a busy mount. None when it may go.
-std::optional<std::string> why_kept(const kimbly::platform::TreeEntry& entry, const std::string& shown) {
-    const bool top = entry.below.empty();
-    const std::string inner = (fs::path(shown) / entry.below).string();
-    if (entry.owner != ::geteuid()) {
-        const std::string uid = "(uid " + std::to_string(entry.owner) + ")";
+bool users_own(const kimbly::platform::TreeEntry& entry) {
+    return entry.owner == kimbly::platform::effective_user_id();
+}
+
+// Another user's entry is not the user's to take, and removing what another
+// file system holds would stop half-way at a busy mount.
+bool removable(const kimbly::platform::TreeEntry& entry) { return users_own(entry) && !entry.mount_point; }
+
+// Why the entry `refused` of the target shown as `shown` stopped the walk.
+std::string why_refused(const kimbly::platform::RefusedEntry& refused, const std::string& shown) {
+    const bool top = refused.relative_path.empty();
+    const std::string inner = (fs::path(shown) / refused.relative_path).string();
+    if (!users_own(refused.entry)) {
+        const std::string uid = "(uid " + std::to_string(refused.entry.owner) + ")";
         return top ? "it is owned by another user " + uid : "it holds " + inner + ", owned by another user " + uid;
     }
-    if (entry.mount_point) return top ? std::string("it is a mount point") : "it holds the mount point " + inner;
-    return std::nullopt;
+    return top ? std::string("it is a mount point") : "it holds the mount point " + inner;
 }
 
 // Runs a step of the removal, its file errors told as `what` of the target.
@@ -127,12 +120,12 @@ void check_removable(const fs::path& target) {
     }
 }
 
-void clear_target(const fs::path& target) {
+std::optional<kimbly::platform::FolderAccess> clear_target(const fs::path& target) {
     using kimbly::platform::FolderRemoval;
     const std::string shown = target.string();
     const fs::path dir = normalised_target(target);
     FolderRemoval removal = naming_the_target("Cannot look at", shown, [&] { return FolderRemoval(dir); });
-    if (removal.found() == FolderRemoval::Found::Nothing) return;
+    if (removal.found() == FolderRemoval::Found::Nothing) return std::nullopt;
     check_removable(target);
     // Judged as a link and removed as the folder it names, or the other way
     // round, a link target is never what the user was told.
@@ -141,23 +134,68 @@ void clear_target(const fs::path& target) {
                     ": it is a symbolic link; name the folder it leads to, or keep its files with "
                     "--client-gen-preserve-files");
     }
-    if (removal.found() == FolderRemoval::Found::Other) {
+    if (removal.found() == FolderRemoval::Found::NotAFolder) {
         throw Error("Refusing to remove " + shown + ": it is no folder");
     }
-    std::optional<std::string> refusal;
-    auto judge = [&](const kimbly::platform::TreeEntry& entry) {
-        refusal = why_kept(entry, shown);
-        return !refusal;
-    };
-    const auto checked = naming_the_target("Cannot look at", shown, [&] { return removal.check(judge); });
-    if (checked.refused) throw Error("Refusing to remove " + shown + ": " + *refusal);
+    const auto checked = naming_the_target("Cannot look at", shown, [&] { return removal.check(removable); });
+    if (checked.refused) throw Error("Refusing to remove " + shown + ": " + why_refused(*checked.refused, shown));
     kimbly::logger::info(LOG_TARGET, "Removing {} with the {} {} below it", shown, checked.entries,
                          checked.entries == 1 ? "entry" : "entries");
-    const auto removed = naming_the_target("Cannot remove", shown, [&] { return removal.remove(judge); });
+    const auto removed = naming_the_target("Cannot remove", shown, [&] { return removal.remove(removable); });
     if (removed.refused) {
-        throw Error("Refusing to remove " + shown + ": " + *refusal + "; " + std::to_string(removed.entries) +
-                    " of the " + std::to_string(checked.entries) + " entries below it were removed before it was found");
+        throw Error("Refusing to remove " + shown + ": " + why_refused(*removed.refused, shown) + "; " +
+                    std::to_string(removed.entries) + " of the " + std::to_string(checked.entries) +
+                    " entries below it were removed before it was found");
     }
+    return removal.access();
+}
+
+kimbly::platform::Folder prepare_target(const fs::path& target, bool clean) {
+    using kimbly::platform::Folder;
+    const std::string shown = target.string();
+    const fs::path dir = normalised_target(target);
+    // Errors of the layer name the folder as it was reached; the user is told of the target as given.
+    const auto creating = [&](const kimbly::platform::Error& error) {
+        kimbly::platform::Error named = kimbly::platform::Error::of_file(target, error);
+        return std::move(named).worded("Cannot create the folder");
+    };
+    if (clean) {
+        const std::optional<kimbly::platform::FolderAccess> access = clear_target(target);
+        Folder folder;
+        try {
+            folder = Folder::make(dir);
+        } catch (const kimbly::platform::Error& error) {
+            // Made between the removal and now, or since it was found missing:
+            // whoever made it may have planted anything in it.
+            if (error.error_number() == EEXIST) {
+                throw Error("Refusing to generate into " + shown + ": something else made it first");
+            }
+            throw creating(error);
+        }
+        // The folder comes back as the user had set it up: a group's shared
+        // folder stays the group's.
+        if (access) folder.set_access(*access);
+        return folder;
+    }
+    Folder folder;
+    try {
+        folder = Folder::open(dir, kimbly::platform::MissingFolders::Create);
+    } catch (const kimbly::platform::Error& error) {
+        throw creating(error);
+    }
+    if (const auto owner = folder.owner(); owner != kimbly::platform::effective_user_id()) {
+        throw Error("Refusing to generate into " + shown + ": it is owned by another user (uid " +
+                    std::to_string(owner) + ")");
+    }
+    return folder;
+}
+
+void check_package_tree(const kimbly::platform::Folder& package) {
+    const std::string shown = package.path().string();
+    const auto outcome = naming_the_target("Cannot look at", shown, [&] {
+        return kimbly::platform::judge_tree(package, users_own);
+    });
+    if (outcome.refused) throw Error("Refusing to build " + shown + ": " + why_refused(*outcome.refused, shown));
 }
 
 }  // namespace tarnwick::client_gen

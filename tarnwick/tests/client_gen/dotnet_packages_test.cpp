@@ -63,7 +63,7 @@ TEST(DotnetPackages, FSharpCompilesTheModelInItsOrderThenTheFixedSources) {
 }
 
 TEST(DotnetPackages, BuildAndRunUseDotnetInThePackage) {
-    const ClientGenOptions options{"velmora", "/tmp/package", "0.1.0"};
+    const ClientGenOptions options{"velmora", "/tmp/package", "0.1.0", {}};
     EXPECT_EQ(dotnet::run_local(options), (Command{"dotnet", {"run", "-c", "Release"}, options.target_dir}));
     const auto files = dotnet::image_files("MyStrategy.fs");
     ASSERT_EQ(files.size(), 3u);

@@ -1,8 +1,11 @@
 // The harness with stand-in languages, a recording test game and a docker
 // stand-in on PATH.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -14,6 +17,8 @@
 
 #include "tarnwick/client_gen/harness.hpp"
 #include "test_support/files.hpp"
+#include "test_support/private_disk.hpp"
+#include "test_support/scratch_folder.hpp"
 
 namespace {
 
@@ -24,6 +29,12 @@ std::vector<std::string> calls;
 
 using test_support::read_file;
 
+// A file the user had before the run, with the folders it needs.
+void plant(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
 template <const char* Name, bool Fails = false>
 struct FakeLanguage {
     static constexpr std::string_view NAME = Name;
@@ -31,8 +42,8 @@ struct FakeLanguage {
     static void gen(const ClientGenOptions& options, GenOptions) {
         calls.push_back(std::string("gen ") + Name + " " + options.target_dir.filename().string());
         if (Fails) throw Error("cannot generate");
-        write_file(options.target_dir / "strategy.txt", "template");
-        write_file(options.target_dir / "Dockerfile", "FROM scratch");
+        write_file(options, "strategy.txt", "template");
+        write_file(options, "Dockerfile", "FROM scratch");
     }
     static void build_local(const ClientGenOptions&) { calls.push_back(std::string("build ") + Name); }
     static Command run_local(const ClientGenOptions& options) { return Command{"client", {}, options.target_dir}; }
@@ -54,10 +65,7 @@ class HarnessTest : public ::testing::Test {
 protected:
     void SetUp() override {
         calls.clear();
-        root_ = fs::temp_directory_path() / ("client_gen_harness_" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-        options_ = {"velmora", root_ / "out", "0.1.0"};
+        options_ = {"velmora", root_ / "out", "0.1.0", {}};
         game_ = [this](const Command& client, const std::optional<std::string>& host) {
             clients_.push_back(client);
             calls.push_back("game " + host.value_or("-"));
@@ -66,7 +74,6 @@ protected:
     void TearDown() override {
         if (!path_.empty()) ::setenv("PATH", path_.c_str(), 1);
         if (home_) ::setenv("HOME", home_->c_str(), 1);
-        fs::remove_all(root_);
     }
 
     // A home folder of the test's own, so that no check ever meets the real one.
@@ -106,7 +113,8 @@ protected:
         ::setenv("PATH", (bin.string() + ":" + path_).c_str(), 1);
     }
 
-    fs::path root_;
+    test_support::ScratchFolder scratch_{"client_gen_harness_"};
+    const fs::path root_ = scratch_.path();
     ClientGenOptions options_;
     StrategyFiles strategies_{{"Alpha", {{"strategy.txt", "test strategy"}}}};
     TestGame game_;
@@ -137,7 +145,7 @@ TEST_F(HarnessTest, ChoosesOnePackageDirectoryPerLanguageUnlessOneIsSelected) {
 }
 
 TEST_F(HarnessTest, CleansFirstUnlessFilesArePreserved) {
-    write_file(root_ / "out" / "old.txt", "old");
+    plant(root_ / "out" / "old.txt", "old");
     EXPECT_EQ((test<Alpha>({.clean = false})), "");
     EXPECT_TRUE(fs::exists(root_ / "out" / "old.txt"));
     EXPECT_EQ((test<Alpha>({.clean = true})), "");
@@ -159,7 +167,7 @@ TEST_F(HarnessTest, SaysWhatItRemovesBeforeRemovingIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         fs::create_directories(root_ / "out");
-        for (const auto& file : c.files) write_file(root_ / "out" / file, "old");
+        for (const auto& file : c.files) plant(root_ / "out" / file, "old");
         IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Info, [&] {
             EXPECT_EQ((test<Alpha>({})), "");
             const auto lines = test_support::LogCapture::records(LOG_TARGET);
@@ -178,8 +186,8 @@ TEST_F(HarnessTest, SaysWhatItRemovesBeforeRemovingIt) {
 }
 
 TEST_F(HarnessTest, ChecksNamesTargetAndOptionsBeforeRemovingAnything) {
-    write_file(root_ / "out" / "old.txt", "old");
-    write_file(root_ / "afile", "user data");
+    plant(root_ / "out" / "old.txt", "old");
+    plant(root_ / "afile", "user data");
     const std::string known = "; the known languages are Alpha, Beta";
     const std::string afile = (root_ / "afile").string();
     struct Case {
@@ -289,7 +297,7 @@ TEST_F(HarnessTest, AFailedBaseBuildEndsTheRun) {
 TEST_F(HarnessTest, RefusesToRemoveWhatHoldsTheUsersFiles) {
     const fs::path cwd = fs::current_path();
     const fs::path home = fake_home();
-    write_file(home / "notes.txt", "mine");
+    plant(home / "notes.txt", "mine");
     fs::create_directories(home / "sub");
     fs::create_directories(root_ / "work" / "inner");
     fs::current_path(root_ / "work" / "inner");
@@ -332,6 +340,89 @@ TEST_F(HarnessTest, RefusesToRemoveWhatHoldsTheUsersFiles) {
     options_.target_dir = home / "clients";
     EXPECT_EQ((test<Alpha>({})), "");
     fs::current_path(cwd);
+}
+
+// The folder made in place of the one removed is set up as the user had
+// it: a group's shared folder keeps its group and its set-group-id bit.
+TEST_F(HarnessTest, TheFolderMadeAgainKeepsTheModeAndGroupOfTheOneRemoved) {
+    const bool root = !test_support::why_not_root();
+    const gid_t group = root ? test_support::NOBODY : ::getegid();
+    plant(root_ / "out" / "old.txt", "old");
+    ASSERT_EQ(::chown((root_ / "out").c_str(), static_cast<uid_t>(-1), group), 0);
+    ASSERT_EQ(::chmod((root_ / "out").c_str(), 02775), 0);
+    EXPECT_EQ((test<Alpha>({})), "");
+    EXPECT_FALSE(fs::exists(root_ / "out" / "old.txt"));
+    EXPECT_EQ(read_file(root_ / "out" / "Alpha" / "strategy.txt"), "test strategy");
+    struct stat status {};
+    ASSERT_EQ(::stat((root_ / "out").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 02775u);
+    EXPECT_EQ(status.st_gid, group);
+}
+
+// Files another user left in a preserved target are never taken over, and
+// a package they could have changed is never built or run.
+TEST_F(HarnessTest, APreservedTargetMustBeTheUsersOwn) {
+    if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    ASSERT_EQ(::chmod(root_.c_str(), 0755), 0);
+    const fs::path out = root_ / "out";
+    const auto give_nobody = [](const fs::path& path) {
+        ASSERT_EQ(::lchown(path.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
+    };
+    struct Case {
+        std::string name;
+        std::function<void()> set_up;
+        TestMode mode;
+        std::string error;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"the target is another user's",
+         [&] {
+             fs::create_directories(out);
+             give_nobody(out);
+         },
+         TestMode::Gen, "Refusing to generate into " + out.string() + ": it is owned by another user (uid 65534)",
+         {}},
+        {"a file of the package is another user's",
+         [&] {
+             plant(out / "Alpha" / "Dockerfile", "theirs");
+             give_nobody(out / "Alpha" / "Dockerfile");
+         },
+         TestMode::Gen,
+         "Cannot write " + (out / "Alpha" / "Dockerfile").string() + ": it is owned by another user (uid 65534)",
+         {"gen Alpha Alpha"}},
+        {"a file of the package is a link",
+         [&] {
+             fs::create_directories(out / "Alpha");
+             fs::create_symlink(root_ / "kept", out / "Alpha" / "Dockerfile");
+         },
+         TestMode::Gen, "Cannot write " + (out / "Alpha" / "Dockerfile").string() + ": it is a symbolic link",
+         {"gen Alpha Alpha"}},
+        {"another user left a file beside the package's, built",
+         [&] {
+             plant(out / "Alpha" / "deep" / "extra.txt", "theirs");
+             give_nobody(out / "Alpha" / "deep" / "extra.txt");
+         },
+         TestMode::Build,
+         "Refusing to build " + (out / "Alpha").string() + ": it holds " +
+             (out / "Alpha" / "deep" / "extra.txt").string() + ", owned by another user (uid 65534)",
+         {"gen Alpha Alpha"}},
+        {"the same, only generated", [&] {
+             plant(out / "Alpha" / "deep" / "extra.txt", "theirs");
+             give_nobody(out / "Alpha" / "deep" / "extra.txt");
+         },
+         TestMode::Gen, "", {"gen Alpha Alpha"}},
+    };
+    plant(root_ / "kept", "kept");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        c.set_up();
+        EXPECT_EQ((test<Alpha>({.clean = false, .mode = c.mode})), c.error);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(read_file(root_ / "kept"), "kept");
+        fs::remove_all(out);
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "tarnwick/client_gen/package.hpp"
 #include "test_support/files.hpp"
+#include "test_support/scratch_folder.hpp"
 
 namespace {
 
@@ -40,20 +41,25 @@ TEST(Package, SubstitutesTheSnakeThenTheCamelName) {
     }
 }
 
+// A package in a folder of the test's own, opened as the harness opens it.
+ClientGenOptions package_in(const fs::path& dir) {
+    return {"velmora", dir, "0.1.0", kimbly::platform::Folder::open(dir, kimbly::platform::MissingFolders::Create)};
+}
+
 TEST(Package, WriteFileCreatesParentsTruncatesAndKeepsLineEnds) {
-    const fs::path dir = fs::temp_directory_path() / "client_gen_package_test";
-    fs::remove_all(dir);
-    const fs::path path = dir / "a" / "b" / "DebugInterface.cs";
-    write_file(path, "a longer first text\r\n");
-    write_file(path, "line\r\nend");
-    EXPECT_EQ(read_file(path), "line\r\nend");
-    fs::remove_all(dir);
+    const test_support::ScratchFolder scratch("client_gen_package_");
+    const ClientGenOptions options = package_in(scratch / "package");
+    const fs::path relative = fs::path("a") / "b" / "DebugInterface.cs";
+    write_file(options, relative, "a longer first text\r\n");
+    write_file(options, relative, "line\r\nend");
+    EXPECT_EQ(read_file(scratch / "package" / relative), "line\r\nend");
 }
 
 TEST(Package, WriteFileFailuresNameThePath) {
-    const fs::path dir = fs::temp_directory_path() / ("client_gen_package_failures_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    write_file(dir / "afile", "x");
+    const test_support::ScratchFolder scratch("client_gen_package_failures_");
+    const fs::path dir = scratch.path();
+    const ClientGenOptions options = package_in(dir);
+    write_file(options, "afile", "x");
     fs::create_directories(dir / "folder");
     struct Case {
         fs::path path;
@@ -68,14 +74,13 @@ TEST(Package, WriteFileFailuresNameThePath) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.string());
         try {
-            write_file(c.path, "x");
+            write_file(options, c.path.lexically_relative(dir), "x");
             ADD_FAILURE() << "written";
         } catch (const pakko::IoError& error) {
             EXPECT_EQ(error.what(), c.error);
         }
     }
     EXPECT_EQ(read_file(dir / "afile"), "x");
-    fs::remove_all(dir);
 }
 
 }  // namespace

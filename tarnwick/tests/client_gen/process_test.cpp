@@ -7,6 +7,7 @@
 
 #include <pakko/io.hpp>
 #include <test_support/panic_message.hpp>
+#include <test_support/scratch_folder.hpp>
 
 #include "tarnwick/client_gen/error.hpp"
 #include "tarnwick/client_gen/process.hpp"
@@ -56,8 +57,8 @@ TEST(Command, RunJudgesTheExitStatus) {
 // A program that cannot start is named with where it was to run; only a
 // program looked up on PATH gets the hint, whatever the language's tool.
 TEST(Command, AStartFailureNamesTheProgram) {
-    const fs::path dir = fs::temp_directory_path() / ("client_gen_start_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const test_support::ScratchFolder scratch("client_gen_start_");
+    const fs::path dir = scratch.path();
     const std::string missing = "No such file or directory (os error 2)";
     struct Case {
         Command command;
@@ -82,7 +83,6 @@ TEST(Command, AStartFailureNamesTheProgram) {
             EXPECT_EQ(error.kind(), pakko::ErrorKind::NotFound);
         }
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ void play_test_game(const cg::Command& client, const cg::TestGameOptions& test_g
 }
 
 std::optional<RunError> run(const ClientGenOpt& options) {
-    const cg::ClientGenOptions gen_options{"velmora", *options.target_dir, "0.1.0"};
+    // The harness opens the folder once it has judged the target.
+    const cg::ClientGenOptions gen_options{"velmora", *options.target_dir, "0.1.0", {}};
     const cg::StrategyFiles strategies = test_strategy_files();
     std::optional<std::set<std::string>> filter;
     if (!options.languages.empty()) filter.emplace(options.languages.begin(), options.languages.end());

@@ -25,7 +25,6 @@ class BuildTools : public test_files::PackageDirTest {
 protected:
     void TearDown() override {
         if (path_) ::setenv("PATH", path_->c_str(), 1);
-        PackageDirTest::TearDown();
     }
 
     // Only the stand-ins in `bin` are on PATH.
@@ -56,7 +55,7 @@ TEST_F(BuildTools, AMissingToolGetsAHintAndAFailingToolPassesItsStatusThrough) {
         {"Java", "mvn"},  {"Kotlin", "mvn"},    {"Rust", "cargo"}, {"Scala", "mvn"},
     };
     const fs::path bin = only_stand_ins();
-    const cg::ClientGenOptions options{"velmora", dir_ / "package", "0.1.0"};
+    const auto options = test_files::package_options(dir_ / "package");
     fs::create_directories(options.target_dir);
     velmora::client_gen::Clients::for_each([&]<class L>() {
         if constexpr (!cg::generated_only<L>()) {

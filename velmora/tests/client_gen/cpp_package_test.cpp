@@ -25,7 +25,7 @@ TEST_F(CppPackageTest, TemplatesHaveTheirStatedSizes) {
 }
 
 TEST_F(CppPackageTest, GenWritesTheModelAndTheFixedFilesWithTheProjectName) {
-    const cg::ClientGenOptions options{"velmora", dir_ / "new" / "package", "0.1.0"};
+    const auto options = test_files::package_options(dir_ / "new" / "package");
     cg::CppClient<velmora::Game>::gen(options, {});
     for (const char* file : {"Stream.hpp", "Stream.cpp", "model/Model.hpp", "model/ServerMessage.hpp",
                              "model/DebugState.cpp", "Dockerfile", "TcpStream.hpp", "TcpStream.cpp",
@@ -44,7 +44,7 @@ TEST_F(CppPackageTest, GenWritesTheModelAndTheFixedFilesWithTheProjectName) {
 }
 
 TEST_F(CppPackageTest, RunLocalStartsTheBuiltProgramInThePackage) {
-    const cg::ClientGenOptions options{"velmora", dir_, "0.1.0"};
+    const auto options = test_files::package_options(dir_);
     EXPECT_EQ(cg::CppClient<velmora::Game>::run_local(options), (cg::Command{"./velmora", {}, dir_}));
 }
 

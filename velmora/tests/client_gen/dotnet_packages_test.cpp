@@ -17,18 +17,12 @@ namespace cg = tarnwick::client_gen;
 using test_files::read_file;
 using velmora::Game;
 
-class DotnetPackagesTest : public ::testing::Test {
+class DotnetPackagesTest : public test_files::PackageDirTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("client_gen_dotnet_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
 };
 
 TEST_F(DotnetPackagesTest, CSharpPackageIsAProjectInTheVelmoraNamespace) {
-    const cg::ClientGenOptions options{"velmora", dir_, "0.1.0"};
+    const auto options = test_files::package_options(dir_);
     cg::CSharpClient<Game>::gen(options, {});
     for (const char* file : {"Model/ServerMessage.cs", "Model/Vec2Float.cs", "Dockerfile", "compile.sh", "run.sh",
                              "Runner.cs", "DebugInterface.cs", "MyStrategy.cs", "velmora.csproj"}) {
@@ -43,7 +37,7 @@ TEST_F(DotnetPackagesTest, CSharpPackageIsAProjectInTheVelmoraNamespace) {
 }
 
 TEST_F(DotnetPackagesTest, FSharpProjectListsTheModelInGenerationOrder) {
-    const cg::ClientGenOptions options{"velmora", dir_, "0.1.0"};
+    const auto options = test_files::package_options(dir_);
     cg::FSharpClient<Game>::gen(options, {});
     const std::string project = read_file(dir_ / "velmora.fsproj");
     EXPECT_EQ(project.find("<SourceFile />"), std::string::npos);

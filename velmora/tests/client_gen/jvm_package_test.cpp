@@ -17,17 +17,11 @@ namespace cg = tarnwick::client_gen;
 using cg::maven::Compiler;
 using test_files::read_file;
 
-class JvmPackageTest : public ::testing::Test {
+class JvmPackageTest : public test_files::PackageDirTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("client_gen_jvm_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
-    cg::ClientGenOptions options(const std::string& name) const { return {"velmora", dir_ / name, "0.1.0"}; }
+    cg::ClientGenOptions options(const std::string& name) const { return test_files::package_options(dir_ / name); }
 
-    fs::path dir_;
 };
 
 TEST_F(JvmPackageTest, FixedFilesEndAsShipped) {

@@ -34,7 +34,7 @@ TEST_F(MarkdownPackage, IntroductionOnlyForExactlyEnglishOrRussian) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
-        const cg::ClientGenOptions options{"velmora", dir_ / c.language, "0.1.0"};
+        const auto options = test_files::package_options(dir_ / c.language);
         Markdown::gen(options, {c.language, false});
         const std::string doc = read_file(options.target_dir / "doc.md");
         EXPECT_TRUE(doc.starts_with("## `Vec2Float32`\n\n"));
@@ -74,7 +74,7 @@ TEST_F(MarkdownPackage, HarnessTakesBothOptionKeysOrRefuses) {
     const std::optional<std::set<std::string>> filter = names;
     const cg::TestOptions test_options{std::nullopt, false, cg::TestMode::Run};
     const cg::TestGame no_game = [](const cg::Command&, const std::optional<std::string>&) { FAIL() << "played"; };
-    const cg::ClientGenOptions options{"velmora", dir_, "0.1.0"};
+    const auto options = test_files::package_options(dir_);
     auto run = [&](const char* json) -> std::string {
         cg::GenOptionsByLanguage by_language;
         if (json != nullptr) by_language["Markdown"] = pakko::json::Value::parse(json);

@@ -23,7 +23,7 @@ using Dlang = cg::DlangClient<velmora::Game>;
 
 class NativePackages : public test_files::PackageDirTest {
 protected:
-    cg::ClientGenOptions options(const char* name) const { return {name, dir_ / "package", "0.1.0"}; }
+    cg::ClientGenOptions options(const char* name) const { return test_files::package_options(dir_ / "package", name); }
 };
 
 // Lines with CR LF ends and lines in all.

@@ -20,7 +20,7 @@ using Rust = cg::RustClient<velmora::Game>;
 using RustPackage = test_files::PackageDirTest;
 
 TEST_F(RustPackage, GenWritesTheModelCrateAndTheFixedFiles) {
-    const cg::ClientGenOptions options{"velmora", dir_, "0.1.0"};
+    const auto options = test_files::package_options(dir_);
     Rust::gen(options, {});
     EXPECT_EQ(read_file(dir_ / "model/Cargo.toml"),
               "[package]\nname = \"velmora-model\"\nversion = \"0.1.0\"\nedition = \"2018\"\n\n[dependencies]\n"

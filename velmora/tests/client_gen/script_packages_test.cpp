@@ -18,17 +18,11 @@ namespace fs = std::filesystem;
 namespace cg = tarnwick::client_gen;
 using velmora::Game;
 
-class ScriptPackagesTest : public ::testing::Test {
+class ScriptPackagesTest : public test_files::PackageDirTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("client_gen_scripts_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
-    cg::ClientGenOptions options(const char* language) const { return {"velmora", dir_ / language, "0.1.0"}; }
+    cg::ClientGenOptions options(const char* language) const { return test_files::package_options(dir_ / language); }
 
-    fs::path dir_;
 };
 
 TEST_F(ScriptPackagesTest, GenWritesTheModelAtTheTopAndTheStoredFilesUnchanged) {

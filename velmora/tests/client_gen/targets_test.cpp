@@ -5,6 +5,9 @@
 // over a system folder hides it from the program.
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -15,6 +18,7 @@
 #include <tarnwick/client_gen/process.hpp>
 
 #include "program_process.hpp"
+#include "test_support/private_disk.hpp"
 
 namespace {
 
@@ -187,6 +191,130 @@ TEST_F(ClientGenTargets, LinksInTheTargetAreRemovedNotFollowed) {
     EXPECT_TRUE(fs::exists(path("out/main.go")));
     EXPECT_EQ(read_file(home_ / "notes.txt"), "mine");
     EXPECT_EQ(read_file(path("afile")), "user data");
+}
+
+// What another user plants where the target goes, or in a shared folder on
+// its way, never has the program write into the user's own files, take the
+// other user's, or build what they could have changed.
+TEST_F(ClientGenTargets, NothingPlantedTurnsGenerationAgainstTheUser) {
+    if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    // A private folder of the user's, and a shared folder with the sticky bit
+    // where nobody made `d` a link to it.
+    const std::string shared =
+        "mkdir -p private/clients shared && chmod 700 private && echo mine > private/kept && "
+        "echo mine > private/clients/kept && chmod 1777 shared && ln -s ../private shared/d && "
+        "chown -h 65534 shared/d";
+    const std::string followed_link = "shared/d is a link of another user's in a shared folder with the sticky bit";
+    struct Case {
+        std::string name;
+        std::string set_up;
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a planted Dockerfile link in a preserved target",
+         "mkdir -p private clients && chmod 700 private && echo mine > private/kept && "
+         "ln -s ../private/kept clients/Dockerfile",
+         {"clients", "--client-gen-preserve-files"}, "Error: Cannot write clients/Dockerfile: it is a symbolic link"},
+        {"another user's file in a preserved target",
+         "mkdir -p private clients && echo mine > private/kept && echo theirs > clients/main.py && "
+         "chown 65534 clients/main.py",
+         {"clients", "--client-gen-preserve-files"},
+         "Error: Cannot write clients/main.py: it is owned by another user (uid 65534)"},
+        {"a preserved target another user made",
+         "mkdir -p private clients && echo mine > private/kept && chown 65534 clients",
+         {"clients", "--client-gen-preserve-files"},
+         "Error: Refusing to generate into clients: it is owned by another user (uid 65534)"},
+        {"a link of another user's on the way to a target removed first", shared, {"shared/d/clients"},
+         followed_link},
+        {"the same, files preserved", shared, {"shared/d/clients", "--client-gen-preserve-files"}, followed_link},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--client-gen-language", "Python", "--client-gen-test-mode", "run"});
+        const auto outcome = generate_as_root(c.set_up, Home::Test, args);
+        EXPECT_EQ(outcome.status, 1) << outcome.err;
+        EXPECT_TRUE(contains(outcome.err, c.error)) << outcome.err;
+        EXPECT_FALSE(contains(outcome.err, "Running...")) << outcome.err;
+        EXPECT_EQ(read_file(path("private/kept")), "mine\n");
+        EXPECT_FALSE(fs::exists(path("private/main.py")));
+        if (fs::exists(path("private/clients"))) {
+            EXPECT_EQ(read_file(path("private/clients/kept")), "mine\n");
+        }
+        if (fs::exists(path("clients/main.py")) && !contains(c.set_up, "theirs")) {
+            ADD_FAILURE() << "generated into a folder it did not make";
+        }
+        for (const char* made : {"private", "clients", "shared"}) fs::remove_all(path(made));
+    }
+}
+
+// The folder made again in place of the one removed comes back as the user
+// had set it up for a group.
+TEST_F(ClientGenTargets, TheTargetMadeAgainKeepsItsModeAndGroup) {
+    if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    ASSERT_EQ(::chown(path("out").c_str(), static_cast<uid_t>(-1), test_support::NOBODY), 0);
+    ASSERT_EQ(::chmod(path("out").c_str(), 02775), 0);
+    const auto outcome = generate({"out", "--client-gen-language", "Go"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_FALSE(fs::exists(path("out/old.txt")));
+    EXPECT_TRUE(fs::exists(path("out/main.go")));
+    struct stat status {};
+    ASSERT_EQ(::stat(path("out").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 02775u);
+    EXPECT_EQ(status.st_gid, test_support::NOBODY);
+}
+
+// Another user who makes the target again as soon as it is removed, with a
+// link in it, does not have the program write through it: either the
+// program made the folder first, or it refuses the one made by the other.
+TEST_F(ClientGenTargets, ATargetMadeAgainByAnotherUserIsRefused) {
+    if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    fs::create_directories(path("private"));
+    write_file(path("private/kept"), "mine");
+    ASSERT_EQ(::chmod(path("private").c_str(), 0700), 0);
+    fs::create_directories(path("shared/clients"));
+    ASSERT_EQ(::chmod(path("shared").c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        test_support::become_nobody();
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        if (watch < 0 || ::inotify_add_watch(watch, path("shared").c_str(), IN_DELETE) < 0) ::_exit(2);
+        (void)!::write(ready[1], "r", 1);
+        alignas(inotify_event) char events[4096];
+        while (::read(watch, events, sizeof events) > 0) {
+            if (::mkdir(path("shared/clients").c_str(), 0777) == 0) {
+                const int made = ::symlink(path("private/kept").c_str(), path("shared/clients/Dockerfile").c_str());
+                ::_exit(made == 0 ? 0 : 3);
+            }
+        }
+        ::_exit(1);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    const auto outcome = generate({"shared/clients", "--client-gen-language", "Python"});
+    int other_status = 0;
+    ::kill(other, SIGKILL);
+    ASSERT_EQ(::waitpid(other, &other_status, 0), other);
+    struct stat status {};
+    ASSERT_EQ(::stat(path("shared/clients").c_str(), &status), 0);
+    if (status.st_uid == test_support::NOBODY) {
+        EXPECT_EQ(outcome.status, 1) << outcome.err;
+        EXPECT_TRUE(contains(outcome.err, "Error: Refusing to generate into shared/clients: something else made it "
+                                          "first"))
+            << outcome.err;
+        EXPECT_FALSE(fs::exists(path("shared/clients/main.py")));
+    } else {
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_TRUE(fs::exists(path("shared/clients/main.py")));
+    }
+    EXPECT_EQ(read_file(path("private/kept")), "mine");
 }
 
 }  // namespace

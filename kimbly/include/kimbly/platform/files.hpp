@@ -1,8 +1,8 @@
 #pragma once
 // Files read or written whole at once: the program's inputs, and the files
-// client generation writes; and a file read as it comes, such as a game log
-// still being written. A file the user keeps is saved through
-// FileReplacement instead.
+// a tool writes; and a file read as it comes, such as a file still being
+// written. A file the user keeps is saved through FileReplacement instead,
+// and files made where other users may write go through Folder.
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "kimbly/platform/folder_path.hpp"
 #include "kimbly/platform/owned_fd.hpp"
 
 namespace kimbly::platform {
@@ -33,8 +34,6 @@ std::string read_all(const OwnedFd& fd);
 
 // Every byte of the file `path`. Throws pakko::IoError as open_for_reading.
 std::string read_file(const std::filesystem::path& path);
-
-enum class MissingFolders { Fail, Create };
 
 // Creates or truncates `path` and writes `content` into it unchanged. Throws
 // pakko::IoError naming the file ("Cannot write <path>: ..."), or the folder

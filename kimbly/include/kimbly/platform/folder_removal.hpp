@@ -1,26 +1,24 @@
 #pragma once
-// Removing a folder with everything below it, judged entry by entry by the
-// caller and never through a symbolic link. Every entry is reached from its
-// opened folder (never by a path that could be swapped), and each folder is
-// closed to other users' changes before what it holds is judged: what the
-// judgement saw is then what is removed, with no gap in which another user
-// could slip an entry in or swap one.
-#include <sys/types.h>
-
+// Judging a folder's tree, and removing a folder with everything below it,
+// entry by entry as the caller judges them and never through a symbolic
+// link. Every entry is judged as it is found and reached from its opened
+// folder, never by a path that could be swapped, so that what is removed is
+// what was judged. Nothing else is changed: no folder's mode is touched, so
+// that however the program ends, what stays is as it was.
 #include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <vector>
 
+#include "kimbly/platform/folder.hpp"
 #include "kimbly/platform/owned_fd.hpp"
+#include "kimbly/platform/user.hpp"
 
 namespace kimbly::platform {
 
-// An entry of the tree as the removal finds it, its symbolic link not followed.
+// An entry of the tree as the walk finds it, its symbolic link not followed.
 struct TreeEntry {
-    std::filesystem::path below;  // relative to the folder removed; empty for that folder
-    uid_t owner = 0;
+    UserId owner = 0;
     // The root of another mount, or on another file system than the folder
     // holding it.
     bool mount_point = false;
@@ -29,35 +27,39 @@ struct TreeEntry {
 // Tells whether an entry may go. An entry it refuses stops the walk.
 using TreeEntryJudge = std::function<bool(const TreeEntry&)>;
 
-struct TreeOutcome {
-    std::size_t entries = 0;          // below the folder: judged, or removed
-    std::optional<TreeEntry> refused;  // the entry that stopped it
+struct RefusedEntry {
+    std::filesystem::path relative_path;  // from the folder walked; empty for that folder
+    TreeEntry entry;
 };
+
+struct TreeOutcome {
+    std::size_t entries = 0;               // below the folder: judged, or removed
+    std::optional<RefusedEntry> refused;   // the entry that stopped the walk
+};
+
+// Judges `folder` itself, then every entry below it, depth first, changing
+// nothing. Nothing below a refused entry is looked at. Throws Error naming
+// the entry that cannot be looked at.
+TreeOutcome judge_tree(const Folder& folder, const TreeEntryJudge& judge);
 
 class FolderRemoval {
 public:
     // What the path names, a symbolic link at its end not followed (also
     // when the path ends in a separator).
-    enum class Found { Nothing, Link, Other, Folder };
+    enum class Found { Nothing, Link, NotAFolder, Folder };
 
-    // Opens the folder `path` names for removal. Throws Error when the
-    // folder holding it cannot be opened or looked into.
+    // Opens the folder `path` names for removal; the folders on the way are
+    // reached as open_folder_path reaches them. Throws Error when the folder
+    // holding it cannot be opened or looked into.
     explicit FolderRemoval(const std::filesystem::path& path);
-    // Gives every folder closed by check() its mode back, unless removed.
-    ~FolderRemoval();
-    FolderRemoval(const FolderRemoval&) = delete;
-    FolderRemoval& operator=(const FolderRemoval&) = delete;
 
     Found found() const { return found_; }
     // The folder itself; only when found() is Folder.
     const TreeEntry& top() const { return top_; }
+    const FolderAccess& access() const { return access_; }
 
-    // Closes every folder of the tree that others may write to (its group
-    // and other write permissions are taken away until the removal or the
-    // end of this object) and judges every entry below the folder, depth
-    // first, changing nothing else. Nothing below a refused entry is looked
-    // at. Throws Error naming the entry that cannot be looked at.
-    TreeOutcome check(const TreeEntryJudge& judge);
+    // Judges the folder and every entry below it, as judge_tree does.
+    TreeOutcome check(const TreeEntryJudge& judge) const;
 
     // Removes everything below the folder and the folder itself, judging
     // each entry again as it is removed: a refused entry and the folders
@@ -66,23 +68,13 @@ public:
     TreeOutcome remove(const TreeEntryJudge& judge);
 
 private:
-    // Found again from the folder by its path below it when its mode goes
-    // back: a descriptor kept for each could run out in a large tree.
-    struct ClosedFolder {
-        std::filesystem::path below;
-        mode_t mode;
-        dev_t device;
-        ino_t inode;
-    };
-    struct Walk;
-
     std::filesystem::path path_;
     Found found_ = Found::Nothing;
     OwnedFd holder_;               // the folder that holds it
     std::filesystem::path name_;   // its name there; empty when it has none (".", "/")
     OwnedFd fd_;
     TreeEntry top_;
-    std::vector<ClosedFolder> closed_;
+    FolderAccess access_;
 };
 
 }  // namespace kimbly::platform

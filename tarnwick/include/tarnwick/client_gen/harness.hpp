@@ -64,11 +64,14 @@ void check_language_names(const std::set<std::string>& filter, std::span<const s
 void check_gen_options_languages(const GenOptionsByLanguage& by_language, std::span<const std::string_view> known,
                                  const std::optional<std::set<std::string>>& filter);
 
-// The package directory of one language.
-std::filesystem::path package_dir(const std::filesystem::path& target, std::string_view language,
-                                  const std::optional<std::set<std::string>>& filter);
+// The package folder of one language in the opened target folder, made
+// when missing.
+kimbly::platform::Folder package_folder(const kimbly::platform::Folder& target, std::string_view language,
+                                        const std::optional<std::set<std::string>>& filter);
 
-void write_strategy_files(const std::filesystem::path& dir, const std::map<std::string, std::string>& files);
+// Writes each file over the package's own; the folders they go into are
+// the package's, never made here.
+void write_strategy_files(const kimbly::platform::Folder& package, const std::map<std::string, std::string>& files);
 
 // Builds the language image and the image of its untouched package.
 void build_docker(const std::filesystem::path& dir, std::string_view language);
@@ -117,16 +120,18 @@ struct HarnessInputs {
 template <ClientGen L>
 void test(const HarnessInputs& in) {
     ClientGenOptions options = in.options;
-    options.target_dir = package_dir(in.options.target_dir, L::NAME, in.filter);
+    options.folder = package_folder(in.options.folder, L::NAME, in.filter);
+    options.target_dir = options.folder.path();
     auto gen_options = parse_gen_options<typename L::GenOptions>(L::NAME, in.gen_options);
     kimbly::logger::info(LOG_TARGET, "Generating {} with options {}", L::NAME,
                          GenOptionsTraits<typename L::GenOptions>::debug_form(gen_options));
     L::gen(options, gen_options);
     if (auto files = in.strategies.find(std::string(L::NAME)); files != in.strategies.end()) {
-        write_strategy_files(options.target_dir, files->second);
+        write_strategy_files(options.folder, files->second);
     }
     if constexpr (!generated_only<L>()) {
         const TestMode mode = in.test_options.mode;
+        if (mode != TestMode::Gen) check_package_tree(options.folder);
         if (mode == TestMode::Build || mode == TestMode::Run) {
             kimbly::logger::info(LOG_TARGET, "Building...");
             L::build_local(options);
@@ -147,9 +152,9 @@ void test(const HarnessInputs& in) {
 }
 
 // Checks the language names, the options' languages, the target and the
-// options of every selected language, so that a mistake removes nothing; then clears the target
-// directory when asked and runs each selected language in the order of
-// Languages.
+// options of every selected language, so that a mistake removes nothing;
+// then prepares the target directory (cleared and made again when asked)
+// and runs each selected language in the order of Languages.
 template <ClientGen... Languages>
 void test_all(const HarnessInputs& in) {
     static constexpr std::array<std::string_view, sizeof...(Languages)> NAMES{Languages::NAME...};
@@ -160,9 +165,9 @@ void test_all(const HarnessInputs& in) {
     ((selected(Languages::NAME) ? check_gen_options<typename Languages::GenOptions>(Languages::NAME, in.gen_options)
                                 : void()),
      ...);
-    if (in.test_options.clean) clear_target(in.options.target_dir);
     // Packages go into the folder the checks judged.
     ClientGenOptions options = in.options;
+    options.folder = prepare_target(options.target_dir, in.test_options.clean);
     options.target_dir = normalised_target(options.target_dir);
     const HarnessInputs normalised{options, in.strategies, in.filter, in.gen_options, in.test_options, in.test_game};
     ((selected(Languages::NAME) ? test<Languages>(normalised) : void()), ...);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include <kimbly/platform/folder.hpp>
 #include <pakko/describe.hpp>
 #include <pakko/schema.hpp>
 #include <pakko_gen/generator.hpp>
@@ -23,11 +24,15 @@ struct ClientGenOptions {
     std::string name;
     std::filesystem::path target_dir;
     std::string version;
+    // The target directory, opened: every file of the package is made
+    // through it, never by a path another user could redirect.
+    kimbly::platform::Folder folder;
 };
 
-// Creates the parent directories, then writes `content` unchanged, truncating
-// an existing file. Throws pakko::IoError.
-void write_file(const std::filesystem::path& path, std::string_view content);
+// Writes `content` unchanged to the file `relative` of the package, making
+// the folders it needs and truncating the user's own file; an entry that is
+// a link or another user's is refused. Throws pakko::IoError.
+void write_file(const ClientGenOptions& options, const std::filesystem::path& relative, std::string_view content);
 
 // "project_name" becomes the snake_case, then "ProjectName" the CamelCase
 // form of the project name.
@@ -67,7 +72,7 @@ void gen_package(const ClientGenOptions& options, std::string_view generator_nam
         return std::move(generator).result();
     }();
     // Written file by file here, so that a failure names the file.
-    for (const auto& file : result.files) write_file(options.target_dir / model_dir / file.path, file.content);
+    for (const auto& file : result.files) write_file(options, model_dir / file.path, file.content);
     write_fixed_files(options, files);
 }
 

@@ -3,6 +3,9 @@
 // what may be cleared first. Every check throws before anything is removed,
 // and every failure names the path it is about.
 #include <filesystem>
+#include <optional>
+
+#include <kimbly/platform/folder.hpp>
 
 namespace tarnwick::client_gen {
 
@@ -29,7 +32,19 @@ void check_removable(const std::filesystem::path& target);
 // nothing in it, at any depth, is another user's or on another file system
 // (an Error naming the path otherwise), and after logging how much goes.
 // The removal never follows a link and judges each entry again as it
-// removes it. A failure throws pakko::IoError naming the folder.
-void clear_target(const std::filesystem::path& target);
+// removes it. A failure throws pakko::IoError naming the folder. Gives the
+// access of the folder removed; none when nothing was there.
+std::optional<kimbly::platform::FolderAccess> clear_target(const std::filesystem::path& target);
+
+// The folder packages are generated into, opened. With `clean` it is
+// cleared, then made by the program itself, with the access of the folder
+// it replaces: an Error when something else made it first, since another
+// user could have. Otherwise it is opened, made when missing, and refused
+// when it is another user's.
+kimbly::platform::Folder prepare_target(const std::filesystem::path& target, bool clean);
+
+// Throws Error unless the package folder and everything below it are the
+// user's: a package another user could have changed is never built or run.
+void check_package_tree(const kimbly::platform::Folder& package);
 
 }  // namespace tarnwick::client_gen

@@ -189,7 +189,7 @@ TEST_P(ClientWithoutArguments, ConnectsTo127001Port31001WithTheDefaultTokenAndEn
             << test_files::read_file(dir / "compile.txt");
     }
 
-    const cg::Command start = here.start(cg::ClientGenOptions{"velmora", package, "0.1.0"});
+    const cg::Command start = here.start(cg::ClientGenOptions{"velmora", package, "0.1.0", {}});
     cg::ClientRun run(logged(start, dir / "client.txt"));
     try {
         if (auto token = finish_at_once(*listener)) {

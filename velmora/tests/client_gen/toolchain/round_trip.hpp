@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <kimbly/platform/folder.hpp>
+
 #include "client_gen/fixtures/fixtures.hpp"
 #include "pakko_gen/generator.hpp"
 #include "pakko_gen/testing/generate.hpp"
@@ -26,7 +28,8 @@ namespace velmora::client_gen::testing {
 // package of the project "velmora" holds it.
 template <pakko_gen::Generator G>
 void write_model(const std::filesystem::path& dir) {
-    pakko_gen::testing::generate<G>(fixtures::root_schemas()).write_to(dir);
+    pakko_gen::testing::generate<G>(fixtures::root_schemas())
+        .write_to(kimbly::platform::Folder::open(dir, kimbly::platform::MissingFolders::Create));
 }
 
 // Little-endian 32-bit integers, as the encoding writes them.

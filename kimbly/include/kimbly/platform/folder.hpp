@@ -1,0 +1,74 @@
+#pragma once
+// A folder opened once and reached by its descriptor from then on: what is
+// made or written in it lands in that folder, whatever another user renames
+// or plants on the path that named it. Below it, nothing is reached through
+// a symbolic link, and an entry that is another user's is refused: such a
+// tree is the user's alone, as far as the program adds to it.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "kimbly/platform/folder_path.hpp"
+#include "kimbly/platform/owned_fd.hpp"
+#include "kimbly/platform/user.hpp"
+
+namespace kimbly::platform {
+
+// Who may use a folder: its permission bits (set-group-id and sticky bits
+// included) and its group.
+struct FolderAccess {
+    std::uint32_t mode = 0;
+    GroupId group = 0;
+    bool operator==(const FolderAccess&) const = default;
+};
+
+class Folder {
+public:
+    // No folder; valid() is false.
+    Folder() = default;
+
+    // The folder `path` names, reached as open_folder_path reaches it.
+    // Throws Error naming `path`.
+    static Folder open(const std::filesystem::path& path, MissingFolders missing = MissingFolders::Fail);
+    // Makes the folder `path` names and opens it; the folders above it are
+    // reached (and made when missing) as open does. Throws Error with
+    // EEXIST when anything is there already, whoever made it: a folder made
+    // by another is never taken for the one the program made.
+    static Folder make(const std::filesystem::path& path);
+
+    bool valid() const { return fd_ != nullptr; }
+    // The path it was opened by, and joined below it: the name messages use.
+    const std::filesystem::path& path() const { return path_; }
+    const OwnedFd& descriptor() const { return *fd_; }
+
+    UserId owner() const;
+    FolderAccess access() const;
+    // Gives the folder `access`: its group first (kept as it is when the user
+    // may not give that group), then its mode. Throws Error.
+    void set_access(const FolderAccess& access) const;
+
+    // The folder `relative` below this one, each part reached from the one
+    // before it and, with MissingFolders::Create, made when missing. A part
+    // that is a link or another user's is refused. Throws Error worded
+    // "Cannot create the folder <path>" (or, with MissingFolders::Fail,
+    // "Cannot open the folder <path>").
+    Folder folder(const std::filesystem::path& relative, MissingFolders missing = MissingFolders::Create) const;
+
+    // Creates the file `relative` below this folder, or truncates the
+    // user's own, and writes `content` unchanged. An existing entry that is
+    // a link, no regular file or another user's is refused, never followed.
+    // Throws Error worded "Cannot write <path>", or, for its folder,
+    // as folder() does.
+    void write_file(const std::filesystem::path& relative, std::string_view content,
+                    MissingFolders missing = MissingFolders::Create) const;
+
+private:
+    Folder(OwnedFd fd, std::filesystem::path path);
+
+    // Shared by copies: a copy names the same opened folder.
+    std::shared_ptr<const OwnedFd> fd_;
+    std::filesystem::path path_;
+};
+
+}  // namespace kimbly::platform

@@ -1,0 +1,156 @@
+#include "kimbly/platform/folder.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "kimbly/platform/error.hpp"
+#include "folder_steps.hpp"
+#include "whole_write.hpp"
+
+namespace kimbly::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct stat status_of_descriptor(int fd, const fs::path& shown) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) throw Error("look at", shown, errno);
+    return status;
+}
+
+std::string owned_by_another(uid_t owner) {
+    return "owned by another user (uid " + std::to_string(owner) + ")";
+}
+
+}  // namespace
+
+fs::path without_trailing_separators(const fs::path& path) {
+    std::string text = path.native();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+Folder::Folder(OwnedFd fd, fs::path path)
+    : fd_(std::make_shared<const OwnedFd>(std::move(fd))), path_(std::move(path)) {}
+
+Folder Folder::open(const fs::path& path, MissingFolders missing) { return {open_folder_path(path, missing), path}; }
+
+Folder Folder::make(const fs::path& path) {
+    const fs::path whole = without_trailing_separators(path);
+    const fs::path name = whole.filename();
+    // ".", ".." and "/" name folders that are always there.
+    if (name.empty() || name == "." || name == "..") throw Error("make", path, EEXIST);
+    const OwnedFd holder = open_folder_path(whole.has_parent_path() ? whole.parent_path() : fs::path("."),
+                                            MissingFolders::Create);
+    if (::mkdirat(holder.get(), name.c_str(), 0777) != 0) throw Error("make", path, errno);
+    OwnedFd made(::openat(holder.get(), name.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
+    if (!made.valid()) throw Error("make", path, errno);
+    // Only another user's hand could have put something else there since.
+    if (status_of_descriptor(made.get(), path).st_uid != ::geteuid()) throw Error("make", path, EEXIST);
+    return {std::move(made), path};
+}
+
+UserId Folder::owner() const { return status_of_descriptor(fd_->get(), path_).st_uid; }
+
+FolderAccess Folder::access() const {
+    const struct stat status = status_of_descriptor(fd_->get(), path_);
+    return {static_cast<std::uint32_t>(status.st_mode & 07777), status.st_gid};
+}
+
+void Folder::set_access(const FolderAccess& access) const {
+    // The mode goes last: a change of group may clear the set-group-id bit.
+    if (::fchown(fd_->get(), static_cast<uid_t>(-1), access.group) != 0 && errno != EPERM) {
+        throw Error("change the group of", path_, errno);
+    }
+    if (::fchmod(fd_->get(), static_cast<mode_t>(access.mode)) != 0) throw Error("change the mode of", path_, errno);
+}
+
+Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
+    const fs::path shown = path_ / relative;
+    const std::string_view words =
+        missing == MissingFolders::Create ? "Cannot create the folder" : "Cannot open the folder";
+    const auto refused = [&](const fs::path& part, const std::string& why) {
+        return Error("open", shown, pakko::ErrorKind::PermissionDenied, part.string() + " is " + why).worded(words);
+    };
+    OwnedFd folder(::openat(fd_->get(), ".", FOLDER_FLAGS));
+    if (!folder.valid()) throw Error("open", shown, errno).worded(words);
+    fs::path reached = path_;
+    for (const fs::path& part : relative) {
+        if (part.empty() || part == ".") continue;
+        reached /= part;
+        if (missing == MissingFolders::Create && ::mkdirat(folder.get(), part.c_str(), 0777) != 0 && errno != EEXIST) {
+            throw Error("open", shown, errno).worded(words);
+        }
+        OwnedFd next(::openat(folder.get(), part.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
+        if (!next.valid()) {
+            const int error = errno;
+            struct stat found {};
+            if (::fstatat(folder.get(), part.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(found.st_mode)) {
+                throw refused(reached, "a symbolic link");
+            }
+            throw Error("open", shown, error).worded(words);
+        }
+        if (const uid_t owner = status_of_descriptor(next.get(), reached).st_uid; owner != ::geteuid()) {
+            throw refused(reached, owned_by_another(owner));
+        }
+        folder = std::move(next);
+    }
+    return {std::move(folder), shown};
+}
+
+void Folder::write_file(const fs::path& relative, std::string_view content, MissingFolders missing) const {
+    const fs::path shown = path_ / relative;
+    const auto failed = [&](int error) { return Error("write", shown, error).worded("Cannot write"); };
+    const auto refused = [&](const std::string& why) {
+        return Error("write", shown, pakko::ErrorKind::PermissionDenied, "it is " + why).worded("Cannot write");
+    };
+    Folder holder = *this;
+    if (relative.has_parent_path()) {
+        if (missing == MissingFolders::Create) {
+            holder = folder(relative.parent_path(), missing);
+        } else {
+            try {
+                holder = folder(relative.parent_path(), missing);
+            } catch (const Error& error) {
+                throw Error(error.operation(), shown, error.kind(), error.cause()).worded("Cannot write");
+            }
+        }
+    }
+    const fs::path name = relative.filename();
+    const int dir = holder.descriptor().get();
+    int fd = -1;
+    // A new file is made exclusively; one that is there is looked at before
+    // it is truncated. Removed in between, it is made again.
+    for (int attempt = 0; fd < 0 && attempt < 3; ++attempt) {
+        fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) break;
+        if (errno != EEXIST) throw failed(errno);
+        // Not blocking: a pipe planted there must not stop the program.
+        fd = ::openat(dir, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            OwnedFd existing(fd);
+            const struct stat status = status_of_descriptor(fd, shown);
+            if (!S_ISREG(status.st_mode)) throw refused("no regular file");
+            if (status.st_uid != ::geteuid()) throw refused(owned_by_another(status.st_uid));
+            if (::ftruncate(fd, 0) != 0) throw failed(errno);
+            fd = existing.release();
+            break;
+        }
+        const int error = errno;
+        struct stat found {};
+        if (::fstatat(dir, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISLNK(found.st_mode)) throw refused("a symbolic link");
+            if (error == ENXIO) throw refused("no regular file");
+        }
+        if (error != ENOENT) throw failed(error);
+    }
+    if (fd < 0) throw failed(ENOENT);
+    if (const int error = write_whole_and_close(fd, content)) throw failed(error);
+}
+
+}  // namespace kimbly::platform
