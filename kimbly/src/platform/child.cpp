@@ -257,13 +257,13 @@ private:
 }  // namespace
 
 std::optional<int> ExitStatus::code() const {
-    if (!WIFEXITED(raw)) return std::nullopt;
-    return WEXITSTATUS(raw);
+    if (!WIFEXITED(raw_)) return std::nullopt;
+    return WEXITSTATUS(raw_);
 }
 
 std::optional<int> ExitStatus::signal() const {
-    if (!WIFSIGNALED(raw)) return std::nullopt;
-    return WTERMSIG(raw);
+    if (!WIFSIGNALED(raw_)) return std::nullopt;
+    return WTERMSIG(raw_);
 }
 
 bool ExitStatus::success() const { return code() == 0; }
@@ -274,16 +274,6 @@ std::string ExitStatus::text() const {
 }
 
 Child::Child(const Command& command, const Redirects& redirects) { start(command, redirects); }
-
-Child::Child(const Command& command, Stdin input, const std::optional<std::filesystem::path>& output) {
-    Redirects redirects;
-    if (input == Stdin::Piped) redirects.input = stdio::Piped{};
-    if (output) {
-        redirects.output = stdio::File{*output};
-        redirects.error = stdio::SameAsOutput{};
-    }
-    start(command, redirects);
-}
 
 void Child::start(const Command& command, const Redirects& redirects) {
     Prepared prepared;
@@ -404,7 +394,7 @@ ExitStatus Child::wait() {
     end_group();
     ExitStatus status;
     struct rusage usage {};
-    while (::wait4(pid_, &status.raw, 0, &usage) < 0) {
+    while (::wait4(pid_, &status.raw_, 0, &usage) < 0) {
         if (errno != EINTR) throw Error("wait", {}, errno);
     }
     status.peak_memory_kib = usage.ru_maxrss;

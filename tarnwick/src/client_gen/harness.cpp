@@ -78,7 +78,7 @@ void build_docker(const fs::path& dir, std::string_view language) {
     kimbly::logger::info(LOG_TARGET, "Building docker...");
     run(Command{"docker", {"build", "-t", image, "."}, dir});
     kimbly::logger::info(LOG_TARGET, "Compiling base package...");
-    Child base(command("docker build -t tarnwick-test -"), Child::Stdin::Piped);
+    Child base(command("docker build -t tarnwick-test -"), {.input = kimbly::platform::stdio::Piped{}});
     base.write_stdin_and_close("FROM " + image + "\nRUN mkdir /output && sh compile.sh base");
     check_status(base.wait());
 }

@@ -7,7 +7,6 @@
 #include <pwd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -60,9 +59,10 @@ protected:
                              EXE.string()},
                             dir_};
         command.args.insert(command.args.end(), args.begin(), args.end());
-        cg::Child program(command, cg::Child::Stdin::Empty, path("output.txt"));
+        cg::Child program(command, {.output = kimbly::platform::stdio::File{path("output.txt")},
+                                   .error = kimbly::platform::stdio::SameAsOutput{}});
         const cg::ExitStatus status = program.wait();
-        return {WIFEXITED(status.raw) ? WEXITSTATUS(status.raw) : -1, "", read_file(path("output.txt"))};
+        return {status.code().value_or(-1), "", read_file(path("output.txt"))};
     }
 
     void expect_untouched() {

@@ -82,10 +82,11 @@ struct ExitStatus {
     // "exit code: 2" or "signal: 9".
     std::string text() const;
 
-    // The status as waitpid gives it. Read code() and signal() instead: this
-    // stays in view only until the last callers that decode it are moved.
-    int raw = 0;
     long peak_memory_kib = 0;  // the most memory the child held at once
+
+private:
+    friend class Child;
+    int raw_ = 0;  // as waitpid gives it
 };
 
 class GroupWatch;
@@ -104,12 +105,6 @@ public:
     // file) or the program cannot be started (naming the program and the
     // working directory; a program not found on PATH gets a hint).
     explicit Child(const Command& command, const Redirects& redirects = {});
-
-    // The redirects as callers named them before Redirects: an empty or a
-    // piped input, and the program's output and error, or both into
-    // `output`, created or truncated.
-    enum class Stdin { Empty, Piped };
-    Child(const Command& command, Stdin input, const std::optional<std::filesystem::path>& output = std::nullopt);
 
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;

@@ -26,7 +26,8 @@ namespace client_run {
 // Runs the program with its standard output and error in `log`.
 inline bool run_program(const std::vector<std::string>& args, const std::filesystem::path& log) {
     const tarnwick::client_gen::Command command{args.front(), {args.begin() + 1, args.end()}, std::nullopt};
-    tarnwick::client_gen::Child child(command, tarnwick::client_gen::Child::Stdin::Empty, log);
+    tarnwick::client_gen::Child child(
+        command, {.output = kimbly::platform::stdio::File{log}, .error = kimbly::platform::stdio::SameAsOutput{}});
     return child.wait().success();
 }
 
