@@ -289,7 +289,7 @@ TEST(Child, WhatTheChildStartedEndsWithIt) {
         int status = 0;
         ASSERT_EQ(::waitpid(program, &status, 0), program);
         EXPECT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 0) << "a watch was left behind";
-        EXPECT_TRUE(test_support::ends_soon(job, std::chrono::seconds(1)));
+        EXPECT_TRUE(test_support::ends_soon(job));
     }
 }
 

@@ -45,7 +45,7 @@ TEST_F(ClientGenChildren, WhateverEndsTheProgramEndsTheToolWithWhatItStarted) {
             ::kill(program.pid(), signal);
             const Outcome outcome = program.wait_at_most(std::chrono::seconds(20));
             EXPECT_EQ(outcome.status, 128 + signal) << outcome.err;
-            EXPECT_TRUE(test_support::ends_soon(job, std::chrono::seconds(1)));
+            EXPECT_TRUE(test_support::ends_soon(job));
         }
     }
 }
