@@ -41,18 +41,15 @@ bool lies_in_proc(const OwnedFd& folder) {
 }
 
 // Anybody may plant a link in a sticky folder anybody may write, to turn a
-// save onto a file of the saver's; so it is followed only by its owner or
-// the folder's, for the superuser too, whatever the system is set to do.
-void refuse_planted_link(const std::filesystem::path& path, const OwnedFd& folder, const struct stat& link,
-                         const std::filesystem::path& shown) {
-    if (link.st_uid == ::geteuid()) return;
+// walk onto a file or folder of the walker's; so it is followed only by its
+// owner or the folder's, for the superuser too, whatever the system is set
+// to do.
+bool may_follow(const std::filesystem::path& path, const OwnedFd& folder, const struct stat& link) {
+    if (link.st_uid == ::geteuid()) return true;
     struct stat holder {};
     if (::fstat(folder.get(), &holder) != 0) throw Error("open", path, errno);
     const bool shared = (holder.st_mode & S_ISVTX) != 0 && (holder.st_mode & S_IWOTH) != 0;
-    if (!shared || holder.st_uid == link.st_uid) return;
-    throw Error("follow link", path, pakko::ErrorKind::PermissionDenied,
-                fmt::format("{:?} is a link owned by another user in a shared folder, which is not followed",
-                            shown.string()));
+    return !shared || holder.st_uid == link.st_uid;
 }
 
 std::string link_text(const std::filesystem::path& path, const OwnedFd& link, std::size_t size) {
@@ -70,17 +67,18 @@ std::string link_text(const std::filesystem::path& path, const OwnedFd& link, st
 
 }  // namespace
 
-PathEnd walk_to_end(const std::filesystem::path& path) {
+PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
     const std::string& text = path.native();
-    if (text.empty()) throw Error("open", path, ENOENT);
+    if (text.empty() && !rules.to_folder) throw Error("open", path, ENOENT);
+    const bool from_root = !text.empty() && text.front() == '/';
     PathEnd end;
     std::vector<std::string> pending;
     push_names(text, pending);
     // A path that ends with a slash names a folder, which takes no save.
-    bool names_a_folder = text.back() == '/';
-    end.folder = open_to_walk(AT_FDCWD, text.front() == '/' ? "/" : ".", O_DIRECTORY);
+    bool names_a_folder = rules.to_folder || (!text.empty() && text.back() == '/');
+    end.folder = open_to_walk(AT_FDCWD, from_root ? "/" : ".", O_DIRECTORY);
     if (!end.folder.valid()) throw Error("open", path, errno);
-    std::filesystem::path shown = text.front() == '/' ? "/" : "";
+    std::filesystem::path shown = from_root ? "/" : "";
     int links = 0;
     while (!pending.empty()) {
         std::string name = std::move(pending.back());
@@ -104,6 +102,14 @@ PathEnd walk_to_end(const std::filesystem::path& path) {
         OwnedFd entry = open_to_walk(end.folder.get(), name.c_str(), O_NOFOLLOW);
         if (!entry.valid()) {
             const int error = errno;
+            if (error == ENOENT && rules.missing == MissingFolders::Create) {
+                // Made by another meanwhile is as good as made: it is judged next.
+                if (::mkdirat(end.folder.get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
+                    throw Error("open", path, errno);
+                }
+                pending.push_back(std::move(name));
+                continue;
+            }
             if (last && error == ENOENT && !names_a_folder) {
                 end.found = PathEnd::Found::Missing;
                 end.name = std::move(name);
@@ -116,8 +122,8 @@ PathEnd walk_to_end(const std::filesystem::path& path) {
         struct stat status {};
         if (::fstat(entry.get(), &status) != 0) throw Error("open", path, errno);
         if (S_ISLNK(status.st_mode)) {
+            if (!may_follow(path, end.folder, status)) throw rules.refuse_link(path, shown / name);
             if (++links > MAX_LINKS) throw Error("open", path, ELOOP);
-            refuse_planted_link(path, end.folder, status, shown / name);
             const std::string target = link_text(path, entry, static_cast<std::size_t>(status.st_size));
             if (target.empty()) return unreachable(ENOENT);
             if (last && target.back() == '/') names_a_folder = true;
@@ -127,11 +133,10 @@ PathEnd walk_to_end(const std::filesystem::path& path) {
                 if (!end.folder.valid()) throw Error("open", path, errno);
                 shown = "/";
             }
-            if (pending.empty()) throw Error("open", path, EISDIR);  // a link to "/"
             continue;
         }
         if (S_ISDIR(status.st_mode)) {
-            if (last) throw Error("open", path, EISDIR);
+            if (last && !rules.to_folder) throw Error("open", path, EISDIR);
             end.folder = std::move(entry);
             shown /= name;
             continue;
@@ -145,7 +150,21 @@ PathEnd walk_to_end(const std::filesystem::path& path) {
         return end;
     }
     // The path ends at a folder: "/", "." or "a/..".
-    throw Error("open", path, EISDIR);
+    if (!rules.to_folder) throw Error("open", path, EISDIR);
+    end.found = PathEnd::Found::Entry;
+    end.shown_folder = shown.empty() ? "." : shown;
+    if (::fstat(end.folder.get(), &end.status) != 0) throw Error("open", path, errno);
+    end.entry = std::move(end.folder);
+    return end;
+}
+
+PathEnd walk_to_end(const std::filesystem::path& path) {
+    return walk_path(path, {.refuse_link = [](const std::filesystem::path& whole, const std::filesystem::path& link) {
+                         return Error("follow link", whole, pakko::ErrorKind::PermissionDenied,
+                                      fmt::format("{:?} is a link owned by another user in a shared folder, which "
+                                                  "is not followed",
+                                                  link.string()));
+                     }});
 }
 
 }  // namespace kimbly::platform

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "kimbly/platform/error.hpp"
+#include "kimbly/platform/folder_path.hpp"
 #include "kimbly/platform/owned_fd.hpp"
 
 namespace kimbly::platform {
@@ -37,5 +39,20 @@ struct PathEnd {
 // it protects such links. A folder on the way that is missing or closed to
 // the user is not thrown: the caller names what it wanted there.
 PathEnd walk_to_end(const std::filesystem::path& path);
+
+// What a walk is after, for the walk both entry points above share.
+struct WalkRules {
+    // The path names a folder, which is then reached too: the walk ends at
+    // `entry`, the folder itself, and a missing or closed one is Unreachable.
+    bool to_folder = false;
+    MissingFolders missing = MissingFolders::Fail;
+    // The caller's words for a link another user planted in a shared
+    // folder, `link` as the walk reached it.
+    Error (*refuse_link)(const std::filesystem::path& path, const std::filesystem::path& link) = nullptr;
+};
+
+// The one walk: every name of `path` from the folder it starts at, every
+// link judged and followed, as `rules` ask.
+PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules);
 
 }  // namespace kimbly::platform

@@ -245,8 +245,10 @@ OwnedFd SaveTarget::copy_of_descriptor() const {
 // the save is made. A device is opened to see that it takes them (a terminal
 // the program has not), and closed at once. A pipe is not opened: that would
 // wait for a reader, and the reader would take the check's close for the end
-// of the data. What other processes' descriptors name is theirs to judge.
+// of the data. What other processes' descriptors name is theirs to judge;
+// one of the program's own must be open for writing.
 void SaveTarget::check_stream() const {
+    if (kind_ == Kind::Descriptor) return check_writable(path_, descriptor_);
     if (in_proc_) return;
     if (S_ISSOCK(end_.status.st_mode)) throw Error("open", path_, ENXIO);
     if (S_ISCHR(end_.status.st_mode) || S_ISBLK(end_.status.st_mode)) {
@@ -319,8 +321,6 @@ void SaveTarget::check_replacement() const {
             return;
         }
         case Kind::Descriptor:
-            check_writable(path_, descriptor_);
-            return;
         case Kind::Stream:
             check_stream();
             return;
@@ -382,8 +382,6 @@ void SaveTarget::check_in_place() const {
             ::unlinkat(end_.folder.get(), end_.name.c_str(), 0);
             return;
         case Kind::Descriptor:
-            check_writable(path_, descriptor_);
-            return;
         case Kind::Stream:
             check_stream();
             return;
