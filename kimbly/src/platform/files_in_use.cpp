@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "kimbly/platform/error.hpp"
 #include "save_target.hpp"
 
@@ -33,6 +35,15 @@ const FilesInUse::Entry* FilesInUse::clash(const std::filesystem::path& path, co
 
 const FilesInUse::Entry* FilesInUse::clash(const FileIdentity& file, const Entry* own) const {
     return clash(SavePlace{file, {}, {}}, own);
+}
+
+PlaceCheck FilesInUse::guard(const std::filesystem::path& path, const Entry* own) const {
+    return [this, path, own](const SavePlace& place) {
+        if (const Entry* other = clash(place, own)) {
+            throw Error("open", path, pakko::ErrorKind::Other,
+                        fmt::format("it is the same file as {} {:?}", other->label, other->path.string()));
+        }
+    };
 }
 
 const FilesInUse::Entry* FilesInUse::clash(const SavePlace& place, const Entry* own) const {

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 OwnedFd open_folder_path(const fs::path& path, MissingFolders missing) {
     const PathEnd end = walk_path(
-        path, {.to_folder = true, .missing = missing, .refuse_link = [](const fs::path& whole, const fs::path& link) {
+        path, {.to_folder = true, .make_missing = missing == MissingFolders::Create, .refuse_link = [](const fs::path& whole, const fs::path& link) {
                    return Error("open", whole, pakko::ErrorKind::PermissionDenied,
                                 link.string() +
                                     " is a link of another user's in a shared folder with the sticky bit; it is not "

@@ -7,13 +7,14 @@ namespace kimbly::platform {
 std::unique_ptr<FileWriter> create_live_file(const std::filesystem::path& path, std::size_t buffer_size,
                                              const FilesInUse* in_use, const FilesInUse::Entry* own) {
     const SaveTarget target(path);
-    target.refuse_files_in_use(in_use, own);
-    return std::make_unique<FileWriter>(target.open_in_place(in_use, own), path, buffer_size);
+    const PlaceCheck check = in_use ? in_use->guard(path, own) : PlaceCheck();
+    target.check_place(check);
+    return std::make_unique<FileWriter>(target.open_in_place(check), path, buffer_size);
 }
 
 void check_live_file(const std::filesystem::path& path, const FilesInUse* in_use, const FilesInUse::Entry* own) {
     const SaveTarget target(path);
-    target.refuse_files_in_use(in_use, own);
+    if (in_use) target.check_place(in_use->guard(path, own));
     target.check_in_place();
 }
 

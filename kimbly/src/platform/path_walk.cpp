@@ -102,7 +102,7 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
         OwnedFd entry = open_to_walk(end.folder.get(), name.c_str(), O_NOFOLLOW);
         if (!entry.valid()) {
             const int error = errno;
-            if (error == ENOENT && rules.missing == MissingFolders::Create) {
+            if (error == ENOENT && rules.make_missing) {
                 // Made by another meanwhile is as good as made: it is judged next.
                 if (::mkdirat(end.folder.get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
                     throw Error("open", path, errno);

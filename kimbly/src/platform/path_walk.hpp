@@ -9,7 +9,6 @@
 #include <string>
 
 #include "kimbly/platform/error.hpp"
-#include "kimbly/platform/folder_path.hpp"
 #include "kimbly/platform/owned_fd.hpp"
 
 namespace kimbly::platform {
@@ -45,7 +44,7 @@ struct WalkRules {
     // The path names a folder, which is then reached too: the walk ends at
     // `entry`, the folder itself, and a missing or closed one is Unreachable.
     bool to_folder = false;
-    MissingFolders missing = MissingFolders::Fail;
+    bool make_missing = false;  // a missing folder on the way is made, then judged
     // The caller's words for a link another user planted in a shared
     // folder, `link` as the walk reached it.
     Error (*refuse_link)(const std::filesystem::path& path, const std::filesystem::path& link) = nullptr;

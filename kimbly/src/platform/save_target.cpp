@@ -176,17 +176,9 @@ std::optional<SavePlace> SaveTarget::place_now() const {
     return SavePlace{std::nullopt, folder, end_.name};
 }
 
-void SaveTarget::refuse(const FilesInUse* in_use, const FilesInUse::Entry* own,
-                        const std::optional<SavePlace>& place) const {
-    if (!in_use || !place) return;
-    if (const auto* other = in_use->clash(*place, own)) {
-        throw Error("open", path_, pakko::ErrorKind::Other,
-                    fmt::format("it is the same file as {} {:?}", other->label, other->path.string()));
-    }
-}
-
-void SaveTarget::refuse_files_in_use(const FilesInUse* in_use, const FilesInUse::Entry* own) const {
-    refuse(in_use, own, place());
+void SaveTarget::check_place(const PlaceCheck& check) const {
+    if (!check) return;
+    if (const auto where = place()) check(*where);
 }
 
 // What the rename would refuse only once the new file is whole.
@@ -287,10 +279,9 @@ OwnedFd SaveTarget::open_replacement(std::string& temporary) const {
     throw_unreachable_for_replacement();
 }
 
-void SaveTarget::put_in_place(const std::string& temporary, const FilesInUse* in_use,
-                              const FilesInUse::Entry* own) const {
+void SaveTarget::put_in_place(const std::string& temporary, const PlaceCheck& check) const {
     if (temporary.empty()) return;
-    refuse(in_use, own, place_now());
+    if (const auto where = place_now(); check && where) check(*where);
     if (::renameat(end_.folder.get(), temporary.c_str(), end_.folder.get(), end_.name.c_str()) != 0) {
         throw Error("rename", path_, errno);
     }
@@ -330,7 +321,7 @@ void SaveTarget::check_replacement() const {
     throw_unreachable_for_replacement();
 }
 
-OwnedFd SaveTarget::open_in_place(const FilesInUse* in_use, const FilesInUse::Entry* own) const {
+OwnedFd SaveTarget::open_in_place(const PlaceCheck& check) const {
     switch (kind_) {
         case Kind::File:
         case Kind::NewFile: {
@@ -347,8 +338,7 @@ OwnedFd SaveTarget::open_in_place(const FilesInUse* in_use, const FilesInUse::En
             struct stat status {};
             if (::fstat(fd.get(), &status) != 0) throw Error("open", path_, errno);
             try {
-                refuse(in_use, own,
-                       SavePlace{identity_from(status), identity_of_descriptor(end_.folder.get()), end_.name});
+                if (check) check(SavePlace{identity_from(status), identity_of_descriptor(end_.folder.get()), end_.name});
             } catch (const Error&) {
                 if (made) ::unlinkat(end_.folder.get(), end_.name.c_str(), 0);
                 throw;

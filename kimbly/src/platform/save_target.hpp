@@ -11,7 +11,6 @@
 #include <string>
 
 #include "kimbly/platform/file_identity.hpp"
-#include "kimbly/platform/files_in_use.hpp"
 #include "kimbly/platform/owned_fd.hpp"
 #include "path_walk.hpp"
 
@@ -30,18 +29,17 @@ public:
     // file (a device, a pipe, a socket).
     std::optional<SavePlace> place() const;
 
-    // Throws Error when a file of `in_use` other than `own` is where the
-    // save lands: writing it would destroy that file. Nothing for no list.
-    void refuse_files_in_use(const FilesInUse* in_use, const FilesInUse::Entry* own) const;
+    // Asks `check` about where the save lands; nothing for no check.
+    void check_place(const PlaceCheck& check) const;
 
     // A new file to be put in the place of the target: a private temporary
     // file beside it, which takes the old file's owner, extended attributes
     // and mode, its name given in `temporary`. What is never replaced is
     // opened itself, and `temporary` stays empty. Throws Error.
     OwnedFd open_replacement(std::string& temporary) const;
-    // Puts the temporary file in the target's place, unless a file of
-    // `in_use` other than `own` is there now. Throws Error.
-    void put_in_place(const std::string& temporary, const FilesInUse* in_use, const FilesInUse::Entry* own) const;
+    // Puts the temporary file in the target's place, unless `check` refuses
+    // what is there now. Throws Error.
+    void put_in_place(const std::string& temporary, const PlaceCheck& check) const;
     // Waits until the folder holds the file for good: without this a power
     // cut right after a rename can bring the old file back. Throws Error.
     void sync_folder() const;
@@ -50,9 +48,8 @@ public:
     void check_replacement() const;
 
     // The target opened to be written in place: a file is created, or
-    // truncated once it is known to be no file of `in_use` other than `own`.
-    // Throws Error.
-    OwnedFd open_in_place(const FilesInUse* in_use, const FilesInUse::Entry* own) const;
+    // truncated once `check` let the file opened pass. Throws Error.
+    OwnedFd open_in_place(const PlaceCheck& check) const;
     // Throws the Error that open_in_place would, and changes nothing: an
     // existing file is opened without truncation, a new one is made and
     // removed at once.
@@ -62,7 +59,6 @@ private:
     enum class Kind { NewFile, File, Descriptor, Stream, Unreachable };
 
     std::optional<SavePlace> place_now() const;
-    void refuse(const FilesInUse* in_use, const FilesInUse::Entry* own, const std::optional<SavePlace>& place) const;
     void refuse_what_cannot_be_replaced() const;
     void check_stream() const;
     OwnedFd open_stream(int flags) const;

@@ -4,6 +4,7 @@
 // equal, whatever links or spellings lead to it.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace kimbly::platform {
@@ -35,5 +36,11 @@ struct SavePlace {
         return (file && file == other.file) || (folder && folder == other.folder && name == other.name);
     }
 };
+
+// Throws when a save may not land on `place`. A save asks it each time it
+// finds where it lands: when it is opened, and again just before the new
+// file takes its place, so that a name linked meanwhile to a file that must
+// stay is still refused.
+using PlaceCheck = std::function<void(const SavePlace&)>;
 
 }  // namespace kimbly::platform

@@ -60,6 +60,8 @@ public:
     void commit();
 
 private:
+    PlaceCheck guard() const;
+
     std::filesystem::path path_;  // as the caller named it, for messages
     std::unique_ptr<SaveTarget> target_;
     const FilesInUse* in_use_;

@@ -40,6 +40,10 @@ public:
 
     const std::vector<Entry>& entries() const { return entries_; }
 
+    // The check a save of `path` (as the user named it) asks where it
+    // lands: it refuses a file of the list other than `own`, naming both.
+    PlaceCheck guard(const std::filesystem::path& path, const Entry* own) const;
+
 private:
     std::vector<Entry> entries_;
 };
