@@ -31,13 +31,29 @@ struct StartFailure {
     int error_number = 0;
 };
 
-// Why `command` could not start, naming the program and where it was to
-// run. A program looked up on PATH that is not there gets a hint, the same
-// for every tool; a missing working directory gets none.
+// The program as the user would look for it: a relative name with a slash
+// is from the working directory the child was to start in.
+std::string program_named(const Command& command) {
+    const std::string_view program = command.program;
+    if (!command.working_dir || program.find('/') == std::string_view::npos || program.starts_with('/')) {
+        return command.program;
+    }
+    std::string_view below = program;
+    while (below.starts_with("./")) below.remove_prefix(2);
+    return (*command.working_dir / below).string();
+}
+
+// Why `command` could not start, naming the program; the working directory
+// only when it is what failed. A program looked up on PATH that is not there
+// gets a hint, the same for every tool.
 Error start_error(const Command& command, StartFailure failure) {
-    const std::string words = "Failed to start `" + command.program + "`" + (command.working_dir ? " in" : "");
-    Error error("start", command.working_dir.value_or(std::filesystem::path()), failure.error_number);
-    const bool looked_up = command.program.find('/') == std::string::npos;
+    const std::string words = "Failed to start `" + program_named(command) + "`";
+    if (failure.step == StartStep::WorkingDir) {
+        return Error("start", command.working_dir.value_or(std::filesystem::path()), failure.error_number)
+            .worded(words + " in");
+    }
+    Error error("start", {}, failure.error_number);
+    const bool looked_up = !command.program.empty() && command.program.find('/') == std::string::npos;
     if (failure.step == StartStep::Exec && failure.error_number == ENOENT && looked_up) {
         std::move(error).hinted(". Is `" + command.program + "` installed and on PATH?");
     }
@@ -76,7 +92,7 @@ OwnedFd open_null(int flags, const Command& command) {
 
 OwnedFd open_output_file(const std::filesystem::path& path, const Command& command) {
     OwnedFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (!fd.valid()) throw Error("open", path, errno).worded("Failed to start `" + command.program + "` writing to");
+    if (!fd.valid()) throw Error("open", path, errno).worded("Failed to start `" + program_named(command) + "` writing to");
     return above_standard_streams(std::move(fd), command);
 }
 

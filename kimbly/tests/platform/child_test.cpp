@@ -119,8 +119,9 @@ TEST(Child, StartsWithItsLimits) {
     EXPECT_EQ(fs::file_size(dir / "big"), 1000u);
 }
 
-// A program that cannot start is named with where it was to run; only a
-// program looked up on PATH and not found there gets the hint.
+// A program that cannot start is named as the user would look for it, and
+// the working directory only when it is what is missing; only a program
+// looked up on PATH and not found there gets the hint.
 TEST(Child, AStartFailureSaysWhatFailed) {
     const test_support::ScratchFolder dir("kimbly_child_start_");
     std::ofstream(dir / "not-a-program").close();  // no one may run it
@@ -133,10 +134,13 @@ TEST(Child, AStartFailureSaysWhatFailed) {
     };
     const Case cases[] = {
         {Command{"no-such-tool-of-kimbly", {}, dir.path()}, {}, ENOENT,
-         "Failed to start `no-such-tool-of-kimbly` in " + dir.path().string() + ": " + missing +
-             ". Is `no-such-tool-of-kimbly` installed and on PATH?"},
+         "Failed to start `no-such-tool-of-kimbly`: " + missing + ". Is `no-such-tool-of-kimbly` installed and on PATH?"},
         {Command{"./no-such-tool", {}, dir.path()}, {}, ENOENT,
-         "Failed to start `./no-such-tool` in " + dir.path().string() + ": " + missing},
+         "Failed to start `" + (dir / "no-such-tool").string() + "`: " + missing},
+        {Command{"bin/no-such-tool", {}, dir.path()}, {}, ENOENT,
+         "Failed to start `" + (dir / "bin/no-such-tool").string() + "`: " + missing},
+        {Command{"./not-a-program", {}, dir.path()}, {}, EACCES,
+         "Failed to start `" + (dir / "not-a-program").string() + "`: Permission denied (os error 13)"},
         {Command{"sh", {}, dir / "gone"}, {}, ENOENT, "Failed to start `sh` in " + (dir / "gone").string() + ": " + missing},
         {Command{(dir / "not-a-program").string(), {}, std::nullopt}, {}, EACCES,
          "Failed to start `" + (dir / "not-a-program").string() + "`: Permission denied (os error 13)"},

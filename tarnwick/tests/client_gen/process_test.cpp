@@ -54,7 +54,7 @@ TEST(Command, RunJudgesTheExitStatus) {
     EXPECT_THROW(run(command("no-such-program-of-velmora")), pakko::IoError);
 }
 
-// A program that cannot start is named with where it was to run; only a
+// A program that cannot start is named as it was to run; only a
 // program looked up on PATH gets the hint, whatever the language's tool.
 TEST(Command, AStartFailureNamesTheProgram) {
     const test_support::ScratchFolder scratch("client_gen_start_");
@@ -68,9 +68,8 @@ TEST(Command, AStartFailureNamesTheProgram) {
         {command("no-such-tool-of-velmora build"),
          "Failed to start `no-such-tool-of-velmora`: " + missing + ". Is `no-such-tool-of-velmora` installed and on PATH?"},
         {Command{"python3-of-velmora", {"main.py"}, dir},
-         "Failed to start `python3-of-velmora` in " + dir.string() + ": " + missing +
-             ". Is `python3-of-velmora` installed and on PATH?"},
-        {Command{"./velmora", {}, dir}, "Failed to start `./velmora` in " + dir.string() + ": " + missing},
+         "Failed to start `python3-of-velmora`: " + missing + ". Is `python3-of-velmora` installed and on PATH?"},
+        {Command{"./velmora", {}, dir}, "Failed to start `" + (dir / "velmora").string() + "`: " + missing},
         {Command{"sh", {}, dir / "gone"}, "Failed to start `sh` in " + (dir / "gone").string() + ": " + missing},
     };
     for (const auto& c : cases) {

@@ -67,8 +67,8 @@ TEST_F(BuildTools, AMissingToolGetsAHintAndAFailingToolPassesItsStatusThrough) {
             }
             fs::remove(bin / tool->second);
             EXPECT_EQ(error_of(&L::build_local, options),
-                      "Failed to start `" + tool->second + "` in " + options.target_dir.string() +
-                          ": No such file or directory (os error 2). Is `" + tool->second + "` installed and on PATH?");
+                      "Failed to start `" + tool->second +
+                          "`: No such file or directory (os error 2). Is `" + tool->second + "` installed and on PATH?");
             std::ofstream(bin / tool->second) << "#!/bin/sh\nexit 3\n";
             fs::permissions(bin / tool->second, fs::perms::owner_all);
             EXPECT_EQ(error_of(&L::build_local, options), "Process exited with exit code: 3");

@@ -102,8 +102,9 @@ class GroupWatch;
 class Child {
 public:
     // Throws Error when a file of `redirects` cannot be opened (naming the
-    // file) or the program cannot be started (naming the program and the
-    // working directory; a program not found on PATH gets a hint).
+    // file) or the program cannot be started (naming the program, a relative
+    // one with a slash from the working directory, or the working directory
+    // when it is what is missing; a program not found on PATH gets a hint).
     explicit Child(const Command& command, const Redirects& redirects = {});
 
     Child(const Child&) = delete;
