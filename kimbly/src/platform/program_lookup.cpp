@@ -33,7 +33,7 @@ std::vector<std::filesystem::path> program_candidates(std::string_view program) 
     while (true) {
         const std::size_t colon = folders.find(':');
         const std::string_view folder = folders.substr(0, colon);
-        candidates.push_back(std::filesystem::path(folder.empty() ? "." : folder) / program);
+        if (folder.starts_with('/')) candidates.push_back(std::filesystem::path(folder) / program);
         if (colon == std::string_view::npos) return candidates;
         folders.remove_prefix(colon + 1);
     }

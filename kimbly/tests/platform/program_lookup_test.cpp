@@ -58,27 +58,45 @@ TEST(ProgramLookup, FindsWhatStartingRuns) {
     fs::create_directories(dir / "folder/tool");
     write_tool(dir / "bin/tool", "bin", true);
     write_tool(dir / "later/tool", "later", true);
+    // Planted where a child starts, as a package's file named like a tool.
+    const fs::path work = dir / "work";
+    write_tool(work / "tool", "planted", true);
+    write_tool(work / "rel/dir/tool", "planted below", true);
     const std::string plain = (dir / "plain").string();
     const std::string folder = (dir / "folder").string();
     const std::string bin = (dir / "bin").string();
     const std::string later = (dir / "later").string();
+    const std::string not_found = "Failed to start `tool`: No such file or directory (os error 2). Is `tool` installed "
+                                  "and on PATH?";
     struct Case {
         std::string name;
         std::optional<std::string> path;
         std::string program;
+        std::optional<fs::path> working_dir;
         std::vector<fs::path> candidates;
         std::optional<fs::path> found;
         std::string printed;  // empty when it does not start
+        std::string error;    // empty when it starts
     };
     const std::vector<Case> cases = {
         {"the first runnable file, past what may not run", plain + ":" + folder + ":" + bin + ":" + later, "tool",
-         {dir / "plain/tool", dir / "folder/tool", dir / "bin/tool", dir / "later/tool"}, dir / "bin/tool", "bin\n"},
-        {"an empty entry is the working directory", ":" + later, "tool", {"./tool", dir / "later/tool"},
-         dir / "later/tool", "later\n"},
-        {"none runnable", plain + ":" + folder, "tool", {dir / "plain/tool", dir / "folder/tool"}, std::nullopt, ""},
-        {"a name with a slash is that file", plain, (dir / "later/tool").string(), {dir / "later/tool"},
-         dir / "later/tool", "later\n"},
-        {"no name", bin, "", {}, std::nullopt, ""},
+         std::nullopt, {dir / "plain/tool", dir / "folder/tool", dir / "bin/tool", dir / "later/tool"},
+         dir / "bin/tool", "bin\n", ""},
+        {"none runnable", plain + ":" + folder, "tool", std::nullopt, {dir / "plain/tool", dir / "folder/tool"},
+         std::nullopt, "", "Failed to start `tool`: Permission denied (os error 13)"},
+        {"an empty PATH", "", "tool", work, {}, std::nullopt, "", not_found},
+        {"an empty entry", ":", "tool", work, {}, std::nullopt, "", not_found},
+        {"the working folder by name", ".", "tool", work, {}, std::nullopt, "", not_found},
+        {"a relative folder", "rel/dir", "tool", work, {}, std::nullopt, "", not_found},
+        {"empty entries between others", "::.::rel/dir:", "tool", work, {}, std::nullopt, "", not_found},
+        {"an entry from the root after them", ":.:rel/dir:" + later, "tool", work, {dir / "later/tool"},
+         dir / "later/tool", "later\n", ""},
+        {"a name with a slash is that file", plain, (dir / "later/tool").string(), work, {dir / "later/tool"},
+         dir / "later/tool", "later\n", ""},
+        // Only starting knows the folder the child starts in.
+        {"a relative name with a slash runs from the working folder", later, "./tool", work, {"./tool"},
+         std::nullopt, "planted\n", ""},
+        {"no name", bin, "", std::nullopt, {}, std::nullopt, "", "Failed to start ``: No such file or directory (os error 2)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,11 +104,12 @@ TEST(ProgramLookup, FindsWhatStartingRuns) {
         EXPECT_EQ(program_candidates(c.program), c.candidates);
         EXPECT_EQ(find_program(c.program), c.found);
         try {
-            Child child(Command{c.program, {}, std::nullopt}, {.output = kimbly::platform::stdio::Piped{}});
+            Child child(Command{c.program, {}, c.working_dir}, {.output = kimbly::platform::stdio::Piped{}});
             EXPECT_EQ(child.read_output(), c.printed);
             EXPECT_TRUE(child.wait().success());
+            EXPECT_EQ(c.error, "");
         } catch (const kimbly::platform::Error& error) {
-            EXPECT_EQ(c.printed, "") << error.what();
+            EXPECT_EQ(error.what(), c.error);
         }
     }
 }
