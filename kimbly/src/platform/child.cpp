@@ -12,6 +12,7 @@
 #include <utility>
 #include <variant>
 
+#include "child_signals.hpp"
 #include "group_watch.hpp"
 #include "kimbly/platform/error.hpp"
 #include "kimbly/platform/files.hpp"
@@ -170,16 +171,13 @@ struct Prepared {
     ::_exit(127);
 }
 
-// The started child, up to its program. Every signal gets its default action
-// before any is let through, so that none runs a handler of the program's
-// here; the program ignores SIGPIPE and SIGXFSZ and may block others in the
-// starting thread, and none of that is the child's business.
+// The started child, up to its program. Its signal dispositions are set
+// before any signal is let through, so that none runs a handler of the
+// program's here; what the program ignores of its own accord, and what it
+// blocks in the starting thread, is none of the child's business.
 [[noreturn]] void become_the_program(const Prepared& prepared) {
     if (::setpgid(0, prepared.group) != 0) fail_in_child(prepared, StartStep::SetUp, errno);
-    struct sigaction default_action {};
-    default_action.sa_handler = SIG_DFL;
-    sigemptyset(&default_action.sa_mask);
-    for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &default_action, nullptr);
+    give_child_signal_dispositions();
     if (prepared.file_size) {
         const rlimit limit{*prepared.file_size, *prepared.file_size};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) fail_in_child(prepared, StartStep::SetUp, errno);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/group_watch.hpp"
 #include "kimbly/platform/child.hpp"
@@ -202,26 +203,45 @@ std::string signals_listed(const std::string& status, const std::string& field) 
     return listed;
 }
 
-// The program ignores SIGPIPE and SIGXFSZ, and a thread may block signals
-// while it starts a child; a tool or client that inherited that would not
-// end on a closed pipe or a full limit as it does from a shell.
-TEST(Child, StartsWithEverySignalsDefaultActionAndNoneBlocked) {
-    const auto start_as_the_program = [] {
-        kimbly::platform::set_up_signals();
-        sigset_t blocked;
-        sigemptyset(&blocked);
-        sigaddset(&blocked, SIGUSR1);
-        ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, nullptr), 0);
-        const std::string own = read_file("/proc/self/status");
-        ASSERT_EQ(signals_listed(own, "SigIgn"), "SigIgn 13 25");
-        ASSERT_EQ(signals_listed(own, "SigBlk"), "SigBlk 10");
-        Child child(Command{"cat", {"/proc/self/status"}, std::nullopt}, {.output = stdio::Piped{}});
-        const std::string childs = child.read_output();
-        EXPECT_EQ(signals_listed(childs, "SigIgn"), "SigIgn");
-        EXPECT_EQ(signals_listed(childs, "SigBlk"), "SigBlk");
-        EXPECT_TRUE(child.wait().success());
+// A child starts as the program was started: what it was given ignored
+// (SIGHUP under nohup, SIGPIPE in a pipeline that ignores it) stays so, and
+// what it ignored or blocked itself does not, or a tool or client would not
+// end on a closed pipe or a full limit as it does from a shell. SIGTTOU (22)
+// is the child's own, for a terminal that stops background writers.
+TEST(Child, StartsWithTheDispositionsTheProgramWasGivenAndNoneBlocked) {
+    struct Case {
+        std::string name;
+        std::vector<int> given;  // ignored when the program starts
+        std::string program_ignores;
+        std::string child_ignores;
     };
-    IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, start_as_the_program);
+    const Case cases[] = {
+        {"nothing given", {}, "SigIgn 13 25", "SigIgn 22"},
+        {"under nohup", {SIGHUP}, "SigIgn 1 13 25", "SigIgn 1 22"},
+        {"an ignored SIGPIPE", {SIGPIPE}, "SigIgn 13 25", "SigIgn 13 22"},
+        {"all of them", {SIGHUP, SIGPIPE, SIGXFSZ, SIGTTOU}, "SigIgn 1 13 22 25", "SigIgn 1 13 22 25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto start_as_the_program = [&] {
+            for (const int signal : {SIGHUP, SIGPIPE, SIGXFSZ, SIGTTOU}) std::signal(signal, SIG_DFL);
+            for (const int signal : c.given) std::signal(signal, SIG_IGN);
+            kimbly::platform::set_up_signals();
+            sigset_t blocked;
+            sigemptyset(&blocked);
+            sigaddset(&blocked, SIGUSR1);
+            ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, nullptr), 0);
+            const std::string own = read_file("/proc/self/status");
+            ASSERT_EQ(signals_listed(own, "SigIgn"), c.program_ignores);
+            ASSERT_EQ(signals_listed(own, "SigBlk"), "SigBlk 10");
+            Child child(Command{"cat", {"/proc/self/status"}, std::nullopt}, {.output = stdio::Piped{}});
+            const std::string childs = child.read_output();
+            EXPECT_EQ(signals_listed(childs, "SigIgn"), c.child_ignores);
+            EXPECT_EQ(signals_listed(childs, "SigBlk"), "SigBlk");
+            EXPECT_TRUE(child.wait().success());
+        };
+        IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, start_as_the_program);
+    }
 }
 
 TEST(Child, ADroppedChildIsEndedAndKillMayComeFromAnotherThread) {

@@ -97,8 +97,11 @@ class GroupWatch;
 // running in its group when it ends is ended too. The group is watched from
 // outside: when the program ends in any way without ending the group, the
 // group ends within moments. kill() may be called from another thread while
-// one thread waits. The child starts as from a shell: with every signal's
-// default action and none blocked, whatever the program ignores or blocks.
+// one thread waits. The child starts as the program was started: with the
+// signal dispositions the program was given, not the ones it set itself,
+// and none blocked, whatever the program blocks. One more is its own: it
+// ignores SIGTTOU, so that its writes to a terminal that stops background
+// writers never stop it.
 class Child {
 public:
     // Throws Error when a file of `redirects` cannot be opened (naming the
