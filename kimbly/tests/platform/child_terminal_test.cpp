@@ -25,15 +25,20 @@ using kimbly::platform::OwnedFd;
 // The program as a shell in the terminal `name` runs it: the foreground of a
 // session whose terminal that is, set to stop background writers (stty
 // tostop). It starts a child that prints, and exits 0 once the child
-// ended well; 2 when the terminal cannot be set up.
+// ended well; 2 when the terminal cannot be set up, 3 when the child does
+// not start.
 [[noreturn]] void run_on_a_stopping_terminal(const char* name) {
     termios modes{};
     const int terminal = ::setsid() < 0 ? -1 : ::open(name, O_RDWR);
     if (terminal < 0 || ::ioctl(terminal, TIOCSCTTY, 0) != 0 || ::tcgetattr(terminal, &modes) != 0) std::_Exit(2);
     modes.c_lflag |= TOSTOP;
     if (::tcsetattr(terminal, TCSANOW, &modes) != 0 || ::dup2(terminal, STDOUT_FILENO) < 0) std::_Exit(2);
-    Child child(Command{"sh", {"-c", "echo through the terminal"}, std::nullopt});
-    std::_Exit(child.wait().success() ? 0 : 1);
+    try {
+        Child child(Command{"sh", {"-c", "echo through the terminal"}, std::nullopt});
+        std::_Exit(child.wait().success() ? 0 : 1);
+    } catch (...) {
+        std::_Exit(3);
+    }
 }
 
 // Stopped by SIGTTOU, the child would wait for the program to bring it to
