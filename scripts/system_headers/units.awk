@@ -2,9 +2,9 @@
 # that the check preprocesses no more than it judges. Prints, per unit, its
 # number and one of:
 #   test            only tests' sources, which may include anything
-#   header <name>   a generated source that includes one header and nothing
-#                   else (a header compiled on its own): worth preprocessing
-#                   only when no other unit reached that header
+#   header <name>   a source generated in the build tree that includes one
+#                   header and nothing else (a header compiled on its own):
+#                   worth preprocessing only when no other unit reached it
 #   source          anything else
 # Variables: root and build, the source and build trees as the build names
 # them; packages, the source tree's packages separated by spaces.
@@ -40,6 +40,6 @@ BEGIN {
     close(source)
     if (status < 0) print NR "\tsource"
     else if (includes > 0 && tests == includes && other == 0) print NR "\ttest"
-    else if (includes == 1 && other == 0 && name !~ /^"\//) print NR "\theader\t" name
+    else if (includes == 1 && other == 0 && name !~ /^"\// && index(source, build "/") == 1) print NR "\theader\t" name
     else print NR "\tsource"
 }
