@@ -11,8 +11,9 @@
 # (tarnwick/src/net): those two may include anything. The layer's and the
 # module's public headers are judged like any other, since every includer
 # gets what they include. A judged file may include a file of the source or
-# build tree, or a header of the allow-list found under its name in a search
-# folder: never a file by its absolute path or a path that climbs out.
+# build tree other than the layer's and the module's own sources, or a header
+# of the allow-list found under its name in a search folder: never a file by
+# its absolute path or a path that climbs out.
 #
 # Prints "V<TAB>includer<TAB>spelled<TAB>file" for each include that breaks
 # the rule, "J<TAB>includer" for each judged file met, and exits 2 after
@@ -29,15 +30,16 @@ function within(path, folder) {
 function relative(path) {
     return within(path, root) ? substr(path, length(root) + 2) : path
 }
+function private_to_the_system(path) {
+    return within(path, root "/kimbly/src/platform") || within(path, root "/tarnwick/src/net")
+}
 function judged(path,    rel, package, rest) {
-    if (!within(path, root) || within(path, build)) return 0
+    if (!within(path, root) || within(path, build) || private_to_the_system(path)) return 0
     rel = substr(path, length(root) + 2)
     package = rel; sub(/\/.*/, "", package)
     if (!(package in is_package) || package == rel) return 0
     rest = substr(rel, length(package) + 2)
-    if (rest ~ /^tests\//) return 0
-    if (rel ~ /^kimbly\/src\/platform\// || rel ~ /^tarnwick\/src\/net\//) return 0
-    return 1
+    return rest !~ /^tests\//
 }
 function in_bench(path,    rel) {
     rel = relative(path)
@@ -56,6 +58,9 @@ function fault(includer, spelled, file) {
     print "V\t" relative(includer) "\t" spelled "\t" file
 }
 function judge_include(unit, includer, spelled, file,    name, i, folder, quoted) {
+    # The layer's and the module's own headers may hold system headers:
+    # they are theirs alone.
+    if (private_to_the_system(real(file))) { fault(real(includer), spelled, file); return }
     if (within(real(file), root) || within(real(file), build)) return
     name = inner(spelled)
     quoted = substr(spelled, 1, 1) == "\""
