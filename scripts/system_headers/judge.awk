@@ -6,9 +6,9 @@
 # resolve (where to write the includes whose file must still be looked for;
 # empty when there are none).
 #
-# A file is judged when it is a package's source outside its tests/ folder,
-# the layer's own sources (kimbly/src/platform) and the socket module's
-# (tarnwick/src/net): those two may include anything. The layer's and the
+# A file is judged when it is a package's source, except for the package's
+# tests/ folder, the layer's own sources (kimbly/src/platform) and the socket
+# module's (tarnwick/src/net), which may include anything. The layer's and the
 # module's public headers are judged like any other, since every includer
 # gets what they include. A judged file may include a file of the source or
 # build tree other than the layer's and the module's own sources, or a header
