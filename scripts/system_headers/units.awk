@@ -6,9 +6,10 @@
 #                   header and nothing else (a header compiled on its own):
 #                   worth preprocessing only when no other unit reached it
 #   source          anything else
-# Variables: root and build, the real paths of the source and build trees (a
-# build that names them otherwise only has its units preprocessed); packages,
-# the source tree's packages separated by spaces.
+# Variables: root and build, the real paths of the source and build trees
+# (when the build names them otherwise, every unit counts as a source, which
+# costs time but hides nothing); packages, the source tree's packages
+# separated by spaces.
 function test_source(path,    rel, package) {
     if (index(path, root "/") != 1 || index(path, build "/") == 1) return 0
     rel = substr(path, length(root) + 2)
