@@ -1,12 +1,11 @@
 #include "backtrace.hpp"
 
-#include <cxxabi.h>
-#include <execinfo.h>
 #include <fmt/format.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string_view>
+#include <vector>
+
+#include "kimbly/platform/stack_trace.hpp"
 
 namespace kimbly {
 namespace {
@@ -23,26 +22,16 @@ std::string describe_frame(std::string_view raw) {
     std::string mangled(raw.substr(open + 1, symbol_end - open - 1));
     std::string_view offset = raw.substr(symbol_end, close - symbol_end);
     if (mangled.empty()) return fmt::format("<unknown> at {}{}", object, offset);
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> demangled(
-        abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status), &std::free);
-    std::string_view name = status == 0 && demangled ? std::string_view(demangled.get()) : mangled;
-    return fmt::format("{} at {}{}", name, object, offset);
+    return fmt::format("{} at {}{}", platform::demangle(mangled).value_or(mangled), object, offset);
 }
 
 }  // namespace
 
 std::string capture_backtrace() {
-    constexpr int MAX_FRAMES = 128;
-    void* frames[MAX_FRAMES];
-    int count = ::backtrace(frames, MAX_FRAMES);
-    std::unique_ptr<char*, decltype(&std::free)> symbols(::backtrace_symbols(frames, count), &std::free);
+    const std::vector<std::string> stack = platform::call_stack();
     std::string text;
     // Frame 0 is this function.
-    for (int i = 1; i < count; ++i) {
-        std::string frame = symbols ? describe_frame(symbols.get()[i]) : fmt::format("{}", frames[i]);
-        text += fmt::format("{:4}: {}\n", i - 1, frame);
-    }
+    for (std::size_t i = 1; i < stack.size(); ++i) text += fmt::format("{:4}: {}\n", i - 1, describe_frame(stack[i]));
     if (!text.empty()) text.pop_back();
     return text;
 }

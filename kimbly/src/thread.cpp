@@ -1,8 +1,7 @@
 #include "kimbly/thread.hpp"
 
-#include <pthread.h>
-
 #include "kimbly/panic.hpp"
+#include "kimbly/platform/thread_name.hpp"
 
 namespace kimbly {
 
@@ -20,8 +19,7 @@ Thread::Thread(std::string name, std::stop_source stop, std::function<void(std::
     // join, which orders the two.
     thread_ = std::thread([name = name_, body = std::move(body), token = stop_.get_token(), flag = panicked_,
                            location] {
-        // The kernel keeps 15 bytes of a thread's name; it only helps debuggers.
-        pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+        platform::name_this_thread(name);
         *flag = catch_panic(
             [&] {
                 try {
