@@ -3,13 +3,12 @@
 // it takes, moving the view to a random tick, and playback tick by tick.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <cstdint>
 #include <map>
 #include <vector>
 
 #include <kimbly/chacha20.hpp>
+#include <kimbly/platform/heap.hpp>
 #include <tarnwick/app/history/history.hpp>
 
 #include "velmora/renderer/game_history.hpp"
@@ -66,9 +65,9 @@ void BM_HistoryMemoryOfAWholeMatch(benchmark::State& state) {
     recorded_match();
     double megabytes = 0;
     for (auto _ : state) {
-        const auto before = mallinfo2().uordblks;
+        const auto before = kimbly::platform::heap_in_use();
         History history = filled_history();
-        const auto after = mallinfo2().uordblks;
+        const auto after = kimbly::platform::heap_in_use();
         megabytes = static_cast<double>(after - before) / (1024.0 * 1024.0);
         benchmark::DoNotOptimize(history.stored_states());
     }

@@ -22,6 +22,8 @@ extern char** environ;
 
 namespace kimbly::platform {
 
+static_assert(std::is_same_v<ProcessId, pid_t>, "a process id is the system's pid_t");
+
 namespace {
 
 // The step of a start that failed, as the child reports it.

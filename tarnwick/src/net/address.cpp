@@ -1,4 +1,4 @@
-#include "tarnwick/net/address.hpp"
+#include "address.hpp"
 
 #include <cerrno>
 #include <cstring>

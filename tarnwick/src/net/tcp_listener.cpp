@@ -7,7 +7,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
-#include "tarnwick/net/address.hpp"
+#include "address.hpp"
 #include <kimbly/platform/error.hpp>
 
 namespace tarnwick::net {

@@ -9,7 +9,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-#include "tarnwick/net/address.hpp"
+#include "address.hpp"
 #include <kimbly/platform/error.hpp>
 
 namespace tarnwick::net {

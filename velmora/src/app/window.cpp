@@ -6,13 +6,10 @@
 #include <utility>
 #include <vector>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <kimbly/autosave.hpp>
 #include <kimbly/panic.hpp>
 #include <kimbly/platform/files_in_use.hpp>
+#include <kimbly/platform/heap.hpp>
 #include <tarnwick/app/config_screen/match_start.hpp>
 #include <vindle/loading_screen.hpp>
 
@@ -67,22 +64,14 @@ GameScreen::History load_replay(const std::filesystem::path& path) {
     }
 }
 
-// A frame allocates and frees the same large blocks again and again (ours
-// and the software GL driver's). By default the allocator may hand them back
-// to the system between frames, and then every frame pays for thousands of
-// page faults on fresh pages: in about a third of runs the window drew at
-// half speed. Keeping freed memory for reuse ends that.
-void keep_freed_memory() {
-#ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
-#endif
-}
-
 }  // namespace
 
 std::optional<RunError> run_window(std::optional<GameProcessor> processor, const Opt& opt) {
-    keep_freed_memory();
+    // A frame allocates and frees the same large blocks again and again (ours
+    // and the software GL driver's). Handed back to the system between
+    // frames, they cost every frame thousands of page faults on fresh pages:
+    // in about a third of runs the window drew at half speed.
+    kimbly::platform::keep_freed_memory();
     auto start = std::make_shared<Start>();
     start->vindle = vindle::Vindle::create(vindle::ContextOptions{.title = "Velmora"});
     start->theme = vindle::ui::Theme::default_of(*start->vindle);

@@ -3,8 +3,6 @@
 // on its own (the program's, nothing, a pipe to the program, or a file), with
 // the limits they start with, and judged by how they ended. Every child of
 // the program starts here.
-#include <sys/types.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -102,6 +100,10 @@ class GroupWatch;
 // and none blocked, whatever the program blocks. One more is its own: it
 // ignores SIGTTOU, so that its writes to a terminal that stops background
 // writers never stop it.
+// A process id as the system gives it (its pid_t, an int on every system
+// the program runs on), so that includers need no system header.
+using ProcessId = int;
+
 class Child {
 public:
     // Throws Error when a file of `redirects` cannot be opened (naming the
@@ -114,7 +116,7 @@ public:
     Child& operator=(const Child&) = delete;
     ~Child();
 
-    pid_t pid() const { return pid_; }
+    ProcessId pid() const { return pid_; }
     // Writes to the piped standard input, then closes it. A child that closed
     // its input makes this throw Error (EPIPE), never a SIGPIPE, whatever the
     // program did about that signal. A child that prints while it reads needs
@@ -142,7 +144,7 @@ private:
     // Ends the group and the watch on it; the child is left to be reaped.
     void end_group();
 
-    pid_t pid_ = -1;
+    ProcessId pid_ = -1;
     OwnedFd stdin_;
     OwnedFd stdout_;
     std::string unread_output_;  // read past the last line read_output_line() returned
