@@ -57,7 +57,8 @@ struct GlfwCallbacks {
         });
         glfwSetWindowCloseCallback(window, [](GLFWwindow* w) { of(w).pending_.emplace_back(raw::CloseRequested{}); });
         glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int scancode, int action, int) {
-            of(w).pending_.emplace_back(raw::KeyInput{key, name_of_key(key, scancode), action != GLFW_RELEASE});
+            of(w).pending_.emplace_back(raw::KeyInput{key, name_of_key(key, scancode), action != GLFW_RELEASE,
+                                                       action == GLFW_REPEAT});
         });
         glfwSetCursorPosCallback(window, [](GLFWwindow* w, double x, double y) {
             // GLFW reports screen coordinates; the engine works in framebuffer pixels.

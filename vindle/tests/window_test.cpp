@@ -56,6 +56,7 @@ TEST(WindowConversion, EachRawEventGivesItsEngineEventOrNone) {
         {"keypad enter", raw::KeyInput{GLFW_KEY_KP_ENTER, "", true}, events::KeyDown{Key::Unknown}},
         {"F13", raw::KeyInput{GLFW_KEY_F13, "", true}, events::KeyDown{Key::Unknown}},
         {"a key without a code", raw::KeyInput{GLFW_KEY_UNKNOWN, "", true}, std::nullopt},
+        {"a held key's auto-repeat", raw::KeyInput{GLFW_KEY_S, "s", true, true}, std::nullopt},
         {"resize", raw::Resized{{640, 480}}, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -146,6 +147,28 @@ TEST(WindowDispatch, TheHandlerSeesTheSetsAlreadyUpdatedButCannotReplaceItself) 
     window.set_event_handler([&](events::Event) { window.set_event_handler({}); });
     window.inject(raw::KeyInput{GLFW_KEY_B, "b", false});
     EXPECT_EQ(test_support::panic_message([&] { window.swap_buffers(); }), "already borrowed");
+}
+
+// Holding a key through slow frames is one press: the window system's
+// repeats, in the press's batch or in later ones, reach no handler, and the
+// key stays held until its release.
+TEST(WindowDispatch, AHeldKeyIsOnePressUntilItsRelease) {
+    Dispatched d;
+    std::vector<std::string> seen;
+    const auto frame = [&](std::vector<RawEvent> batch) {
+        for (const auto& event : d.swap(std::move(batch))) seen.push_back(vt::describe(event));
+    };
+    const auto repeat = [] { return raw::KeyInput{GLFW_KEY_LEFT, "", true, true}; };
+    frame({raw::KeyInput{GLFW_KEY_LEFT, "", true}, repeat(), repeat()});
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(d.window.is_key_pressed(Key::Left));
+        frame({repeat(), repeat()});
+    }
+    EXPECT_TRUE(d.window.is_key_pressed(Key::Left));
+    frame({repeat(), raw::KeyInput{GLFW_KEY_LEFT, "", false}});
+    EXPECT_EQ(seen, (std::vector<std::string>{vt::describe(events::KeyDown{Key::Left}),
+                                              vt::describe(events::KeyUp{Key::Left})}));
+    EXPECT_FALSE(d.window.is_key_pressed(Key::Left));
 }
 
 TEST(WindowDispatch, AnUnknownKeyIsDeliveredHeldAndWarnedOnPressAndRelease) {

@@ -70,7 +70,7 @@ void write_map(Writer& writer, const std::string& x, const S::Map& map) {
 }
 
 void read_option(Writer& writer, const S::Option& option) {
-    writer.line("match reader.ReadBoolean() with");
+    writer.line("match StreamUtil.readBool reader with");
     writer.indent();
     writer.line("| true ->");
     writer.indent();
@@ -125,14 +125,12 @@ void write(Writer& writer, std::string_view value, const pakko::Schema& schema) 
 void read(Writer& writer, const pakko::Schema& schema) {
     auto line = [&](const char* text) { writer.line(text); };
     std::visit(pakko::Overloaded{
-                   [&](const S::Bool&) { line("reader.ReadBoolean()"); },
+                   [&](const S::Bool&) { line("StreamUtil.readBool reader"); },
                    [&](const S::Int32&) { line("reader.ReadInt32()"); },
                    [&](const S::Int64&) { line("reader.ReadInt64()"); },
                    [&](const S::Float32&) { line("reader.ReadSingle()"); },
                    [&](const S::Float64&) { line("reader.ReadDouble()"); },
-                   [&](const S::String&) {
-                       line("StreamUtil.readSize reader |> reader.ReadBytes |> System.Text.Encoding.UTF8.GetString");
-                   },
+                   [&](const S::String&) { line("StreamUtil.readString reader"); },
                    [&](const pakko::Struct&) { writer.line(NAMES.type_name(schema), ".readFrom reader"); },
                    [&](const S::OneOf&) { writer.line(NAMES.type_name(schema), ".readFrom reader"); },
                    [&](const S::Enum&) { line("reader.ReadInt32() |> enum"); },

@@ -2,6 +2,7 @@
 
 #include "velmora/app/options_config.hpp"
 #include "velmora/app/player_configs.hpp"
+#include "velmora/lib/match_files.hpp"
 
 namespace velmora {
 
@@ -12,7 +13,8 @@ std::unique_ptr<ConfigScreen> new_config_screen(std::shared_ptr<vindle::Vindle> 
     auto types = player_types(vindle, theme, tcp_port);
     return std::make_unique<ConfigScreen>(std::move(vindle), std::move(theme), std::move(editor), std::move(types),
                                           std::vector<std::size_t>{0, 1}, tarnwick::app::config_screen::PlayerCount{2, 4},
-                                          std::move(renderer), std::move(preferences));
+                                          std::move(renderer), std::move(preferences),
+                                          [](const GameStart& game) { return match_files(game); });
 }
 
 }  // namespace velmora

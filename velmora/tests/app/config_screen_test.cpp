@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <GLFW/glfw3.h>
+
 #include <fstream>
 #include <functional>
+
+#include <kimbly/platform/file_identity.hpp>
 #include <sstream>
 #include <string>
 
@@ -240,15 +244,78 @@ TEST_F(ConfigScreenTest, StartFromASavedStateNeedsOnePlayerPerRow) {
     }
 }
 
-TEST_F(ConfigScreenTest, AConfigThatCannotBeWrittenIsNotReportedAsSavedAndTheScreenSaysSo) {
-    const auto target = doubles.folder.path / "no such folder" / "config.json";
-    doubles.dialogs->answers.push_back(target);
-    press(ConfigButton::SaveConfig);
-    EXPECT_FALSE(std::filesystem::exists(doubles.folder.path / "no such folder"));
-    EXPECT_FALSE(screen->transition().has_value());
-    EXPECT_EQ(screen->refusal(), "Failed to save config: " + quoted(target) + ": No such file or directory (os error 2)");
-    press(ConfigButton::AddPlayer);
-    EXPECT_FALSE(screen->refusal().has_value());
+// A configuration that could not be written whole, or that would replace
+// the game state it loads, is not reported as saved: the screen says why and
+// the old file stays.
+TEST_F(ConfigScreenTest, AConfigThatCannotBeSavedIsRefusedAndTheScreenSaysSo) {
+    const auto& folder = doubles.folder.path;
+    const auto state = file("state.json", velmora::testing::saved_first_state(2));
+    std::filesystem::create_symlink(state, folder / "link.json");
+    std::filesystem::create_hard_link(state, folder / "other name.json");
+    struct Case {
+        const char* name;
+        std::optional<std::filesystem::path> loaded_state;
+        std::filesystem::path chosen;
+        std::string shown;
+    };
+    const auto loaded = [&](const std::filesystem::path& chosen) {
+        return "Failed to save config: " + quoted(chosen) + ": it is the same file as the game state loaded " +
+               quoted(state);
+    };
+    const Case cases[] = {
+        {"into a missing folder", std::nullopt, folder / "no such folder" / "config.json",
+         "Failed to save config: " + quoted(folder / "no such folder" / "config.json") +
+             ": No such file or directory (os error 2)"},
+        {"onto the game state loaded", state, state, loaded(state)},
+        {"onto a link to the game state loaded", state, folder / "link.json", loaded(folder / "link.json")},
+        {"onto another name of the game state loaded", state, folder / "other name.json",
+         loaded(folder / "other name.json")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doubles.dialogs->answers.push_back(c.loaded_state);
+        press(ConfigButton::LoadGameState);
+        doubles.dialogs->answers.push_back(c.chosen);
+        press(ConfigButton::SaveConfig);
+        EXPECT_FALSE(screen->transition().has_value());
+        EXPECT_EQ(screen->refusal(), c.shown);
+        press(ConfigButton::AddPlayer);
+        EXPECT_FALSE(screen->refusal().has_value());
+        press(ConfigButton::RemovePlayer);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "no such folder"));
+    EXPECT_EQ(read_file(state), velmora::testing::saved_first_state(2));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.json"));
+    EXPECT_TRUE(std::filesystem::equivalent(state, folder / "other name.json"));
+}
+
+// A match started here from a saved game state keeps it, as one configured
+// on the command line does: the game screen's save refuses to replace it.
+TEST_F(ConfigScreenTest, AMatchStartedFromALoadedStateRefusesASaveOntoIt) {
+    make_rows_ready();
+    const std::string text = velmora::testing::saved_first_state(2);
+    const auto state = file("state.json", text);
+    doubles.dialogs->answers.push_back(state);
+    press(ConfigButton::LoadGameState);
+    click(screen->button(ConfigButton::Start));
+    auto next = screen->transition();
+    ASSERT_TRUE(next.has_value());
+    auto* push = std::get_if<vindle::transition::Push>(&*next);
+    ASSERT_NE(push, nullptr);
+    auto* match = dynamic_cast<GameScreen*>(push->state.get());
+    ASSERT_NE(match, nullptr);
+
+    // The save would write the same text: only the file itself tells.
+    const auto before = kimbly::platform::identity_of(state);
+    doubles.dialogs->answers.push_back(state);
+    engine.window->inject(vindle::window::raw::KeyInput{GLFW_KEY_LEFT_CONTROL, "", true});
+    engine.window->swap_buffers();
+    match->handle_event(kimbly::events::KeyDown{kimbly::events::Key::E});
+    ASSERT_EQ(match->notices().size(), 1u);
+    const std::string refused = "Failed to save game state: " + quoted(state) + ": ";
+    EXPECT_EQ(match->notices()[0].rfind(refused, 0), 0u) << match->notices()[0];
+    EXPECT_EQ(kimbly::platform::identity_of(state), before) << "replaced";
+    EXPECT_EQ(read_file(state), text);
 }
 
 // A person clicks wherever the next action is: any click on the screen ends

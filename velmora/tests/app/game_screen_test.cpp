@@ -19,6 +19,7 @@
 #include <pakko/json.hpp>
 #include <test_support/log_capture.hpp>
 #include <test_support/private_disk.hpp>
+#include <tarnwick/lib/full_results.hpp>
 #include <test_support/waits.hpp>
 #include <velmora/lib/match_files.hpp>
 
@@ -350,6 +351,31 @@ TEST_F(GameScreenTest, AReplayThatFailsAfterTheLastFrameEndsTheProgramAsAFailure
                     return 0;
                 })),
                 ::testing::ExitedWithCode(kimbly::PANIC_EXIT_STATUS), "");
+}
+
+// The results cannot be saved when the match ends: the match's last tick is
+// still shown, the screen says why the results are missing, and the program
+// ends as a failure, as it does without a window.
+TEST_F(GameScreenTest, AResultsSaveThatFailsAtTheEndIsShownAfterTheLastTick) {
+    const auto log = doubles.folder.path / "three ticks.log";
+    velmora::testing::write_game_log(log, 3);
+    IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Error, [&] {
+        // Repeating a game log of three ticks: the match ends with the third.
+        auto processor =
+            repeat_full(log, std::make_unique<tarnwick::FileSource>(log), velmora::testing::quick_start_match(1));
+        processor.set_results_handler(tarnwick::results_writer<Game>("/dev/full"));
+        GameScreen screen(engine.vindle, std::move(processor), doubles.renderer(), doubles.preferences());
+        ASSERT_TRUE(test_support::poll_until([&] {
+            screen.update(1.0);
+            return !screen.notices().empty();
+        }));
+        const std::string failed = "Failed to write results: \"/dev/full\": No space left on device (os error 28)";
+        EXPECT_EQ(screen.notices(), std::vector<std::string>{failed});
+        EXPECT_TRUE(holds(screen.history(), 4)) << "the last tick shown";
+        screen.handle_event(kimbly::events::MouseDown{{5, 5}, kimbly::events::MouseButton::Left});
+        EXPECT_EQ(screen.notices(), std::vector<std::string>{failed}) << "a click leaves it";
+        EXPECT_EQ(kimbly::run_main([] { return 0; }), kimbly::PANIC_EXIT_STATUS);
+    });
 }
 
 TEST_F(GameScreenTest, PausedAtThreePointFourLeftStepsBackToZeroAndRightStopsAtTheStoredEnd) {

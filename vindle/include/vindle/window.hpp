@@ -30,6 +30,9 @@ struct KeyInput {
     // engine does not know.
     std::string name;
     bool pressed;
+    // The window system's auto-repeat of a key held down: input, but no
+    // new press.
+    bool repeated = false;
 };
 struct CursorMoved {
     kimbly::Vec2<double> position;

@@ -145,6 +145,8 @@ public:
 
     void set_tick_handler(TickHandler<G> handler) { tick_handler_ = std::move(handler); }
     TickHandler<G>& tick_handler() { return tick_handler_; }
+    // None once it has been called.
+    ResultsHandler<G>& results_handler() { return results_handler_; }
     // Called once, at the end of the tick that finishes the game; at once for
     // a game that is over before its first tick, which no tick will end.
     void set_results_handler(ResultsHandler<G> handler) {

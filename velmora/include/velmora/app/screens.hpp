@@ -22,7 +22,8 @@ using GameScreen = tarnwick::app::game_screen::GameScreen<Game, RendererData, re
 using ConfigScreen = tarnwick::app::config_screen::ConfigScreen<Game, RendererData, renderer::RendererPreferences>;
 
 // The preset editor at its first preset; a keyboard and a TCP player (on
-// `tcp_port`); two to four players.
+// `tcp_port`); two to four players. Its matches and its saved configuration
+// keep off the files of match_files.
 std::unique_ptr<ConfigScreen> new_config_screen(
     std::shared_ptr<vindle::Vindle> vindle, vindle::ui::ThemeHandle theme, std::unique_ptr<GameRenderer> renderer,
     Preferences preferences, std::uint16_t tcp_port = tarnwick::app::config_screen::player::tcp::DEFAULT_PORT);

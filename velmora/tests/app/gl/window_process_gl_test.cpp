@@ -303,6 +303,19 @@ TEST_F(WindowProcess, AGameLogThatFailsMidMatchEndsTheProgramAsAFailure) {
     EXPECT_TRUE(contains(outcome_.err, "Failed to stop game processor thread")) << outcome_.err;
 }
 
+// The results cannot be saved when the match ends: the window says so in
+// red, the match thread lives on, and closing the window ends the program as
+// a failure, as it ends without a window.
+TEST_F(WindowProcess, AResultsSaveThatFailsAtTheEndSaysSoOnScreenAndEndsTheProgramAsAFailure) {
+    const std::string config_path = config("config.json", match_config(R"("QuickStart", "QuickStart")", 11, 4));
+    const std::string failed = R"(Failed to write results: "/dev/full": No space left on device (os error 28))";
+    run_and_close({.args = {"--config", config_path, "--save-results", "/dev/full"},
+                   .picture = "window_results_failed.png",
+                   .until = [&](const Look& look) { return both(logged(failed), shows_failure(look)); },
+                   .status = kimbly::PANIC_EXIT_STATUS});
+    EXPECT_FALSE(contains(outcome_.err, "Failed to stop game processor thread")) << outcome_.err;
+}
+
 // The user saves the game log with LCtrl+S onto the file the live match
 // writes its log to, here through a link: the save is refused on screen,
 // and the live log stays in place and whole.

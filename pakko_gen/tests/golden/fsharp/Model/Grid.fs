@@ -41,7 +41,7 @@ type Grid = {
                 yield reader.ReadInt32()
             |]
             let value = [|for _ in 1 .. StreamUtil.readSize reader do
-                yield StreamUtil.readSize reader |> reader.ReadBytes |> System.Text.Encoding.UTF8.GetString
+                yield StreamUtil.readString reader
             |]
             yield (key, value)
             ] |> Map.ofList

@@ -31,7 +31,7 @@ type Squad = {
         writer.Write this.Speed
         writer.Write this.MaxLong
     static member readFrom(reader: System.IO.BinaryReader) = {
-        LeaderId = match reader.ReadBoolean() with
+        LeaderId = match StreamUtil.readBool reader with
             | true ->
                 Some(
                     reader.ReadInt32()
@@ -45,8 +45,8 @@ type Squad = {
             let value = Vec2Int.readFrom reader
             yield (key, value)
             ] |> Map.ofList
-        Name = StreamUtil.readSize reader |> reader.ReadBytes |> System.Text.Encoding.UTF8.GetString
-        Active = reader.ReadBoolean()
+        Name = StreamUtil.readString reader
+        Active = StreamUtil.readBool reader
         Speed = reader.ReadSingle()
         MaxLong = reader.ReadInt64()
     }

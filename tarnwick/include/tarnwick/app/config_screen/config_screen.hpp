@@ -3,6 +3,7 @@
 // starts, who plays, and the way into a match, a replay or a repeat.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include <fmt/format.h>
 #include <kimbly/dialogs.hpp>
 #include <kimbly/localization.hpp>
+#include <kimbly/platform/files_in_use.hpp>
 #include <ovra/draw.hpp>
 #include <vindle/context.hpp>
 #include <vindle/state.hpp>
@@ -45,17 +47,23 @@ public:
     using Editor = DeepConfig<OptionsPresetOf<G>>;
     using Row = player::PlayerConfigWidget<G>;
     using GameScreen = game_screen::GameScreen<G, R, RP>;
+    using GameStart = GameInitConfig<OptionsPresetOf<G>>;
+    // The files a match started from `GameStart` reads and writes.
+    using MatchFiles = std::function<kimbly::platform::FilesInUse(const GameStart&)>;
 
-    // The engine context is the one every game screen started here gets.
+    // The engine context is the one every game screen started here gets. A
+    // match started here, and the configuration saved here, never replace
+    // a file of the match's `match_files`.
     ConfigScreen(std::shared_ptr<vindle::Vindle> vindle, vindle::ui::ThemeHandle theme, std::unique_ptr<Editor> editor,
                  player::PlayerTypes<G> types, const std::vector<std::size_t>& initial, PlayerCount count,
-                 std::unique_ptr<Renderer<G, R>> renderer, Preferences preferences)
+                 std::unique_ptr<Renderer<G, R>> renderer, Preferences preferences, MatchFiles match_files = {})
         : vindle_(std::move(vindle)),
           theme_(std::move(theme)),
           preferences_(std::move(preferences)),
           editor_(std::move(editor)),
           count_(count),
-          types_(std::move(types)) {
+          types_(std::move(types)),
+          match_files_(std::move(match_files)) {
         add_translations();
         renderer_ = std::make_shared<SharedRenderer<G, R>>(std::move(renderer));
         for (std::size_t index : initial) rows_.emplace_back(std::make_unique<Row>(theme_, types_, index));
@@ -122,7 +130,7 @@ private:
         return true;
     }
 
-    GameInitConfig<OptionsPresetOf<G>> game_start() const {
+    GameStart game_start() const {
         if (loaded_state_) return {game_init_config::LoadFrom{*loaded_state_}};
         return {game_init_config::Create<OptionsPresetOf<G>>{editor_->get()}};
     }
@@ -139,17 +147,22 @@ private:
         return players;
     }
 
-    vindle::StateBox game_screen(processor::GameProcessor<G> processor) {
-        return std::make_unique<GameScreen>(vindle_, std::move(processor), wrapper(), preferences_);
+    // Listed as they are when the match starts, before anything is read.
+    kimbly::platform::FilesInUse files_of(const GameStart& game) const {
+        return match_files_ ? match_files_(game) : kimbly::platform::FilesInUse();
     }
     std::unique_ptr<Renderer<G, R>> wrapper() { return std::make_unique<RendererWrapper<G, R>>(renderer_); }
 
     // Everything that can fail is checked before a player is taken from its
     // row, so that a refused start keeps every connection.
     vindle::StateBox start() {
-        auto init = Start::game(game_start(), rows_.size(), refusal_);
+        GameStart game = game_start();
+        auto files = files_of(game);
+        auto init = Start::game(std::move(game), rows_.size(), refusal_);
         if (!init) return nullptr;
-        return game_screen(processor::GameProcessor<G>(std::nullopt, std::move(*init), take_players()));
+        return std::make_unique<GameScreen>(
+            vindle_, processor::GameProcessor<G>(std::nullopt, std::move(*init), take_players()), wrapper(),
+            preferences_, std::move(files));
     }
     vindle::StateBox watch(const std::filesystem::path& path) {
         auto history = Start::template replay<R>(path, refusal_);
@@ -167,7 +180,7 @@ private:
 
     void save_config() {
         FullOptionsOf<G> options{std::nullopt, game_start(), player_entries()};
-        Start::save_config(options, refusal_);
+        Start::save_config(options, files_of(options.game), refusal_);
     }
 
     std::shared_ptr<vindle::Vindle> vindle_;
@@ -183,6 +196,7 @@ private:
     std::vector<std::unique_ptr<Row>> rows_;
     player::PlayerTypes<G> types_;
     std::shared_ptr<SharedRenderer<G, R>> renderer_;
+    MatchFiles match_files_;
     vindle::ui::Controller controller_;
 };
 

@@ -123,12 +123,15 @@ struct MatchStart {
         return open_file(path, OPEN_FAILED, refusal);
     }
 
-    // Through the save dialog; a file that could not be written whole is
-    // refused, the old one kept. A failure of the file names its path.
-    static void save_config(const FullOptionsOf<G>& options, Refusal& refusal) {
+    // Through the save dialog; a file that could not be written whole, or
+    // that is one of `in_use`, is refused, the old one kept. A failure of
+    // the file names its path.
+    static void save_config(const FullOptionsOf<G>& options, const kimbly::platform::FilesInUse& in_use,
+                            Refusal& refusal) {
         try {
-            kimbly::save_file(kimbly::localization::translate("save config"), "config.json",
-                              [&](pakko::Writer& writer) { save(options, writer); });
+            kimbly::save_file(
+                kimbly::localization::translate("save config"), "config.json",
+                [&](pakko::Writer& writer) { save(options, writer); }, {}, &in_use);
         } catch (const pakko::IoError& error) {
             refusal.refuse("Failed to save config", error.what());
         }

@@ -108,6 +108,7 @@ public:
     void update(double dt) override {
         store_preferences();
         if (!read_failure_) read_failure_ = source_failure();
+        if (!results_failure_) results_failure_ = *results_failed_->lock();
         const std::size_t stored = history_.stored_states();
         time_ = playback::clamp_time(time_, stored);
         bool advanced = false;
@@ -190,10 +191,11 @@ public:
     bool paused() const { return *paused_; }
     const History& history() const { return history_; }
     // The failures shown above the controls, top first: why the game log
-    // shown or repeated cannot be read whole, then why the last save failed.
+    // shown or repeated cannot be read whole, why the match's results could
+    // not be saved, then why the last save failed.
     std::vector<std::string> notices() const {
         std::vector<std::string> lines;
-        for (const auto* line : {&read_failure_, &save_failure_}) {
+        for (const auto* line : {&read_failure_, &results_failure_, &save_failure_}) {
             if (*line) lines.push_back(**line);
         }
         return lines;
@@ -208,12 +210,34 @@ private:
         volume_ = std::make_shared<double>(preferences_->read().volume);
         player_count_ = processor ? processor->player_count() : 0;
         debug_states_ = std::make_shared<kimbly::PoisonMutex<DebugStates>>(build_debug_states());
-        if (processor) processor_.emplace(std::move(*processor), history_.tick_handler(), debug_handlers());
+        results_failed_ = std::make_shared<kimbly::PoisonMutex<std::optional<std::string>>>();
+        if (processor) {
+            keep_results_failure(*processor);
+            processor_.emplace(std::move(*processor), history_.tick_handler(), debug_handlers());
+        }
         controls_ = make_controls(vindle_, paused_, view_speed_, volume_);
         theme_ = vindle::ui::Theme::default_of(*vindle_);
     }
 
     double base_speed() const { return renderer_->default_speed(); }
+
+    // A results file that cannot be saved at the end of the match stops the
+    // program when nobody watches. Here it would end the match thread in its
+    // last tick, before the tick reached the history, and leave the window
+    // silent. Instead the failure is kept to be shown, and the program, which
+    // logged it as a fatal stop, still ends as after one.
+    void keep_results_failure(Processor& processor) {
+        auto& handler = processor.results_handler();
+        if (!handler) return;
+        handler = [save = std::move(handler), failed = results_failed_](FullResults<ResultsOf<G>> results) {
+            try {
+                save(std::move(results));
+            } catch (const kimbly::Panic& stop) {
+                kimbly::outlive_fatal_stop();
+                *failed->lock() = stop.message();
+            }
+        };
+    }
 
     // Why the game log shown or repeated cannot be read to its end.
     std::optional<std::string> source_failure() const {
@@ -266,6 +290,9 @@ private:
     double time_ = 0;
     bool leave_ = false;
     std::optional<std::string> read_failure_;
+    // Set by the match thread; shown from the next frame on.
+    std::shared_ptr<kimbly::PoisonMutex<std::optional<std::string>>> results_failed_;
+    std::optional<std::string> results_failure_;
     std::optional<std::string> save_failure_;
     // The one list of the match's files, with the screen's own logs.
     kimbly::platform::FilesInUse files_in_use_;
