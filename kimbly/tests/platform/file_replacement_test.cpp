@@ -32,7 +32,7 @@ namespace {
 
 using kimbly::platform::Error;
 using kimbly::platform::FileReplacement;
-using kimbly::platform::check_file_replacement;
+using kimbly::platform::file_steps::check_replacement;
 using kimbly::platform::file_steps::put_text;
 using kimbly::platform::file_steps::replace;
 using kimbly::platform::file_steps::thrown_by;
@@ -207,7 +207,7 @@ TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
     // the reader would take the check's close for the end of the data.
     const fs::path pipe = dir_ / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    EXPECT_NO_THROW(check_file_replacement(pipe));
+    EXPECT_NO_THROW(check_replacement(pipe));
     const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
     EXPECT_NO_THROW(replace(pipe, "{}"));
@@ -225,7 +225,7 @@ TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
         const std::string named = fmt::format("/dev/fd/{}", fd);
         SCOPED_TRACE(named);
         const std::string refused = "\"" + named + "\": Bad file descriptor (os error 9)";
-        EXPECT_EQ(thrown_by([&] { check_file_replacement(named); }), refused);
+        EXPECT_EQ(thrown_by([&] { check_replacement(named); }), refused);
         EXPECT_EQ(thrown_by([&] { replace(named, "{}"); }), refused);
     }
     ::close(reading);
@@ -236,7 +236,7 @@ TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
         int ends[2] = {-1, -1};
         ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
         ASSERT_EQ(::dup2(ends[0], STDOUT_FILENO), STDOUT_FILENO);
-        EXPECT_NO_THROW(check_file_replacement("/dev/stdout"));
+        EXPECT_NO_THROW(check_replacement("/dev/stdout"));
         EXPECT_NO_THROW(replace("/dev/stdout", "{}"));
         char got[8] = {};
         EXPECT_EQ(::recv(ends[1], got, sizeof got, MSG_DONTWAIT), 2);
@@ -253,7 +253,7 @@ TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
         EXPECT_NE(log, STDOUT_FILENO);
         for (const char* named : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
             const std::string refused = fmt::format("\"{}\": Bad file descriptor (os error 9)", named);
-            EXPECT_EQ(thrown_by([&] { check_file_replacement(named); }), refused);
+            EXPECT_EQ(thrown_by([&] { check_replacement(named); }), refused);
             EXPECT_EQ(thrown_by([&] { replace(named, "{}"); }), refused);
         }
         EXPECT_NO_THROW(replace("/dev/stderr", "{}"));
@@ -311,7 +311,7 @@ TEST_F(FileReplacementTest, TheCheckJudgesATargetAsTheSaveTreatsIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.needs_root && not_root) continue;
-        EXPECT_EQ(thrown_by([&] { check_file_replacement(c.path); }), c.error);
+        EXPECT_EQ(thrown_by([&] { check_replacement(c.path); }), c.error);
         EXPECT_EQ(thrown_by([&] { replace(c.path, "{}"); }), c.error);
         if (!c.written.empty()) {
             EXPECT_EQ(read_file(c.written), "{}");

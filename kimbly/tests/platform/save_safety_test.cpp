@@ -37,11 +37,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using kimbly::platform::check_file_replacement;
-using kimbly::platform::check_live_file;
+using kimbly::platform::file_steps::check_replacement;
+using kimbly::platform::file_steps::check_in_place;
 using kimbly::platform::create_live_file;
 using kimbly::platform::FileReplacement;
 using kimbly::platform::FilesInUse;
+using kimbly::platform::judge_save;
+using kimbly::platform::SaveWay;
 using kimbly::platform::file_steps::put_text;
 using kimbly::platform::file_steps::replace;
 using kimbly::platform::file_steps::thrown_by;
@@ -139,9 +141,9 @@ TEST_F(SaveSafetyTest, ALinkAnywhereOnTheWayIsJudgedAsTheSystemJudgesSharedLinks
         const std::string error = c.refused.empty() ? "" : quoted_path(c.path) + ": " + c.refused;
         for (const auto& [how, save] : std::vector<std::pair<const char*, std::function<void()>>>{
                  {"replaced", [&] { replace(c.path, "{}"); }},
-                 {"checked before a replacement", [&] { check_file_replacement(c.path); }},
+                 {"checked before a replacement", [&] { check_replacement(c.path); }},
                  {"written in place", [&] { write_live(c.path, "{}"); }},
-                 {"checked before being written in place", [&] { check_live_file(c.path); }}}) {
+                 {"checked before being written in place", [&] { check_in_place(c.path); }}}) {
             SCOPED_TRACE(how);
             fs::remove(private_folder / "results.json");
             EXPECT_EQ(thrown_by(save), error);
@@ -225,7 +227,7 @@ TEST_F(SaveSafetyTest, AnAttributeThatCannotBeKeptRefusesTheSave) {
                                 "Operation not permitted (os error 1)";
     const auto save_as_nobody = [&] {
         test_support::become_nobody();
-        EXPECT_EQ(thrown_by([&] { check_file_replacement(path); }), refused);
+        EXPECT_EQ(thrown_by([&] { check_replacement(path); }), refused);
         EXPECT_EQ(thrown_by([&] { replace(path, "new"); }), refused);
     };
     IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, save_as_nobody);
@@ -310,7 +312,7 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
                 c.set_up();
                 const std::string before = read_file(target);
                 if (c.who == Who::Nobody) test_support::become_nobody();
-                const auto check = [&] { in_place ? check_live_file(target) : check_file_replacement(target); };
+                const auto check = [&] { in_place ? check_in_place(target) : check_replacement(target); };
                 EXPECT_EQ(thrown_by(check), refused);
                 EXPECT_EQ(thrown_by([&] { in_place ? write_live(target, "new") : replace(target, "new"); }), refused);
                 // Nobody may not read what it may not write; the test does, below.
@@ -398,6 +400,36 @@ TEST_F(SaveSafetyTest, ATargetIsJudgedAgainWhenItIsOpenedAndReplaced) {
         EXPECT_NO_THROW(file.commit());
     }
     EXPECT_EQ(read_file(target), "results");
+}
+
+// A target judged when the program starts is saved in the folder judged
+// then: the folder renamed meanwhile and a link to another put in its place
+// lead the save nowhere else.
+TEST_F(SaveSafetyTest, ASaveLandsInTheFolderItsTargetWasJudgedIn) {
+    const fs::path folder = dir_ / "D";
+    const fs::path moved = dir_ / "Dx";
+    const fs::path elsewhere = dir_ / "private";
+    fs::create_directory(elsewhere);
+    for (const SaveWay way : {SaveWay::Replace, SaveWay::InPlace}) {
+        SCOPED_TRACE(way == SaveWay::Replace ? "replaced" : "written in place");
+        fs::create_directory(folder);
+        const auto target = judge_save(folder / "saved");
+        fs::rename(folder, moved);
+        fs::create_directory_symlink(elsewhere, folder);
+        if (way == SaveWay::Replace) {
+            FileReplacement file(target);
+            put_text(file.writer(), "saved");
+            file.commit();
+        } else {
+            const auto file = create_live_file(*target, 8192);
+            put_text(*file, "saved");
+            file->flush();
+        }
+        EXPECT_EQ(read_file(moved / "saved"), "saved");
+        EXPECT_TRUE(fs::is_empty(elsewhere));
+        fs::remove(folder);
+        fs::remove_all(moved);
+    }
 }
 
 // A descriptor name is the file the descriptor is open on, whatever other

@@ -42,25 +42,39 @@ const kimbly::platform::FilesInUse::Entry* save_entry(const kimbly::platform::Fi
     return nullptr;
 }
 
-void check_save_targets(const Opt& opt, const kimbly::platform::FilesInUse& files) {
+SaveTargets check_save_targets(const Opt& opt, const kimbly::platform::FilesInUse& files) {
     refuse_shared_targets(files);
+    SaveTargets targets;
     // The game log is written in place as the match goes on.
     if (opt.save_replay) {
-        kimbly::expect([&] { kimbly::platform::check_live_file(*opt.save_replay); }, CREATE_REPLAY_FAILED);
+        targets.replay = kimbly::expect(
+            [&] {
+                auto target = kimbly::platform::judge_save(*opt.save_replay);
+                kimbly::platform::check_save(*target, kimbly::platform::SaveWay::InPlace);
+                return target;
+            },
+            CREATE_REPLAY_FAILED);
     }
     // The results replace the file once they are whole.
     if (opt.save_results) {
-        kimbly::expect([&] { kimbly::platform::check_file_replacement(*opt.save_results); },
-                       tarnwick::CREATE_RESULTS_FAILED);
+        targets.results = kimbly::expect(
+            [&] {
+                auto target = kimbly::platform::judge_save(*opt.save_results);
+                kimbly::platform::check_save(*target, kimbly::platform::SaveWay::Replace);
+                return target;
+            },
+            tarnwick::CREATE_RESULTS_FAILED);
     }
+    return targets;
 }
 
-std::unique_ptr<kimbly::platform::FileWriter> create_replay_file(const std::filesystem::path& path,
+std::unique_ptr<kimbly::platform::FileWriter> create_replay_file(const kimbly::platform::SaveTarget& target,
                                                                  std::size_t buffer_size,
                                                                  const kimbly::platform::FilesInUse& files) {
     return kimbly::expect(
         [&] {
-            return kimbly::platform::create_live_file(path, buffer_size, &files, save_entry(files, SAVE_REPLAY_OPTION));
+            return kimbly::platform::create_live_file(target, buffer_size, &files,
+                                                      save_entry(files, SAVE_REPLAY_OPTION));
         },
         CREATE_REPLAY_FAILED);
 }

@@ -12,11 +12,10 @@
 #include "kimbly/platform/error.hpp"
 #include "kimbly/platform/file_writer.hpp"
 #include "kimbly/platform/files_in_use.hpp"
+#include "kimbly/platform/judged_save.hpp"
 #include "pakko/io.hpp"
 
 namespace kimbly::platform {
-
-class SaveTarget;
 
 class FileReplacement {
 public:
@@ -45,6 +44,10 @@ public:
     // neither is replaced. Throws Error.
     explicit FileReplacement(const std::filesystem::path& path, std::size_t buffer_size = 8192,
                              const FilesInUse* in_use = nullptr, const FilesInUse::Entry* own = nullptr);
+    // The same, into a target judged before (judge_save): the temporary file
+    // is made in the folder judged then, and the new file put in place there.
+    explicit FileReplacement(JudgedSave target, std::size_t buffer_size = 8192, const FilesInUse* in_use = nullptr,
+                             const FilesInUse::Entry* own = nullptr);
     // Without a commit the temporary file is removed: the old file stays.
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
@@ -62,19 +65,12 @@ public:
 private:
     PlaceCheck guard() const;
 
-    std::filesystem::path path_;  // as the caller named it, for messages
-    std::unique_ptr<SaveTarget> target_;
+    JudgedSave target_;
     const FilesInUse* in_use_;
     const FilesInUse::Entry* own_;
     std::string temporary_;  // empty for a target written itself
     std::unique_ptr<FileWriter> sink_;
     bool committed_ = false;
 };
-
-// Throws the Error that a FileReplacement of `path` would, and leaves
-// nothing behind: the temporary file is made and removed at once, and a
-// stream is not written at all.
-void check_file_replacement(const std::filesystem::path& path, const FilesInUse* in_use = nullptr,
-                            const FilesInUse::Entry* own = nullptr);
 
 }  // namespace kimbly::platform

@@ -8,6 +8,7 @@
 
 #include "kimbly/platform/file_writer.hpp"
 #include "kimbly/platform/files_in_use.hpp"
+#include "kimbly/platform/judged_save.hpp"
 
 namespace kimbly::platform {
 
@@ -24,11 +25,10 @@ std::unique_ptr<FileWriter> create_live_file(const std::filesystem::path& path, 
                                              const FilesInUse* in_use = nullptr,
                                              const FilesInUse::Entry* own = nullptr);
 
-// Throws the Error that create_live_file would, and changes nothing: an
-// existing file is opened without truncation, a new one is made and removed
-// at once. A pipe is not opened: a pipe's reader would take the check's
-// close for the end of the data.
-void check_live_file(const std::filesystem::path& path, const FilesInUse* in_use = nullptr,
-                     const FilesInUse::Entry* own = nullptr);
+// The same, into a target judged before (judge_save): its folder is the
+// one judged then.
+std::unique_ptr<FileWriter> create_live_file(const SaveTarget& target, std::size_t buffer_size,
+                                             const FilesInUse* in_use = nullptr,
+                                             const FilesInUse::Entry* own = nullptr);
 
 }  // namespace kimbly::platform
