@@ -238,9 +238,8 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
     fs::create_hard_link(path("state.json"), path("state hard link"));
     fs::create_symlink("fresh.log", path("fresh link"));
     const auto quoted = [](const std::string& path) { return fmt::format("{:?}", path); };
-    const auto same_file = [](const std::string& target, const std::string& target_path, const std::string& other,
-                              const std::string& other_path) {
-        return fmt::format("{} {:?} is the same file as {} {:?}", target, target_path, other, other_path);
+    const auto same_file = [](const std::string& target_path, const std::string& other, const std::string& other_path) {
+        return fmt::format("{:?}: it is the same file as {} {:?}", target_path, other, other_path);
     };
     // What the folder holds, less the program's own output.
     const auto files = [&] {
@@ -330,33 +329,31 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
         // A save onto a file the program reads, or onto the other save,
         // would destroy it: refused before any player waits.
         {"game log onto the configuration", waiting, {"--save-replay", config_file},
-         "Failed to create replay file: " + same_file("--save-replay", config_file, "--config", config_file)},
+         "Failed to create replay file: " + same_file(config_file, "--config", config_file)},
         {"results onto the game log to repeat", waiting, {"--repeat", state, "--save-results", state},
-         "Failed to create results file: " + same_file("--save-results", state, "--repeat", state)},
+         "Failed to create results file: " + same_file(state, "--repeat", state)},
         {"game log onto the game log to repeat, through a link", waiting,
          {"--repeat", state, "--save-replay", path("state link").string()},
-         "Failed to create replay file: " + same_file("--save-replay", path("state link").string(), "--repeat", state)},
+         "Failed to create replay file: " + same_file(path("state link").string(), "--repeat", state)},
         {"results onto the replay, by a hard link", waiting,
          {"--replay", state, "--save-results", path("state hard link").string()},
-         "Failed to create results file: " +
-             same_file("--save-results", path("state hard link").string(), "--replay", state)},
+         "Failed to create results file: " + same_file(path("state hard link").string(), "--replay", state)},
         {"both saves onto one existing file", waiting,
          {"--save-replay", state, "--save-results", path("state link").string()},
-         "Failed to create results file: " +
-             same_file("--save-results", path("state link").string(), "--save-replay", state)},
+         "Failed to create replay file: " + same_file(state, "--save-results", path("state link").string())},
         {"game log onto the game state to load",
          fmt::format(R"({{"game": {{"LoadFrom": "{}"}}, "players": [{{"Tcp": {{"port": {}}}}}]}})", state, tcp_port),
          {"--save-replay", path("state hard link").string()},
          "Failed to create replay file: " +
-             same_file("--save-replay", path("state hard link").string(), "LoadFrom of --config", state)},
+             same_file(path("state hard link").string(), "LoadFrom of --config", state)},
         {"both saves onto one new file", waiting,
          {"--save-replay", path("fresh.log").string(), "--save-results", path("fresh.log").string()},
-         "Failed to create results file: " + same_file("--save-results", path("fresh.log").string(), "--save-replay",
-                                                       path("fresh.log").string())},
+         "Failed to create replay file: " +
+             same_file(path("fresh.log").string(), "--save-results", path("fresh.log").string())},
         {"both saves onto one new file, one through a link", waiting,
          {"--save-replay", path("fresh link").string(), "--save-results", path("fresh.log").string()},
-         "Failed to create results file: " + same_file("--save-results", path("fresh.log").string(), "--save-replay",
-                                                       path("fresh link").string())},
+         "Failed to create replay file: " +
+             same_file(path("fresh link").string(), "--save-results", path("fresh.log").string())},
     };
     const auto not_root = test_support::why_not_root();
     for (const auto& c : cases) {
@@ -446,12 +443,11 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
         {"standard output closed when the program started", {"--save-replay", "/dev/fd/1", "--save-results", "/dev/stdout"},
          "Failed to create replay file: \"/dev/fd/1\": Bad file descriptor (os error 9)", redirected(">&-")},
         {"the results onto the configuration, through a descriptor", {"--save-results", "/proc/self/fd/5"},
-         "Failed to create results file: --save-results \"/proc/self/fd/5\" is the same file as --config " +
-             quoted(cfg),
+         "Failed to create results file: \"/proc/self/fd/5\": it is the same file as --config " + quoted(cfg),
          redirected("5<>config.json")},
         {"the results onto the game log to repeat, through standard output",
          {"--repeat", path("repeated.log").string(), "--save-results", "/dev/stdout"},
-         "Failed to create results file: --save-results \"/dev/stdout\" is the same file as --repeat " +
+         "Failed to create results file: \"/dev/stdout\": it is the same file as --repeat " +
              quoted(path("repeated.log")),
          redirected("1<>repeated.log")},
         {"the results onto a socket", {"--save-results", socket_file.string()},

@@ -303,7 +303,8 @@ TEST_F(FileReplacementTest, TheCheckJudgesATargetAsTheSaveTreatsIt) {
         {"a name near the limit", long_name, "", long_name},
         {"a name past the limit", too_long, quoted(too_long) + ": File name too long (os error 36)"},
         {"another user's link in a shared folder", shared / "planted",
-         planted + ": " + planted + " is a link owned by another user in a shared folder, which is not followed",
+         planted + ": " + (shared / "planted").string() +
+             " is a link of another user's in a shared folder with the sticky bit; it is not followed",
          {}, true},
         {"the saver's own link in a shared folder", shared / "own", "", dir_ / "mine.json"},
         {"a path near the length limit", long_path, "", long_path},

@@ -42,6 +42,7 @@ using kimbly::platform::file_steps::check_in_place;
 using kimbly::platform::create_live_file;
 using kimbly::platform::FileReplacement;
 using kimbly::platform::FilesInUse;
+using kimbly::platform::check_save;
 using kimbly::platform::judge_save;
 using kimbly::platform::SaveWay;
 using kimbly::platform::file_steps::put_text;
@@ -127,8 +128,8 @@ TEST_F(SaveSafetyTest, ALinkAnywhereOnTheWayIsJudgedAsTheSystemJudgesSharedLinks
         fs::path path;
         std::string refused;  // empty when the save lands in the private folder
     };
-    const std::string planted = quoted_path(shared / "planted") +
-                                " is a link owned by another user in a shared folder, which is not followed";
+    const std::string planted = (shared / "planted").string() +
+                                " is a link of another user's in a shared folder with the sticky bit; it is not followed";
     const std::vector<Case> cases = {
         {"another user's link as a folder on the way", shared / "planted" / "results.json", planted},
         {"reached through a link of the saver's", dir_ / "through a link" / "results.json", planted},
@@ -443,13 +444,14 @@ TEST_F(SaveSafetyTest, ADescriptorNameIsJudgedByItsFile) {
     ASSERT_EQ(::pipe2(pipe_ends, O_CLOEXEC), 0);
     FilesInUse in_use;
     in_use.add_read("--config", input);
+    const auto check = [&](const fs::path& named) {
+        return thrown_by([&] { check_save(*judge_save(named), SaveWay::Replace, in_use.guard(named, nullptr)); });
+    };
     for (const std::string& named : {fmt::format("/dev/fd/{}", open_on_input), fmt::format("/proc/self/fd/{}", open_on_input)}) {
         SCOPED_TRACE(named);
-        const auto* clash = in_use.clash(fs::path(named));
-        ASSERT_NE(clash, nullptr);
-        EXPECT_EQ(clash->label, "--config");
+        EXPECT_EQ(check(named), quoted_path(named) + ": it is the same file as --config " + quoted_path(input));
     }
-    EXPECT_EQ(in_use.clash(fs::path(fmt::format("/dev/fd/{}", pipe_ends[1]))), nullptr);
+    EXPECT_EQ(check(fmt::format("/dev/fd/{}", pipe_ends[1])), "");
     in_use.add_written("--save-results", fmt::format("/dev/fd/{}", open_on_input));
     EXPECT_TRUE(in_use.entries().back().place.same_as(in_use.entries().front().place));
     ::close(open_on_input);

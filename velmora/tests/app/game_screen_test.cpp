@@ -128,8 +128,10 @@ TEST_F(GameScreenTest, AFailedSaveIsShownNamingTheFileUntilTheNextAction) {
     const auto not_found = [](const std::filesystem::path& path) {
         return fmt::format("{:?}: No such file or directory (os error 2)", path.string());
     };
-    const auto in_use = [](const std::filesystem::path& path) {
-        return fmt::format("{:?}: the match is reading or writing this file", path.string());
+    // Named with the file of the list it is, as the list records it.
+    const auto in_use = [](const std::filesystem::path& path, std::string_view label,
+                           const std::filesystem::path& listed) {
+        return fmt::format("{:?}: it is the same file as {} {:?}", path.string(), label, listed.string());
     };
     const auto live = folder / "live.log";
     velmora::testing::write_game_log(live, 1);
@@ -164,20 +166,20 @@ TEST_F(GameScreenTest, AFailedSaveIsShownNamingTheFileUntilTheNextAction) {
          {"Failed to save game log: " + not_found(missing / "x.log")}},
         {"a log saved", key(Key::S), folder / "game.log", {}},
         {"log onto the replay shown", key(Key::S), folder / "replay.log",
-         {"Failed to save game log: " + in_use(folder / "replay.log")}},
+         {"Failed to save game log: " + in_use(folder / "replay.log", tarnwick::app::game_screen::SHOWN_LOG, folder / "replay.log")}},
         {"a cancelled save", key(Key::S), std::nullopt, {}},
         {"state onto a link to the live log", key(Key::E), folder / "link.log",
-         {"Failed to save game state: " + in_use(folder / "link.log")}},
+         {"Failed to save game state: " + in_use(folder / "link.log", "--save-replay", live)}},
         {"log onto another name of the live log", key(Key::S), folder / "other name.log",
-         {"Failed to save game log: " + in_use(folder / "other name.log")}},
+         {"Failed to save game log: " + in_use(folder / "other name.log", "--save-replay", live)}},
         {"log onto the results, not made yet", key(Key::S), results,
-         {"Failed to save game log: " + in_use(results)}},
+         {"Failed to save game log: " + in_use(results, "--save-results", results)}},
         {"state onto the results, not made yet, by another spelling", key(Key::E), folder / "." / "results.json",
-         {"Failed to save game state: " + in_use(folder / "." / "results.json")}},
+         {"Failed to save game state: " + in_use(folder / "." / "results.json", "--save-results", results)}},
         {"state onto the state the configuration loads", key(Key::E), state,
-         {"Failed to save game state: " + in_use(state)}},
+         {"Failed to save game state: " + in_use(state, "LoadFrom of --config", state)}},
         {"log onto the configuration", key(Key::S), *opt.config,
-         {"Failed to save game log: " + in_use(*opt.config)}},
+         {"Failed to save game log: " + in_use(*opt.config, "--config", *opt.config)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
