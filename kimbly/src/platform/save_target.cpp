@@ -100,7 +100,7 @@ std::string temporary_name(const std::string& target, unsigned number) {
 Error no_temporary_file(const std::filesystem::path& path, const std::filesystem::path& folder, int error_number) {
     Error cause("create temporary file", path, error_number);
     if (error_number == ENOENT) return cause;
-    return Error("create temporary file", path, cause.kind(),
+    return Error("create temporary file", path, error_number,
                  fmt::format("no temporary file can be made in {:?}: {}", folder.string(), cause.cause()));
 }
 
@@ -305,7 +305,7 @@ void SaveTarget::put_in_place(const std::string& temporary, const PlaceCheck& ch
     if (temporary.empty()) return;
     check_place(check);
     if (::renameat(end_.folder.get(), temporary.c_str(), end_.folder.get(), end_.name.c_str()) != 0) {
-        throw Error("rename", path_, errno);
+        throw Error::step("rename", path_, errno);
     }
 }
 
@@ -317,7 +317,7 @@ void SaveTarget::sync_folder() const {
     if (kind_ != Kind::File) return;
     const OwnedFd folder(::openat(end_.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid()) return;
-    if (::fsync(folder.get()) != 0 && errno != EINVAL && errno != EROFS) throw Error("sync folder", path_, errno);
+    if (::fsync(folder.get()) != 0 && errno != EINVAL && errno != EROFS) throw Error::step("sync folder", path_, errno);
 }
 
 void SaveTarget::remove_temporary(const std::string& temporary) const noexcept {
