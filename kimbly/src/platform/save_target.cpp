@@ -6,7 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -18,6 +18,7 @@
 
 #include "kept_attributes.hpp"
 #include "kimbly/platform/error.hpp"
+#include "kimbly/platform/random_bytes.hpp"
 #include "standard_descriptors.hpp"
 
 namespace kimbly::platform {
@@ -79,10 +80,15 @@ bool is_mount_point(int file, const struct stat& status, int folder) {
 }
 
 // Beside the target, with the target's name cut short where the whole would
-// pass the limit of a file name: the process id and the number keep it apart
-// from every other writer's.
-std::string temporary_name(const std::string& target, unsigned number) {
-    const std::string suffix = fmt::format(".{}-{}.tmp", ::getpid(), number);
+// pass the limit of a file name. Its middle is random: a name anybody could
+// foresee could be taken first, in a folder others may write, to make the
+// save fail.
+std::string temporary_name(const std::string& target) {
+    std::array<std::byte, 8> random{};
+    fill_random_bytes(random);
+    std::string suffix = ".";
+    for (const std::byte part : random) suffix += fmt::format("{:02x}", static_cast<unsigned>(part));
+    suffix += ".tmp";
     std::string base = target;
     if (base.size() + suffix.size() > NAME_MAX) {
         std::size_t keep = NAME_MAX - suffix.size();
@@ -219,13 +225,14 @@ void SaveTarget::refuse_what_cannot_be_replaced(const FileNow& file) const {
 }
 
 OpenedSave SaveTarget::open_temporary(SaveMode mode) const {
-    static std::atomic<unsigned> counter{0};
-    constexpr int ATTEMPTS = 100;  // a name left over by a crashed run is skipped
+    // A name taken already, left over by a crashed run or by chance, is
+    // skipped; this many in a row would take a broken random source.
+    constexpr int ATTEMPTS = 16;
     const auto old = file_now();
     if (old) refuse_what_cannot_be_replaced(*old);
     OpenedSave opened;
     for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
-        opened.temporary = temporary_name(end_.name, counter.fetch_add(1));
+        opened.temporary = temporary_name(end_.name);
         opened.fd = OwnedFd(::openat(end_.folder.get(), opened.temporary.c_str(),
                                      WRITE_FLAGS | O_CREAT | O_EXCL | O_NOFOLLOW, old ? PRIVATE_MODE : NEW_FILE_MODE));
         if (opened.fd.valid()) break;

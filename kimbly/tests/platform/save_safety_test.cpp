@@ -19,6 +19,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -298,6 +299,18 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
                  << std::strerror(errno);
          },
          quoted_path(path) + ": it is a mount point, which cannot be replaced", ""},
+        // Another user who foresaw them would make every save there fail.
+        {"the temporary names one could foresee, taken in a shared folder", Who::User,
+         [&] {
+             fs::permissions(folder, fs::perms(01777));
+             write_text(path, "old", fs::perms(0644));
+             for (int number = 0; number < 10000; ++number) {
+                 const fs::path taken = folder / fmt::format("results.json.{}-{}.tmp", ::getpid(), number);
+                 write_text(taken, "");
+                 give_to_nobody(taken);
+             }
+         },
+         "", ""},
         {"the terminal, with none", Who::User, [&] { ASSERT_GE(::setsid(), 0); },
          "\"/dev/tty\": No such device or address (os error 6)", "\"/dev/tty\": No such device or address (os error 6)",
          "/dev/tty", false},
@@ -311,6 +324,14 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
             const std::string& refused = in_place ? c.written : c.replaced;
             const auto save = [&] {
                 c.set_up();
+                const auto entries = [&] {
+                    std::set<fs::path> found;
+                    for (const auto& entry : fs::directory_iterator(folder)) {
+                        if (entry.path() != path) found.insert(entry.path());
+                    }
+                    return found;
+                };
+                const auto entries_before = entries();
                 const std::string before = read_file(target);
                 if (c.who == Who::Nobody) test_support::become_nobody();
                 const auto check = [&] { in_place ? check_in_place(target) : check_replacement(target); };
@@ -320,15 +341,13 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
                 if (!refused.empty() && c.who == Who::User) {
                     EXPECT_EQ(read_file(target), before);
                 }
-                std::size_t files = 0;
-                for (const auto& entry : fs::directory_iterator(folder)) files += entry.path() == path ? 0 : 1;
-                EXPECT_EQ(files, 0u) << "a temporary file was left";
+                EXPECT_EQ(entries(), entries_before) << "a temporary file was left";
             };
             IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, save);
             if (!refused.empty() && c.who == Who::Nobody) {
                 EXPECT_EQ(read_file(target), "old");
             }
-            fs::remove(path);
+            for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
             fs::permissions(folder, fs::perms(0755));
             ::chown(folder.c_str(), 0, 0);
         }
