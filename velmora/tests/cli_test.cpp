@@ -17,6 +17,7 @@
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -417,6 +418,8 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
         ASSERT_EQ(::chown(shared.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
         ASSERT_EQ(::chown((shared / "results.json").c_str(), test_support::NOBODY, test_support::NOBODY), 0);
     }
+    const auto pipe = path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     write_file(path("mounted.json"), "the results of an earlier match");
     write_file(path("elsewhere.json"), "a file mounted over it");
     const auto quoted = [](const fs::path& path) { return fmt::format("{:?}", path.string()); };
@@ -454,6 +457,11 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
          "Failed to create results file: " + quoted(socket_file) + ": No such device or address (os error 6)"},
         {"the game log onto a socket", {"--save-replay", socket_file.string()},
          "Failed to create replay file: " + quoted(socket_file) + ": No such device or address (os error 6)"},
+        // Opened, it would keep the program waiting for a reader, with no word.
+        {"the results into a pipe that no program reads from", {"--save-results", pipe.string()},
+         "Failed to create results file: " + quoted(pipe) + ": it is a pipe that no program reads from"},
+        {"the game log into a pipe that no program reads from", {"--save-replay", pipe.string()},
+         "Failed to create replay file: " + quoted(pipe) + ": it is a pipe that no program reads from"},
         {"another user's file in a sticky folder", {"--save-results", (shared / "results.json").string()},
          "Failed to create results file: " + quoted(shared / "results.json") +
              ": it is another user's file in a sticky folder, which only they or the folder's owner may replace",

@@ -295,16 +295,44 @@ OwnedFd SaveTarget::open_descriptor(SaveMode mode) const {
 // A replacement appends to what takes the bytes itself; in place, it is
 // emptied first. A check opens a socket to see that it fails as the save
 // would, and a device to see that it takes the bytes (a terminal the
-// program has not), and closes it at once. A pipe is not opened: that would
-// wait for a reader, and the reader would take the check's close for the end
-// of the data. What other processes' descriptors name is theirs to judge.
+// program has not), and closes it at once. What other processes'
+// descriptors name is theirs to judge.
+//
+// A pipe is opened without waiting for a reader: with none, the open would
+// wait for one with no word, and the save is refused instead. A pipe a
+// check opened is kept open for the save itself, since its reader would
+// take a close for the end of the data.
 OwnedFd SaveTarget::open_stream(SaveWay way, SaveMode mode) const {
-    if (mode == SaveMode::Check && (in_proc_ || S_ISFIFO(end_.status.st_mode))) return {};
-    const int flags = mode == SaveMode::Check ? O_NONBLOCK : way == SaveWay::Replace ? O_APPEND : O_TRUNC;
+    const bool pipe = !in_proc_ && S_ISFIFO(end_.status.st_mode);
+    if (pipe && kept_pipe_.valid()) {
+        if (mode == SaveMode::Check) return {};
+        return std::move(kept_pipe_);
+    }
+    if (mode == SaveMode::Check && in_proc_) return {};
+    const int flags = mode == SaveMode::Check ? 0 : way == SaveWay::Replace ? O_APPEND : O_TRUNC;
     // A process folder's names are links the system itself resolves.
-    OwnedFd fd(::openat(end_.folder.get(), end_.name.c_str(), WRITE_FLAGS | flags | (in_proc_ ? 0 : O_NOFOLLOW)));
-    if (!fd.valid()) throw Error("open", path_, errno);
+    OwnedFd fd(::openat(end_.folder.get(), end_.name.c_str(),
+                        WRITE_FLAGS | flags | O_NONBLOCK | (in_proc_ ? 0 : O_NOFOLLOW)));
+    if (!fd.valid()) {
+        const int error_number = errno;
+        struct stat status {};
+        if (error_number == ENXIO &&
+            ::fstatat(end_.folder.get(), end_.name.c_str(), &status, in_proc_ ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISFIFO(status.st_mode)) {
+            throw Error("open", path_, error_number, "it is a pipe that no program reads from");
+        }
+        throw Error("open", path_, error_number);
+    }
+    if (pipe && mode == SaveMode::Check) {
+        kept_pipe_ = std::move(fd);
+        return {};
+    }
     if (mode == SaveMode::Check) return {};
+    // Written as any file is: a full pipe waits for its reader.
+    const int status_flags = ::fcntl(fd.get(), F_GETFL);
+    if (status_flags < 0 || ::fcntl(fd.get(), F_SETFL, status_flags & ~O_NONBLOCK) != 0) {
+        throw Error("open", path_, errno);
+    }
     return fd;
 }
 

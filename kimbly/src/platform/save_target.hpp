@@ -84,6 +84,8 @@ private:
     PathEnd end_;
     bool in_proc_ = false;
     int descriptor_ = -1;
+    // A pipe a check opened, kept for the save (see open_stream).
+    mutable OwnedFd kept_pipe_;
 };
 
 }  // namespace kimbly::platform

@@ -203,15 +203,26 @@ TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(read_file(path_), "printed\n{}");
 
-    // A pipe is not opened to check it: that would wait for a reader, and
-    // the reader would take the check's close for the end of the data.
+    // A pipe with no reader is refused rather than waited on. One with a
+    // reader is kept open from the check to the save: its reader never sees
+    // the end of the data in between.
     const fs::path pipe = dir_ / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    EXPECT_NO_THROW(check_replacement(pipe));
+    const std::string no_reader = "\"" + pipe.string() + "\": it is a pipe that no program reads from";
+    EXPECT_EQ(thrown_by([&] { check_replacement(pipe); }), no_reader);
+    EXPECT_EQ(thrown_by([&] { replace(pipe, "{}"); }), no_reader);
     const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
-    EXPECT_NO_THROW(replace(pipe, "{}"));
+    const auto target = kimbly::platform::judge_save(pipe);
+    EXPECT_NO_THROW(check_save(*target, kimbly::platform::SaveWay::Replace));
     char got[8] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), -1) << "the end of the data after the check";
+    EXPECT_EQ(errno, EAGAIN);
+    EXPECT_NO_THROW({
+        FileReplacement file(target);
+        put_text(file.writer(), "{}");
+        file.commit();
+    });
     EXPECT_EQ(::read(reader, got, sizeof got), 2);
     ::close(reader);
     EXPECT_EQ(std::string(got), "{}");

@@ -299,6 +299,10 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
                  << std::strerror(errno);
          },
          quoted_path(path) + ": it is a mount point, which cannot be replaced", ""},
+        // Opened, it would wait for a reader with no word.
+        {"a pipe that no program reads from", Who::User, [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         quoted_path(path) + ": it is a pipe that no program reads from",
+         quoted_path(path) + ": it is a pipe that no program reads from", {}, false},
         // Another user who foresaw them would make every save there fail.
         {"the temporary names one could foresee, taken in a shared folder", Who::User,
          [&] {
@@ -332,14 +336,16 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
                     return found;
                 };
                 const auto entries_before = entries();
-                const std::string before = read_file(target);
+                // A pipe is not read: it would wait for a writer.
+                const auto contents = [&] { return fs::is_regular_file(target) ? read_file(target) : ""; };
+                const std::string before = contents();
                 if (c.who == Who::Nobody) test_support::become_nobody();
                 const auto check = [&] { in_place ? check_in_place(target) : check_replacement(target); };
                 EXPECT_EQ(thrown_by(check), refused);
                 EXPECT_EQ(thrown_by([&] { in_place ? write_live(target, "new") : replace(target, "new"); }), refused);
                 // Nobody may not read what it may not write; the test does, below.
                 if (!refused.empty() && c.who == Who::User) {
-                    EXPECT_EQ(read_file(target), before);
+                    EXPECT_EQ(contents(), before);
                 }
                 EXPECT_EQ(entries(), entries_before) << "a temporary file was left";
             };
