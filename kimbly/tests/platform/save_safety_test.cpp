@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <grp.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -247,7 +248,9 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
     const fs::path path = folder / "results.json";
     const std::string denied = quoted_path(path) + ": Permission denied (os error 13)";
     const std::string no_device = quoted_path(path) + ": No such device or address (os error 6)";
-    enum class Who { User, Nobody };
+    // Nobody, as a member of a team whose group owns a shared folder.
+    constexpr gid_t TEAM = 4242;
+    enum class Who { User, Nobody, TeamMate };
     struct Case {
         const char* name;
         Who who;
@@ -299,6 +302,16 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
                  << std::strerror(errno);
          },
          quoted_path(path) + ": it is a mount point, which cannot be replaced", ""},
+        // Replaced by a teammate who may write it, it would become theirs,
+        // and whoever still writes it would write into a removed file.
+        {"a teammate's file in the team's folder", Who::TeamMate,
+         [&] {
+             ASSERT_EQ(::chown(folder.c_str(), 0, TEAM), 0);
+             fs::permissions(folder, fs::perms(02775));
+             write_text(path, "old", fs::perms(0664));
+             ASSERT_EQ(::chown(path.c_str(), 0, TEAM), 0);
+         },
+         quoted_path(path) + ": it belongs to root, and a file put in its place could not keep that owner", ""},
         // Opened, it would wait for a reader with no word.
         {"a pipe that no program reads from", Who::User, [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
          quoted_path(path) + ": it is a pipe that no program reads from",
@@ -339,7 +352,13 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
                 // A pipe is not read: it would wait for a writer.
                 const auto contents = [&] { return fs::is_regular_file(target) ? read_file(target) : ""; };
                 const std::string before = contents();
-                if (c.who == Who::Nobody) test_support::become_nobody();
+                if (c.who == Who::TeamMate) {
+                    ASSERT_EQ(::setgroups(1, &TEAM), 0);
+                    ASSERT_EQ(::setgid(test_support::NOBODY), 0);
+                    ASSERT_EQ(::setuid(test_support::NOBODY), 0);
+                } else if (c.who == Who::Nobody) {
+                    test_support::become_nobody();
+                }
                 const auto check = [&] { in_place ? check_in_place(target) : check_replacement(target); };
                 EXPECT_EQ(thrown_by(check), refused);
                 EXPECT_EQ(thrown_by([&] { in_place ? write_live(target, "new") : replace(target, "new"); }), refused);
@@ -350,7 +369,7 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
                 EXPECT_EQ(entries(), entries_before) << "a temporary file was left";
             };
             IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, save);
-            if (!refused.empty() && c.who == Who::Nobody) {
+            if (!refused.empty() && c.who != Who::User) {
                 EXPECT_EQ(read_file(target), "old");
             }
             for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
