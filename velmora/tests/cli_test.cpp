@@ -507,6 +507,39 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
     if (not_root) GTEST_SKIP() << *not_root;
 }
 
+// Both saves land in the folders judged when the program started: another
+// user who owns a folder on the way and swaps it for a link to a folder of
+// the user's while a player is awaited turns neither save there.
+TEST_F(CliTest, TheSavesLandInTheFoldersJudgedAtStartUp) {
+    if (const auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    const auto tcp_port = tarnwick::net::TcpListener::bind("127.0.0.1", 0).local_port();
+    const auto cfg = config(
+        "config.json",
+        match_config(fmt::format(R"({{"Tcp": {{"port": {}, "accept_timeout": 3}}}}, {{"Empty": null}})", tcp_port), 3, 3));
+    const auto nobodys = path("NP");
+    const auto private_folder = path("private");
+    fs::create_directories(nobodys / "D");
+    fs::create_directory(private_folder);
+    fs::permissions(private_folder, fs::perms(0700));
+    for (const auto& folder : {nobodys, nobodys / "D"}) {
+        ASSERT_EQ(::chown(folder.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
+    }
+    Process program(dir_, {"--batch-mode", "--config", cfg, "--save-results", (nobodys / "D" / "res.json").string(),
+                           "--save-replay", (nobodys / "D" / "live.log").string()});
+    ASSERT_TRUE(test_support::poll_until([&] { return contains(read_file(path("stderr.txt")), "Waiting for connection"); },
+                                         std::chrono::seconds(30)));
+    IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, [&] {
+        test_support::become_nobody();
+        fs::rename(nobodys / "D", nobodys / "Dx");
+        fs::create_directory_symlink(private_folder, nobodys / "D");
+    });
+    const auto outcome = program.wait_at_most(std::chrono::seconds(60));
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(fs::is_empty(private_folder));
+    EXPECT_EQ(read_results(nobodys / "Dx" / "res.json").seed, std::optional<std::uint64_t>(3));
+    EXPECT_GT(fs::file_size(nobodys / "Dx" / "live.log"), 0u);
+}
+
 // A path that the system takes whole is saved, however long: the temporary
 // file is named within its folder, not by the whole path.
 TEST_F(CliTest, ALongPathIsSaved) {
