@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <linux/capability.h>
+#include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
@@ -422,6 +423,17 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     write_file(path("mounted.json"), "the results of an earlier match");
     write_file(path("elsewhere.json"), "a file mounted over it");
+    // A team's folder, whose group may write the results of root, a teammate.
+    constexpr gid_t TEAM = 4242;
+    const auto team = path("team");
+    fs::create_directory(team);
+    write_file(team / "results.json", "a teammate's results");
+    if (!test_support::why_not_root()) {
+        ASSERT_EQ(::chown(team.c_str(), 0, TEAM), 0);
+        ASSERT_EQ(::chown((team / "results.json").c_str(), 0, TEAM), 0);
+        fs::permissions(team, fs::perms(02775));
+        fs::permissions(team / "results.json", fs::perms(0664));
+    }
     const auto quoted = [](const fs::path& path) { return fmt::format("{:?}", path.string()); };
     // Runs the program with the shell's redirection `redirect` of its descriptors.
     const auto redirected = [](const std::string& redirect) {
@@ -434,6 +446,9 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
         // replace it.
         LoseTheRightToReplace,
         MountOverTheResults,
+        // Nobody, in the team's group, where it may write the program's
+        // output too.
+        BecomeATeamMate,
     };
     struct Case {
         const char* name;
@@ -466,6 +481,10 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
          "Failed to create results file: " + quoted(shared / "results.json") +
              ": it is another user's file in a sticky folder, which only they or the folder's owner may replace",
          {}, Before::LoseTheRightToReplace},
+        {"a teammate's file in the team's folder", {"--save-results", (team / "results.json").string()},
+         "Failed to create results file: " + quoted(team / "results.json") +
+             ": it belongs to root, and a file put in its place could not keep that owner",
+         {}, Before::BecomeATeamMate},
         {"a file mounted over its name", {"--save-results", path("mounted.json").string()},
          "Failed to create results file: " + quoted(path("mounted.json")) +
              ": it is a mount point, which cannot be replaced",
@@ -480,6 +499,13 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
         const auto stop = [&] {
             if (c.before == Before::LoseTheRightToReplace) {
                 ASSERT_EQ(::prctl(PR_CAPBSET_DROP, CAP_FOWNER, 0, 0, 0), 0);
+            } else if (c.before == Before::BecomeATeamMate) {
+                fs::permissions(dir_, fs::perms(0777));
+                fs::remove(path("stdout.txt"));
+                fs::remove(path("stderr.txt"));
+                ASSERT_EQ(::setgroups(1, &TEAM), 0);
+                ASSERT_EQ(::setgid(test_support::NOBODY), 0);
+                ASSERT_EQ(::setuid(test_support::NOBODY), 0);
             } else if (c.before == Before::MountOverTheResults) {
                 ASSERT_EQ(::unshare(CLONE_NEWNS), 0);
                 ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
@@ -502,6 +528,8 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
         EXPECT_EQ(read_file(path("repeated.log")), "a game log to repeat");
         EXPECT_EQ(read_file(shared / "results.json"), "another user's results");
         EXPECT_EQ(read_file(path("mounted.json")), "the results of an earlier match");
+        EXPECT_EQ(read_file(team / "results.json"), "a teammate's results");
+        fs::permissions(dir_, fs::perms(0755));
     }
     ::close(listener);
     if (not_root) GTEST_SKIP() << *not_root;

@@ -1,3 +1,5 @@
+#include <grp.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <GLFW/glfw3.h>
@@ -203,7 +205,8 @@ TEST_F(GameScreenTest, AFailedSaveIsShownNamingTheFileUntilTheNextAction) {
 
 // A file its owner protected is refused as opening it for writing would be,
 // shown and logged as any failed save, and stays as it was: the user's own
-// read-only file, and another user's private file in the user's folder.
+// read-only file, another user's private file in the user's folder, and a
+// teammate's file the user may write but not replace as its owner.
 TEST_F(GameScreenTest, AFileItsOwnerProtectedIsRefusedAndShown) {
     if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
     const auto& folder = doubles.folder.path;
@@ -215,11 +218,18 @@ TEST_F(GameScreenTest, AFileItsOwnerProtectedIsRefusedAndShown) {
     std::filesystem::permissions(read_only, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                                                 std::filesystem::perms::others_read);
     std::filesystem::permissions(theirs, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    constexpr gid_t TEAM = 4242;
+    const auto teammates = folder / "teammate's.json";
+    std::ofstream(teammates) << "kept";
+    ASSERT_EQ(::chown(teammates.c_str(), 0, TEAM), 0);
+    std::filesystem::permissions(teammates, std::filesystem::perms(0664));
     const auto denied = [](const std::filesystem::path& path) {
         return fmt::format("{:?}: Permission denied (os error 13)", path.string());
     };
     const auto as_nobody = [&] {
-        test_support::become_nobody();
+        ASSERT_EQ(::setgroups(1, &TEAM), 0);
+        ASSERT_EQ(::setgid(test_support::NOBODY), 0);
+        ASSERT_EQ(::setuid(test_support::NOBODY), 0);
         auto screen = replay(2);
         struct Case {
             const char* name;
@@ -230,6 +240,10 @@ TEST_F(GameScreenTest, AFileItsOwnerProtectedIsRefusedAndShown) {
         const Case cases[] = {
             {"state onto a read-only file", Key::E, read_only, "Failed to save game state: " + denied(read_only)},
             {"log onto another user's private file", Key::S, theirs, "Failed to save game log: " + denied(theirs)},
+            {"state onto a teammate's file", Key::E, teammates,
+             fmt::format("Failed to save game state: {:?}: it belongs to root, and a file put in its place could not "
+                         "keep that owner",
+                         teammates.string())},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
@@ -244,7 +258,7 @@ TEST_F(GameScreenTest, AFileItsOwnerProtectedIsRefusedAndShown) {
         }
     };
     IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Info, as_nobody);
-    for (const auto& file : {read_only, theirs}) EXPECT_EQ(read_text(file), "kept");
+    for (const auto& file : {read_only, theirs, teammates}) EXPECT_EQ(read_text(file), "kept");
 }
 
 // Saving a game log that is still being read would write only the part read
