@@ -25,10 +25,11 @@ public:
     // through folders opened one by one, and a link on the way that another
     // user owns in a sticky folder anybody may write (such as /tmp) is not
     // followed, as the system itself would not. The temporary file is
-    // private until it has taken the old file's owner and group (where the
-    // user may give them: as the superuser), its extended attributes, the
-    // access ACL among them, and its mode; one that cannot be kept refuses
-    // the save.
+    // private until it has taken the old file's owner, its group where the
+    // user may give it, its extended attributes, the access ACL among them,
+    // and its mode; an owner or attribute that cannot be kept (another
+    // user's file, for anybody but the superuser) refuses the save. Its
+    // name is random, so that nobody can take it first.
     //
     // Refused, before anything is written: a folder; a file the user may not
     // open for writing ("Permission denied", as opening it would be); one
@@ -41,7 +42,8 @@ public:
     // One of the program's own descriptors (/dev/stdout, /dev/fd/N) is
     // written through the descriptor, whatever it is open on; a device or a
     // pipe is written by its name; neither holds anything to lose, and
-    // neither is replaced. Throws Error.
+    // neither is replaced. A pipe no program reads from is refused rather
+    // than waited on. Throws Error.
     explicit FileReplacement(const std::filesystem::path& path, std::size_t buffer_size = 8192,
                              const FilesInUse* in_use = nullptr, const FilesInUse::Entry* own = nullptr);
     // The same, into a target judged before (judge_save): the temporary file

@@ -25,14 +25,13 @@ enum class SaveWay { Replace, InPlace };
 // was closed when the program started.
 JudgedSave judge_save(const std::filesystem::path& path);
 
-// The path the target was judged by, as the user named it.
-const std::filesystem::path& path_of(const SaveTarget& target);
-
 // Throws the Error that a save of `target` made `way` would, and changes
 // nothing: a temporary file is made and removed at once, an existing file
 // is opened without emptying it, a new one is made and removed, and a
-// stream is not written. `check` is asked where the save lands, as the save
-// asks it (FilesInUse::guard).
+// stream is not written. A pipe the check finds a reader for stays open,
+// for the save, so that its reader sees no end of the data in between.
+// `check` is asked where the save lands, as the save asks it
+// (FilesInUse::guard).
 void check_save(const SaveTarget& target, SaveWay way, const PlaceCheck& check = {});
 
 }  // namespace kimbly::platform

@@ -16,7 +16,8 @@ namespace kimbly::platform {
 // FileReplacement does. One of the program's own descriptors (/dev/stdout,
 // /dev/fd/N) is written through a copy of the descriptor, whatever it is
 // open on: a socket cannot be opened by name, and a file opened since may
-// have taken its number's name. A device or a pipe is opened by its name. A
+// have taken its number's name. A device or a pipe is opened by its name,
+// and a pipe no program reads from is refused rather than waited on. A
 // folder, a link that another user owns in a shared folder, and, given
 // `in_use`, a file of that list other than `own` (judged once the file is
 // open, before anything in it is lost) are refused. Throws Error naming
