@@ -39,18 +39,9 @@ std::shared_ptr<Backend> set_backend(std::shared_ptr<Backend> backend) {
 }  // namespace dialogs
 
 void save_file(std::string_view title, std::string_view default_name, const ContentWriter& write,
-               const TargetCheck& check, const platform::FilesInUse* in_use) {
+               const platform::FilesInUse* in_use) {
     const auto path = current_backend()->save_file(title, default_name);
     if (!path) return;
-    if (check) {
-        try {
-            check(*path);
-        } catch (const platform::Error&) {
-            throw;
-        } catch (const pakko::IoError& refusal) {
-            throw platform::Error::of_file(*path, refusal);
-        }
-    }
     platform::FileReplacement file(*path, SAVE_BUFFER_SIZE, in_use);
     write(file.writer());
     file.commit();

@@ -121,19 +121,23 @@ TEST_F(DialogsTest, SaveIntoReadOnlyFolderFailsBeforeTheWriter) {
     EXPECT_FALSE(called);
 }
 
-TEST_F(DialogsTest, ARefusedTargetIsNamedAndLeftUntouched) {
+// A file the program reads or writes is refused by the list's own rule
+// before the content is written, naming the file it is, and stays as it was.
+TEST_F(DialogsTest, AFileInUseIsNamedAndLeftUntouched) {
     const fs::path chosen = dir_ / "live.log";
     std::ofstream(chosen) << "the match is writing this";
+    kimbly::platform::FilesInUse in_use;
+    in_use.add_written("--save-replay", chosen);
     fake_->answer = chosen;
     bool called = false;
     try {
-        kimbly::save_file(
-            "Save game log", "game.log", [&](pakko::Writer&) { called = true; },
-            [](const fs::path&) { throw pakko::IoError(pakko::ErrorKind::Other, "in use"); });
+        kimbly::save_file("Save game log", "game.log", [&](pakko::Writer&) { called = true; }, &in_use);
         ADD_FAILURE() << "the refused save passed";
     } catch (const kimbly::platform::Error& error) {
         EXPECT_EQ(error.path(), chosen);
-        EXPECT_STREQ(error.what(), ("\"" + chosen.string() + "\": in use").c_str());
+        EXPECT_STREQ(error.what(),
+                     fmt::format("{:?}: it is the same file as --save-replay {:?}", chosen.string(), chosen.string())
+                         .c_str());
     }
     EXPECT_FALSE(called);
     EXPECT_EQ(read_file(chosen), "the match is writing this");
@@ -197,7 +201,7 @@ TEST_F(DialogsTest, AFileInUseThatTakesTheChosenNameMeanwhileIsNotReplaced) {
                 fs::create_hard_link(config, chosen);
                 write_text(writer, "saved");
             },
-            {}, &in_use);
+            &in_use);
         ADD_FAILURE() << "the file in use was replaced";
     } catch (const kimbly::platform::Error& error) {
         EXPECT_EQ(error.path(), chosen);

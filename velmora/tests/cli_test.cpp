@@ -13,10 +13,12 @@
 #include <vector>
 
 #include <linux/capability.h>
+#include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -238,9 +240,8 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
     fs::create_hard_link(path("state.json"), path("state hard link"));
     fs::create_symlink("fresh.log", path("fresh link"));
     const auto quoted = [](const std::string& path) { return fmt::format("{:?}", path); };
-    const auto same_file = [](const std::string& target, const std::string& target_path, const std::string& other,
-                              const std::string& other_path) {
-        return fmt::format("{} {:?} is the same file as {} {:?}", target, target_path, other, other_path);
+    const auto same_file = [](const std::string& target_path, const std::string& other, const std::string& other_path) {
+        return fmt::format("{:?}: it is the same file as {} {:?}", target_path, other, other_path);
     };
     // What the folder holds, less the program's own output.
     const auto files = [&] {
@@ -330,33 +331,31 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
         // A save onto a file the program reads, or onto the other save,
         // would destroy it: refused before any player waits.
         {"game log onto the configuration", waiting, {"--save-replay", config_file},
-         "Failed to create replay file: " + same_file("--save-replay", config_file, "--config", config_file)},
+         "Failed to create replay file: " + same_file(config_file, "--config", config_file)},
         {"results onto the game log to repeat", waiting, {"--repeat", state, "--save-results", state},
-         "Failed to create results file: " + same_file("--save-results", state, "--repeat", state)},
+         "Failed to create results file: " + same_file(state, "--repeat", state)},
         {"game log onto the game log to repeat, through a link", waiting,
          {"--repeat", state, "--save-replay", path("state link").string()},
-         "Failed to create replay file: " + same_file("--save-replay", path("state link").string(), "--repeat", state)},
+         "Failed to create replay file: " + same_file(path("state link").string(), "--repeat", state)},
         {"results onto the replay, by a hard link", waiting,
          {"--replay", state, "--save-results", path("state hard link").string()},
-         "Failed to create results file: " +
-             same_file("--save-results", path("state hard link").string(), "--replay", state)},
+         "Failed to create results file: " + same_file(path("state hard link").string(), "--replay", state)},
         {"both saves onto one existing file", waiting,
          {"--save-replay", state, "--save-results", path("state link").string()},
-         "Failed to create results file: " +
-             same_file("--save-results", path("state link").string(), "--save-replay", state)},
+         "Failed to create replay file: " + same_file(state, "--save-results", path("state link").string())},
         {"game log onto the game state to load",
          fmt::format(R"({{"game": {{"LoadFrom": "{}"}}, "players": [{{"Tcp": {{"port": {}}}}}]}})", state, tcp_port),
          {"--save-replay", path("state hard link").string()},
          "Failed to create replay file: " +
-             same_file("--save-replay", path("state hard link").string(), "LoadFrom of --config", state)},
+             same_file(path("state hard link").string(), "LoadFrom of --config", state)},
         {"both saves onto one new file", waiting,
          {"--save-replay", path("fresh.log").string(), "--save-results", path("fresh.log").string()},
-         "Failed to create results file: " + same_file("--save-results", path("fresh.log").string(), "--save-replay",
-                                                       path("fresh.log").string())},
+         "Failed to create replay file: " +
+             same_file(path("fresh.log").string(), "--save-results", path("fresh.log").string())},
         {"both saves onto one new file, one through a link", waiting,
          {"--save-replay", path("fresh link").string(), "--save-results", path("fresh.log").string()},
-         "Failed to create results file: " + same_file("--save-results", path("fresh.log").string(), "--save-replay",
-                                                       path("fresh link").string())},
+         "Failed to create replay file: " +
+             same_file(path("fresh link").string(), "--save-results", path("fresh.log").string())},
     };
     const auto not_root = test_support::why_not_root();
     for (const auto& c : cases) {
@@ -420,8 +419,21 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
         ASSERT_EQ(::chown(shared.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
         ASSERT_EQ(::chown((shared / "results.json").c_str(), test_support::NOBODY, test_support::NOBODY), 0);
     }
+    const auto pipe = path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     write_file(path("mounted.json"), "the results of an earlier match");
     write_file(path("elsewhere.json"), "a file mounted over it");
+    // A team's folder, whose group may write the results of root, a teammate.
+    constexpr gid_t TEAM = 4242;
+    const auto team = path("team");
+    fs::create_directory(team);
+    write_file(team / "results.json", "a teammate's results");
+    if (!test_support::why_not_root()) {
+        ASSERT_EQ(::chown(team.c_str(), 0, TEAM), 0);
+        ASSERT_EQ(::chown((team / "results.json").c_str(), 0, TEAM), 0);
+        fs::permissions(team, fs::perms(02775));
+        fs::permissions(team / "results.json", fs::perms(0664));
+    }
     const auto quoted = [](const fs::path& path) { return fmt::format("{:?}", path.string()); };
     // Runs the program with the shell's redirection `redirect` of its descriptors.
     const auto redirected = [](const std::string& redirect) {
@@ -434,6 +446,9 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
         // replace it.
         LoseTheRightToReplace,
         MountOverTheResults,
+        // Nobody, in the team's group, where it may write the program's
+        // output too.
+        BecomeATeamMate,
     };
     struct Case {
         const char* name;
@@ -446,22 +461,30 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
         {"standard output closed when the program started", {"--save-replay", "/dev/fd/1", "--save-results", "/dev/stdout"},
          "Failed to create replay file: \"/dev/fd/1\": Bad file descriptor (os error 9)", redirected(">&-")},
         {"the results onto the configuration, through a descriptor", {"--save-results", "/proc/self/fd/5"},
-         "Failed to create results file: --save-results \"/proc/self/fd/5\" is the same file as --config " +
-             quoted(cfg),
+         "Failed to create results file: \"/proc/self/fd/5\": it is the same file as --config " + quoted(cfg),
          redirected("5<>config.json")},
         {"the results onto the game log to repeat, through standard output",
          {"--repeat", path("repeated.log").string(), "--save-results", "/dev/stdout"},
-         "Failed to create results file: --save-results \"/dev/stdout\" is the same file as --repeat " +
+         "Failed to create results file: \"/dev/stdout\": it is the same file as --repeat " +
              quoted(path("repeated.log")),
          redirected("1<>repeated.log")},
         {"the results onto a socket", {"--save-results", socket_file.string()},
          "Failed to create results file: " + quoted(socket_file) + ": No such device or address (os error 6)"},
         {"the game log onto a socket", {"--save-replay", socket_file.string()},
          "Failed to create replay file: " + quoted(socket_file) + ": No such device or address (os error 6)"},
+        // Opened, it would keep the program waiting for a reader, with no word.
+        {"the results into a pipe that no program reads from", {"--save-results", pipe.string()},
+         "Failed to create results file: " + quoted(pipe) + ": it is a pipe that no program reads from"},
+        {"the game log into a pipe that no program reads from", {"--save-replay", pipe.string()},
+         "Failed to create replay file: " + quoted(pipe) + ": it is a pipe that no program reads from"},
         {"another user's file in a sticky folder", {"--save-results", (shared / "results.json").string()},
          "Failed to create results file: " + quoted(shared / "results.json") +
              ": it is another user's file in a sticky folder, which only they or the folder's owner may replace",
          {}, Before::LoseTheRightToReplace},
+        {"a teammate's file in the team's folder", {"--save-results", (team / "results.json").string()},
+         "Failed to create results file: " + quoted(team / "results.json") +
+             ": it belongs to root, and a file put in its place could not keep that owner",
+         {}, Before::BecomeATeamMate},
         {"a file mounted over its name", {"--save-results", path("mounted.json").string()},
          "Failed to create results file: " + quoted(path("mounted.json")) +
              ": it is a mount point, which cannot be replaced",
@@ -476,6 +499,13 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
         const auto stop = [&] {
             if (c.before == Before::LoseTheRightToReplace) {
                 ASSERT_EQ(::prctl(PR_CAPBSET_DROP, CAP_FOWNER, 0, 0, 0), 0);
+            } else if (c.before == Before::BecomeATeamMate) {
+                fs::permissions(dir_, fs::perms(0777));
+                fs::remove(path("stdout.txt"));
+                fs::remove(path("stderr.txt"));
+                ASSERT_EQ(::setgroups(1, &TEAM), 0);
+                ASSERT_EQ(::setgid(test_support::NOBODY), 0);
+                ASSERT_EQ(::setuid(test_support::NOBODY), 0);
             } else if (c.before == Before::MountOverTheResults) {
                 ASSERT_EQ(::unshare(CLONE_NEWNS), 0);
                 ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
@@ -498,9 +528,44 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
         EXPECT_EQ(read_file(path("repeated.log")), "a game log to repeat");
         EXPECT_EQ(read_file(shared / "results.json"), "another user's results");
         EXPECT_EQ(read_file(path("mounted.json")), "the results of an earlier match");
+        EXPECT_EQ(read_file(team / "results.json"), "a teammate's results");
+        fs::permissions(dir_, fs::perms(0755));
     }
     ::close(listener);
     if (not_root) GTEST_SKIP() << *not_root;
+}
+
+// Both saves land in the folders judged when the program started: another
+// user who owns a folder on the way and swaps it for a link to a folder of
+// the user's while a player is awaited turns neither save there.
+TEST_F(CliTest, TheSavesLandInTheFoldersJudgedAtStartUp) {
+    if (const auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    const auto tcp_port = tarnwick::net::TcpListener::bind("127.0.0.1", 0).local_port();
+    const auto cfg = config(
+        "config.json",
+        match_config(fmt::format(R"({{"Tcp": {{"port": {}, "accept_timeout": 3}}}}, {{"Empty": null}})", tcp_port), 3, 3));
+    const auto nobodys = path("NP");
+    const auto private_folder = path("private");
+    fs::create_directories(nobodys / "D");
+    fs::create_directory(private_folder);
+    fs::permissions(private_folder, fs::perms(0700));
+    for (const auto& folder : {nobodys, nobodys / "D"}) {
+        ASSERT_EQ(::chown(folder.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
+    }
+    Process program(dir_, {"--batch-mode", "--config", cfg, "--save-results", (nobodys / "D" / "res.json").string(),
+                           "--save-replay", (nobodys / "D" / "live.log").string()});
+    ASSERT_TRUE(test_support::poll_until([&] { return contains(read_file(path("stderr.txt")), "Waiting for connection"); },
+                                         std::chrono::seconds(30)));
+    IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, [&] {
+        test_support::become_nobody();
+        fs::rename(nobodys / "D", nobodys / "Dx");
+        fs::create_directory_symlink(private_folder, nobodys / "D");
+    });
+    const auto outcome = program.wait_at_most(std::chrono::seconds(60));
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(fs::is_empty(private_folder));
+    EXPECT_EQ(read_results(nobodys / "Dx" / "res.json").seed, std::optional<std::uint64_t>(3));
+    EXPECT_GT(fs::file_size(nobodys / "Dx" / "live.log"), 0u);
 }
 
 // A path that the system takes whole is saved, however long: the temporary

@@ -16,21 +16,17 @@ namespace kimbly {
 // Writes a file's content into the sink; failures are thrown as pakko::IoError.
 using ContentWriter = std::function<void(pakko::Writer&)>;
 
-// Judges the path the user chose before anything is written beside it or
-// over it; refuses it by throwing pakko::IoError.
-using TargetCheck = std::function<void(const std::filesystem::path&)>;
-
 // Asks for a file name with the save dialog and runs `write` over a buffered
 // writer of 8192 bytes into a FileReplacement of that file, which replaces
 // the old file only once the new one is whole. Cancelling writes nothing and
-// does not call `write`. A failure of the file, or a refusal of `check`, is
-// thrown as Error, which names the chosen path; `write`'s own errors are
-// thrown as they are. Either way the old file is left as it was, and a full
-// disk never passes for a saved file. A file of `in_use` that has come to
-// the chosen name while the content was written is refused before it is
-// replaced.
+// does not call `write`. A failure of the file is thrown as Error, which
+// names the chosen path; `write`'s own errors are thrown as they are. Either
+// way the old file is left as it was, and a full disk never passes for a
+// saved file. Given `in_use`, a file of that list is refused before
+// anything is written beside it or over it, and judged again before it is
+// replaced, should one have come to the chosen name meanwhile.
 void save_file(std::string_view title, std::string_view default_name, const ContentWriter& write,
-               const TargetCheck& check = {}, const platform::FilesInUse* in_use = nullptr);
+               const platform::FilesInUse* in_use = nullptr);
 
 // Asks for an existing file with the open dialog; none when cancelled.
 std::optional<std::filesystem::path> select_file(std::string_view title);

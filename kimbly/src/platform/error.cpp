@@ -46,6 +46,18 @@ Error::Error(std::string_view operation, std::filesystem::path path, int error_n
     error_number_ = error_number;
 }
 
+Error::Error(std::string_view operation, std::filesystem::path path, int error_number, std::string cause)
+    : Error(operation, std::move(path), kind_of(error_number), std::move(cause)) {
+    error_number_ = error_number;
+}
+
+Error Error::step(std::string_view operation, std::filesystem::path path, int error_number) {
+    Error error(operation, std::move(path), error_number);
+    error.names_step_ = true;
+    error.word({});
+    return error;
+}
+
 Error::Error(std::string_view operation, std::filesystem::path path, pakko::ErrorKind kind, std::string cause)
     : pakko::IoError(kind, {}), operation_(operation), path_(std::move(path)), cause_(std::move(cause)) {
     word({});
@@ -57,8 +69,12 @@ void Error::word(std::string_view words) {
     if (!words.empty()) {
         message = path_.empty() ? fmt::format("{}: {}", words, cause_)
                                 : fmt::format("{} {}: {}", words, path_.string(), cause_);
+    } else if (path_.empty()) {
+        message = cause_;
+    } else if (names_step_) {
+        message = fmt::format("{} {:?}: {}", operation_, path_.string(), cause_);
     } else {
-        message = path_.empty() ? cause_ : fmt::format("{:?}: {}", path_.string(), cause_);
+        message = fmt::format("{:?}: {}", path_.string(), cause_);
     }
     static_cast<std::runtime_error&>(*this) = std::runtime_error(message);
 }
@@ -78,7 +94,7 @@ Error Error::of_file(const std::filesystem::path& path, const pakko::IoError& er
     if (const auto* own = dynamic_cast<const Error*>(&error)) {
         Error named = *own;
         named.path_ = path;
-        named.word({});
+        named.word(std::string(named.words_));
         return named;
     }
     return Error("", path, error.kind(), error.what());

@@ -8,9 +8,14 @@ namespace kimbly::platform {
 
 FileReplacement::FileReplacement(const std::filesystem::path& path, std::size_t buffer_size,
                                  const FilesInUse* in_use, const FilesInUse::Entry* own)
-    : path_(path), target_(std::make_unique<SaveTarget>(path)), in_use_(in_use), own_(own) {
-    target_->check_place(guard());
-    sink_ = std::make_unique<FileWriter>(target_->open_replacement(temporary_), path_, buffer_size);
+    : FileReplacement(judge_save(path), buffer_size, in_use, own) {}
+
+FileReplacement::FileReplacement(JudgedSave target, std::size_t buffer_size, const FilesInUse* in_use,
+                                 const FilesInUse::Entry* own)
+    : target_(std::move(target)), in_use_(in_use), own_(own) {
+    OpenedSave opened = target_->open(SaveWay::Replace, SaveMode::Do, guard());
+    temporary_ = std::move(opened.temporary);
+    sink_ = std::make_unique<FileWriter>(std::move(opened.fd), target_->path(), buffer_size);
 }
 
 FileReplacement::~FileReplacement() {
@@ -18,7 +23,9 @@ FileReplacement::~FileReplacement() {
     if (!committed_) target_->remove_temporary(temporary_);
 }
 
-PlaceCheck FileReplacement::guard() const { return in_use_ ? in_use_->guard(path_, own_) : PlaceCheck(); }
+PlaceCheck FileReplacement::guard() const {
+    return in_use_ ? in_use_->guard(target_->path(), own_) : PlaceCheck();
+}
 
 pakko::Writer& FileReplacement::writer() { return *sink_; }
 
@@ -27,13 +34,6 @@ void FileReplacement::commit() {
     target_->put_in_place(temporary_, guard());
     committed_ = true;
     target_->sync_folder();
-}
-
-void check_file_replacement(const std::filesystem::path& path, const FilesInUse* in_use,
-                            const FilesInUse::Entry* own) {
-    const SaveTarget target(path);
-    if (in_use) target.check_place(in_use->guard(path, own));
-    target.check_replacement();
 }
 
 }  // namespace kimbly::platform

@@ -55,8 +55,8 @@ void FileWriter::flush() { drain(); }
 
 void FileWriter::sync_and_close() {
     drain();
-    if (::fsync(fd_.get()) != 0 && errno != EINVAL && errno != EROFS) throw Error("sync", path_, errno);
-    if (::close(fd_.release()) != 0) throw Error("close", path_, errno);
+    if (::fsync(fd_.get()) != 0 && errno != EINVAL && errno != EROFS) throw Error::step("sync", path_, errno);
+    if (::close(fd_.release()) != 0) throw Error::step("close", path_, errno);
 }
 
 }  // namespace kimbly::platform

@@ -28,15 +28,6 @@ void FilesInUse::add_written(std::string label, const std::filesystem::path& pat
     if (auto place = place_of_save(path)) entries_.push_back({std::move(label), path, std::move(*place)});
 }
 
-const FilesInUse::Entry* FilesInUse::clash(const std::filesystem::path& path, const Entry* own) const {
-    const auto place = place_of_save(path);
-    return place ? clash(*place, own) : nullptr;
-}
-
-const FilesInUse::Entry* FilesInUse::clash(const FileIdentity& file, const Entry* own) const {
-    return clash(SavePlace{file, {}, {}}, own);
-}
-
 PlaceCheck FilesInUse::guard(const std::filesystem::path& path, const Entry* own) const {
     return [this, path, own](const SavePlace& place) {
         if (const Entry* other = clash(place, own)) {

@@ -13,13 +13,7 @@ namespace kimbly::platform {
 namespace fs = std::filesystem;
 
 OwnedFd open_folder_path(const fs::path& path, MissingFolders missing) {
-    const PathEnd end = walk_path(
-        path, {.to_folder = true, .make_missing = missing == MissingFolders::Create, .refuse_link = [](const fs::path& whole, const fs::path& link) {
-                   return Error("open", whole, pakko::ErrorKind::PermissionDenied,
-                                link.string() +
-                                    " is a link of another user's in a shared folder with the sticky bit; it is not "
-                                    "followed");
-               }});
+    const PathEnd end = walk_path(path, {.to_folder = true, .make_missing = missing == MissingFolders::Create});
     if (end.found == PathEnd::Found::Unreachable) throw Error("open", path, end.error);
     // The folder the walk judged, now opened to be read.
     OwnedFd folder(::openat(end.entry.get(), ".", FOLDER_FLAGS));

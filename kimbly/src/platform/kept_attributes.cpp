@@ -1,5 +1,6 @@
 #include "kept_attributes.hpp"
 
+#include <pwd.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -93,13 +94,34 @@ void keep_extended_attributes(const std::filesystem::path& path, int original_fd
     }
 }
 
+// The owner as people know them: the user's name, or the number where the
+// system has no name for it.
+std::string owner_name(uid_t owner) {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(4096);
+    while (::getpwuid_r(owner, &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20)) {
+        buffer.resize(buffer.size() * 2);
+    }
+    if (found != nullptr && found->pw_name != nullptr && *found->pw_name != '\0') return found->pw_name;
+    return fmt::format("the user with uid {}", owner);
+}
+
 }  // namespace
 
 void keep_attributes(const std::filesystem::path& path, int original, const struct stat& status, int copy) {
-    // The owner first, since a change of owner drops the set-id bits; only
-    // the superuser may give a file away, and for anybody else it stays
-    // their own, which is no failure.
-    (void)::fchown(copy, status.st_uid, status.st_gid);
+    // The owner first, since a change of owner drops the set-id bits. Only
+    // the superuser may give a file away: anybody else who may write
+    // another's file (a teammate's, in a shared group folder) would take it
+    // over by replacing it, and whoever still writes the old file would
+    // write into a file no name leads to. The group is kept where the user
+    // may give it; else the new file takes the folder's or the user's.
+    if (::fchown(copy, status.st_uid, static_cast<gid_t>(-1)) != 0) {
+        throw Error("keep attributes", path, errno,
+                    fmt::format("it belongs to {}, and a file put in its place could not keep that owner",
+                                owner_name(status.st_uid)));
+    }
+    (void)::fchown(copy, static_cast<uid_t>(-1), status.st_gid);
     keep_extended_attributes(path, original, copy);
     // The access ACL set the mode's group bits from its mask; the old mode
     // holds the same mask, and its set-id and sticky bits besides.

@@ -7,9 +7,11 @@
 
 namespace kimbly::platform {
 
-// Gives `copy`, a private file of the user's just made, the owner and group
-// of `original` (where the user may give them: as the superuser), its
-// extended attributes, the access ACL among them, and last its mode.
+// Gives `copy`, a private file of the user's just made, the owner of
+// `original`, its group where the user may give it, its extended
+// attributes, the access ACL among them, and last its mode. An owner that
+// cannot be kept (another user's file, replaced by anybody but the
+// superuser) refuses the save, naming the owner.
 // `original` is a descriptor of any kind on the old file, `status` its
 // status. Throws Error naming `path` when an attribute cannot be kept:
 // without its ACL the new file could be open to users the old one closed out.

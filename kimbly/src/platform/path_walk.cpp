@@ -52,6 +52,12 @@ bool may_follow(const std::filesystem::path& path, const OwnedFd& folder, const 
     return !shared || holder.st_uid == link.st_uid;
 }
 
+// Names the link as the walk reached it, and why it stops there.
+Error refuse_link(const std::filesystem::path& path, const std::filesystem::path& link) {
+    return Error("follow link", path, pakko::ErrorKind::PermissionDenied,
+                 link.string() + " is a link of another user's in a shared folder with the sticky bit; it is not followed");
+}
+
 std::string link_text(const std::filesystem::path& path, const OwnedFd& link, std::size_t size) {
     std::string text(size + 1, '\0');
     while (true) {
@@ -122,7 +128,7 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
         struct stat status {};
         if (::fstat(entry.get(), &status) != 0) throw Error("open", path, errno);
         if (S_ISLNK(status.st_mode)) {
-            if (!may_follow(path, end.folder, status)) throw rules.refuse_link(path, shown / name);
+            if (!may_follow(path, end.folder, status)) throw refuse_link(path, shown / name);
             if (++links > MAX_LINKS) throw Error("open", path, ELOOP);
             const std::string target = link_text(path, entry, static_cast<std::size_t>(status.st_size));
             if (target.empty()) return unreachable(ENOENT);
@@ -158,13 +164,6 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
     return end;
 }
 
-PathEnd walk_to_end(const std::filesystem::path& path) {
-    return walk_path(path, {.refuse_link = [](const std::filesystem::path& whole, const std::filesystem::path& link) {
-                         return Error("follow link", whole, pakko::ErrorKind::PermissionDenied,
-                                      fmt::format("{:?} is a link owned by another user in a shared folder, which "
-                                                  "is not followed",
-                                                  link.string()));
-                     }});
-}
+PathEnd walk_to_end(const std::filesystem::path& path) { return walk_path(path, {}); }
 
 }  // namespace kimbly::platform

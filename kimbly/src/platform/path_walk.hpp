@@ -45,13 +45,11 @@ struct WalkRules {
     // `entry`, the folder itself, and a missing or closed one is Unreachable.
     bool to_folder = false;
     bool make_missing = false;  // a missing folder on the way is made, then judged
-    // The caller's words for a link another user planted in a shared
-    // folder, `link` as the walk reached it.
-    Error (*refuse_link)(const std::filesystem::path& path, const std::filesystem::path& link) = nullptr;
 };
 
 // The one walk: every name of `path` from the folder it starts at, every
-// link judged and followed, as `rules` ask.
+// link judged and followed, as `rules` ask. A link another user planted in
+// a shared folder is refused as walk_to_end() refuses it.
 PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules);
 
 }  // namespace kimbly::platform

@@ -6,7 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -18,6 +18,7 @@
 
 #include "kept_attributes.hpp"
 #include "kimbly/platform/error.hpp"
+#include "kimbly/platform/random_bytes.hpp"
 #include "standard_descriptors.hpp"
 
 namespace kimbly::platform {
@@ -79,10 +80,15 @@ bool is_mount_point(int file, const struct stat& status, int folder) {
 }
 
 // Beside the target, with the target's name cut short where the whole would
-// pass the limit of a file name: the process id and the number keep it apart
-// from every other writer's.
-std::string temporary_name(const std::string& target, unsigned number) {
-    const std::string suffix = fmt::format(".{}-{}.tmp", ::getpid(), number);
+// pass the limit of a file name. Its middle is random: a name anybody could
+// foresee could be taken first, in a folder others may write, to make the
+// save fail.
+std::string temporary_name(const std::string& target) {
+    std::array<std::byte, 8> random{};
+    fill_random_bytes(random);
+    std::string suffix = ".";
+    for (const std::byte part : random) suffix += fmt::format("{:02x}", static_cast<unsigned>(part));
+    suffix += ".tmp";
     std::string base = target;
     if (base.size() + suffix.size() > NAME_MAX) {
         std::size_t keep = NAME_MAX - suffix.size();
@@ -100,15 +106,8 @@ std::string temporary_name(const std::string& target, unsigned number) {
 Error no_temporary_file(const std::filesystem::path& path, const std::filesystem::path& folder, int error_number) {
     Error cause("create temporary file", path, error_number);
     if (error_number == ENOENT) return cause;
-    return Error("create temporary file", path, cause.kind(),
+    return Error("create temporary file", path, error_number,
                  fmt::format("no temporary file can be made in {:?}: {}", folder.string(), cause.cause()));
-}
-
-// Throws unless `descriptor` is open for writing.
-void check_writable(const std::filesystem::path& path, int descriptor) {
-    const int flags = ::fcntl(descriptor, F_GETFL);
-    if (flags < 0) throw Error("open", path, errno);
-    if ((flags & O_ACCMODE) == O_RDONLY) throw Error("open", path, EBADF);
 }
 
 }  // namespace
@@ -116,7 +115,7 @@ void check_writable(const std::filesystem::path& path, int descriptor) {
 SaveTarget::SaveTarget(const std::filesystem::path& path) : path_(path), end_(walk_to_end(path)) {
     switch (end_.found) {
         case PathEnd::Found::Missing:
-            kind_ = Kind::NewFile;
+            kind_ = Kind::File;
             break;
         case PathEnd::Found::Unreachable:
             kind_ = Kind::Unreachable;
@@ -139,13 +138,25 @@ SaveTarget::SaveTarget(const std::filesystem::path& path) : path_(path), end_(wa
     }
 }
 
+std::optional<SaveTarget::FileNow> SaveTarget::file_now() const {
+    FileNow file;
+    file.entry = OwnedFd(::openat(end_.folder.get(), end_.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!file.entry.valid()) {
+        if (errno == ENOENT) return std::nullopt;
+        throw Error("open", path_, errno);
+    }
+    if (::fstat(file.entry.get(), &file.status) != 0) throw Error("open", path_, errno);
+    if (!S_ISREG(file.status.st_mode)) return std::nullopt;
+    return file;
+}
+
 std::optional<SavePlace> SaveTarget::place() const {
-    const auto folder = identity_of_descriptor(end_.folder.get());
     switch (kind_) {
-        case Kind::NewFile:
-            return SavePlace{std::nullopt, folder, end_.name};
-        case Kind::File:
-            return SavePlace{identity_from(end_.status), folder, end_.name};
+        case Kind::File: {
+            const auto file = file_now();
+            return SavePlace{file ? std::optional(identity_from(file->status)) : std::nullopt,
+                             identity_of_descriptor(end_.folder.get()), end_.name};
+        }
         case Kind::Descriptor: {
             // Judged by the file the descriptor is open on.
             struct stat status {};
@@ -166,124 +177,170 @@ std::optional<SavePlace> SaveTarget::place() const {
     return std::nullopt;
 }
 
-// What the name in the folder holds now: a link there is replaced itself.
-std::optional<SavePlace> SaveTarget::place_now() const {
-    const auto folder = identity_of_descriptor(end_.folder.get());
-    struct stat status {};
-    if (::fstatat(end_.folder.get(), end_.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode)) {
-        return SavePlace{identity_from(status), folder, end_.name};
-    }
-    return SavePlace{std::nullopt, folder, end_.name};
-}
-
 void SaveTarget::check_place(const PlaceCheck& check) const {
     if (!check) return;
-    if (const auto where = place()) check(*where);
+    const auto where = place();
+    if (!where) return;
+    check(*where);
+    struct stat followed {};
+    if (kind_ == Kind::File && ::fstatat(end_.folder.get(), end_.name.c_str(), &followed, 0) == 0 &&
+        S_ISREG(followed.st_mode) && where->file != identity_from(followed)) {
+        check(SavePlace{identity_from(followed), std::nullopt, {}});
+    }
+}
+
+OpenedSave SaveTarget::open(SaveWay way, SaveMode mode, const PlaceCheck& check) const {
+    check_place(check);
+    switch (kind_) {
+        case Kind::File:
+            return way == SaveWay::Replace ? open_temporary(mode) : open_file_in_place(mode, check);
+        case Kind::Descriptor:
+            return {open_descriptor(mode), {}};
+        case Kind::Stream:
+            return {open_stream(way, mode), {}};
+        case Kind::Unreachable:
+            break;
+    }
+    if (way == SaveWay::Replace) throw no_temporary_file(path_, end_.shown_folder, end_.error);
+    throw Error("open", path_, end_.error);
 }
 
 // What the rename would refuse only once the new file is whole.
-void SaveTarget::refuse_what_cannot_be_replaced() const {
+void SaveTarget::refuse_what_cannot_be_replaced(const FileNow& file) const {
     // A file its owner protected is refused as opening it would be.
     if (!OwnedFd(::openat(end_.folder.get(), end_.name.c_str(), WRITE_FLAGS | O_NOFOLLOW | O_NONBLOCK)).valid()) {
         throw Error("open", path_, errno);
     }
-    if (is_mount_point(end_.entry.get(), end_.status, end_.folder.get())) {
+    if (is_mount_point(file.entry.get(), file.status, end_.folder.get())) {
         throw Error("rename", path_, pakko::ErrorKind::Os, "it is a mount point, which cannot be replaced");
     }
     struct stat folder {};
     if (::fstat(end_.folder.get(), &folder) != 0) throw Error("open", path_, errno);
     const uid_t user = ::geteuid();
-    if ((folder.st_mode & S_ISVTX) != 0 && end_.status.st_uid != user && folder.st_uid != user &&
+    if ((folder.st_mode & S_ISVTX) != 0 && file.status.st_uid != user && folder.st_uid != user &&
         !may_replace_others_files()) {
         throw Error("rename", path_, pakko::ErrorKind::PermissionDenied,
                     "it is another user's file in a sticky folder, which only they or the folder's owner may replace");
     }
 }
 
-OwnedFd SaveTarget::open_temporary(std::string& temporary) const {
-    static std::atomic<unsigned> counter{0};
-    constexpr int ATTEMPTS = 100;  // a name left over by a crashed run is skipped
-    const mode_t mode = kind_ == Kind::File ? PRIVATE_MODE : NEW_FILE_MODE;
+OpenedSave SaveTarget::open_temporary(SaveMode mode) const {
+    // A name taken already, left over by a crashed run or by chance, is
+    // skipped; this many in a row would take a broken random source.
+    constexpr int ATTEMPTS = 16;
+    const auto old = file_now();
+    if (old) refuse_what_cannot_be_replaced(*old);
+    OpenedSave opened;
     for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
-        temporary = temporary_name(end_.name, counter.fetch_add(1));
-        OwnedFd fd(::openat(end_.folder.get(), temporary.c_str(), WRITE_FLAGS | O_CREAT | O_EXCL | O_NOFOLLOW, mode));
-        if (fd.valid()) {
-            if (kind_ == Kind::File) {
-                try {
-                    keep_attributes(path_, end_.entry.get(), end_.status, fd.get());
-                } catch (...) {
-                    remove_temporary(temporary);
-                    temporary.clear();
-                    throw;
-                }
-            }
-            return fd;
-        }
+        opened.temporary = temporary_name(end_.name);
+        opened.fd = OwnedFd(::openat(end_.folder.get(), opened.temporary.c_str(),
+                                     WRITE_FLAGS | O_CREAT | O_EXCL | O_NOFOLLOW, old ? PRIVATE_MODE : NEW_FILE_MODE));
+        if (opened.fd.valid()) break;
         if (errno != EEXIST) break;
     }
-    const int error_number = errno;
-    temporary.clear();
-    throw no_temporary_file(path_, end_.shown_folder, error_number);
+    if (!opened.fd.valid()) throw no_temporary_file(path_, end_.shown_folder, errno);
+    try {
+        if (old) keep_attributes(path_, old->entry.get(), old->status, opened.fd.get());
+    } catch (...) {
+        remove_temporary(opened.temporary);
+        throw;
+    }
+    if (mode == SaveMode::Check) {
+        remove_temporary(opened.temporary);
+        return {};
+    }
+    return opened;
 }
 
-OwnedFd SaveTarget::copy_of_descriptor() const {
-    check_writable(path_, descriptor_);
+OpenedSave SaveTarget::open_file_in_place(SaveMode mode, const PlaceCheck& check) const {
+    // Opened first, judged, and only then emptied: a name linked meanwhile
+    // to a file in use must not cost that file its content.
+    bool made = false;
+    OwnedFd fd(::openat(end_.folder.get(), end_.name.c_str(), WRITE_FLAGS | O_NOFOLLOW));
+    if (!fd.valid() && errno == ENOENT) {
+        fd = OwnedFd(
+            ::openat(end_.folder.get(), end_.name.c_str(), WRITE_FLAGS | O_CREAT | O_EXCL | O_NOFOLLOW, NEW_FILE_MODE));
+        made = fd.valid();
+    }
+    if (!fd.valid()) throw Error("open", path_, errno);
+    const auto forget_made = [&] {
+        if (made) ::unlinkat(end_.folder.get(), end_.name.c_str(), 0);
+    };
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0) throw Error("open", path_, errno);
+    try {
+        if (check) check(SavePlace{identity_from(status), identity_of_descriptor(end_.folder.get()), end_.name});
+    } catch (const Error&) {
+        forget_made();
+        throw;
+    }
+    if (mode == SaveMode::Check) {
+        forget_made();
+        return {};
+    }
+    if (S_ISREG(status.st_mode) && ::ftruncate(fd.get(), 0) != 0) throw Error("open", path_, errno);
+    return {std::move(fd), {}};
+}
+
+OwnedFd SaveTarget::open_descriptor(SaveMode mode) const {
+    const int flags = ::fcntl(descriptor_, F_GETFL);
+    if (flags < 0) throw Error("open", path_, errno);
+    if ((flags & O_ACCMODE) == O_RDONLY) throw Error("open", path_, EBADF);
+    if (mode == SaveMode::Check) return {};
     OwnedFd fd(::fcntl(descriptor_, F_DUPFD_CLOEXEC, 0));
     if (!fd.valid()) throw Error("open", path_, errno);
     return fd;
 }
 
-// A socket takes no file's bytes: opening one fails now as it would when
-// the save is made. A device is opened to see that it takes them (a terminal
-// the program has not), and closed at once. A pipe is not opened: that would
-// wait for a reader, and the reader would take the check's close for the end
-// of the data. What other processes' descriptors name is theirs to judge;
-// one of the program's own must be open for writing.
-void SaveTarget::check_stream() const {
-    if (kind_ == Kind::Descriptor) return check_writable(path_, descriptor_);
-    if (in_proc_) return;
-    if (S_ISSOCK(end_.status.st_mode)) throw Error("open", path_, ENXIO);
-    if (S_ISCHR(end_.status.st_mode) || S_ISBLK(end_.status.st_mode)) {
-        if (!OwnedFd(::openat(end_.folder.get(), end_.name.c_str(), WRITE_FLAGS | O_NOFOLLOW | O_NONBLOCK)).valid()) {
-            throw Error("open", path_, errno);
-        }
+// A replacement appends to what takes the bytes itself; in place, it is
+// emptied first. A check opens a socket to see that it fails as the save
+// would, and a device to see that it takes the bytes (a terminal the
+// program has not), and closes it at once. What other processes'
+// descriptors name is theirs to judge.
+//
+// A pipe is opened without waiting for a reader: with none, the open would
+// wait for one with no word, and the save is refused instead. A pipe a
+// check opened is kept open for the save itself, since its reader would
+// take a close for the end of the data.
+OwnedFd SaveTarget::open_stream(SaveWay way, SaveMode mode) const {
+    const bool pipe = !in_proc_ && S_ISFIFO(end_.status.st_mode);
+    if (pipe && kept_pipe_.valid()) {
+        if (mode == SaveMode::Check) return {};
+        return std::move(kept_pipe_);
     }
-}
-
-OwnedFd SaveTarget::open_stream(int flags) const {
+    if (mode == SaveMode::Check && in_proc_) return {};
+    const int flags = mode == SaveMode::Check ? 0 : way == SaveWay::Replace ? O_APPEND : O_TRUNC;
     // A process folder's names are links the system itself resolves.
-    OwnedFd fd(::openat(end_.folder.get(), end_.name.c_str(), WRITE_FLAGS | flags | (in_proc_ ? 0 : O_NOFOLLOW)));
-    if (!fd.valid()) throw Error("open", path_, errno);
-    return fd;
-}
-
-[[noreturn]] void SaveTarget::throw_unreachable_for_replacement() const {
-    throw no_temporary_file(path_, end_.shown_folder, end_.error);
-}
-
-OwnedFd SaveTarget::open_replacement(std::string& temporary) const {
-    temporary.clear();
-    switch (kind_) {
-        case Kind::File:
-            refuse_what_cannot_be_replaced();
-            return open_temporary(temporary);
-        case Kind::NewFile:
-            return open_temporary(temporary);
-        case Kind::Descriptor:
-            return copy_of_descriptor();
-        case Kind::Stream:
-            return open_stream(O_APPEND);
-        case Kind::Unreachable:
-            break;
+    OwnedFd fd(::openat(end_.folder.get(), end_.name.c_str(),
+                        WRITE_FLAGS | flags | O_NONBLOCK | (in_proc_ ? 0 : O_NOFOLLOW)));
+    if (!fd.valid()) {
+        const int error_number = errno;
+        struct stat status {};
+        if (error_number == ENXIO &&
+            ::fstatat(end_.folder.get(), end_.name.c_str(), &status, in_proc_ ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISFIFO(status.st_mode)) {
+            throw Error("open", path_, error_number, "it is a pipe that no program reads from");
+        }
+        throw Error("open", path_, error_number);
     }
-    throw_unreachable_for_replacement();
+    if (pipe && mode == SaveMode::Check) {
+        kept_pipe_ = std::move(fd);
+        return {};
+    }
+    if (mode == SaveMode::Check) return {};
+    // Written as any file is: a full pipe waits for its reader.
+    const int status_flags = ::fcntl(fd.get(), F_GETFL);
+    if (status_flags < 0 || ::fcntl(fd.get(), F_SETFL, status_flags & ~O_NONBLOCK) != 0) {
+        throw Error("open", path_, errno);
+    }
+    return fd;
 }
 
 void SaveTarget::put_in_place(const std::string& temporary, const PlaceCheck& check) const {
     if (temporary.empty()) return;
-    if (const auto where = place_now(); check && where) check(*where);
+    check_place(check);
     if (::renameat(end_.folder.get(), temporary.c_str(), end_.folder.get(), end_.name.c_str()) != 0) {
-        throw Error("rename", path_, errno);
+        throw Error::step("rename", path_, errno);
     }
 }
 
@@ -292,93 +349,20 @@ void SaveTarget::put_in_place(const std::string& temporary, const PlaceCheck& ch
 // neither is a failure. A sync that fails is, since the save may then not
 // last.
 void SaveTarget::sync_folder() const {
-    if (kind_ != Kind::File && kind_ != Kind::NewFile) return;
+    if (kind_ != Kind::File) return;
     const OwnedFd folder(::openat(end_.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid()) return;
-    if (::fsync(folder.get()) != 0 && errno != EINVAL && errno != EROFS) throw Error("sync folder", path_, errno);
+    if (::fsync(folder.get()) != 0 && errno != EINVAL && errno != EROFS) throw Error::step("sync folder", path_, errno);
 }
 
 void SaveTarget::remove_temporary(const std::string& temporary) const noexcept {
     if (!temporary.empty()) ::unlinkat(end_.folder.get(), temporary.c_str(), 0);
 }
 
-void SaveTarget::check_replacement() const {
-    switch (kind_) {
-        case Kind::File:
-        case Kind::NewFile: {
-            std::string temporary;
-            const OwnedFd fd = open_replacement(temporary);
-            remove_temporary(temporary);
-            return;
-        }
-        case Kind::Descriptor:
-        case Kind::Stream:
-            check_stream();
-            return;
-        case Kind::Unreachable:
-            break;
-    }
-    throw_unreachable_for_replacement();
-}
+JudgedSave judge_save(const std::filesystem::path& path) { return std::make_shared<const SaveTarget>(path); }
 
-OwnedFd SaveTarget::open_in_place(const PlaceCheck& check) const {
-    switch (kind_) {
-        case Kind::File:
-        case Kind::NewFile: {
-            // Opened first, judged, and only then emptied: a name linked
-            // meanwhile to a file in use must not cost that file its content.
-            bool made = false;
-            OwnedFd fd(::openat(end_.folder.get(), end_.name.c_str(), WRITE_FLAGS | O_NOFOLLOW));
-            if (!fd.valid() && errno == ENOENT) {
-                fd = OwnedFd(::openat(end_.folder.get(), end_.name.c_str(), WRITE_FLAGS | O_CREAT | O_EXCL | O_NOFOLLOW,
-                                      NEW_FILE_MODE));
-                made = fd.valid();
-            }
-            if (!fd.valid()) throw Error("open", path_, errno);
-            struct stat status {};
-            if (::fstat(fd.get(), &status) != 0) throw Error("open", path_, errno);
-            try {
-                if (check) check(SavePlace{identity_from(status), identity_of_descriptor(end_.folder.get()), end_.name});
-            } catch (const Error&) {
-                if (made) ::unlinkat(end_.folder.get(), end_.name.c_str(), 0);
-                throw;
-            }
-            if (S_ISREG(status.st_mode) && ::ftruncate(fd.get(), 0) != 0) throw Error("open", path_, errno);
-            return fd;
-        }
-        case Kind::Descriptor:
-            return copy_of_descriptor();
-        case Kind::Stream:
-            return open_stream(O_TRUNC);
-        case Kind::Unreachable:
-            break;
-    }
-    throw Error("open", path_, end_.error);
-}
-
-void SaveTarget::check_in_place() const {
-    switch (kind_) {
-        case Kind::File:
-            if (!OwnedFd(::openat(end_.folder.get(), end_.name.c_str(), WRITE_FLAGS | O_NOFOLLOW)).valid()) {
-                throw Error("open", path_, errno);
-            }
-            return;
-        case Kind::NewFile:
-            if (!OwnedFd(::openat(end_.folder.get(), end_.name.c_str(), WRITE_FLAGS | O_CREAT | O_EXCL | O_NOFOLLOW,
-                                  NEW_FILE_MODE))
-                     .valid()) {
-                throw Error("open", path_, errno);
-            }
-            ::unlinkat(end_.folder.get(), end_.name.c_str(), 0);
-            return;
-        case Kind::Descriptor:
-        case Kind::Stream:
-            check_stream();
-            return;
-        case Kind::Unreachable:
-            break;
-    }
-    throw Error("open", path_, end_.error);
+void check_save(const SaveTarget& target, SaveWay way, const PlaceCheck& check) {
+    target.open(way, SaveMode::Check, check);
 }
 
 }  // namespace kimbly::platform

@@ -11,32 +11,49 @@
 #include <string>
 
 #include "kimbly/platform/file_identity.hpp"
+#include "kimbly/platform/judged_save.hpp"
 #include "kimbly/platform/owned_fd.hpp"
 #include "path_walk.hpp"
 
 namespace kimbly::platform {
 
+// Whether an operation is made, or only judged: a check throws what the
+// operation would, and leaves nothing behind.
+enum class SaveMode { Check, Do };
+
+// What a save writes into: a private temporary file beside the target,
+// named in `temporary`, or (with `temporary` empty) the target itself.
+// Empty after a check.
+struct OpenedSave {
+    OwnedFd fd;
+    std::string temporary;
+};
+
 class SaveTarget {
 public:
     // Judges `path` as a save of it treats it, reaching the folder of a file
-    // through folders it opened. Throws Error naming `path` for what can be
-    // no save at all: a folder, a link another user planted in a shared
-    // folder, a name the system refuses, a standard descriptor that was
-    // closed when the program started.
+    // through folders it opened, and holds that folder. Throws Error as
+    // judge_save() tells.
     explicit SaveTarget(const std::filesystem::path& path);
+
+    const std::filesystem::path& path() const { return path_; }
 
     // Where a save lands now; none for what is never replaced and holds no
     // file (a device, a pipe, a socket).
     std::optional<SavePlace> place() const;
 
-    // Asks `check` about where the save lands; nothing for no check.
+    // Asks `check` about where the save lands now; nothing for no check. A
+    // link that came to the name is replaced itself, yet what it leads to is
+    // asked about too.
     void check_place(const PlaceCheck& check) const;
 
-    // A new file to be put in the place of the target: a private temporary
-    // file beside it, which takes the old file's owner, extended attributes
-    // and mode, its name given in `temporary`. What is never replaced is
-    // opened itself, and `temporary` stays empty. Throws Error.
-    OwnedFd open_replacement(std::string& temporary) const;
+    // What a save made `way` writes, once `check` let where it lands pass.
+    // Replaced, a file gets a private temporary file beside it, which takes
+    // the old file's owner, extended attributes and mode; written in place,
+    // it is created, or emptied once `check` let the file opened pass. What
+    // is never replaced is opened itself. Throws Error.
+    OpenedSave open(SaveWay way, SaveMode mode, const PlaceCheck& check) const;
+
     // Puts the temporary file in the target's place, unless `check` refuses
     // what is there now. Throws Error.
     void put_in_place(const std::string& temporary, const PlaceCheck& check) const;
@@ -44,33 +61,31 @@ public:
     // cut right after a rename can bring the old file back. Throws Error.
     void sync_folder() const;
     void remove_temporary(const std::string& temporary) const noexcept;
-    // Throws the Error that open_replacement would, and changes nothing.
-    void check_replacement() const;
-
-    // The target opened to be written in place: a file is created, or
-    // truncated once `check` let the file opened pass. Throws Error.
-    OwnedFd open_in_place(const PlaceCheck& check) const;
-    // Throws the Error that open_in_place would, and changes nothing: an
-    // existing file is opened without truncation, a new one is made and
-    // removed at once.
-    void check_in_place() const;
 
 private:
-    enum class Kind { NewFile, File, Descriptor, Stream, Unreachable };
+    enum class Kind { File, Descriptor, Stream, Unreachable };
 
-    std::optional<SavePlace> place_now() const;
-    void refuse_what_cannot_be_replaced() const;
-    void check_stream() const;
-    OwnedFd open_stream(int flags) const;
-    OwnedFd open_temporary(std::string& temporary) const;
-    OwnedFd copy_of_descriptor() const;
-    [[noreturn]] void throw_unreachable_for_replacement() const;
+    // The regular file at the name in the held folder now; none when there
+    // is none (a link there is replaced itself).
+    struct FileNow {
+        OwnedFd entry;
+        struct stat status {};
+    };
+    std::optional<FileNow> file_now() const;
+
+    void refuse_what_cannot_be_replaced(const FileNow& file) const;
+    OpenedSave open_temporary(SaveMode mode) const;
+    OpenedSave open_file_in_place(SaveMode mode, const PlaceCheck& check) const;
+    OwnedFd open_descriptor(SaveMode mode) const;
+    OwnedFd open_stream(SaveWay way, SaveMode mode) const;
 
     std::filesystem::path path_;
-    Kind kind_ = Kind::NewFile;
+    Kind kind_ = Kind::File;
     PathEnd end_;
     bool in_proc_ = false;
     int descriptor_ = -1;
+    // A pipe a check opened, kept for the save (see open_stream).
+    mutable OwnedFd kept_pipe_;
 };
 
 }  // namespace kimbly::platform

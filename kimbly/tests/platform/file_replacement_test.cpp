@@ -32,7 +32,7 @@ namespace {
 
 using kimbly::platform::Error;
 using kimbly::platform::FileReplacement;
-using kimbly::platform::check_file_replacement;
+using kimbly::platform::file_steps::check_replacement;
 using kimbly::platform::file_steps::put_text;
 using kimbly::platform::file_steps::replace;
 using kimbly::platform::file_steps::thrown_by;
@@ -203,15 +203,26 @@ TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(read_file(path_), "printed\n{}");
 
-    // A pipe is not opened to check it: that would wait for a reader, and
-    // the reader would take the check's close for the end of the data.
+    // A pipe with no reader is refused rather than waited on. One with a
+    // reader is kept open from the check to the save: its reader never sees
+    // the end of the data in between.
     const fs::path pipe = dir_ / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    EXPECT_NO_THROW(check_file_replacement(pipe));
+    const std::string no_reader = "\"" + pipe.string() + "\": it is a pipe that no program reads from";
+    EXPECT_EQ(thrown_by([&] { check_replacement(pipe); }), no_reader);
+    EXPECT_EQ(thrown_by([&] { replace(pipe, "{}"); }), no_reader);
     const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
-    EXPECT_NO_THROW(replace(pipe, "{}"));
+    const auto target = kimbly::platform::judge_save(pipe);
+    EXPECT_NO_THROW(check_save(*target, kimbly::platform::SaveWay::Replace));
     char got[8] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), -1) << "the end of the data after the check";
+    EXPECT_EQ(errno, EAGAIN);
+    EXPECT_NO_THROW({
+        FileReplacement file(target);
+        put_text(file.writer(), "{}");
+        file.commit();
+    });
     EXPECT_EQ(::read(reader, got, sizeof got), 2);
     ::close(reader);
     EXPECT_EQ(std::string(got), "{}");
@@ -225,7 +236,7 @@ TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
         const std::string named = fmt::format("/dev/fd/{}", fd);
         SCOPED_TRACE(named);
         const std::string refused = "\"" + named + "\": Bad file descriptor (os error 9)";
-        EXPECT_EQ(thrown_by([&] { check_file_replacement(named); }), refused);
+        EXPECT_EQ(thrown_by([&] { check_replacement(named); }), refused);
         EXPECT_EQ(thrown_by([&] { replace(named, "{}"); }), refused);
     }
     ::close(reading);
@@ -236,7 +247,7 @@ TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
         int ends[2] = {-1, -1};
         ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
         ASSERT_EQ(::dup2(ends[0], STDOUT_FILENO), STDOUT_FILENO);
-        EXPECT_NO_THROW(check_file_replacement("/dev/stdout"));
+        EXPECT_NO_THROW(check_replacement("/dev/stdout"));
         EXPECT_NO_THROW(replace("/dev/stdout", "{}"));
         char got[8] = {};
         EXPECT_EQ(::recv(ends[1], got, sizeof got, MSG_DONTWAIT), 2);
@@ -253,7 +264,7 @@ TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
         EXPECT_NE(log, STDOUT_FILENO);
         for (const char* named : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
             const std::string refused = fmt::format("\"{}\": Bad file descriptor (os error 9)", named);
-            EXPECT_EQ(thrown_by([&] { check_file_replacement(named); }), refused);
+            EXPECT_EQ(thrown_by([&] { check_replacement(named); }), refused);
             EXPECT_EQ(thrown_by([&] { replace(named, "{}"); }), refused);
         }
         EXPECT_NO_THROW(replace("/dev/stderr", "{}"));
@@ -303,7 +314,8 @@ TEST_F(FileReplacementTest, TheCheckJudgesATargetAsTheSaveTreatsIt) {
         {"a name near the limit", long_name, "", long_name},
         {"a name past the limit", too_long, quoted(too_long) + ": File name too long (os error 36)"},
         {"another user's link in a shared folder", shared / "planted",
-         planted + ": " + planted + " is a link owned by another user in a shared folder, which is not followed",
+         planted + ": " + (shared / "planted").string() +
+             " is a link of another user's in a shared folder with the sticky bit; it is not followed",
          {}, true},
         {"the saver's own link in a shared folder", shared / "own", "", dir_ / "mine.json"},
         {"a path near the length limit", long_path, "", long_path},
@@ -311,7 +323,7 @@ TEST_F(FileReplacementTest, TheCheckJudgesATargetAsTheSaveTreatsIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.needs_root && not_root) continue;
-        EXPECT_EQ(thrown_by([&] { check_file_replacement(c.path); }), c.error);
+        EXPECT_EQ(thrown_by([&] { check_replacement(c.path); }), c.error);
         EXPECT_EQ(thrown_by([&] { replace(c.path, "{}"); }), c.error);
         if (!c.written.empty()) {
             EXPECT_EQ(read_file(c.written), "{}");

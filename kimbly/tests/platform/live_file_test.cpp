@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using kimbly::platform::check_live_file;
+using kimbly::platform::file_steps::check_in_place;
 using kimbly::platform::create_live_file;
 using kimbly::platform::file_steps::put_text;
 using kimbly::platform::file_steps::thrown_by;
@@ -95,7 +95,7 @@ TEST_F(LiveFileTest, TheCheckJudgesATargetAsTheFileTreatsIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(thrown_by([&] { check_live_file(c.path); }), c.error);
+        EXPECT_EQ(thrown_by([&] { check_in_place(c.path); }), c.error);
         if (!c.written.empty()) {
             EXPECT_FALSE(fs::exists(c.written));
         }
@@ -106,7 +106,7 @@ TEST_F(LiveFileTest, TheCheckJudgesATargetAsTheFileTreatsIt) {
     }
     ::close(reading);
     // An existing file is checked without being truncated.
-    EXPECT_NO_THROW(check_live_file(path_));
+    EXPECT_NO_THROW(check_in_place(path_));
     EXPECT_EQ(read_file(path_), "log");
     EXPECT_TRUE(fs::is_empty(folder));
 }
@@ -118,7 +118,7 @@ TEST_F(LiveFileTest, StandardOutputASocketTakesTheLog) {
         int ends[2] = {-1, -1};
         ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
         ASSERT_EQ(::dup2(ends[0], STDOUT_FILENO), STDOUT_FILENO);
-        EXPECT_NO_THROW(check_live_file("/dev/stdout"));
+        EXPECT_NO_THROW(check_in_place("/dev/stdout"));
         EXPECT_NO_THROW(write_live("/dev/stdout", "log"));
         char got[8] = {};
         EXPECT_EQ(::recv(ends[1], got, sizeof got, MSG_DONTWAIT), 3);

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <grp.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,11 +39,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using kimbly::platform::check_file_replacement;
-using kimbly::platform::check_live_file;
+using kimbly::platform::file_steps::check_replacement;
+using kimbly::platform::file_steps::check_in_place;
 using kimbly::platform::create_live_file;
 using kimbly::platform::FileReplacement;
 using kimbly::platform::FilesInUse;
+using kimbly::platform::check_save;
+using kimbly::platform::judge_save;
+using kimbly::platform::SaveWay;
 using kimbly::platform::file_steps::put_text;
 using kimbly::platform::file_steps::replace;
 using kimbly::platform::file_steps::thrown_by;
@@ -125,8 +130,8 @@ TEST_F(SaveSafetyTest, ALinkAnywhereOnTheWayIsJudgedAsTheSystemJudgesSharedLinks
         fs::path path;
         std::string refused;  // empty when the save lands in the private folder
     };
-    const std::string planted = quoted_path(shared / "planted") +
-                                " is a link owned by another user in a shared folder, which is not followed";
+    const std::string planted = (shared / "planted").string() +
+                                " is a link of another user's in a shared folder with the sticky bit; it is not followed";
     const std::vector<Case> cases = {
         {"another user's link as a folder on the way", shared / "planted" / "results.json", planted},
         {"reached through a link of the saver's", dir_ / "through a link" / "results.json", planted},
@@ -139,9 +144,9 @@ TEST_F(SaveSafetyTest, ALinkAnywhereOnTheWayIsJudgedAsTheSystemJudgesSharedLinks
         const std::string error = c.refused.empty() ? "" : quoted_path(c.path) + ": " + c.refused;
         for (const auto& [how, save] : std::vector<std::pair<const char*, std::function<void()>>>{
                  {"replaced", [&] { replace(c.path, "{}"); }},
-                 {"checked before a replacement", [&] { check_file_replacement(c.path); }},
+                 {"checked before a replacement", [&] { check_replacement(c.path); }},
                  {"written in place", [&] { write_live(c.path, "{}"); }},
-                 {"checked before being written in place", [&] { check_live_file(c.path); }}}) {
+                 {"checked before being written in place", [&] { check_in_place(c.path); }}}) {
             SCOPED_TRACE(how);
             fs::remove(private_folder / "results.json");
             EXPECT_EQ(thrown_by(save), error);
@@ -225,7 +230,7 @@ TEST_F(SaveSafetyTest, AnAttributeThatCannotBeKeptRefusesTheSave) {
                                 "Operation not permitted (os error 1)";
     const auto save_as_nobody = [&] {
         test_support::become_nobody();
-        EXPECT_EQ(thrown_by([&] { check_file_replacement(path); }), refused);
+        EXPECT_EQ(thrown_by([&] { check_replacement(path); }), refused);
         EXPECT_EQ(thrown_by([&] { replace(path, "new"); }), refused);
     };
     IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, save_as_nobody);
@@ -243,7 +248,9 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
     const fs::path path = folder / "results.json";
     const std::string denied = quoted_path(path) + ": Permission denied (os error 13)";
     const std::string no_device = quoted_path(path) + ": No such device or address (os error 6)";
-    enum class Who { User, Nobody };
+    // Nobody, as a member of a team whose group owns a shared folder.
+    constexpr gid_t TEAM = 4242;
+    enum class Who { User, Nobody, TeamMate };
     struct Case {
         const char* name;
         Who who;
@@ -295,6 +302,32 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
                  << std::strerror(errno);
          },
          quoted_path(path) + ": it is a mount point, which cannot be replaced", ""},
+        // Replaced by a teammate who may write it, it would become theirs,
+        // and whoever still writes it would write into a removed file.
+        {"a teammate's file in the team's folder", Who::TeamMate,
+         [&] {
+             ASSERT_EQ(::chown(folder.c_str(), 0, TEAM), 0);
+             fs::permissions(folder, fs::perms(02775));
+             write_text(path, "old", fs::perms(0664));
+             ASSERT_EQ(::chown(path.c_str(), 0, TEAM), 0);
+         },
+         quoted_path(path) + ": it belongs to root, and a file put in its place could not keep that owner", ""},
+        // Opened, it would wait for a reader with no word.
+        {"a pipe that no program reads from", Who::User, [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         quoted_path(path) + ": it is a pipe that no program reads from",
+         quoted_path(path) + ": it is a pipe that no program reads from", {}, false},
+        // Another user who foresaw them would make every save there fail.
+        {"the temporary names one could foresee, taken in a shared folder", Who::User,
+         [&] {
+             fs::permissions(folder, fs::perms(01777));
+             write_text(path, "old", fs::perms(0644));
+             for (int number = 0; number < 10000; ++number) {
+                 const fs::path taken = folder / fmt::format("results.json.{}-{}.tmp", ::getpid(), number);
+                 write_text(taken, "");
+                 give_to_nobody(taken);
+             }
+         },
+         "", ""},
         {"the terminal, with none", Who::User, [&] { ASSERT_GE(::setsid(), 0); },
          "\"/dev/tty\": No such device or address (os error 6)", "\"/dev/tty\": No such device or address (os error 6)",
          "/dev/tty", false},
@@ -308,24 +341,38 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
             const std::string& refused = in_place ? c.written : c.replaced;
             const auto save = [&] {
                 c.set_up();
-                const std::string before = read_file(target);
-                if (c.who == Who::Nobody) test_support::become_nobody();
-                const auto check = [&] { in_place ? check_live_file(target) : check_file_replacement(target); };
+                const auto entries = [&] {
+                    std::set<fs::path> found;
+                    for (const auto& entry : fs::directory_iterator(folder)) {
+                        if (entry.path() != path) found.insert(entry.path());
+                    }
+                    return found;
+                };
+                const auto entries_before = entries();
+                // A pipe is not read: it would wait for a writer.
+                const auto contents = [&] { return fs::is_regular_file(target) ? read_file(target) : ""; };
+                const std::string before = contents();
+                if (c.who == Who::TeamMate) {
+                    ASSERT_EQ(::setgroups(1, &TEAM), 0);
+                    ASSERT_EQ(::setgid(test_support::NOBODY), 0);
+                    ASSERT_EQ(::setuid(test_support::NOBODY), 0);
+                } else if (c.who == Who::Nobody) {
+                    test_support::become_nobody();
+                }
+                const auto check = [&] { in_place ? check_in_place(target) : check_replacement(target); };
                 EXPECT_EQ(thrown_by(check), refused);
                 EXPECT_EQ(thrown_by([&] { in_place ? write_live(target, "new") : replace(target, "new"); }), refused);
                 // Nobody may not read what it may not write; the test does, below.
                 if (!refused.empty() && c.who == Who::User) {
-                    EXPECT_EQ(read_file(target), before);
+                    EXPECT_EQ(contents(), before);
                 }
-                std::size_t files = 0;
-                for (const auto& entry : fs::directory_iterator(folder)) files += entry.path() == path ? 0 : 1;
-                EXPECT_EQ(files, 0u) << "a temporary file was left";
+                EXPECT_EQ(entries(), entries_before) << "a temporary file was left";
             };
             IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, save);
-            if (!refused.empty() && c.who == Who::Nobody) {
+            if (!refused.empty() && c.who != Who::User) {
                 EXPECT_EQ(read_file(target), "old");
             }
-            fs::remove(path);
+            for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
             fs::permissions(folder, fs::perms(0755));
             ::chown(folder.c_str(), 0, 0);
         }
@@ -400,6 +447,36 @@ TEST_F(SaveSafetyTest, ATargetIsJudgedAgainWhenItIsOpenedAndReplaced) {
     EXPECT_EQ(read_file(target), "results");
 }
 
+// A target judged when the program starts is saved in the folder judged
+// then: the folder renamed meanwhile and a link to another put in its place
+// lead the save nowhere else.
+TEST_F(SaveSafetyTest, ASaveLandsInTheFolderItsTargetWasJudgedIn) {
+    const fs::path folder = dir_ / "D";
+    const fs::path moved = dir_ / "Dx";
+    const fs::path elsewhere = dir_ / "private";
+    fs::create_directory(elsewhere);
+    for (const SaveWay way : {SaveWay::Replace, SaveWay::InPlace}) {
+        SCOPED_TRACE(way == SaveWay::Replace ? "replaced" : "written in place");
+        fs::create_directory(folder);
+        const auto target = judge_save(folder / "saved");
+        fs::rename(folder, moved);
+        fs::create_directory_symlink(elsewhere, folder);
+        if (way == SaveWay::Replace) {
+            FileReplacement file(target);
+            put_text(file.writer(), "saved");
+            file.commit();
+        } else {
+            const auto file = create_live_file(*target, 8192);
+            put_text(*file, "saved");
+            file->flush();
+        }
+        EXPECT_EQ(read_file(moved / "saved"), "saved");
+        EXPECT_TRUE(fs::is_empty(elsewhere));
+        fs::remove(folder);
+        fs::remove_all(moved);
+    }
+}
+
 // A descriptor name is the file the descriptor is open on, whatever other
 // name that file has: a save there would write it.
 TEST_F(SaveSafetyTest, ADescriptorNameIsJudgedByItsFile) {
@@ -411,13 +488,14 @@ TEST_F(SaveSafetyTest, ADescriptorNameIsJudgedByItsFile) {
     ASSERT_EQ(::pipe2(pipe_ends, O_CLOEXEC), 0);
     FilesInUse in_use;
     in_use.add_read("--config", input);
+    const auto check = [&](const fs::path& named) {
+        return thrown_by([&] { check_save(*judge_save(named), SaveWay::Replace, in_use.guard(named, nullptr)); });
+    };
     for (const std::string& named : {fmt::format("/dev/fd/{}", open_on_input), fmt::format("/proc/self/fd/{}", open_on_input)}) {
         SCOPED_TRACE(named);
-        const auto* clash = in_use.clash(fs::path(named));
-        ASSERT_NE(clash, nullptr);
-        EXPECT_EQ(clash->label, "--config");
+        EXPECT_EQ(check(named), quoted_path(named) + ": it is the same file as --config " + quoted_path(input));
     }
-    EXPECT_EQ(in_use.clash(fs::path(fmt::format("/dev/fd/{}", pipe_ends[1]))), nullptr);
+    EXPECT_EQ(check(fmt::format("/dev/fd/{}", pipe_ends[1])), "");
     in_use.add_written("--save-results", fmt::format("/dev/fd/{}", open_on_input));
     EXPECT_TRUE(in_use.entries().back().place.same_as(in_use.entries().front().place));
     ::close(open_on_input);

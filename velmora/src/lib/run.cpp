@@ -78,7 +78,7 @@ std::optional<GameProcessor> configured_processor(Opt& opt) {
     // it is made, so that a name linked meanwhile to an input never costs
     // the input its content.
     const auto files = std::make_shared<const kimbly::platform::FilesInUse>(match_files(opt));
-    check_save_targets(opt, *files);
+    const SaveTargets targets = check_save_targets(opt, *files);
     std::optional<GameProcessor> processor;
     if (opt.repeat) {
         auto log = kimbly::expect([&] { return std::make_unique<tarnwick::FileSource>(*opt.repeat); },
@@ -89,13 +89,13 @@ std::optional<GameProcessor> configured_processor(Opt& opt) {
     }
     if (opt.save_replay) {
         auto handler = tarnwick::save_replay_tick_handler<Game>(
-            create_replay_file(*opt.save_replay, REPLAY_BUFFER_SIZE, *files), *opt.save_replay);
+            create_replay_file(*targets.replay, REPLAY_BUFFER_SIZE, *files), *opt.save_replay);
         handler(nullptr, processor->strategy().game());
         processor->set_tick_handler(std::move(handler));
     }
     if (opt.save_results) {
         processor->set_results_handler(
-            tarnwick::results_writer<Game>(*opt.save_results, files, save_entry(*files, SAVE_RESULTS_OPTION)));
+            tarnwick::results_writer<Game>(targets.results, files, save_entry(*files, SAVE_RESULTS_OPTION)));
     }
     return processor;
 }

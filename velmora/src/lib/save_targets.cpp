@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include <fmt/format.h>
 #include <kimbly/panic.hpp>
 #include <kimbly/platform/file_replacement.hpp>
 #include <kimbly/platform/live_file.hpp>
@@ -12,28 +11,6 @@
 
 namespace velmora {
 
-namespace {
-
-// Stops the program when a save target is a file that another option names:
-// written, it would destroy that file (or the other save) with no word.
-void refuse_shared_targets(const kimbly::platform::FilesInUse& files) {
-    const auto& entries = files.entries();
-    // Each save is compared with everything listed before it: the inputs, then the other save.
-    for (std::size_t target = 0; target < entries.size(); ++target) {
-        const bool replay = entries[target].label == SAVE_REPLAY_OPTION;
-        if (!replay && entries[target].label != SAVE_RESULTS_OPTION) continue;
-        for (std::size_t other = 0; other < target; ++other) {
-            if (!entries[other].place.same_as(entries[target].place)) continue;
-            kimbly::expect_failed(replay ? CREATE_REPLAY_FAILED : tarnwick::CREATE_RESULTS_FAILED,
-                                  fmt::format("{} {:?} is the same file as {} {:?}", entries[target].label,
-                                              entries[target].path.string(), entries[other].label,
-                                              entries[other].path.string()));
-        }
-    }
-}
-
-}  // namespace
-
 const kimbly::platform::FilesInUse::Entry* save_entry(const kimbly::platform::FilesInUse& files,
                                                       std::string_view label) {
     for (const auto& entry : files.entries()) {
@@ -42,25 +19,46 @@ const kimbly::platform::FilesInUse::Entry* save_entry(const kimbly::platform::Fi
     return nullptr;
 }
 
-void check_save_targets(const Opt& opt, const kimbly::platform::FilesInUse& files) {
-    refuse_shared_targets(files);
+namespace {
+
+// The save `label` names, judged and checked as it will be made `way`,
+// against the other files of the match too.
+kimbly::platform::JudgedSave judged(const std::filesystem::path& path, kimbly::platform::SaveWay way,
+                                    std::string_view label, std::string_view failure,
+                                    const kimbly::platform::FilesInUse& files) {
+    return kimbly::expect(
+        [&] {
+            auto target = kimbly::platform::judge_save(path);
+            kimbly::platform::check_save(*target, way, files.guard(path, save_entry(files, label)));
+            return target;
+        },
+        failure);
+}
+
+}  // namespace
+
+SaveTargets check_save_targets(const Opt& opt, const kimbly::platform::FilesInUse& files) {
+    SaveTargets targets;
     // The game log is written in place as the match goes on.
     if (opt.save_replay) {
-        kimbly::expect([&] { kimbly::platform::check_live_file(*opt.save_replay); }, CREATE_REPLAY_FAILED);
+        targets.replay = judged(*opt.save_replay, kimbly::platform::SaveWay::InPlace, SAVE_REPLAY_OPTION,
+                                CREATE_REPLAY_FAILED, files);
     }
     // The results replace the file once they are whole.
     if (opt.save_results) {
-        kimbly::expect([&] { kimbly::platform::check_file_replacement(*opt.save_results); },
-                       tarnwick::CREATE_RESULTS_FAILED);
+        targets.results = judged(*opt.save_results, kimbly::platform::SaveWay::Replace, SAVE_RESULTS_OPTION,
+                                 tarnwick::CREATE_RESULTS_FAILED, files);
     }
+    return targets;
 }
 
-std::unique_ptr<kimbly::platform::FileWriter> create_replay_file(const std::filesystem::path& path,
+std::unique_ptr<kimbly::platform::FileWriter> create_replay_file(const kimbly::platform::SaveTarget& target,
                                                                  std::size_t buffer_size,
                                                                  const kimbly::platform::FilesInUse& files) {
     return kimbly::expect(
         [&] {
-            return kimbly::platform::create_live_file(path, buffer_size, &files, save_entry(files, SAVE_REPLAY_OPTION));
+            return kimbly::platform::create_live_file(target, buffer_size, &files,
+                                                      save_entry(files, SAVE_REPLAY_OPTION));
         },
         CREATE_REPLAY_FAILED);
 }

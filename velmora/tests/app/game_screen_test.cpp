@@ -1,3 +1,5 @@
+#include <grp.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <GLFW/glfw3.h>
@@ -129,8 +131,10 @@ TEST_F(GameScreenTest, AFailedSaveIsShownNamingTheFileUntilTheNextAction) {
     const auto not_found = [](const std::filesystem::path& path) {
         return fmt::format("{:?}: No such file or directory (os error 2)", path.string());
     };
-    const auto in_use = [](const std::filesystem::path& path) {
-        return fmt::format("{:?}: the match is reading or writing this file", path.string());
+    // Named with the file of the list it is, as the list records it.
+    const auto in_use = [](const std::filesystem::path& path, std::string_view label,
+                           const std::filesystem::path& listed) {
+        return fmt::format("{:?}: it is the same file as {} {:?}", path.string(), label, listed.string());
     };
     const auto live = folder / "live.log";
     velmora::testing::write_game_log(live, 1);
@@ -165,20 +169,20 @@ TEST_F(GameScreenTest, AFailedSaveIsShownNamingTheFileUntilTheNextAction) {
          {"Failed to save game log: " + not_found(missing / "x.log")}},
         {"a log saved", key(Key::S), folder / "game.log", {}},
         {"log onto the replay shown", key(Key::S), folder / "replay.log",
-         {"Failed to save game log: " + in_use(folder / "replay.log")}},
+         {"Failed to save game log: " + in_use(folder / "replay.log", tarnwick::app::game_screen::SHOWN_LOG, folder / "replay.log")}},
         {"a cancelled save", key(Key::S), std::nullopt, {}},
         {"state onto a link to the live log", key(Key::E), folder / "link.log",
-         {"Failed to save game state: " + in_use(folder / "link.log")}},
+         {"Failed to save game state: " + in_use(folder / "link.log", "--save-replay", live)}},
         {"log onto another name of the live log", key(Key::S), folder / "other name.log",
-         {"Failed to save game log: " + in_use(folder / "other name.log")}},
+         {"Failed to save game log: " + in_use(folder / "other name.log", "--save-replay", live)}},
         {"log onto the results, not made yet", key(Key::S), results,
-         {"Failed to save game log: " + in_use(results)}},
+         {"Failed to save game log: " + in_use(results, "--save-results", results)}},
         {"state onto the results, not made yet, by another spelling", key(Key::E), folder / "." / "results.json",
-         {"Failed to save game state: " + in_use(folder / "." / "results.json")}},
+         {"Failed to save game state: " + in_use(folder / "." / "results.json", "--save-results", results)}},
         {"state onto the state the configuration loads", key(Key::E), state,
-         {"Failed to save game state: " + in_use(state)}},
+         {"Failed to save game state: " + in_use(state, "LoadFrom of --config", state)}},
         {"log onto the configuration", key(Key::S), *opt.config,
-         {"Failed to save game log: " + in_use(*opt.config)}},
+         {"Failed to save game log: " + in_use(*opt.config, "--config", *opt.config)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,7 +206,8 @@ TEST_F(GameScreenTest, AFailedSaveIsShownNamingTheFileUntilTheNextAction) {
 
 // A file its owner protected is refused as opening it for writing would be,
 // shown and logged as any failed save, and stays as it was: the user's own
-// read-only file, and another user's private file in the user's folder.
+// read-only file, another user's private file in the user's folder, and a
+// teammate's file the user may write but not replace as its owner.
 TEST_F(GameScreenTest, AFileItsOwnerProtectedIsRefusedAndShown) {
     if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
     const auto& folder = doubles.folder.path;
@@ -214,11 +219,18 @@ TEST_F(GameScreenTest, AFileItsOwnerProtectedIsRefusedAndShown) {
     std::filesystem::permissions(read_only, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                                                 std::filesystem::perms::others_read);
     std::filesystem::permissions(theirs, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    constexpr gid_t TEAM = 4242;
+    const auto teammates = folder / "teammate's.json";
+    std::ofstream(teammates) << "kept";
+    ASSERT_EQ(::chown(teammates.c_str(), 0, TEAM), 0);
+    std::filesystem::permissions(teammates, std::filesystem::perms(0664));
     const auto denied = [](const std::filesystem::path& path) {
         return fmt::format("{:?}: Permission denied (os error 13)", path.string());
     };
     const auto as_nobody = [&] {
-        test_support::become_nobody();
+        ASSERT_EQ(::setgroups(1, &TEAM), 0);
+        ASSERT_EQ(::setgid(test_support::NOBODY), 0);
+        ASSERT_EQ(::setuid(test_support::NOBODY), 0);
         auto screen = replay(2);
         struct Case {
             const char* name;
@@ -229,6 +241,10 @@ TEST_F(GameScreenTest, AFileItsOwnerProtectedIsRefusedAndShown) {
         const Case cases[] = {
             {"state onto a read-only file", Key::E, read_only, "Failed to save game state: " + denied(read_only)},
             {"log onto another user's private file", Key::S, theirs, "Failed to save game log: " + denied(theirs)},
+            {"state onto a teammate's file", Key::E, teammates,
+             fmt::format("Failed to save game state: {:?}: it belongs to root, and a file put in its place could not "
+                         "keep that owner",
+                         teammates.string())},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
@@ -243,7 +259,7 @@ TEST_F(GameScreenTest, AFileItsOwnerProtectedIsRefusedAndShown) {
         }
     };
     IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Info, as_nobody);
-    for (const auto& file : {read_only, theirs}) EXPECT_EQ(read_text(file), "kept");
+    for (const auto& file : {read_only, theirs, teammates}) EXPECT_EQ(read_text(file), "kept");
 }
 
 // Saving a game log that is still being read would write only the part read

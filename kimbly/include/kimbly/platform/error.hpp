@@ -18,8 +18,16 @@ public:
     // "rename"), `path` the file it was given (empty for none), and
     // `error_number` the errno it left.
     Error(std::string_view operation, std::filesystem::path path, int error_number);
+    // The same, with the layer's words for what the error means there in
+    // place of the system's text, which they should include.
+    Error(std::string_view operation, std::filesystem::path path, int error_number, std::string cause);
     // A refusal of the layer's own, which no system call made.
     Error(std::string_view operation, std::filesystem::path path, pakko::ErrorKind kind, std::string cause);
+    // A failed step of a longer job on a file that has opened already (a
+    // save's rename, sync or close), whose message names the step, as in
+    // `rename "/x/results.json": Is a directory (os error 21)`: a path alone
+    // reads as a file that could not be opened.
+    static Error step(std::string_view operation, std::filesystem::path path, int error_number);
 
     // The caller's words for what failed ("Cannot write", "Could not connect
     // to …"), which then open the message in place of the quoted path.
@@ -28,7 +36,8 @@ public:
     // installed and on PATH?"); the operation and number stay.
     Error&& hinted(std::string_view hint) &&;
     // `error` of the file `path`, as the user named it: an error of this
-    // layer keeps its operation and number, any other becomes a refusal.
+    // layer keeps its operation, number and words, any other becomes a
+    // refusal.
     static Error of_file(const std::filesystem::path& path, const pakko::IoError& error);
 
     const std::string& operation() const noexcept { return operation_; }
@@ -43,6 +52,7 @@ private:
     void word(std::string_view words);
 
     std::string words_;
+    bool names_step_ = false;
     std::string operation_;
     std::filesystem::path path_;
     int error_number_ = 0;

@@ -12,11 +12,10 @@
 #include "kimbly/platform/error.hpp"
 #include "kimbly/platform/file_writer.hpp"
 #include "kimbly/platform/files_in_use.hpp"
+#include "kimbly/platform/judged_save.hpp"
 #include "pakko/io.hpp"
 
 namespace kimbly::platform {
-
-class SaveTarget;
 
 class FileReplacement {
 public:
@@ -26,10 +25,11 @@ public:
     // through folders opened one by one, and a link on the way that another
     // user owns in a sticky folder anybody may write (such as /tmp) is not
     // followed, as the system itself would not. The temporary file is
-    // private until it has taken the old file's owner and group (where the
-    // user may give them: as the superuser), its extended attributes, the
-    // access ACL among them, and its mode; one that cannot be kept refuses
-    // the save.
+    // private until it has taken the old file's owner, its group where the
+    // user may give it, its extended attributes, the access ACL among them,
+    // and its mode; an owner or attribute that cannot be kept (another
+    // user's file, for anybody but the superuser) refuses the save. Its
+    // name is random, so that nobody can take it first.
     //
     // Refused, before anything is written: a folder; a file the user may not
     // open for writing ("Permission denied", as opening it would be); one
@@ -42,9 +42,14 @@ public:
     // One of the program's own descriptors (/dev/stdout, /dev/fd/N) is
     // written through the descriptor, whatever it is open on; a device or a
     // pipe is written by its name; neither holds anything to lose, and
-    // neither is replaced. Throws Error.
+    // neither is replaced. A pipe no program reads from is refused rather
+    // than waited on. Throws Error.
     explicit FileReplacement(const std::filesystem::path& path, std::size_t buffer_size = 8192,
                              const FilesInUse* in_use = nullptr, const FilesInUse::Entry* own = nullptr);
+    // The same, into a target judged before (judge_save): the temporary file
+    // is made in the folder judged then, and the new file put in place there.
+    explicit FileReplacement(JudgedSave target, std::size_t buffer_size = 8192, const FilesInUse* in_use = nullptr,
+                             const FilesInUse::Entry* own = nullptr);
     // Without a commit the temporary file is removed: the old file stays.
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
@@ -62,19 +67,12 @@ public:
 private:
     PlaceCheck guard() const;
 
-    std::filesystem::path path_;  // as the caller named it, for messages
-    std::unique_ptr<SaveTarget> target_;
+    JudgedSave target_;
     const FilesInUse* in_use_;
     const FilesInUse::Entry* own_;
     std::string temporary_;  // empty for a target written itself
     std::unique_ptr<FileWriter> sink_;
     bool committed_ = false;
 };
-
-// Throws the Error that a FileReplacement of `path` would, and leaves
-// nothing behind: the temporary file is made and removed at once, and a
-// stream is not written at all.
-void check_file_replacement(const std::filesystem::path& path, const FilesInUse* in_use = nullptr,
-                            const FilesInUse::Entry* own = nullptr);
 
 }  // namespace kimbly::platform

@@ -30,18 +30,16 @@ public:
     // write (a folder), which the save itself refuses.
     void add_written(std::string label, const std::filesystem::path& path);
 
-    // The first entry that a save of `path`, made now, would land on, other
-    // than `own` (a save of a listed file onto its own place is no clash).
-    const Entry* clash(const std::filesystem::path& path, const Entry* own = nullptr) const;
-    // The first entry that is the file `file`, other than `own`.
-    const Entry* clash(const FileIdentity& file, const Entry* own = nullptr) const;
-    // The first entry at `place`, other than `own`.
+    // The first entry at `place`, other than `own` (a save of a listed file
+    // onto its own place is no clash).
     const Entry* clash(const SavePlace& place, const Entry* own = nullptr) const;
 
     const std::vector<Entry>& entries() const { return entries_; }
 
     // The check a save of `path` (as the user named it) asks where it
     // lands: it refuses a file of the list other than `own`, naming both.
+    // This is the list's one rule and one wording, for start-up, the end of
+    // a match and the window's saves alike.
     PlaceCheck guard(const std::filesystem::path& path, const Entry* own) const;
 
 private:

@@ -8,6 +8,7 @@
 
 #include "kimbly/platform/file_writer.hpp"
 #include "kimbly/platform/files_in_use.hpp"
+#include "kimbly/platform/judged_save.hpp"
 
 namespace kimbly::platform {
 
@@ -15,7 +16,8 @@ namespace kimbly::platform {
 // FileReplacement does. One of the program's own descriptors (/dev/stdout,
 // /dev/fd/N) is written through a copy of the descriptor, whatever it is
 // open on: a socket cannot be opened by name, and a file opened since may
-// have taken its number's name. A device or a pipe is opened by its name. A
+// have taken its number's name. A device or a pipe is opened by its name,
+// and a pipe no program reads from is refused rather than waited on. A
 // folder, a link that another user owns in a shared folder, and, given
 // `in_use`, a file of that list other than `own` (judged once the file is
 // open, before anything in it is lost) are refused. Throws Error naming
@@ -24,11 +26,10 @@ std::unique_ptr<FileWriter> create_live_file(const std::filesystem::path& path, 
                                              const FilesInUse* in_use = nullptr,
                                              const FilesInUse::Entry* own = nullptr);
 
-// Throws the Error that create_live_file would, and changes nothing: an
-// existing file is opened without truncation, a new one is made and removed
-// at once. A pipe is not opened: a pipe's reader would take the check's
-// close for the end of the data.
-void check_live_file(const std::filesystem::path& path, const FilesInUse* in_use = nullptr,
-                     const FilesInUse::Entry* own = nullptr);
+// The same, into a target judged before (judge_save): its folder is the
+// one judged then.
+std::unique_ptr<FileWriter> create_live_file(const SaveTarget& target, std::size_t buffer_size,
+                                             const FilesInUse* in_use = nullptr,
+                                             const FilesInUse::Entry* own = nullptr);
 
 }  // namespace kimbly::platform

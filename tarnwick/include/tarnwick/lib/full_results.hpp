@@ -27,12 +27,16 @@ inline constexpr std::size_t RESULTS_BUFFER_SIZE = 8192;
 // Given `in_use`, the files the match reads and writes as they were when it
 // started, the results never land on one of them other than `own`, their
 // own entry, whatever was linked in their place meanwhile.
-template <class Results>
-void write_results(const std::filesystem::path& path, const FullResults<Results>& results,
+//
+// `where` is the path, judged when the results are written, or a target
+// judged before (kimbly::platform::judge_save), written in the folder
+// judged then.
+template <class Where, class Results>
+void write_results(const Where& where, const FullResults<Results>& results,
                    const kimbly::platform::FilesInUse* in_use = nullptr,
                    const kimbly::platform::FilesInUse::Entry* own = nullptr) {
     auto file = kimbly::expect(
-        [&] { return std::make_unique<kimbly::platform::FileReplacement>(path, RESULTS_BUFFER_SIZE, in_use, own); },
+        [&] { return std::make_unique<kimbly::platform::FileReplacement>(where, RESULTS_BUFFER_SIZE, in_use, own); },
         CREATE_RESULTS_FAILED);
     kimbly::expect(
         [&] {
@@ -44,12 +48,12 @@ void write_results(const std::filesystem::path& path, const FullResults<Results>
 }
 
 // `own` is an entry of `in_use`, which the handler keeps.
-template <Game G>
-processor::ResultsHandler<G> results_writer(std::filesystem::path path,
+template <Game G, class Where>
+processor::ResultsHandler<G> results_writer(Where where,
                                             std::shared_ptr<const kimbly::platform::FilesInUse> in_use = nullptr,
                                             const kimbly::platform::FilesInUse::Entry* own = nullptr) {
-    return [path = std::move(path), in_use = std::move(in_use), own](FullResults<ResultsOf<G>> results) {
-        write_results(path, results, in_use.get(), own);
+    return [where = std::move(where), in_use = std::move(in_use), own](FullResults<ResultsOf<G>> results) {
+        write_results(where, results, in_use.get(), own);
     };
 }
 

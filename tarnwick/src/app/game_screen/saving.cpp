@@ -1,7 +1,5 @@
 #include "tarnwick/app/game_screen/saving.hpp"
 
-#include <filesystem>
-
 #include <fmt/format.h>
 #include <kimbly/logger.hpp>
 
@@ -28,15 +26,7 @@ std::optional<std::string> save_through_dialog(std::string_view title, std::stri
                                                std::string_view failure, const kimbly::platform::FilesInUse& in_use,
                                                const kimbly::ContentWriter& write) {
     try {
-        // A file in use is refused before anything is written beside it
-        // or over it, and judged again before the rename, should one have
-        // come to the chosen name meanwhile.
-        kimbly::save_file(
-            title, default_name, write,
-            [&](const std::filesystem::path& path) {
-                if (in_use.clash(path)) throw pakko::IoError(pakko::ErrorKind::Other, std::string(FILE_IN_USE));
-            },
-            &in_use);
+        kimbly::save_file(title, default_name, write, &in_use);
         return std::nullopt;
     } catch (const pakko::IoError& error) {
         return save_failed(failure, error.what());

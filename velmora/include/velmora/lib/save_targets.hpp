@@ -7,6 +7,7 @@
 
 #include <kimbly/platform/file_writer.hpp>
 #include <kimbly/platform/files_in_use.hpp>
+#include <kimbly/platform/judged_save.hpp>
 
 #include "velmora/lib/opt.hpp"
 
@@ -22,18 +23,26 @@ inline constexpr std::string_view CREATE_REPLAY_FAILED = "Failed to create repla
 // (match_files). A match must not be played, nor a player waited for, only
 // to lose what it was played for. The check leaves no file behind and
 // changes none.
-void check_save_targets(const Opt& opt, const kimbly::platform::FilesInUse& files);
+//
+// The targets judged are kept for the saves themselves: the game log and
+// the results are written into the folders judged now, whatever is renamed
+// or linked in their place while the match is played.
+struct SaveTargets {
+    kimbly::platform::JudgedSave replay;   // none without --save-replay
+    kimbly::platform::JudgedSave results;  // none without --save-results
+};
+SaveTargets check_save_targets(const Opt& opt, const kimbly::platform::FilesInUse& files);
 
 // The entry of `files` that the save named `label` (SAVE_REPLAY_OPTION,
 // SAVE_RESULTS_OPTION) is; none when it has none.
 const kimbly::platform::FilesInUse::Entry* save_entry(const kimbly::platform::FilesInUse& files,
                                                       std::string_view label);
 
-// Creates the game log's file, or truncates it (standard output and the
+// Creates the game log's file in `target`, or truncates it (standard output and the
 // like are written through the program's own descriptor), unless it has
 // become one of the other `files` since they were listed; stops the
 // program naming the path when it cannot.
-std::unique_ptr<kimbly::platform::FileWriter> create_replay_file(const std::filesystem::path& path,
+std::unique_ptr<kimbly::platform::FileWriter> create_replay_file(const kimbly::platform::SaveTarget& target,
                                                                  std::size_t buffer_size,
                                                                  const kimbly::platform::FilesInUse& files);
 

@@ -340,8 +340,8 @@ TEST_F(WindowProcess, ASaveOntoTheLiveLogIsRefusedAndTheLogStaysInPlace) {
                            x11.press(window, std::vector<KeySym>{XK_Control_L, XK_s});
                        },
                    .env = {"PATH=" + dir_.string() + ":" + std::getenv("PATH")}});
-    const auto refused = fmt::format("Failed to save game log: {:?}: the match is reading or writing this file",
-                                     path("link.log").string());
+    const auto refused = fmt::format("Failed to save game log: {:?}: it is the same file as --save-replay {:?}",
+                                     path("link.log").string(), live.string());
     EXPECT_TRUE(contains(outcome_.err, refused)) << outcome_.err;
     ASSERT_TRUE(before.has_value());
     EXPECT_EQ(kimbly::platform::identity_of(live), before) << "the live log was replaced";

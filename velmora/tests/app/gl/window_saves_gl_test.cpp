@@ -98,8 +98,10 @@ TEST_F(WindowSaves, ASaveOntoAFileTheMatchReadsOrWritesIsRefusedAndTheFileStays)
     const auto results = path("results.json");
     const auto live = path("live.log");
     fs::create_symlink(live, path("link.log"));
-    const auto refused = [](std::string_view failure, const fs::path& file) {
-        return fmt::format("{}: {:?}: the match is reading or writing this file", failure, file.string());
+    // Named with the file of the match's list it is, as the list records it.
+    const auto refused = [](std::string_view failure, const fs::path& file, std::string_view label,
+                            const fs::path& listed) {
+        return fmt::format("{}: {:?}: it is the same file as {} {:?}", failure, file.string(), label, listed.string());
     };
     struct Case {
         const char* name;
@@ -114,19 +116,19 @@ TEST_F(WindowSaves, ASaveOntoAFileTheMatchReadsOrWritesIsRefusedAndTheFileStays)
          {"--config", created, "--save-results", results.string()},
          results,
          {XK_Control_L, XK_s},
-         refused("Failed to save game log", results),
+         refused("Failed to save game log", results, "--save-results", results),
          created},
         {"game state onto the state the configuration loads",
          {"--config", loading},
          state,
          {XK_Control_L, XK_e},
-         refused("Failed to save game state", state),
+         refused("Failed to save game state", state, "LoadFrom of --config", state),
          state},
         {"game log onto the live game log, through a link",
          {"--config", created, "--save-replay", live.string()},
          path("link.log"),
          {XK_Control_L, XK_s},
-         refused("Failed to save game log", path("link.log")),
+         refused("Failed to save game log", path("link.log"), "--save-replay", live),
          live},
     };
     for (const auto& c : cases) {

@@ -22,7 +22,6 @@ inline constexpr std::string_view LOG_TARGET = "tarnwick::app::game_screen";
 inline constexpr std::string_view GAME_STATE_SAVE_FAILED = "Failed to save game state";
 inline constexpr std::string_view GAME_LOG_SAVE_FAILED = "Failed to save game log";
 inline constexpr std::string_view STILL_LOADING = "the replay is still loading, save it once it is read whole";
-inline constexpr std::string_view FILE_IN_USE = "the match is reading or writing this file";
 
 // Registers the screen's English and Russian texts.
 void add_translations();
