@@ -131,7 +131,7 @@ struct MatchStart {
         try {
             kimbly::save_file(
                 kimbly::localization::translate("save config"), "config.json",
-                [&](pakko::Writer& writer) { save(options, writer); }, {}, &in_use);
+                [&](pakko::Writer& writer) { save(options, writer); }, &in_use);
         } catch (const pakko::IoError& error) {
             refusal.refuse("Failed to save config", error.what());
         }
