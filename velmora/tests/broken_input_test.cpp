@@ -105,8 +105,9 @@ TEST_F(BrokenInputTest, RepeatOfADamagedGameLogStopsNamingTheFault) {
                  if (entity.player_id == 2u) d.of<&Model::entities>().removed.push_back(entity.id);
          }),
          "a tick changes the player count from 2 to 1"},
+        // The file ended early: the read that found it names the file.
         {"delta: cut short", whole + log_with([](ModelDelta&) {}).substr(whole.size(), 30),
-         "failed to fill whole buffer"},
+         fmt::format("{:?}: failed to fill whole buffer", path("match.log").string())},
     };
     const auto cfg = config("repeat.json", match_config(R"({"Empty": null}, {"Empty": null})"));
     for (const auto& c : cases) {
