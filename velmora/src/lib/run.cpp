@@ -66,7 +66,7 @@ FullOptions read_config(const std::filesystem::path& path) {
         text = kimbly::platform::read_file(path, tarnwick::MAX_CONFIG_BYTES);
     } catch (const kimbly::platform::Error& error) {
         // Reading the bytes belongs to loading: a folder opens but cannot be read.
-        kimbly::expect_failed(error.operation() == "open" ? "Could not open file" : "Could not load config",
+        kimbly::expect_failed(error.operation() == "read" ? "Could not load config" : "Could not open file",
                               tarnwick::at_path(shown, error));
     }
     try {

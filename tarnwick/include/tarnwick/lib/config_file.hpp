@@ -83,7 +83,7 @@ processor::GameInit<G> load_game_init(GameInitConfig<OptionsPresetOf<G>> config)
         text = kimbly::platform::read_file(path, MAX_CONFIG_BYTES);
     } catch (const kimbly::platform::Error& error) {
         // A read error after the file has opened counts as a file that does not parse.
-        throw GameInitError(error.operation() == "open" ? READ_STATE_FAILED : PARSE_STATE_FAILED, path,
+        throw GameInitError(error.operation() == "read" ? PARSE_STATE_FAILED : READ_STATE_FAILED, path,
                             error.cause());
     }
     try {
