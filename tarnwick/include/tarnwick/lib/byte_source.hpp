@@ -7,7 +7,6 @@
 #include <memory>
 #include <span>
 #include <stop_token>
-#include <string>
 #include <vector>
 
 #include <kimbly/platform/files.hpp>
@@ -49,9 +48,6 @@ private:
     kimbly::platform::FileReader file_;
     std::stop_token stop_;
 };
-
-// Every byte left in the source, as text. Throws pakko::IoError.
-std::string read_to_end(ByteSource& source);
 
 class MemorySource final : public ByteSource {
 public:
