@@ -116,8 +116,6 @@ void FileReader::throw_ended_early() const {
     }
 }
 
-OwnedFd open_for_reading(const std::filesystem::path& path) { return open_reached(path, Kinds::Any); }
-
 std::size_t read_some(const OwnedFd& fd, std::span<std::byte> out) {
     while (true) {
         const ssize_t got = ::read(fd.get(), out.data(), out.size());

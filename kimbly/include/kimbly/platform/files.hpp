@@ -57,9 +57,6 @@ private:
     OwnedFd fd_;
 };
 
-// Opens `path` for reading, as FileReader does.
-OwnedFd open_for_reading(const std::filesystem::path& path);
-
 // Reads up to out.size() bytes from `fd`; 0 only at the end (or for an
 // empty out). Throws Error without a path.
 std::size_t read_some(const OwnedFd& fd, std::span<std::byte> out);

@@ -38,10 +38,10 @@ void save(const FullOptions<PlayerOptions, OptionsPreset>& options, pakko::Write
     writer.write_all(std::as_bytes(std::span(text.data(), text.size())));
 }
 
-// The most a configuration, or the game state it starts from, may hold. A
-// saved state of a full 80x80 map is under 1 MB; the limit is far above
-// that and only keeps a device that never ends (such as /dev/zero) from
-// filling the memory.
+// The most a configuration, or the game state it starts from, may hold. The
+// largest saved state, the first of a full 80x80 map with four players, is
+// about 860 KB; the limit is far above that and only keeps a device that
+// never ends (such as /dev/zero) from filling the memory.
 inline constexpr std::size_t MAX_CONFIG_BYTES = std::size_t{64} << 20;
 
 // The game a configuration starts from could not be loaded: `step` is
