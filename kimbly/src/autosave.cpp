@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "kimbly/logger.hpp"
+#include "kimbly/platform/error.hpp"
 #include "kimbly/platform/file_replacement.hpp"
 #include "kimbly/platform/files.hpp"
 
@@ -19,8 +20,8 @@ constexpr std::string_view TARGET = "kimbly::autosave";
 std::optional<std::string> read_text(const std::filesystem::path& path) {
     try {
         return platform::read_file(path);
-    } catch (const pakko::IoError& error) {
-        logger::warn(TARGET, "Failed to open {:?}: {}", path.string(), error.what());
+    } catch (const platform::Error& error) {
+        logger::warn(TARGET, "Failed to open {:?}: {}", path.string(), error.cause());
         return std::nullopt;
     }
 }

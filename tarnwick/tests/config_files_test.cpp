@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
 #include <kimbly/panic.hpp>
 #include <pakko/json.hpp>
 #include <pakko/pakko.hpp>
@@ -259,23 +260,31 @@ TEST(GameInitConfig, LoadFromReadsOneSavedState) {
     struct Case {
         std::string name;
         std::optional<std::string> content;  // absent: no file
-        std::string stop;                     // empty: loads `saved`
-        bool folder = false;                  // a folder in place of the file
+        // Empty: loads `saved`; else how the stop begins, "{}" standing for
+        // the quoted path.
+        std::string stop;
+        bool folder = false;  // a folder in place of the file
+        std::optional<fs::path> device;  // read in place of a scratch file
     };
     const Case cases[] = {
-        {"state.json", json, ""},
-        {"spaced.json", "\n " + json + " \n\t", ""},
-        {"trailing.json", json + " {}", "Failed to parse file: "},
-        {"broken.json", "{\"tick\": 4", "Failed to parse file: "},
-        {"empty.json", "", "Failed to parse file: "},
-        {"missing.json", std::nullopt, "Failed to read file: No such file or directory (os error 2)"},
+        {"state.json", json, "", false, std::nullopt},
+        {"spaced.json", "\n " + json + " \n\t", "", false, std::nullopt},
+        {"trailing.json", json + " {}", "Failed to parse file: {}: ", false, std::nullopt},
+        {"broken.json", "{\"tick\": 4", "Failed to parse file: {}: ", false, std::nullopt},
+        {"empty.json", "", "Failed to parse file: {}: ", false, std::nullopt},
+        {"missing.json", std::nullopt, "Failed to read file: {}: No such file or directory (os error 2)", false,
+         std::nullopt},
         // A folder opens but its bytes cannot be read.
-        {"folder.json", std::nullopt, "Failed to parse file: Is a directory (os error 21)", true},
+        {"folder.json", std::nullopt, "Failed to parse file: {}: Is a directory (os error 21)", true, std::nullopt},
+        // A device that never ends is refused once the bound is passed.
+        {"endless", std::nullopt,
+         fmt::format("Failed to parse file: {{}}: more than {} bytes, the most it may hold", tarnwick::MAX_CONFIG_BYTES),
+         false, "/dev/zero"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto path = scratch(c.name);
-        fs::remove_all(path);
+        const auto path = c.device.value_or(scratch(c.name));
+        if (!c.device) fs::remove_all(path);
         if (c.content) std::ofstream(path, std::ios::binary) << *c.content;
         if (c.folder) fs::create_directories(path);
         if (c.stop.empty()) {
@@ -283,9 +292,9 @@ TEST(GameInitConfig, LoadFromReadsOneSavedState) {
             ASSERT_TRUE(std::holds_alternative<fake::Game>(init));
             EXPECT_EQ(std::get<fake::Game>(init), saved);
         } else {
-            EXPECT_EQ(panic_message([&] { tarnwick::into_game_init<fake::Game>({LoadFrom{path}}); })
-                          .rfind(c.stop, 0),
-                      0u);
+            const std::string stop = fmt::format(fmt::runtime(c.stop), fmt::format("{:?}", path.string()));
+            const std::string message = panic_message([&] { tarnwick::into_game_init<fake::Game>({LoadFrom{path}}); });
+            EXPECT_TRUE(message.starts_with(stop)) << message;
         }
     }
 }

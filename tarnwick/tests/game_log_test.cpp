@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+#include <kimbly/platform/error.hpp>
 #include <kimbly/platform/files.hpp>
 #include <pakko/pakko.hpp>
 
@@ -220,12 +223,30 @@ TEST(GameLog, RepeatsFromAFile) {
     EXPECT_EQ(processor.strategy().game(), recorded.states.back());
     std::filesystem::remove(path);
 
-    try {
-        tarnwick::FileSource missing(path);
-        ADD_FAILURE() << "opened a missing file";
-    } catch (const pakko::IoError& error) {
-        EXPECT_EQ(error.kind(), pakko::ErrorKind::NotFound);
-    }
+    // Its errors name the file: the opening's, and that of a read that
+    // finds the file ended early.
+    const auto error_of = [](const std::function<void()>& action) -> std::optional<kimbly::platform::Error> {
+        try {
+            action();
+        } catch (const kimbly::platform::Error& error) {
+            return error;
+        }
+        return std::nullopt;
+    };
+    const auto missing = error_of([&] { tarnwick::FileSource source(path); });
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->kind(), pakko::ErrorKind::NotFound);
+    EXPECT_EQ(missing->operation(), "open");
+    EXPECT_EQ(missing->what(), fmt::format("{:?}: No such file or directory (os error 2)", path.string()));
+    kimbly::platform::write_file(path, {reinterpret_cast<const char*>(bytes.data()), 5});
+    tarnwick::BufferedSource cut(std::make_unique<tarnwick::FileSource>(path));
+    const auto ended = error_of([&] {
+        std::vector<std::byte> more(6);
+        cut.read_exact(more);
+    });
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->kind(), pakko::ErrorKind::UnexpectedEof);
+    EXPECT_EQ(ended->what(), fmt::format("{:?}: failed to fill whole buffer", path.string()));
 }
 
 // Hands out at most three bytes per call, like a slow pipe.

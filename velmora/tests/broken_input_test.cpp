@@ -105,8 +105,9 @@ TEST_F(BrokenInputTest, RepeatOfADamagedGameLogStopsNamingTheFault) {
                  if (entity.player_id == 2u) d.of<&Model::entities>().removed.push_back(entity.id);
          }),
          "a tick changes the player count from 2 to 1"},
+        // The file ended early: the read that found it names the file.
         {"delta: cut short", whole + log_with([](ModelDelta&) {}).substr(whole.size(), 30),
-         "failed to fill whole buffer"},
+         fmt::format("{:?}: failed to fill whole buffer", path("match.log").string())},
     };
     const auto cfg = config("repeat.json", match_config(R"({"Empty": null}, {"Empty": null})"));
     for (const auto& c : cases) {
@@ -197,7 +198,9 @@ TEST_F(BrokenInputTest, AReplayStopsReadingAtTheLastGoodTickNamingTheFault) {
             history.go_to(5, false);
             EXPECT_EQ(history.current_state().game.current_tick, first.current_tick + 1);
             const auto records = test_support::LogCapture::records("kimbly::logger");
-            EXPECT_TRUE(records[0].starts_with("ERROR panicked at 'Error while reading replay: " + c.reason + "'"))
+            // A read that found the file ended early names the file itself.
+            const std::string told = c.cut ? fmt::format("{:?}: {}", file.string(), c.reason) : c.reason;
+            EXPECT_TRUE(records[0].starts_with("ERROR panicked at 'Error while reading replay: " + told + "'"))
                 << records[0];
             EXPECT_EQ(history.read_failure(),
                       fmt::format("Error while reading replay: {:?}: {}", file.string(), c.reason));
@@ -239,7 +242,7 @@ TEST_F(BrokenInputTest, MatchesOverBeforeTheirFirstTickStillWriteTheirResults) {
         {"starting entities on each other", overlapping_starts, {}, {}, std::nullopt,
          "Invalid game options: starting entities 3 and 4 overlap at (13, 13)"},
         {"loaded state with entities on each other", load_from("overlapping.json"), {}, {}, std::nullopt,
-         "Failed to parse file: entities 3 and 4 overlap at (5, 5)"},
+         fmt::format("Failed to parse file: {:?}: entities 3 and 4 overlap at (5, 5)", path("overlapping.json").string())},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -28,6 +28,7 @@
 #include <kimbly/thread.hpp>
 #include <pakko/json.hpp>
 #include <pakko/pakko.hpp>
+#include <tarnwick/lib/config_file.hpp>
 #include <tarnwick/lib/messages.hpp>
 #include <tarnwick/lib/results.hpp>
 #include <tarnwick/net/tcp_listener.hpp>
@@ -243,6 +244,8 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
     const auto same_file = [](const std::string& target_path, const std::string& other, const std::string& other_path) {
         return fmt::format("{:?}: it is the same file as {} {:?}", target_path, other, other_path);
     };
+    // How a configuration that cannot be loaded is told.
+    const std::string config_fault = "Could not load config: " + quoted(config_file) + ": ";
     // What the folder holds, less the program's own output.
     const auto files = [&] {
         std::set<std::string> names;
@@ -254,43 +257,43 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
     const Case cases[] = {
         {"missing", "", {}, "Could not open file: \"" + config_file + "\": No such file or directory (os error 2)"},
         // A folder opens; reading its bytes is what fails.
-        {"folder", "", {}, "Could not load config: Is a directory (os error 21)", true},
+        {"folder", "", {}, config_fault + "Is a directory (os error 21)", true},
         {"Empty with a number", match_config(R"("QuickStart", {"Empty": 5})"), {},
-         "Could not load config: invalid type: integer `5`, expected unit struct EmptyPlayerOptions"},
+         config_fault + "invalid type: integer `5`, expected unit struct EmptyPlayerOptions"},
         {"Empty with an object", match_config(R"("QuickStart", {"Empty": {}})"), {},
-         "Could not load config: invalid type: map, expected unit struct EmptyPlayerOptions"},
+         config_fault + "invalid type: map, expected unit struct EmptyPlayerOptions"},
         {"unknown player with null", match_config(R"("QuickStart", {"Robot": null})"), {},
-         "Could not load config: unknown variant `Robot`, expected one of `Keyboard`, `QuickStart`, `Tcp`, `Empty`"},
+         config_fault + "unknown variant `Robot`, expected one of `Keyboard`, `QuickStart`, `Tcp`, `Empty`"},
         {"player as a number", match_config(R"("QuickStart", 5)"), {},
-         "Could not load config: invalid type: integer `5`, expected variant identifier"},
+         config_fault + "invalid type: integer `5`, expected variant identifier"},
         {"player with two names", match_config(R"({"Keyboard": null, "QuickStart": null})"), {},
-         "Could not load config: invalid type: map, expected variant identifier"},
+         config_fault + "invalid type: map, expected variant identifier"},
         {"Keyboard with an object", match_config(R"("QuickStart", {"Keyboard": {}})"), {},
-         "Could not load config: invalid type: map, expected unit"},
+         config_fault + "invalid type: map, expected unit"},
         {"QuickStart with an array", match_config(R"("QuickStart", {"QuickStart": []})"), {},
-         "Could not load config: invalid type: sequence, expected unit"},
+         config_fault + "invalid type: sequence, expected unit"},
         {"Round1 with an array", R"({"game": {"Create": {"Round1": []}}, "players": []})", {},
-         "Could not load config: invalid type: sequence, expected unit"},
+         config_fault + "invalid type: sequence, expected unit"},
         {"unknown preset", R"({"game": {"Create": "Robot"}, "players": []})", {},
-         "Could not load config: unknown variant `Robot`, expected one of `Round1`, `Round2`, `Finals`, `Custom`"},
+         config_fault + "unknown variant `Robot`, expected one of `Round1`, `Round2`, `Finals`, `Custom`"},
         {"preset as a number", R"({"game": {"Create": 1}, "players": []})", {},
-         "Could not load config: invalid type: integer `1`, expected variant identifier"},
+         config_fault + "invalid type: integer `1`, expected variant identifier"},
         {"unknown game start", R"({"game": {"Robot": null}, "players": []})", {},
-         "Could not load config: unknown variant `Robot`, expected one of `LoadFrom`, `Create`"},
+         config_fault + "unknown variant `Robot`, expected one of `LoadFrom`, `Create`"},
         {"game start as a list", R"({"game": [], "players": []})", {},
-         "Could not load config: invalid type: sequence, expected variant identifier"},
-        {"not json", "{players", {}, "Could not load config: "},
-        {"bare Empty", match_config(R"("QuickStart", "Empty")"), {}, "Could not load config: "},
+         config_fault + "invalid type: sequence, expected variant identifier"},
+        {"not json", "{players", {}, config_fault},
+        {"bare Empty", match_config(R"("QuickStart", "Empty")"), {}, config_fault},
         {"unknown player", match_config(R"("QuickStart", "Robot")"), {},
-         "Could not load config: unknown variant `Robot`, expected one of `Keyboard`, `QuickStart`, `Tcp`, `Empty`"},
-        {"bare Tcp", match_config(R"("QuickStart", "Tcp")"), {}, "Could not load config: "},
-        {"negative seed", R"({"seed": -1, "game": {"Create": "Round1"}, "players": []})", {}, "Could not load config: "},
-        {"port too big", match_config(R"({"Tcp": {"port": 70000}})"), {}, "Could not load config: "},
+         config_fault + "unknown variant `Robot`, expected one of `Keyboard`, `QuickStart`, `Tcp`, `Empty`"},
+        {"bare Tcp", match_config(R"("QuickStart", "Tcp")"), {}, config_fault},
+        {"negative seed", R"({"seed": -1, "game": {"Create": "Round1"}, "players": []})", {}, config_fault},
+        {"port too big", match_config(R"({"Tcp": {"port": 70000}})"), {}, config_fault},
         // Refused before any port is bound, naming the option.
         {"negative time-out", match_config(R"({"Tcp": {"port": 31999, "timeout": -1}})"), {},
-         "Could not load config: `timeout` of -1 seconds is below the shortest time-out, 0.001 seconds"},
+         config_fault + "`timeout` of -1 seconds is below the shortest time-out, 0.001 seconds"},
         {"negative accept time-out", match_config(R"({"Tcp": {"port": 31999, "accept_timeout": -5}})"), {},
-         "Could not load config: `accept_timeout` of -5 seconds is below the shortest time-out, 0.001 seconds"},
+         config_fault + "`accept_timeout` of -5 seconds is below the shortest time-out, 0.001 seconds"},
         {"five players", match_config(R"({"Empty": null}, {"Empty": null}, {"Empty": null}, {"Empty": null}, {"Empty": null})"), {},
          "The configuration has 5 players, at most 4 can play"},
         {"missing state", R"({"game": {"LoadFrom": "nowhere.json"}, "players": [{"Empty": null}]})", {},
@@ -300,7 +303,7 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
          {}, "Failed to parse file: "},
         {"state is a folder", fmt::format(R"({{"game": {{"LoadFrom": "{}"}}, "players": [{{"Empty": null}}]}})",
                                           state_folder.string()),
-         {}, "Failed to parse file: Is a directory (os error 21)"},
+         {}, "Failed to parse file: " + quoted(state_folder.string()) + ": Is a directory (os error 21)"},
         {"missing game log", match_config(R"({"Empty": null}, {"Empty": null})"), {"--repeat", path("nothing.log").string()},
          "Failed to open game log file: "},
         {"replay folder missing", waiting, {"--save-replay", (no_folder / "match.log").string()},
@@ -715,6 +718,68 @@ TEST_F(CliTest, TcpPlayersOverLoopback) {
         EXPECT_EQ(finished, c.finish_received);
         EXPECT_TRUE(contains(outcome.err, fmt::format("Waiting for connection on port {}", port))) << outcome.err;
     }
+}
+
+// Every input the program reads is named in its failure, quoted as the
+// platform layer quotes paths; a configuration and the state it loads are
+// refused once they hold more than any real one could.
+TEST_F(CliTest, AnInputThatCannotBeReadIsNamed) {
+    const auto quoted = [](const fs::path& file) { return fmt::format("{:?}", file.string()); };
+    const auto loading = [](const std::string& state) {
+        return fmt::format(R"({{"game": {{"LoadFrom": "{}"}}, "players": [{{"Empty": null}}]}})", state);
+    };
+    const auto players = match_config(R"({"Empty": null}, {"Empty": null})", 7, 3);
+    // A log whose last tick is cut off: the match stops when it gets there.
+    ASSERT_EQ(run({"--batch-mode", "--config", config("whole.json", players), "--save-replay",
+                   path("whole.log").string()})
+                  .status,
+              0);
+    const std::string whole = read_file(path("whole.log"));
+    write_file(path("cut.log"), whole.substr(0, whole.size() - 5));
+    write_file(path("state.json"), "{\"not\": \"a state\"}");
+    const std::string endless = fmt::format("more than {} bytes, the most it may hold", tarnwick::MAX_CONFIG_BYTES);
+    // A link of another user's in a folder every user may write (root only).
+    const auto shared = path("shared");
+    fs::create_directories(shared);
+    fs::permissions(shared, fs::perms(01777));
+    fs::create_symlink(path("whole.json"), shared / "config.json");
+    const bool planted = ::lchown((shared / "config.json").c_str(), test_support::NOBODY, test_support::NOBODY) == 0;
+    struct Case {
+        std::string name;
+        std::string config_path;  // --config
+        std::vector<std::string> extra;
+        std::string message;  // how the fatal stop begins
+        bool needs_planted_link = false;
+    };
+    const Case cases[] = {
+        {"missing game log", config("players.json", players), {"--repeat", path("nothing.log").string()},
+         "Failed to open game log file: " + quoted(path("nothing.log")) + ": No such file or directory (os error 2)"},
+        {"game log cut short", config("players.json", players), {"--repeat", path("cut.log").string()},
+         "Failed to read game log: " + quoted(path("cut.log")) + ": failed to fill whole buffer'"},
+        {"configuration that does not parse", config("broken.json", "{players"), {},
+         "Could not load config: " + quoted(path("broken.json")) + ": parse error at line 1"},
+        {"endless configuration", "/dev/zero", {}, "Could not load config: \"/dev/zero\": " + endless + "'"},
+        {"missing state", config("missing-state.json", loading("nowhere.json")), {},
+         "Failed to read file: \"nowhere.json\": No such file or directory (os error 2)'"},
+        {"state that does not parse", config("bad-state.json", loading(path("state.json").string())), {},
+         "Failed to parse file: " + quoted(path("state.json")) + ": "},
+        {"endless state", config("endless-state.json", loading("/dev/zero")), {},
+         "Failed to parse file: \"/dev/zero\": " + endless + "'"},
+        {"configuration through another user's link", (shared / "config.json").string(), {},
+         "Could not open file: " + quoted(shared / "config.json") + ": " + quoted(shared / "config.json") +
+             " is a link owned by another user in a shared folder, which is not followed'",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needs_planted_link && !planted) continue;
+        std::vector<std::string> args{"--batch-mode", "--config", c.config_path};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const auto outcome = run(args);
+        EXPECT_EQ(outcome.status, 101);
+        EXPECT_TRUE(contains(outcome.err, "panicked at '" + c.message)) << outcome.err;
+    }
+    if (!planted) GTEST_SKIP() << "only root gives a link to another user: " << test_support::why_not_root().value_or("");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <kimbly/logger.hpp>
+#include <kimbly/platform/error.hpp>
 #include <kimbly/platform/files.hpp>
 #include <pakko/binary.hpp>
 
@@ -12,8 +13,9 @@ AssetResult<std::string> read_text(const std::string& path) {
     std::string text;
     try {
         text = kimbly::platform::read_file(path);
-    } catch (const pakko::IoError& error) {
-        return AssetError(error.what());
+    } catch (const kimbly::platform::Error& error) {
+        // The path is the asset's to tell.
+        return AssetError(error.cause());
     }
     try {
         pakko::check_utf8(std::as_bytes(std::span(text.data(), text.size())));

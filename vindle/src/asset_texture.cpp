@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include <kimbly/platform/error.hpp>
 #include <kimbly/platform/files.hpp>
 #include <stb_image.h>
 
@@ -36,8 +37,9 @@ AssetResult<ovra::Image> decode_image(const std::string& path) {
     std::string bytes;
     try {
         bytes = kimbly::platform::read_file(path);
-    } catch (const pakko::IoError& error) {
-        return AssetError(path, {error.what()});
+    } catch (const kimbly::platform::Error& error) {
+        // The error names the file as the asset's own message does.
+        return AssetError(path, {error.cause()});
     }
     constexpr const char* UNDECODABLE = "the image could not be decoded";
     // The decoder counts bytes in an int: no image it can decode is larger.

@@ -2,20 +2,118 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
+#include <utility>
+
+#include <fmt/format.h>
 
 #include "kimbly/platform/error.hpp"
+#include "pakko/memory_io.hpp"
+#include "path_walk.hpp"
 #include "whole_write.hpp"
 
 namespace kimbly::platform {
+namespace {
 
-OwnedFd open_for_reading(const std::filesystem::path& path) {
-    OwnedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) throw os_error(errno);
+enum class Kinds { Any, RegularOnly };
+
+constexpr int READ_FLAGS = O_RDONLY | O_CLOEXEC | O_NOCTTY;
+
+// A name in the process folders is a link of the system's own to a
+// descriptor's file, which only following it reaches.
+OwnedFd open_in_proc(const std::filesystem::path& path, const PathEnd& end, Kinds kinds) {
+    if (kinds == Kinds::RegularOnly) {
+        struct stat status {};
+        if (::fstatat(end.folder.get(), end.name.c_str(), &status, 0) != 0) throw Error("open", path, errno);
+        if (!S_ISREG(status.st_mode)) return {};
+    }
+    OwnedFd fd(::openat(end.folder.get(), end.name.c_str(), READ_FLAGS));
+    if (!fd.valid()) throw Error("open", path, errno);
     return fd;
+}
+
+// Opens for reading the entry the walk reached, by its name in the folder
+// the walk opened; an entry put there in its place meanwhile is refused.
+// Invalid when only a regular file is wanted and it is something else.
+OwnedFd open_reached(const std::filesystem::path& path, Kinds kinds) {
+    PathEnd end;
+    try {
+        end = walk_to_end(path);
+    } catch (const Error& error) {
+        // The system opens a folder and refuses only its read: so is it told.
+        if (error.operation() == "open" && error.error_number() == EISDIR) throw Error("read", path, EISDIR);
+        throw;
+    }
+    switch (end.found) {
+        case PathEnd::Found::Missing:
+            throw Error("open", path, ENOENT);
+        case PathEnd::Found::Unreachable:
+            throw Error("open", path, end.error);
+        case PathEnd::Found::InProc:
+            return open_in_proc(path, end, kinds);
+        case PathEnd::Found::Entry:
+            break;
+    }
+    if (kinds == Kinds::RegularOnly && !S_ISREG(end.status.st_mode)) return {};
+    OwnedFd fd(::openat(end.folder.get(), end.name.c_str(), READ_FLAGS | O_NOFOLLOW));
+    if (!fd.valid()) throw Error("open", path, errno);
+    struct stat opened {};
+    if (::fstat(fd.get(), &opened) != 0) throw Error("open", path, errno);
+    if (opened.st_dev != end.status.st_dev || opened.st_ino != end.status.st_ino) {
+        throw Error("open", path, pakko::ErrorKind::Other, "it was replaced while it was opened");
+    }
+    return fd;
+}
+
+}  // namespace
+
+FileReader::FileReader(std::filesystem::path path) : FileReader(path, open_reached(path, Kinds::Any)) {}
+
+std::optional<FileReader> FileReader::open_regular(std::filesystem::path path) {
+    OwnedFd fd = open_reached(path, Kinds::RegularOnly);
+    if (!fd.valid()) return std::nullopt;
+    return FileReader(std::move(path), std::move(fd));
+}
+
+std::size_t FileReader::read_some(std::span<std::byte> out) {
+    try {
+        return platform::read_some(fd_, out);
+    } catch (const Error& error) {
+        throw Error("read", path_, error.error_number());
+    }
+}
+
+bool FileReader::wait_readable(std::chrono::milliseconds limit) const {
+    try {
+        return platform::wait_readable(fd_, limit);
+    } catch (const Error& error) {
+        throw Error("poll", path_, error.error_number());
+    }
+}
+
+std::string FileReader::read_all(std::size_t max_bytes) {
+    std::string text;
+    std::byte buffer[8192];
+    while (const std::size_t got = read_some(buffer)) {
+        text.append(reinterpret_cast<const char*>(buffer), got);
+        if (text.size() > max_bytes) {
+            throw Error("read", path_, pakko::ErrorKind::Other,
+                        fmt::format("more than {} bytes, the most it may hold", max_bytes));
+        }
+    }
+    return text;
+}
+
+void FileReader::throw_ended_early() const {
+    try {
+        pakko::throw_unexpected_eof();
+    } catch (const pakko::IoError& error) {
+        throw Error("read", path_, error.kind(), error.what());
+    }
 }
 
 std::size_t read_some(const OwnedFd& fd, std::span<std::byte> out) {
@@ -40,7 +138,9 @@ std::string read_all(const OwnedFd& fd) {
     return text;
 }
 
-std::string read_file(const std::filesystem::path& path) { return read_all(open_for_reading(path)); }
+std::string read_file(const std::filesystem::path& path, std::size_t max_bytes) {
+    return FileReader(path).read_all(max_bytes);
+}
 
 void write_file(const std::filesystem::path& path, std::string_view content, MissingFolders missing) {
     if (missing == MissingFolders::Create && path.has_parent_path()) {

@@ -9,28 +9,28 @@
 
 namespace tarnwick {
 
+void ByteSource::throw_ended_early() const { pakko::throw_unexpected_eof(); }
+
 FileSource::FileSource(const std::filesystem::path& path, std::stop_token stop)
-    : fd_(kimbly::platform::open_for_reading(path)), stop_(std::move(stop)) {}
+    : FileSource(kimbly::platform::FileReader(path), std::move(stop)) {}
+
+FileSource::FileSource(kimbly::platform::FileReader file, std::stop_token stop)
+    : file_(std::move(file)), stop_(std::move(stop)) {}
 
 void FileSource::wait_readable() const {
     while (true) {
         if (stop_.stop_requested()) throw kimbly::StopRequested{};
         // Data, the end or an error: the read tells which.
-        if (kimbly::platform::wait_readable(fd_, POLL_INTERVAL)) return;
+        if (file_.wait_readable(POLL_INTERVAL)) return;
     }
 }
 
 std::size_t FileSource::read_some(std::span<std::byte> out) {
     if (stop_.stop_possible()) wait_readable();
-    return kimbly::platform::read_some(fd_, out);
+    return file_.read_some(out);
 }
 
-std::string read_to_end(ByteSource& source) {
-    std::string text;
-    std::byte chunk[8192];
-    while (const std::size_t got = source.read_some(chunk)) text.append(reinterpret_cast<const char*>(chunk), got);
-    return text;
-}
+void FileSource::throw_ended_early() const { file_.throw_ended_early(); }
 
 std::size_t MemorySource::read_some(std::span<std::byte> out) {
     std::size_t n = std::min(out.size(), bytes_.size() - position_);
@@ -54,11 +54,11 @@ void BufferedSource::read_exact(std::span<std::byte> out) {
             if (out.size() >= buffer_.size()) {
                 // A large read skips the buffer.
                 std::size_t n = source_->read_some(out);
-                if (n == 0) pakko::throw_unexpected_eof();
+                if (n == 0) source_->throw_ended_early();
                 out = out.subspan(n);
                 continue;
             }
-            if (!fill()) pakko::throw_unexpected_eof();
+            if (!fill()) source_->throw_ended_early();
         }
         std::size_t n = std::min(out.size(), end_ - begin_);
         std::memcpy(out.data(), buffer_.data() + begin_, n);

@@ -72,6 +72,8 @@ public:
         return count;
     }
 
+    void throw_ended_early() const override { inner_->throw_ended_early(); }
+
     void rewind() {
         recording_ = false;
         replay_position_ = 0;
@@ -89,6 +91,7 @@ class BorrowedSource final : public tarnwick::ByteSource {
 public:
     explicit BorrowedSource(tarnwick::ByteSource& inner) : inner_(inner) {}
     std::size_t read_some(std::span<std::byte> out) override { return inner_.read_some(out); }
+    void throw_ended_early() const override { inner_.throw_ended_early(); }
 
 private:
     tarnwick::ByteSource& inner_;

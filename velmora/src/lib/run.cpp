@@ -14,8 +14,12 @@
 #include <kimbly/panic.hpp>
 #include <kimbly/platform/error.hpp>
 #include <kimbly/platform/executable.hpp>
+#include <kimbly/platform/files.hpp>
+#include <kimbly/platform/working_folder.hpp>
 #include <pakko/json.hpp>
 #include <tarnwick/lib/byte_source.hpp>
+#include <tarnwick/lib/config_file.hpp>
+#include <tarnwick/lib/file_failure.hpp>
 #include <tarnwick/lib/full_options.hpp>
 #include <tarnwick/lib/full_results.hpp>
 #include <tarnwick/lib/replay.hpp>
@@ -44,29 +48,32 @@ void enter_working_directory() {
         }
     }
     if (directory.empty()) return;
-    std::error_code error;
-    std::filesystem::current_path(directory, error);
-    if (error) {
+    try {
+        kimbly::platform::enter_working_folder(directory);
+    } catch (const kimbly::platform::Error& error) {
         kimbly::expect_failed(fmt::format("Could not change the working directory to {}", directory.string()),
-                              error.message());
+                              error.error_number() != 0 ? std::system_category().message(error.error_number())
+                                                        : error.cause());
     }
 }
 
 FullOptions read_config(const std::filesystem::path& path) {
-    auto file = kimbly::expect(
-        [&] {
-            try {
-                return std::make_unique<tarnwick::FileSource>(path);
-            } catch (const pakko::IoError& error) {
-                // Named as the path looked at: a relative one is taken from the
-                // program's folder, not from where the user started it.
-                throw kimbly::platform::Error::of_file(std::filesystem::absolute(path), error);
-            }
-        },
-        "Could not open file");
-    // Reading the bytes belongs to loading: a folder opens but cannot be read.
-    return kimbly::expect([&] { return pakko::json::parse<FullOptions>(tarnwick::read_to_end(*file)); },
-                          "Could not load config");
+    // Named as the path looked at: a relative one is taken from the program's
+    // folder, not from where the user started it.
+    const std::filesystem::path shown = kimbly::platform::as_looked_at(path);
+    std::string text;
+    try {
+        text = kimbly::platform::read_file(path, tarnwick::MAX_CONFIG_BYTES);
+    } catch (const kimbly::platform::Error& error) {
+        // Reading the bytes belongs to loading: a folder opens but cannot be read.
+        kimbly::expect_failed(error.operation() == "read" ? "Could not load config" : "Could not open file",
+                              tarnwick::at_path(shown, error));
+    }
+    try {
+        return pakko::json::parse<FullOptions>(text);
+    } catch (const std::exception& error) {
+        kimbly::expect_failed("Could not load config", tarnwick::at_path(shown, error));
+    }
 }
 
 }  // namespace

@@ -7,10 +7,9 @@
 #include <memory>
 #include <span>
 #include <stop_token>
-#include <string>
 #include <vector>
 
-#include <kimbly/platform/owned_fd.hpp>
+#include <kimbly/platform/files.hpp>
 #include <pakko/io.hpp>
 
 namespace tarnwick {
@@ -21,6 +20,9 @@ public:
     // Reads up to out.size() bytes; 0 only at the end (or for an empty out).
     // Throws pakko::IoError.
     virtual std::size_t read_some(std::span<std::byte> out) = 0;
+    // Throws the UnexpectedEof error of a read that wanted more bytes than
+    // were left; a file's names the file.
+    [[noreturn]] virtual void throw_ended_early() const;
 };
 
 class FileSource final : public ByteSource {
@@ -28,22 +30,24 @@ public:
     // How often a read waiting on the file looks at its stop request.
     static constexpr std::chrono::milliseconds POLL_INTERVAL{100};
 
-    // Throws pakko::IoError when the file cannot be opened. With a token that
-    // can be stopped, a stop request makes reads throw kimbly::StopRequested,
-    // within a poll interval also while one waits on a pipe nobody writes to.
+    // Opens the file through the platform layer's path walk; every error,
+    // of the opening and of each read, is its kimbly::platform::Error naming
+    // the file. With a token that can be stopped, a stop request makes reads
+    // throw kimbly::StopRequested, within a poll interval also while one
+    // waits on a pipe nobody writes to.
     explicit FileSource(const std::filesystem::path& path, std::stop_token stop = {});
+    // A source for a file already opened.
+    FileSource(kimbly::platform::FileReader file, std::stop_token stop = {});
 
     std::size_t read_some(std::span<std::byte> out) override;
+    [[noreturn]] void throw_ended_early() const override;
 
 private:
     void wait_readable() const;
 
-    kimbly::platform::OwnedFd fd_;
+    kimbly::platform::FileReader file_;
     std::stop_token stop_;
 };
-
-// Every byte left in the source, as text. Throws pakko::IoError.
-std::string read_to_end(ByteSource& source);
 
 class MemorySource final : public ByteSource {
 public:

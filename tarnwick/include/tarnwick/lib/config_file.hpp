@@ -1,7 +1,8 @@
 #pragma once
-// Writing a match configuration, and the game it starts from. Both read or
-// write JSON, so only the translation units that do so include this.
-#include <memory>
+// Writing a match configuration, and reading the game it starts from. Both
+// read or write JSON, so only the translation units that do so include this.
+#include <cstddef>
+#include <filesystem>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -10,10 +11,12 @@
 #include <variant>
 
 #include <kimbly/panic.hpp>
+#include <kimbly/platform/error.hpp>
+#include <kimbly/platform/files.hpp>
 #include <pakko/io.hpp>
 #include <pakko/json.hpp>
 
-#include "tarnwick/lib/byte_source.hpp"
+#include "tarnwick/lib/file_failure.hpp"
 #include "tarnwick/lib/full_options.hpp"
 #include "tarnwick/processor/game_processor.hpp"
 
@@ -35,17 +38,29 @@ void save(const FullOptions<PlayerOptions, OptionsPreset>& options, pakko::Write
     writer.write_all(std::as_bytes(std::span(text.data(), text.size())));
 }
 
+// The most a configuration, or the game state it starts from, may hold. The
+// largest saved state, the first of a full 80x80 map with four players, is
+// about 860 KB; the limit is far above that and only keeps a device that
+// never ends (such as /dev/zero) from filling the memory.
+inline constexpr std::size_t MAX_CONFIG_BYTES = std::size_t{64} << 20;
+
 // The game a configuration starts from could not be loaded: `step` is
-// READ_STATE_FAILED or PARSE_STATE_FAILED, `cause` what went wrong.
+// READ_STATE_FAILED or PARSE_STATE_FAILED, `path` the file as the
+// configuration names it, and `cause` what went wrong, without the path.
 class GameInitError : public std::runtime_error {
 public:
-    GameInitError(std::string_view step, std::string cause)
-        : std::runtime_error(std::string(step) + ": " + cause), step_(step), cause_(std::move(cause)) {}
+    GameInitError(std::string_view step, std::filesystem::path path, std::string cause)
+        : std::runtime_error(std::string(step) + ": " + at_path(path, cause)),
+          step_(step),
+          path_(std::move(path)),
+          cause_(std::move(cause)) {}
     std::string_view step() const { return step_; }
+    const std::filesystem::path& path() const { return path_; }
     const std::string& cause() const { return cause_; }
 
 private:
     std::string_view step_;
+    std::filesystem::path path_;
     std::string cause_;
 };
 
@@ -63,19 +78,20 @@ processor::GameInit<G> load_game_init(GameInitConfig<OptionsPresetOf<G>> config)
         }
     }
     const auto& path = std::get<game_init_config::LoadFrom>(config.value).path;
-    std::unique_ptr<FileSource> file;
+    std::string text;
     try {
-        file = std::make_unique<FileSource>(path);
-    } catch (const std::exception& error) {
-        throw GameInitError(READ_STATE_FAILED, error.what());
+        text = kimbly::platform::read_file(path, MAX_CONFIG_BYTES);
+    } catch (const kimbly::platform::Error& error) {
+        // A read error after the file has opened counts as a file that does not parse.
+        throw GameInitError(error.operation() == "read" ? PARSE_STATE_FAILED : READ_STATE_FAILED, path,
+                            error.cause());
     }
-    // A read error after the file has opened counts as a file that does not parse.
     try {
-        G state = pakko::json::parse<G>(read_to_end(*file));
+        G state = pakko::json::parse<G>(text);
         if constexpr (requires { GameTraits<G>::validate(state); }) GameTraits<G>::validate(state);
         return state;
     } catch (const std::exception& error) {
-        throw GameInitError(PARSE_STATE_FAILED, error.what());
+        throw GameInitError(PARSE_STATE_FAILED, path, error.what());
     }
 }
 
@@ -85,7 +101,7 @@ processor::GameInit<G> into_game_init(GameInitConfig<OptionsPresetOf<G>> config)
     try {
         return load_game_init<G>(std::move(config));
     } catch (const GameInitError& error) {
-        kimbly::expect_failed(error.step(), error.cause());
+        kimbly::expect_failed(error.step(), at_path(error.path(), error.cause()));
     }
 }
 

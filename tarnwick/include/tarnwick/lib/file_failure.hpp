@@ -10,6 +10,9 @@ namespace tarnwick {
 
 // The quoted path, ": " and the error.
 std::string at_path(const std::filesystem::path& path, std::string_view error);
+// The same for a thrown error. One of the platform layer's names its file
+// itself: its cause alone follows the path, which is told once.
+std::string at_path(const std::filesystem::path& path, const std::exception& error);
 
 // Why a file chosen as a game log could not be read, with its path: an error
 // of the system as it is, any other as a file that is not a game log.

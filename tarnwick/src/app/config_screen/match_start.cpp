@@ -29,7 +29,7 @@ std::unique_ptr<FileSource> open_file(const std::filesystem::path& path, std::st
     try {
         return std::make_unique<FileSource>(path);
     } catch (const std::exception& error) {
-        refusal.refuse(what, at_path(path, error.what()));
+        refusal.refuse(what, at_path(path, error));
         return nullptr;
     }
 }

@@ -217,7 +217,7 @@ TEST_F(WindowProcess, ACutLogSaysSoOnScreenAndEndsTheProgramAsAFailure) {
     };
     const Case cases[] = {
         {"replay", {"--replay", path("cut.log").string()}, "window_replay_cut.png",
-         "Error while reading replay: failed to fill whole buffer"},
+         fmt::format("Error while reading replay: {:?}: failed to fill whole buffer", path("cut.log").string())},
         {"repeat", {"--config", config_path, "--repeat", path("cut.log").string()}, "window_repeat_cut.png",
          fmt::format("Failed to read game log: {:?}: failed to fill whole buffer", path("cut.log").string())},
     };

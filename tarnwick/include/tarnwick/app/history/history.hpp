@@ -32,6 +32,7 @@
 #include "tarnwick/app/history/shared_state.hpp"
 #include "tarnwick/debug.hpp"
 #include "tarnwick/lib/byte_source.hpp"
+#include "tarnwick/lib/file_failure.hpp"
 #include "tarnwick/lib/game_log_validation.hpp"
 
 namespace tarnwick::app::history {
@@ -220,8 +221,7 @@ private:
             } catch (const std::exception& error) {
                 {
                     auto locked = shared.lock();
-                    locked->read_failure =
-                        fmt::format("{}: {:?}: {}", REPLAY_READ_FAILED, path.string(), error.what());
+                    locked->read_failure = fmt::format("{}: {}", REPLAY_READ_FAILED, at_path(path, error));
                     locked->loading = false;
                 }
                 kimbly::expect_failed(REPLAY_READ_FAILED, error.what());

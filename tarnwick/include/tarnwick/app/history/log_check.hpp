@@ -10,12 +10,12 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 #include <kimbly/logger.hpp>
+#include <kimbly/platform/files.hpp>
 #include <kimbly/poison_mutex.hpp>
 #include <kimbly/thread.hpp>
 
@@ -39,15 +39,14 @@ public:
     // bytes from the match.
     GameLogCheck(const std::filesystem::path& path, std::string_view failed)
         : failure_(std::make_shared<kimbly::PoisonMutex<std::optional<std::string>>>()) {
-        std::error_code not_a_file;
-        if (!std::filesystem::is_regular_file(path, not_a_file)) return;
         std::stop_source stop;
         std::shared_ptr<BufferedSource> reader;
         try {
-            reader = std::make_shared<BufferedSource>(std::make_unique<FileSource>(path, stop.get_token()));
+            auto file = kimbly::platform::FileReader::open_regular(path);
+            if (!file) return;
+            reader = std::make_shared<BufferedSource>(std::make_unique<FileSource>(std::move(*file), stop.get_token()));
         } catch (const std::exception& error) {
-            kimbly::logger::warn(LOG_CHECK_TARGET, "Could not check the game log {:?}: {}", path.string(),
-                                 error.what());
+            kimbly::logger::warn(LOG_CHECK_TARGET, "Could not check the game log {}", at_path(path, error));
             return;
         }
         auto body = [reader, failure = failure_, path, failed = std::string(failed)](const std::stop_token& stop) {
@@ -77,7 +76,7 @@ private:
             while (!stop.stop_requested() && read_logged_tick(reader, state, events)) {
             }
         } catch (const std::exception& error) {
-            std::string line = fmt::format("{}: {}", failed, at_path(path, error.what()));
+            std::string line = fmt::format("{}: {}", failed, at_path(path, error));
             kimbly::logger::error(LOG_CHECK_TARGET, "{}", line);
             *failure.lock() = std::move(line);
         }
