@@ -23,9 +23,7 @@ struct stat status_of_descriptor(int fd, const fs::path& shown) {
     return status;
 }
 
-std::string owned_by_another(uid_t owner) {
-    return "owned by another user (uid " + std::to_string(owner) + ")";
-}
+std::string owned_by_another(uid_t owner) { return "owned by " + describe_user(owner); }
 
 }  // namespace
 
@@ -55,6 +53,16 @@ Folder Folder::make(const fs::path& path) {
     return {std::move(made), path};
 }
 
+Folder Folder::trusting(OwnerJudge owners) const {
+    Folder copy = *this;
+    copy.owners_ = std::move(owners);
+    return copy;
+}
+
+bool Folder::takes(UserId owner) const { return owners_ ? owners_(owner) : owner == ::geteuid(); }
+
+fs::path Folder::working_path() const { return "/proc/self/fd/" + std::to_string(fd_->get()); }
+
 UserId Folder::owner() const { return status_of_descriptor(fd_->get(), path_).st_uid; }
 
 FolderAccess Folder::access() const {
@@ -77,6 +85,13 @@ Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
     const auto refused = [&](const fs::path& part, const std::string& why) {
         return Error("open", shown, pakko::ErrorKind::PermissionDenied, part.string() + " is " + why).worded(words);
     };
+    // Below it means below it: a way up or from the root would leave it.
+    for (const fs::path& part : relative) {
+        if (part == ".." || part == "/" || relative.is_absolute()) {
+            throw Error("open", shown, pakko::ErrorKind::PermissionDenied, "it does not lie below " + path_.string())
+                .worded(words);
+        }
+    }
     OwnedFd folder(::openat(fd_->get(), ".", FOLDER_FLAGS));
     if (!folder.valid()) throw Error("open", shown, errno).worded(words);
     fs::path reached = path_;
@@ -95,12 +110,14 @@ Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
             }
             throw Error("open", shown, error).worded(words);
         }
-        if (const uid_t owner = status_of_descriptor(next.get(), reached).st_uid; owner != ::geteuid()) {
+        if (const uid_t owner = status_of_descriptor(next.get(), reached).st_uid; !takes(owner)) {
             throw refused(reached, owned_by_another(owner));
         }
         folder = std::move(next);
     }
-    return {std::move(folder), shown};
+    Folder reached_folder(std::move(folder), shown);
+    reached_folder.owners_ = owners_;
+    return reached_folder;
 }
 
 void Folder::write_file(const fs::path& relative, std::string_view content, MissingFolders missing) const {
@@ -122,6 +139,7 @@ void Folder::write_file(const fs::path& relative, std::string_view content, Miss
         }
     }
     const fs::path name = relative.filename();
+    if (name.empty() || name == "." || name == "..") throw failed(EISDIR);
     const int dir = holder.descriptor().get();
     int fd = -1;
     // A new file is made exclusively; one that is there is looked at before
@@ -136,7 +154,7 @@ void Folder::write_file(const fs::path& relative, std::string_view content, Miss
             OwnedFd existing(fd);
             const struct stat status = status_of_descriptor(fd, shown);
             if (!S_ISREG(status.st_mode)) throw refused("no regular file");
-            if (status.st_uid != ::geteuid()) throw refused(owned_by_another(status.st_uid));
+            if (!holder.takes(status.st_uid)) throw refused(owned_by_another(status.st_uid));
             if (::ftruncate(fd, 0) != 0) throw failed(errno);
             fd = existing.release();
             break;

@@ -32,6 +32,8 @@ public:
     static Error of_file(const std::filesystem::path& path, const pakko::IoError& error);
 
     const std::string& operation() const noexcept { return operation_; }
+    // The caller's words, when worded(); empty otherwise.
+    const std::string& words() const noexcept { return words_; }
     const std::filesystem::path& path() const noexcept { return path_; }
     // errno, or 0 for a refusal of the layer's own.
     int error_number() const noexcept { return error_number_; }

@@ -79,6 +79,10 @@ void build_docker(const std::filesystem::path& dir, std::string_view language);
 // The client command of the mode run-docker.
 Command docker_client(const std::filesystem::path& dir, const std::optional<std::string>& host_from_docker);
 
+// Runs a step whose children work in the opened package folder; a child
+// that cannot start there is told of by the package's own name.
+void in_package(const kimbly::platform::Folder& package, const std::function<void()>& step);
+
 // Options that do not fit the language's type are a mistake of the user's
 // command line: an Error naming the language, which ends the run like any
 // other refusal.
@@ -131,21 +135,29 @@ void test(const HarnessInputs& in) {
     }
     if constexpr (!generated_only<L>()) {
         const TestMode mode = in.test_options.mode;
-        if (mode != TestMode::Gen) check_package_tree(options.folder);
+        // Each step runs in the folder judged just before it, reached by its
+        // opened descriptor, never by a path another user could swap.
+        ClientGenOptions in_folder = options;
+        in_folder.target_dir = options.folder.working_path();
         if (mode == TestMode::Build || mode == TestMode::Run) {
+            check_package_tree(options.folder);
             kimbly::logger::info(LOG_TARGET, "Building...");
-            L::build_local(options);
+            in_package(options.folder, [&] { L::build_local(in_folder); });
         }
-        if (mode == TestMode::BuildDocker || mode == TestMode::RunDocker) build_docker(options.target_dir, L::NAME);
+        if (mode == TestMode::BuildDocker || mode == TestMode::RunDocker) {
+            check_package_tree(options.folder);
+            in_package(options.folder, [&] { build_docker(in_folder.target_dir, L::NAME); });
+        }
         if (mode == TestMode::Run || mode == TestMode::RunDocker) {
+            check_package_tree(options.folder);
             kimbly::logger::info(LOG_TARGET, "Running...");
             Command client = mode == TestMode::Run
-                                 ? L::run_local(options)
+                                 ? L::run_local(in_folder)
                                        .arg("127.0.0.1")
                                        .arg(std::to_string(TEST_PORT))
                                        .arg(std::string(TEST_TOKEN))
-                                 : docker_client(options.target_dir, in.test_options.host_from_docker);
-            in.test_game(client, in.test_options.host_from_docker);
+                                 : docker_client(in_folder.target_dir, in.test_options.host_from_docker);
+            in_package(options.folder, [&] { in.test_game(client, in.test_options.host_from_docker); });
         }
     }
     kimbly::logger::info(LOG_TARGET, "Success");
@@ -167,8 +179,8 @@ void test_all(const HarnessInputs& in) {
      ...);
     // Packages go into the folder the checks judged.
     ClientGenOptions options = in.options;
-    options.folder = prepare_target(options.target_dir, in.test_options.clean);
-    options.target_dir = normalised_target(options.target_dir);
+    options.folder =
+        prepare_target(options.target_dir, {in.test_options.clean, in.test_options.mode != TestMode::Gen});
     const HarnessInputs normalised{options, in.strategies, in.filter, in.gen_options, in.test_options, in.test_game};
     ((selected(Languages::NAME) ? test<Languages>(normalised) : void()), ...);
 }
