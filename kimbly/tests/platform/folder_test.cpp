@@ -177,14 +177,14 @@ TEST_F(FolderTest, WritesRefuseWhatIsNotTheUsersOwnFile) {
              std::ofstream(pkg / "main.py") << "theirs";
              theirs(pkg / "main.py");
          },
-         "Cannot write " + (pkg / "main.py").string() + ": it is owned by another user (uid 65534)", true},
+         "Cannot write " + (pkg / "main.py").string() + ": it is owned by nobody (uid 65534)", true},
         {"model/inner.txt",
          [&] {
              fs::create_directories(pkg / "model");
              theirs(pkg / "model");
          },
          "Cannot create the folder " + (pkg / "model").string() + ": " + (pkg / "model").string() +
-             " is owned by another user (uid 65534)",
+             " is owned by nobody (uid 65534)",
          true},
     };
     for (const auto& c : cases) {

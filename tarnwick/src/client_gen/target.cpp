@@ -124,7 +124,11 @@ std::optional<platform::FolderAccess> clear_target(platform::Trust& trust, const
     if (removal.found() == FolderRemoval::Found::Nothing) {
         // A folder reached through "." or ".." is missing only when the way to it is.
         if (names_no_entry(target)) {
-            naming_the_target("Cannot look at", target, [&] { return platform::open_folder_path(target); });
+            try {
+                platform::open_folder_path(target);
+            } catch (const platform::Error& error) {
+                throw pakko::IoError(error.kind(), "Cannot look at " + quoted(target) + ": " + error.cause());
+            }
         }
         return std::nullopt;
     }

@@ -67,7 +67,12 @@ protected:
         calls.clear();
         options_ = {"velmora", root_ / "out", "0.1.0", {}};
         game_ = [this](const Command& client, const std::optional<std::string>& host) {
-            clients_.push_back(client);
+            // Where the client runs, as the descriptor it is started in leads there.
+            Command recorded = client;
+            if (recorded.working_dir && recorded.working_dir->string().starts_with("/proc/self/fd/")) {
+                recorded.working_dir = fs::read_symlink(*recorded.working_dir);
+            }
+            clients_.push_back(recorded);
             calls.push_back("game " + host.value_or("-"));
         };
     }
@@ -159,10 +164,10 @@ TEST_F(HarnessTest, SaysWhatItRemovesBeforeRemovingIt) {
     };
     const std::string out = (root_ / "out").string();
     const Case cases[] = {
-        {{}, "INFO Removing " + out + " with the 0 entries below it"},
-        {{"old.txt"}, "INFO Removing " + out + " with the 1 entry below it"},
+        {{}, "INFO Removing \"" + out + "\" with the 0 entries below it"},
+        {{"old.txt"}, "INFO Removing \"" + out + "\" with the 1 entry below it"},
         // Folders count as entries too.
-        {{"old.txt", "deep/er/file.txt"}, "INFO Removing " + out + " with the 4 entries below it"},
+        {{"old.txt", "deep/er/file.txt"}, "INFO Removing \"" + out + "\" with the 4 entries below it"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -203,11 +208,11 @@ TEST_F(HarnessTest, ChecksNamesTargetAndOptionsBeforeRemovingAnything) {
         {"one unknown of two", std::set<std::string>{"Alpha", "python"}, root_ / "out", {},
          "Unknown language \"python\"" + known},
         {"empty target", std::nullopt, "", {}, "Refusing an empty target path; name the folder to generate into"},
-        {"file target", std::nullopt, root_ / "afile", {}, "Refusing to generate into " + afile + ": it is no folder"},
+        {"file target", std::nullopt, root_ / "afile", {}, "Refusing to generate into \"" + afile + "\": it is no folder"},
         {"below a file", std::nullopt, root_ / "afile" / "sub", {},
-         "Cannot create the folder " + afile + "/sub: " + afile + " is no folder"},
+         "Cannot create the folder \"" + afile + "/sub\": Not a directory (os error 20)"},
         {"deeper below a file", std::nullopt, root_ / "afile" / "sub" / "deeper", {},
-         "Cannot create the folder " + afile + "/sub/deeper: " + afile + " is no folder"},
+         "Cannot create the folder \"" + afile + "/sub/deeper\": Not a directory (os error 20)"},
         {"options of the wrong type", std::nullopt, root_ / "out", {{"Beta", json("{}")}},
          "Failed to parse gen options of Beta: invalid type: map, expected unit"},
         {"options of a language that is not generated", std::set<std::string>{"Alpha"}, root_ / "out",
@@ -304,6 +309,7 @@ TEST_F(HarnessTest, RefusesToRemoveWhatHoldsTheUsersFiles) {
     struct Case {
         fs::path target;
         std::string reason;
+        std::string missing = {};
     };
     const Case cases[] = {
         {".", "it holds the current directory"},
@@ -315,16 +321,19 @@ TEST_F(HarnessTest, RefusesToRemoveWhatHoldsTheUsersFiles) {
         {home / "sub" / "..", "it is the home folder"},
         {home.parent_path(), "it holds the home folder"},
         {"../../home", "it holds the home folder"},
-        // `..` through folders that do not exist reaches the same folders.
-        {home / "missing" / "..", "it is the home folder"},
-        {"missing/..", "it holds the current directory"},
-        {"missing/deeper/../../..", "it holds the current directory"},
+        // `..` is read as the system reads it: through a folder that does
+        // not exist, it leads nowhere.
+        {home / "missing" / "..", "", "No such file or directory (os error 2)"},
+        {"missing/..", "", "No such file or directory (os error 2)"},
+        {"missing/deeper/../../..", "", "No such file or directory (os error 2)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target.string());
         calls.clear();
         options_.target_dir = c.target;
-        EXPECT_EQ((test<Alpha>({})), "Refusing to remove " + c.target.string() + ": " + c.reason);
+        const std::string named = "\"" + c.target.string() + "\": ";
+        EXPECT_EQ((test<Alpha>({})),
+                  c.reason.empty() ? "Cannot look at " + named + c.missing : "Refusing to remove " + named + c.reason);
         EXPECT_TRUE(calls.empty());
         EXPECT_FALSE(fs::exists("missing"));
     }
@@ -381,7 +390,9 @@ TEST_F(HarnessTest, APreservedTargetMustBeTheUsersOwn) {
              fs::create_directories(out);
              give_nobody(out);
          },
-         TestMode::Gen, "Refusing to generate into " + out.string() + ": it is owned by another user (uid 65534)",
+         TestMode::Gen,
+         "Refusing to generate into \"" + out.string() +
+             "\": it is owned by nobody (uid 65534); generate into a folder of your own",
          {}},
         {"a file of the package is another user's",
          [&] {
@@ -389,7 +400,7 @@ TEST_F(HarnessTest, APreservedTargetMustBeTheUsersOwn) {
              give_nobody(out / "Alpha" / "Dockerfile");
          },
          TestMode::Gen,
-         "Cannot write " + (out / "Alpha" / "Dockerfile").string() + ": it is owned by another user (uid 65534)",
+         "Cannot write " + (out / "Alpha" / "Dockerfile").string() + ": it is owned by nobody (uid 65534)",
          {"gen Alpha Alpha"}},
         {"a file of the package is a link",
          [&] {
@@ -404,9 +415,9 @@ TEST_F(HarnessTest, APreservedTargetMustBeTheUsersOwn) {
              give_nobody(out / "Alpha" / "deep" / "extra.txt");
          },
          TestMode::Build,
-         "Refusing to build " + (out / "Alpha").string() + ": it holds " +
-             (out / "Alpha" / "deep" / "extra.txt").string() + ", owned by another user (uid 65534)",
-         {"gen Alpha Alpha"}},
+         "Refusing to build \"" + out.string() + "\": \"" + (out / "Alpha" / "deep" / "extra.txt").string() +
+             "\" is owned by nobody (uid 65534); generate into a folder of your own",
+         {}},
         {"the same, only generated", [&] {
              plant(out / "Alpha" / "deep" / "extra.txt", "theirs");
              give_nobody(out / "Alpha" / "deep" / "extra.txt");

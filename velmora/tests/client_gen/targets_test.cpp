@@ -92,20 +92,27 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
     const Case cases[] = {
         {{""}, 1, "Error: Refusing an empty target path; name the folder to generate into"},
         {{"", "--client-gen-preserve-files", "--client-gen-language", "Python"}, 1, "Error: Refusing an empty target path"},
-        {{"afile"}, 1, "Error: Refusing to generate into afile: it is no folder"},
-        {{"afile", "--client-gen-preserve-files"}, 1, "Error: Refusing to generate into afile: it is no folder"},
-        {{"afile/sub"}, 1, "Error: Cannot create the folder afile/sub: " + path("afile").string() + " is no folder"},
-        {{"/"}, 1, "Error: Refusing to remove /: it is the root folder"},
-        {{home_.string()}, 1, "Error: Refusing to remove " + home_.string() + ": it is the home folder"},
-        {{"home"}, 1, "Error: Refusing to remove home: it holds the home folder"},
-        {{"."}, 1, "Error: Refusing to remove .: it holds the current directory"},
-        {{".."}, 1, "Error: Refusing to remove ..: it holds the current directory"},
-        // `..` through a folder that does not exist is judged as the folder it reaches.
+        {{"afile"}, 1, "Error: Refusing to generate into \"afile\": it is no folder"},
+        {{"afile", "--client-gen-preserve-files"}, 1, "Error: Refusing to generate into \"afile\": it is no folder"},
+        {{"afile/sub"}, 1, "Error: Cannot create the folder \"afile/sub\": Not a directory (os error 20)"},
+        {{"/"}, 1, "Error: Refusing to remove \"/\": it is the root folder"},
+        {{home_.string()}, 1, "Error: Refusing to remove \"" + home_.string() + "\": it is the home folder"},
+        {{"home"}, 1, "Error: Refusing to remove \"home\": it holds the home folder"},
+        {{"."}, 1, "Error: Refusing to remove \".\": it holds the current directory"},
+        {{".."}, 1, "Error: Refusing to remove \"..\": it holds the current directory"},
+        {{"home/user/."}, 1, "Error: Refusing to remove \"home/user/.\": it is the home folder"},
+        // `..` is read as the system reads it: through a folder that does
+        // not exist, it leads nowhere.
         {{(home_ / "sub" / "..").string()}, 1,
-         "Error: Refusing to remove " + (home_ / "sub" / "..").string() + ": it is the home folder"},
-        {{"zz/.."}, 1, "Error: Refusing to remove zz/..: it holds the current directory"},
+         "Error: Cannot look at \"" + (home_ / "sub" / "..").string() + "\": No such file or directory (os error 2)"},
+        {{"zz/.."}, 1, "Error: Cannot look at \"zz/..\": No such file or directory (os error 2)"},
         {{"zz/../..", "--client-gen-language", "Python"}, 1,
-         "Error: Refusing to remove zz/../..: it holds the current directory"},
+         "Error: Cannot look at \"zz/../..\": No such file or directory (os error 2)"},
+        {{"out/.."}, 1, "Error: Refusing to remove \"out/..\": it holds the current directory"},
+        // A folder named by ".." has no name to be removed and made again by.
+        {{"out/."}, 1,
+         "Error: Refusing to remove \"out/.\": a folder named by \".\" or \"..\" cannot be removed and made "
+         "again; name it by its own name, or keep its files with --client-gen-preserve-files"},
         {{"out", "--client-gen-language", "python"}, 1,
          "Error: Unknown language \"python\"; the known languages are Cpp, CSharp, Dlang, FSharp, Go, Java, "
          "JavaScript, Kotlin, Python, Ruby, Rust, Scala, Markdown"},
@@ -119,36 +126,36 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
         {{"out", "--client-gen-language", "Markdown", "--client-gen-options", R"({"Markdown": {}})"}, 1,
          "Error: Failed to parse gen options of Markdown: "},
         // The password database names the home folder when HOME does not.
-        {{user_home}, 1, "Error: Refusing to remove " + user_home + ": it is the home folder",
+        {{user_home}, 1, "Error: Refusing to remove \"" + user_home + "\": it is the home folder",
          "mkdir -p fake_home && echo mine > fake_home/kept && mount --bind fake_home " + user_home, Home::Unset,
          "fake_home/kept"},
-        {{user_home}, 1, "Error: Refusing to remove " + user_home + ": it is the home folder",
+        {{user_home}, 1, "Error: Refusing to remove \"" + user_home + "\": it is the home folder",
          "mkdir -p fake_home && echo mine > fake_home/kept && mount --bind fake_home " + user_home, Home::Empty,
          "fake_home/kept"},
-        {{"/srv"}, 1, "Error: Refusing to remove /srv: it lies directly under the root folder",
+        {{"/srv"}, 1, "Error: Refusing to remove \"/srv\": it lies directly under the root folder",
          "mkdir top && echo mine > top/kept && mount --bind top /srv", Home::Test, "top/kept"},
-        {{"shared"}, 1, "Error: Refusing to remove shared: it holds shared/deep/theirs, owned by another user (uid 65534)",
+        {{"shared"}, 1, "Error: Refusing to remove \"shared\": it holds \"shared/deep/theirs\", owned by nobody (uid 65534)",
          "mkdir -p shared/deep && echo mine > shared/kept && : > shared/deep/theirs && chown 65534 shared/deep/theirs",
          Home::Test, "shared/kept"},
-        {{"theirs"}, 1, "Error: Refusing to remove theirs: it is owned by another user (uid 65534)",
+        {{"theirs"}, 1, "Error: Refusing to remove \"theirs\": it is owned by nobody (uid 65534)",
          "mkdir theirs && echo mine > theirs/kept && chown 65534 theirs", Home::Test, "theirs/kept"},
-        {{"mounted"}, 1, "Error: Refusing to remove mounted: it is a mount point",
+        {{"mounted"}, 1, "Error: Refusing to remove \"mounted\": it is a mount point",
          "mkdir source mounted && echo mine > source/kept && mount --bind source mounted", Home::Test, "source/kept"},
-        {{"holder"}, 1, "Error: Refusing to remove holder: it holds the mount point holder/inner",
+        {{"holder"}, 1, "Error: Refusing to remove \"holder\": it holds the mount point \"holder/inner\"",
          "mkdir -p holder/inner && echo mine > holder/kept && mount -t tmpfs none holder/inner", Home::Test,
          "holder/kept"},
         // A link is refused however it is spelt: judged as one thing, it
         // would be removed as another.
         {{"lk"}, 1,
-         "Error: Refusing to remove lk: it is a symbolic link; name the folder it leads to, or keep its files with "
+         "Error: Refusing to remove \"lk\": it is a symbolic link; name the folder it leads to, or keep its files with "
          "--client-gen-preserve-files",
          "mkdir -p linked && echo mine > linked/kept && ln -sfn linked lk", Home::Test, "linked/kept"},
-        {{"lk/"}, 1, "Error: Refusing to remove lk/: it is a symbolic link",
+        {{"lk/"}, 1, "Error: Refusing to remove \"lk/\": it is a symbolic link",
          "mkdir -p linked && echo mine > linked/kept && ln -sfn linked lk", Home::Test, "linked/kept"},
-        {{"dangling/"}, 1, "Error: Refusing to remove dangling/: it is a symbolic link", "ln -sfn nowhere dangling"},
+        {{"dangling/"}, 1, "Error: Refusing to remove \"dangling/\": it is a symbolic link", "ln -sfn nowhere dangling"},
         // Another user's link is theirs, wherever it leads.
         {{"linking"}, 1,
-         "Error: Refusing to remove linking: it holds linking/theirs, owned by another user (uid 65534)",
+         "Error: Refusing to remove \"linking\": it holds \"linking/theirs\", owned by nobody (uid 65534)",
          "mkdir -p linking && echo mine > linking/kept && ln -sfn kept linking/theirs && chown -h 65534 linking/theirs",
          Home::Test, "linking/kept"},
     };
@@ -175,7 +182,7 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
 TEST_F(ClientGenTargets, AWellFormedRunSaysWhatItRemoves) {
     const auto outcome = generate({"out", "--client-gen-language", "Go"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_TRUE(contains(outcome.err, "Removing out with the 1 entry below it")) << outcome.err;
+    EXPECT_TRUE(contains(outcome.err, "Removing \"out\" with the 1 entry below it")) << outcome.err;
     EXPECT_FALSE(fs::exists(path("out/old.txt")));
     EXPECT_TRUE(fs::exists(path("out/main.go")));
 }
@@ -186,7 +193,7 @@ TEST_F(ClientGenTargets, LinksInTheTargetAreRemovedNotFollowed) {
     fs::create_symlink(path("afile"), path("out/sub/to_file"));
     const auto outcome = generate({"out/", "--client-gen-language", "Go"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_TRUE(contains(outcome.err, "Removing out/ with the 4 entries below it")) << outcome.err;
+    EXPECT_TRUE(contains(outcome.err, "Removing \"out/\" with the 4 entries below it")) << outcome.err;
     EXPECT_FALSE(fs::exists(fs::symlink_status(path("out/to_home"))));
     EXPECT_TRUE(fs::exists(path("out/main.go")));
     EXPECT_EQ(read_file(home_ / "notes.txt"), "mine");
@@ -220,11 +227,12 @@ TEST_F(ClientGenTargets, NothingPlantedTurnsGenerationAgainstTheUser) {
          "mkdir -p private clients && echo mine > private/kept && echo theirs > clients/main.py && "
          "chown 65534 clients/main.py",
          {"clients", "--client-gen-preserve-files"},
-         "Error: Cannot write clients/main.py: it is owned by another user (uid 65534)"},
+         "Error: Refusing to build \"clients\": \"clients/main.py\" is owned by nobody (uid 65534); generate into a "
+         "folder of your own"},
         {"a preserved target another user made",
          "mkdir -p private clients && echo mine > private/kept && chown 65534 clients",
          {"clients", "--client-gen-preserve-files"},
-         "Error: Refusing to generate into clients: it is owned by another user (uid 65534)"},
+         "Error: Refusing to generate into \"clients\": it is owned by nobody (uid 65534); generate into a folder of your own"},
         {"a link of another user's on the way to a target removed first", shared, {"shared/d/clients"},
          followed_link},
         {"the same, files preserved", shared, {"shared/d/clients", "--client-gen-preserve-files"}, followed_link},
@@ -306,8 +314,8 @@ TEST_F(ClientGenTargets, ATargetMadeAgainByAnotherUserIsRefused) {
     ASSERT_EQ(::stat(path("shared/clients").c_str(), &status), 0);
     if (status.st_uid == test_support::NOBODY) {
         EXPECT_EQ(outcome.status, 1) << outcome.err;
-        EXPECT_TRUE(contains(outcome.err, "Error: Refusing to generate into shared/clients: something else made it "
-                                          "first"))
+        EXPECT_TRUE(contains(outcome.err, "Error: Refusing to generate into \"shared/clients\": something else made "
+                                          "it first"))
             << outcome.err;
         EXPECT_FALSE(fs::exists(path("shared/clients/main.py")));
     } else {
