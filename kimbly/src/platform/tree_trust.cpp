@@ -79,12 +79,13 @@ std::optional<Distrust> Trust::judge_way_to(const OwnedFd& folder, const std::fi
     }
     for (std::size_t i = chain.size(); i-- > 0;) {
         const ChainFolder& at = chain[i];
+        // What the user or root gave its group is the team's, from here down.
+        take_in(at.owner, at.group, at.mode);
         if (auto distrust = judge_bits(*this, at.owner, at.group, at.mode, i != 0, names[i])) {
             // A folder someone else owns is theirs to change whatever its bits say.
             if (i != 0 && !trusts_user(at.owner)) distrust->why += ", who could replace what it holds";
             return distrust;
         }
-        take_in(at.owner, at.group, at.mode);
     }
     return std::nullopt;
 }
