@@ -40,7 +40,9 @@ struct FakeLanguage {
     static constexpr std::string_view NAME = Name;
     using GenOptions = pakko_gen::EmptyOptions;
     static void gen(const ClientGenOptions& options, GenOptions) {
-        calls.push_back(std::string("gen ") + Name + " " + options.target_dir.filename().string());
+        if (!options.folder.rehearsing()) {
+            calls.push_back(std::string("gen ") + Name + " " + options.target_dir.filename().string());
+        }
         if (Fails) throw Error("cannot generate");
         write_file(options, "strategy.txt", "template");
         write_file(options, "Dockerfile", "FROM scratch");
@@ -401,14 +403,13 @@ TEST_F(HarnessTest, APreservedTargetMustBeTheUsersOwn) {
          },
          TestMode::Gen,
          "Cannot write " + (out / "Alpha" / "Dockerfile").string() + ": it is owned by nobody (uid 65534)",
-         {"gen Alpha Alpha"}},
+         {}},
         {"a file of the package is a link",
          [&] {
              fs::create_directories(out / "Alpha");
              fs::create_symlink(root_ / "kept", out / "Alpha" / "Dockerfile");
          },
-         TestMode::Gen, "Cannot write " + (out / "Alpha" / "Dockerfile").string() + ": it is a symbolic link",
-         {"gen Alpha Alpha"}},
+         TestMode::Gen, "Cannot write " + (out / "Alpha" / "Dockerfile").string() + ": it is a symbolic link", {}},
         {"another user left a file beside the package's, built",
          [&] {
              plant(out / "Alpha" / "deep" / "extra.txt", "theirs");

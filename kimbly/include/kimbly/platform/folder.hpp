@@ -46,6 +46,12 @@ public:
     // (as a team's members) as the user's own, and so do the folders
     // reached from it. By default only the user's are.
     Folder trusting(OwnerJudge owners) const;
+    // The same folder for a rehearsal of what is to be written: folder()
+    // and write_file() judge each step as they would take it, and throw
+    // what they would throw, but make and write nothing, so that a run that
+    // would be refused half-way is refused before it changes anything.
+    Folder rehearsal() const;
+    bool rehearsing() const { return rehearsal_; }
     // The path it was opened by, and joined below it: the name messages use.
     const std::filesystem::path& path() const { return path_; }
     const OwnedFd& descriptor() const { return *fd_; }
@@ -86,6 +92,10 @@ private:
     std::shared_ptr<const OwnedFd> fd_;
     std::filesystem::path path_;
     OwnerJudge owners_;  // none: the user alone
+    bool rehearsal_ = false;
+    // In a rehearsal, a folder that would be made: fd_ is the one that
+    // would hold it, and everything below it would be new.
+    bool missing_ = false;
 
     bool takes(UserId owner) const;
 };

@@ -120,19 +120,30 @@ struct HarnessInputs {
     const TestGame& test_game;
 };
 
-// One language's step of the harness.
+// Generates one language's package, with the test strategies over its
+// own, and gives the options it was generated with. In a rehearsal (see
+// Folder::rehearsal) nothing is written and nothing is said.
 template <ClientGen L>
-void test(const HarnessInputs& in) {
+ClientGenOptions generate(const HarnessInputs& in) {
     ClientGenOptions options = in.options;
     options.folder = package_folder(in.options.folder, L::NAME, in.filter);
     options.target_dir = options.folder.path();
     auto gen_options = parse_gen_options<typename L::GenOptions>(L::NAME, in.gen_options);
-    kimbly::logger::info(LOG_TARGET, "Generating {} with options {}", L::NAME,
-                         GenOptionsTraits<typename L::GenOptions>::debug_form(gen_options));
+    if (!options.folder.rehearsing()) {
+        kimbly::logger::info(LOG_TARGET, "Generating {} with options {}", L::NAME,
+                             GenOptionsTraits<typename L::GenOptions>::debug_form(gen_options));
+    }
     L::gen(options, gen_options);
     if (auto files = in.strategies.find(std::string(L::NAME)); files != in.strategies.end()) {
         write_strategy_files(options.folder, files->second);
     }
+    return options;
+}
+
+// One language's step of the harness.
+template <ClientGen L>
+void test(const HarnessInputs& in) {
+    const ClientGenOptions options = generate<L>(in);
     if constexpr (!generated_only<L>()) {
         const TestMode mode = in.test_options.mode;
         // Each step runs in the folder judged just before it, reached by its
@@ -181,6 +192,15 @@ void test_all(const HarnessInputs& in) {
     ClientGenOptions options = in.options;
     options.folder =
         prepare_target(options.target_dir, {in.test_options.clean, in.test_options.mode != TestMode::Gen});
+    if (!in.test_options.clean) {
+        // Files kept from before may refuse what is written over them (a
+        // teammate's file the user may not write): found now, nothing is
+        // written at all.
+        ClientGenOptions rehearsal = options;
+        rehearsal.folder = options.folder.rehearsal();
+        const HarnessInputs rehearsing{rehearsal, in.strategies, in.filter, in.gen_options, in.test_options, in.test_game};
+        ((selected(Languages::NAME) ? (void)generate<Languages>(rehearsing) : void()), ...);
+    }
     const HarnessInputs normalised{options, in.strategies, in.filter, in.gen_options, in.test_options, in.test_game};
     ((selected(Languages::NAME) ? test<Languages>(normalised) : void()), ...);
 }
