@@ -83,7 +83,7 @@ std::optional<Distrust> Trust::judge_way_to(const OwnedFd& folder, const std::fi
         take_in(at.owner, at.group, at.mode);
         if (auto distrust = judge_bits(*this, at.owner, at.group, at.mode, i != 0, names[i])) {
             // A folder someone else owns is theirs to change whatever its bits say.
-            if (i != 0 && !trusts_user(at.owner)) distrust->why += ", who could replace what it holds";
+            if (!trusts_user(at.owner)) distrust->why += ", who could replace what it holds";
             return distrust;
         }
     }
@@ -91,7 +91,7 @@ std::optional<Distrust> Trust::judge_way_to(const OwnedFd& folder, const std::fi
 }
 
 void Trust::take_in(UserId owner, GroupId group, std::uint32_t mode) {
-    const bool given = (mode & S_IWGRP) != 0 && (mode & S_ISVTX) == 0 && (owner == user_ || owner == 0);
+    const bool given = (mode & S_IWGRP) != 0 && (owner == user_ || owner == 0);
     if (given && given_.insert(group).second) users_.clear();
 }
 

@@ -3,11 +3,16 @@
 // is removed. The program runs with a home folder of the test's own; cases
 // that need root run it in a private mount namespace, where what they mount
 // over a system folder hides it from the program.
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <string>
 #include <vector>
@@ -257,20 +262,139 @@ TEST_F(ClientGenTargets, NothingPlantedTurnsGenerationAgainstTheUser) {
     }
 }
 
-// The folder made again in place of the one removed comes back as the user
-// had set it up for a group.
-TEST_F(ClientGenTargets, TheTargetMadeAgainKeepsItsModeAndGroup) {
+// A package that someone the user does not trust could change is never
+// built or run, and the refusal comes before anything is written or
+// removed: the folders on its way and everything it holds are judged as a
+// careful server judges the files it runs, and the refusal names the entry,
+// who could change it, and what to do.
+TEST_F(ClientGenTargets, APackageOthersCouldChangeIsRefusedBeforeAnythingChanges) {
     if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
-    ASSERT_EQ(::chown(path("out").c_str(), static_cast<uid_t>(-1), test_support::NOBODY), 0);
-    ASSERT_EQ(::chmod(path("out").c_str(), 02775), 0);
-    const auto outcome = generate({"out", "--client-gen-language", "Go"});
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_FALSE(fs::exists(path("out/old.txt")));
-    EXPECT_TRUE(fs::exists(path("out/main.go")));
-    struct stat status {};
-    ASSERT_EQ(::stat(path("out").c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 02775u);
-    EXPECT_EQ(status.st_gid, test_support::NOBODY);
+    struct Case {
+        std::string name;
+        std::string set_up;
+        std::vector<std::string> args;
+        std::string error;
+        std::string kept;  // a file of the set-up that must stay as it was
+    };
+    const std::string shared = path("shared/7").string();
+    const std::string open = path("open").string();
+    const std::string another_users = "mkdir -p shared/7/clients && echo mine > shared/7/clients/kept && chown 65534 shared/7";
+    const std::string owned_by_nobody = "Error: Refusing to build \"shared/7/clients\": \"" + shared +
+                                        "\" is owned by nobody (uid 65534), who could replace what it holds; generate "
+                                        "into a folder of your own";
+    const Case cases[] = {
+        {"a target anyone may write, files kept", "mkdir clients && echo mine > clients/kept && chmod 0777 clients",
+         {"clients", "--client-gen-preserve-files"},
+         "Error: Refusing to build \"clients\": \"clients\" is writable by everyone; run `chmod o-w \"clients\"`",
+         "clients/kept"},
+        {"the same with the sticky bit", "mkdir clients && echo mine > clients/kept && chmod 1777 clients",
+         {"clients", "--client-gen-preserve-files"},
+         "Error: Refusing to build \"clients\": \"clients\" is writable by everyone", "clients/kept"},
+        {"a target in another user's folder", another_users, {"shared/7/clients"}, owned_by_nobody,
+         "shared/7/clients/kept"},
+        {"the same, files kept", another_users, {"shared/7/clients", "--client-gen-preserve-files"}, owned_by_nobody,
+         "shared/7/clients/kept"},
+        {"a folder on the way anyone may write", "mkdir -p open/clients && echo mine > open/clients/kept && chmod 0777 open",
+         {"open/clients"},
+         "Error: Refusing to build \"open/clients\": \"" + open + "\" is writable by everyone; run `chmod o-w \"" +
+             open + "\"`",
+         "open/clients/kept"},
+        {"a kept file anyone may write",
+         "mkdir clients && echo mine > clients/my_strategy.py && chmod 0666 clients/my_strategy.py",
+         {"clients", "--client-gen-preserve-files"},
+         "Error: Refusing to build \"clients\": \"clients/my_strategy.py\" is writable by everyone; run `chmod o-w "
+         "\"clients/my_strategy.py\"`",
+         "clients/my_strategy.py"},
+        {"a kept file a group outside the team may write",
+         "mkdir clients && echo mine > clients/my_strategy.py && chgrp 1 clients/my_strategy.py && "
+         "chmod 0664 clients/my_strategy.py",
+         {"clients", "--client-gen-preserve-files"},
+         "Error: Refusing to build \"clients\": \"clients/my_strategy.py\" is writable by the group daemon (gid 1), "
+         "whose members may not change it; run `chmod g-w \"clients/my_strategy.py\"`",
+         "clients/my_strategy.py"},
+        {"a kept file of a stranger's, deep down", "mkdir -p clients/model/deep && echo mine > clients/model/deep/kept && "
+         "chown 1 clients/model/deep/kept",
+         {"clients", "--client-gen-preserve-files"},
+         "Error: Refusing to build \"clients\": \"clients/model/deep/kept\" is owned by daemon (uid 1); generate into "
+         "a folder of your own",
+         "clients/model/deep/kept"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--client-gen-language", "Python", "--client-gen-test-mode", "build"});
+        const auto outcome = generate_as_root(c.set_up, Home::Test, args);
+        EXPECT_EQ(outcome.status, 1) << outcome.err;
+        EXPECT_TRUE(contains(outcome.err, c.error)) << outcome.err;
+        EXPECT_FALSE(contains(outcome.err, "Generating")) << outcome.err;
+        EXPECT_FALSE(contains(outcome.err, "Removing")) << outcome.err;
+        EXPECT_EQ(read_file(path(c.kept)), "mine\n");
+        EXPECT_FALSE(fs::exists(path(c.kept).parent_path() / "main.py"));
+        for (const char* made : {"clients", "shared", "open"}) fs::remove_all(path(made));
+    }
+}
+
+// A `..` after a link leads where the system says: above the folder the
+// link leads to, never back to the folder holding the link.
+TEST_F(ClientGenTargets, ADotDotAfterALinkIsReadAsTheSystemReadsIt) {
+    fs::create_directories(path("lc2"));
+    fs::create_directories(path("projects/realgen"));
+    write_file(path("lc2/kept"), "mine");
+    write_file(path("projects/kept"), "mine");
+    fs::create_directory_symlink("../projects/realgen", path("lc2/gen"));
+    const auto removing = generate({"lc2/gen/..", "--client-gen-language", "Python"});
+    EXPECT_EQ(removing.status, 1) << removing.err;
+    EXPECT_TRUE(contains(removing.err, "Error: Refusing to remove \"lc2/gen/..\": a folder named by \".\" or \"..\" "
+                                       "cannot be removed and made again"))
+        << removing.err;
+    EXPECT_EQ(read_file(path("lc2/kept")), "mine");
+    EXPECT_EQ(read_file(path("projects/kept")), "mine");
+    // Kept, its files go where the system leads: into projects.
+    const auto kept = generate({"lc2/gen/..", "--client-gen-language", "Python", "--client-gen-preserve-files"});
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_TRUE(fs::exists(path("projects/main.py")));
+    EXPECT_FALSE(fs::exists(path("lc2/main.py")));
+    EXPECT_FALSE(fs::exists(path("main.py")));
+    EXPECT_EQ(read_file(path("lc2/kept")), "mine");
+}
+
+// The folder made again in place of the one removed comes back as the user
+// had set it up for a group, but never open to everyone's writes: another
+// user can then plant nothing in it.
+TEST_F(ClientGenTargets, TheTargetMadeAgainKeepsItsGroupButNotWritesForEveryone) {
+    if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    struct Case {
+        mode_t before, after;
+    };
+    const Case cases[] = {{02775, 02775}, {0777, 0775}, {01777, 01775}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("{:04o}", c.before));
+        fs::create_directories(path("out"));
+        ASSERT_EQ(::chown(path("out").c_str(), static_cast<uid_t>(-1), test_support::NOBODY), 0);
+        ASSERT_EQ(::chmod(path("out").c_str(), c.before), 0);
+        const auto outcome = generate({"out", "--client-gen-language", "Python", "--client-gen-test-mode", "build"});
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_TRUE(fs::exists(path("out/main.py")));
+        struct stat status {};
+        ASSERT_EQ(::stat(path("out").c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, c.after);
+        EXPECT_EQ(status.st_gid, test_support::NOBODY);
+        // nobody, who is not the group's, tries to put a module beside main.py.
+        ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+        const pid_t other = ::fork();
+        ASSERT_GE(other, 0);
+        if (other == 0) {
+            ::setgroups(0, nullptr);
+            if (::setgid(1) != 0 || ::setuid(test_support::NOBODY) != 0) ::_exit(2);
+            const int planted = ::open(path("out/socket.py").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            ::_exit(planted < 0 && errno == EACCES ? 0 : 1);
+        }
+        int other_status = 0;
+        ASSERT_EQ(::waitpid(other, &other_status, 0), other);
+        EXPECT_TRUE(WIFEXITED(other_status) && WEXITSTATUS(other_status) == 0) << other_status;
+        EXPECT_FALSE(fs::exists(path("out/socket.py")));
+        fs::remove_all(path("out"));
+    }
 }
 
 // Another user who makes the target again as soon as it is removed, with a
