@@ -94,8 +94,13 @@ std::string why_refused(const platform::Trust& trust, const platform::RefusedEnt
         return (top ? "it is " : inner) + "owned by " + platform::describe_user(entry.owner);
     }
     if (entry.mount_point) return top ? std::string("it is a mount point") : "it holds the mount point " + quoted(target / refused.relative_path);
+    const fs::path folder = target / refused.relative_path;
+    const std::string remedy = entry.owner == platform::effective_user_id()
+                                   ? fmt::format("run `chmod u+w {}`", quoted(folder))
+                                   : "ask its owner, " + platform::describe_user(entry.owner) + ", to let you";
     return (top ? "it " : inner + "which ") +
-           fmt::format("cannot be emptied: its mode {:04o} keeps you from removing what it holds", entry.mode & 07777);
+           fmt::format("cannot be emptied: its mode {:04o} keeps you from removing what it holds; {}",
+                       entry.mode & 07777, remedy);
 }
 
 // Judges the folders on the way to what `folder` holds, for a package that
@@ -155,7 +160,8 @@ std::optional<platform::FolderAccess> clear_target(platform::Trust& trust, const
     // Made again, it gives its group what it gives it now.
     trust.take_in(removal.top().owner, removal.access().group, removal.access().mode);
     if (!platform::may_empty({holder.owner, false, holder.group, holder.mode | 0040000})) {
-        throw Error(refusing + fmt::format("the folder holding it, with the mode {:04o}, keeps you from removing it",
+        throw Error(refusing + fmt::format("the folder holding it, with the mode {:04o}, keeps you from removing it; "
+                                           "generate into a folder of your own",
                                            holder.mode));
     }
     const auto judge = [&](const platform::TreeEntry& entry) { return removable(trust, entry); };

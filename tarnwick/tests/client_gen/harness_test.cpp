@@ -438,3 +438,96 @@ TEST_F(HarnessTest, APreservedTargetMustBeTheUsersOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the user may not change in a kept or removed target stops the run
+// before anything is written or removed, not half-way. The user is nobody
+// here, who owns the target.
+TEST_F(HarnessTest, WhatTheUserMayNotChangeStopsTheRunBeforeAnythingChanges) {
+    if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    ASSERT_EQ(::chmod(root_.c_str(), 0755), 0);
+    const fs::path out = root_ / "out";
+    const auto give_nobody = [](const fs::path& path) {
+        ASSERT_EQ(::lchown(path.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
+    };
+    struct Case {
+        std::string name;
+        std::function<void()> set_up;
+        bool clean;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a target removed first from a folder the user may not change",
+         [&] {
+             for (const char* entry : {"", "old.txt", "Alpha", "Alpha/strategy.txt"}) give_nobody(out / entry);
+         },
+         true,
+         "Refusing to remove \"" + out.string() +
+             "\": the folder holding it, with the mode 0755, keeps you from removing it; generate into a folder of "
+             "your own"},
+        {"a read-only folder in a target removed first",
+         [&] {
+             give_nobody(root_);
+             plant(out / "ro" / "inside.txt", "old");
+             for (const char* entry : {"", "old.txt", "ro", "ro/inside.txt"}) give_nobody(out / entry);
+             ASSERT_EQ(::chmod((out / "ro").c_str(), 0555), 0);
+         },
+         true,
+         "Refusing to remove \"" + out.string() + "\": it holds \"" + (out / "ro").string() +
+             "\", which cannot be emptied: its mode 0555 keeps you from removing what it holds; run `chmod u+w \"" +
+             (out / "ro").string() + "\"`"},
+        {"a kept file the user may not write, after one they may",
+         [&] {
+             // strategy.txt is written first, then Dockerfile, which root keeps.
+             plant(out / "Alpha" / "Dockerfile", "old");
+             for (const char* entry : {"", "old.txt", "Alpha", "Alpha/strategy.txt"}) give_nobody(out / entry);
+         },
+         false, "Cannot write " + (out / "Alpha" / "Dockerfile").string() + ": Permission denied (os error 13)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        plant(out / "old.txt", "old");
+        plant(out / "Alpha" / "strategy.txt", "old");
+        c.set_up();
+        IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Info, [&] {
+            test_support::become_nobody();
+            EXPECT_EQ((test<Alpha>({.clean = c.clean})), c.error);
+        });
+        EXPECT_TRUE(calls.empty());
+        EXPECT_EQ(read_file(out / "old.txt"), "old");
+        EXPECT_EQ(read_file(out / "Alpha" / "strategy.txt"), "old");
+        ASSERT_EQ(::chmod(out.c_str(), 0755), 0);
+        if (fs::exists(out / "ro")) {
+            ASSERT_EQ(::chmod((out / "ro").c_str(), 0755), 0);
+        }
+        fs::remove_all(out);
+    }
+}
+
+constexpr char MOVED[] = "Moved";
+
+// Moves its package folder aside once it is built, and puts a folder of
+// its own by that name: what runs next must run in the folder built.
+struct Moved : FakeLanguage<MOVED> {
+    static inline fs::path aside;
+    static void build_local(const ClientGenOptions& options) {
+        calls.push_back("build Moved");
+        const fs::path named = options.target_dir;
+        fs::rename(fs::read_symlink(named), aside);
+        fs::create_directories(fs::path(aside).replace_filename("out") / "Moved");
+    }
+};
+
+// The build and the run work in the package folder as it was opened and
+// judged, never in what its path names by then.
+TEST_F(HarnessTest, StepsWorkInTheFolderJudgedWhateverItsPathNamesLater) {
+    Moved::aside = root_ / "aside";
+    EXPECT_EQ((test<Alpha, Moved>({.mode = TestMode::Run})), "");
+    ASSERT_EQ(clients_.size(), 2u);
+    EXPECT_EQ(clients_[1].working_dir, Moved::aside);
+    EXPECT_TRUE(fs::exists(root_ / "aside" / "strategy.txt"));
+    EXPECT_FALSE(fs::exists(root_ / "out" / "Moved" / "strategy.txt"));
+}
+
+}  // namespace
