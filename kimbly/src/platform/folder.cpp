@@ -89,12 +89,12 @@ Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
     const std::string_view words =
         missing == MissingFolders::Create ? "Cannot create the folder" : "Cannot open the folder";
     const auto refused = [&](const fs::path& part, const std::string& why) {
-        return Error("open", shown, pakko::ErrorKind::PermissionDenied, part.string() + " is " + why).worded(words);
+        return Error("open", shown, pakko::ErrorKind::PermissionDenied, shown_path(part) + " is " + why).worded(words);
     };
     // Below it means below it: a way up or from the root would leave it.
     for (const fs::path& part : relative) {
         if (part == ".." || part == "/" || relative.is_absolute()) {
-            throw Error("open", shown, pakko::ErrorKind::PermissionDenied, "it does not lie below " + path_.string())
+            throw Error("open", shown, pakko::ErrorKind::PermissionDenied, "it does not lie below " + shown_path(path_))
                 .worded(words);
         }
     }

@@ -334,6 +334,30 @@ TEST_F(ClientGenTargets, APackageOthersCouldChangeIsRefusedBeforeAnythingChanges
     }
 }
 
+// A name with a line feed in it is shown escaped wherever it is named, so
+// that it can never pass for a line of the program's own.
+TEST_F(ClientGenTargets, ATargetsNameCannotForgeALineOfOutput) {
+    const std::string evil = "evil\nERROR - forged line";
+    const std::string shown = "\"evil\\nERROR - forged line";
+    write_file(path(evil), "not a folder");
+    const auto file = generate({evil, "--client-gen-language", "Python"});
+    EXPECT_EQ(file.status, 1) << file.err;
+    EXPECT_TRUE(contains(file.err, "Error: Refusing to generate into " + shown + "\": it is no folder")) << file.err;
+    fs::remove(path(evil));
+    fs::create_directories(path(evil));
+    fs::create_symlink(path("afile"), path(evil) / "main.py");
+    const auto kept = generate({evil, "--client-gen-language", "Python", "--client-gen-preserve-files"});
+    EXPECT_EQ(kept.status, 1) << kept.err;
+    EXPECT_TRUE(contains(kept.err, "Error: Cannot write " + shown + "/main.py\": it is a symbolic link")) << kept.err;
+    const auto removed = generate({evil, "--client-gen-language", "Python"});
+    EXPECT_EQ(removed.status, 0) << removed.err;
+    EXPECT_TRUE(contains(removed.err, "Removing " + shown + "\" with the 1 entry below it")) << removed.err;
+    for (const auto& outcome : {file, kept, removed}) {
+        EXPECT_FALSE(contains(outcome.err, "\nERROR - forged line")) << outcome.err;
+    }
+    EXPECT_EQ(read_file(path("afile")), "user data");
+}
+
 // A `..` after a link leads where the system says: above the folder the
 // link leads to, never back to the folder holding the link.
 TEST_F(ClientGenTargets, ADotDotAfterALinkIsReadAsTheSystemReadsIt) {

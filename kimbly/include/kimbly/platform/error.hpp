@@ -51,6 +51,11 @@ private:
     std::string cause_;
 };
 
+// `path` as a message shows it after words of its own: as it is, unless a
+// control character in it (a line feed) could pass for more of the
+// message, and then quoted with its characters escaped.
+std::string shown_path(const std::filesystem::path& path);
+
 // An error with no path: `words` (when given) open its message, as in
 // "Could not connect to 127.0.0.1:31001: Connection refused (os error 111)".
 Error os_error(int error_number, std::string_view words = {});
