@@ -29,6 +29,11 @@ std::vector<std::string> calls;
 
 using test_support::read_file;
 
+// Gives `path` (not followed when it is a link) to nobody.
+void give_nobody(const fs::path& path) {
+    ASSERT_EQ(::lchown(path.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
+}
+
 // A file the user had before the run, with the folders it needs.
 void plant(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
@@ -81,6 +86,12 @@ protected:
     void TearDown() override {
         if (!path_.empty()) ::setenv("PATH", path_.c_str(), 1);
         if (home_) ::setenv("HOME", home_->c_str(), 1);
+    }
+
+    // The target "out", in a folder nobody may reach.
+    fs::path out_open_to_nobody() {
+        EXPECT_EQ(::chmod(root_.c_str(), 0755), 0);
+        return root_ / "out";
     }
 
     // A home folder of the test's own, so that no check ever meets the real one.
@@ -374,11 +385,7 @@ TEST_F(HarnessTest, TheFolderMadeAgainKeepsTheModeAndGroupOfTheOneRemoved) {
 // a package they could have changed is never built or run.
 TEST_F(HarnessTest, APreservedTargetMustBeTheUsersOwn) {
     if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
-    ASSERT_EQ(::chmod(root_.c_str(), 0755), 0);
-    const fs::path out = root_ / "out";
-    const auto give_nobody = [](const fs::path& path) {
-        ASSERT_EQ(::lchown(path.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
-    };
+    const fs::path out = out_open_to_nobody();
     struct Case {
         std::string name;
         std::function<void()> set_up;
@@ -437,20 +444,12 @@ TEST_F(HarnessTest, APreservedTargetMustBeTheUsersOwn) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // What the user may not change in a kept or removed target stops the run
 // before anything is written or removed, not half-way. The user is nobody
 // here, who owns the target.
 TEST_F(HarnessTest, WhatTheUserMayNotChangeStopsTheRunBeforeAnythingChanges) {
     if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
-    ASSERT_EQ(::chmod(root_.c_str(), 0755), 0);
-    const fs::path out = root_ / "out";
-    const auto give_nobody = [](const fs::path& path) {
-        ASSERT_EQ(::lchown(path.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
-    };
+    const fs::path out = out_open_to_nobody();
     struct Case {
         std::string name;
         std::function<void()> set_up;
