@@ -116,8 +116,9 @@ Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
         OwnedFd next(::openat(folder.get(), part.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
         if (!next.valid()) {
             const int error = errno;
-            if (error == ENOENT && make && rehearsal_) {
-                // It would be made here, and all below it would be new.
+            if (error == ENOENT && rehearsal_) {
+                // It would be made here (by this call, or by a write the
+                // rehearsal only judged), and all below it would be new.
                 if (::faccessat(folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
                     throw Error("open", shown, errno).worded(words);
                 }

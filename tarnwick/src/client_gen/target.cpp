@@ -228,7 +228,8 @@ platform::Folder prepare_target(const fs::path& target, const TargetUse& use) {
         } catch (const platform::Error& error) {
             throw creating(error);
         }
-        const auto distrust = trust.judge_way_to(folder.descriptor(), target);
+        const auto distrust =
+            naming_the_target("Cannot look at", target, [&] { return trust.judge_way_to(folder.descriptor(), target); });
         if (const auto owner = folder.owner(); !trust.trusts_user(owner)) {
             throw Error("Refusing to generate into " + quoted(target) + ": it is owned by " +
                         platform::describe_user(owner) + "; generate into a folder of your own");

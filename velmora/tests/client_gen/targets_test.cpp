@@ -192,6 +192,15 @@ TEST_F(ClientGenTargets, AWellFormedRunSaysWhatItRemoves) {
     EXPECT_TRUE(fs::exists(path("out/main.go")));
 }
 
+// Kept files are judged before any is written, as they would be written:
+// folders the package makes on the way are no obstacle.
+TEST_F(ClientGenTargets, AKeptTargetTakesAPackageWithFoldersOfItsOwn) {
+    const auto outcome = generate({"out", "--client-gen-language", "Java", "--client-gen-preserve-files"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(fs::exists(path("out/src/main/java/MyStrategy.java")));
+    EXPECT_EQ(read_file(path("out/old.txt")), "old");
+}
+
 TEST_F(ClientGenTargets, LinksInTheTargetAreRemovedNotFollowed) {
     fs::create_directory_symlink(home_, path("out/to_home"));
     fs::create_directories(path("out/sub"));

@@ -49,7 +49,9 @@ public:
     // The same folder for a rehearsal of what is to be written: folder()
     // and write_file() judge each step as they would take it, and throw
     // what they would throw, but make and write nothing, so that a run that
-    // would be refused half-way is refused before it changes anything.
+    // would be refused half-way is refused before it changes anything. A
+    // folder missing in a rehearsal is taken as one that a write before it
+    // would have made.
     Folder rehearsal() const;
     bool rehearsing() const { return rehearsal_; }
     // The path it was opened by, and joined below it: the name messages use.
