@@ -83,6 +83,14 @@ TEST(TeamPackage, ATeammatesFilesPassAndAStrangersStopTheRun) {
     EXPECT_NE(cleaned.output.find("Success"), std::string::npos) << cleaned.output;
     EXPECT_FALSE(fs::exists(clients / "build.log"));
 
+    // A package folder the teammate made is the team's too.
+    ASSERT_TRUE(as_teammate("mkdir '" + (team / "theirs").string() + "'"));
+    std::vector<std::string> theirs{(team / "theirs").string(), "--client-gen-preserve-files"};
+    theirs.insert(theirs.end(), python.begin(), python.end());
+    const TeamRun teammates = run_with_team_umask(log, theirs);
+    EXPECT_TRUE(teammates.succeeded) << teammates.output;
+    EXPECT_NE(teammates.output.find("Success"), std::string::npos) << teammates.output;
+
     // A stranger's file is no teammate's.
     std::ofstream(clients / "notes.txt") << "theirs";
     ASSERT_EQ(::chown((clients / "notes.txt").c_str(), STRANGER, STRANGER), 0);
