@@ -32,18 +32,21 @@ std::optional<Distrust> judge_bits(const Trust& trust, UserId owner, GroupId gro
     }
     const bool sticky = sticky_helps && (mode & S_ISVTX) != 0;
     if ((mode & S_IWOTH) != 0 && !sticky) {
-        return Distrust{shown, "is writable by everyone", command_for("o-w", shown)};
+        return Distrust{shown, "is writable by everyone", command_for("o-w", shown), describe_user(owner)};
     }
     if ((mode & S_IWGRP) != 0 && !sticky && !trust.trusts_group(group)) {
         return Distrust{shown, "is writable by the group " + describe_group(group) + ", whose members may not change it",
-                        command_for("g-w", shown)};
+                        command_for("g-w", shown), describe_user(owner)};
     }
     return std::nullopt;
 }
 
 }  // namespace
 
-std::string Distrust::text() const { return quoted(path) + " " + why + "; " + remedy; }
+std::string Distrust::text() const {
+    const std::string named = owner.empty() ? quoted(path) : quoted(path) + ", owned by " + owner + ",";
+    return named + " " + why + "; " + remedy;
+}
 
 Trust::Trust() : user_(effective_user_id()) {}
 

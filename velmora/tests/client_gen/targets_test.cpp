@@ -294,32 +294,34 @@ TEST_F(ClientGenTargets, APackageOthersCouldChangeIsRefusedBeforeAnythingChanges
     const Case cases[] = {
         {"a target anyone may write, files kept", "mkdir clients && echo mine > clients/kept && chmod 0777 clients",
          {"clients", "--client-gen-preserve-files"},
-         "Error: Refusing to build \"clients\": \"clients\" is writable by everyone; run `chmod o-w \"clients\"`",
+         "Error: Refusing to build \"clients\": \"clients\", owned by root (uid 0), is writable by everyone; run "
+         "`chmod o-w \"clients\"`",
          "clients/kept"},
         {"the same with the sticky bit", "mkdir clients && echo mine > clients/kept && chmod 1777 clients",
          {"clients", "--client-gen-preserve-files"},
-         "Error: Refusing to build \"clients\": \"clients\" is writable by everyone", "clients/kept"},
+         "Error: Refusing to build \"clients\": \"clients\", owned by root (uid 0), is writable by everyone",
+         "clients/kept"},
         {"a target in another user's folder", another_users, {"shared/7/clients"}, owned_by_nobody,
          "shared/7/clients/kept"},
         {"the same, files kept", another_users, {"shared/7/clients", "--client-gen-preserve-files"}, owned_by_nobody,
          "shared/7/clients/kept"},
         {"a folder on the way anyone may write", "mkdir -p open/clients && echo mine > open/clients/kept && chmod 0777 open",
          {"open/clients"},
-         "Error: Refusing to build \"open/clients\": \"" + open + "\" is writable by everyone; run `chmod o-w \"" +
-             open + "\"`",
+         "Error: Refusing to build \"open/clients\": \"" + open +
+             "\", owned by root (uid 0), is writable by everyone; run `chmod o-w \"" + open + "\"`",
          "open/clients/kept"},
         {"a kept file anyone may write",
          "mkdir clients && echo mine > clients/my_strategy.py && chmod 0666 clients/my_strategy.py",
          {"clients", "--client-gen-preserve-files"},
-         "Error: Refusing to build \"clients\": \"clients/my_strategy.py\" is writable by everyone; run `chmod o-w "
-         "\"clients/my_strategy.py\"`",
+         "Error: Refusing to build \"clients\": \"clients/my_strategy.py\", owned by root (uid 0), is writable by "
+         "everyone; run `chmod o-w \"clients/my_strategy.py\"`",
          "clients/my_strategy.py"},
         {"a kept file a group outside the team may write",
          "mkdir clients && echo mine > clients/my_strategy.py && chgrp 1 clients/my_strategy.py && "
          "chmod 0664 clients/my_strategy.py",
          {"clients", "--client-gen-preserve-files"},
-         "Error: Refusing to build \"clients\": \"clients/my_strategy.py\" is writable by the group daemon (gid 1), "
-         "whose members may not change it; run `chmod g-w \"clients/my_strategy.py\"`",
+         "Error: Refusing to build \"clients\": \"clients/my_strategy.py\", owned by root (uid 0), is writable by "
+         "the group daemon (gid 1), whose members may not change it; run `chmod g-w \"clients/my_strategy.py\"`",
          "clients/my_strategy.py"},
         {"a kept file of a stranger's, deep down", "mkdir -p clients/model/deep && echo mine > clients/model/deep/kept && "
          "chown 1 clients/model/deep/kept",

@@ -24,8 +24,11 @@ struct Distrust {
     std::filesystem::path path;  // the entry, as shown to the user
     std::string why;             // "is owned by nobody (uid 65534)"
     std::string remedy;          // "run `chmod o-w \"/shared\"`"
+    // Its owner, named where `why` does not name them: "root (uid 0)".
+    std::string owner = {};
 
-    // "\"/shared\" is writable by everyone; run `chmod o-w \"/shared\"`".
+    // "\"/shared\", owned by root (uid 0), is writable by everyone; run
+    // `chmod o-w \"/shared\"`".
     std::string text() const;
 };
 

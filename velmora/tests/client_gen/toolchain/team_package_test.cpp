@@ -114,7 +114,7 @@ TEST(TeamPackage, ATeammatesFilesPassAndAStrangersStopTheRun) {
     const TeamRun everyone = run_with_team_umask(log, in_open);
     EXPECT_FALSE(everyone.succeeded);
     EXPECT_NE(everyone.output.find("Error: Refusing to build \"" + (open / "clients").string() + "\": \"" +
-                                   open.string() + "\" is writable by everyone; run `chmod o-w \"" + open.string() +
+                                   open.string() + "\", owned by root (uid 0), is writable by everyone; run `chmod o-w \"" + open.string() +
                                    "\"`"),
               std::string::npos)
         << everyone.output;
