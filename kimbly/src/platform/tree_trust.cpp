@@ -35,7 +35,8 @@ std::optional<Distrust> judge_bits(const Trust& trust, UserId owner, GroupId gro
         return Distrust{shown, "is writable by everyone", command_for("o-w", shown), describe_user(owner)};
     }
     if ((mode & S_IWGRP) != 0 && !sticky && !trust.trusts_group(group)) {
-        return Distrust{shown, "is writable by the group " + describe_group(group) + ", whose members may not change it",
+        return Distrust{shown,
+                        "is writable by the group " + describe_group(group) + ", whose members may not change it",
                         command_for("g-w", shown), describe_user(owner)};
     }
     return std::nullopt;

@@ -190,7 +190,8 @@ TEST_F(FolderTest, WritesRefuseWhatIsNotTheUsersOwnFile) {
              " is owned by nobody (uid 65534)",
          true},
         // Below the folder means below it, whatever the folders on the way.
-        {"../escaped.txt", [] {}, "Cannot create the folder " + (pkg / "..").string() + ": it does not lie below " + pkg.string()},
+        {"../escaped.txt", [] {},
+         "Cannot create the folder " + (pkg / "..").string() + ": it does not lie below " + pkg.string()},
         {"deep/../../escaped.txt", [] {},
          "Cannot create the folder " + (pkg / "deep/../..").string() + ": it does not lie below " + pkg.string()},
         {"..", [] {}, "Cannot write " + (pkg / "..").string() + ": Is a directory (os error 21)"},
@@ -220,7 +221,8 @@ TEST_F(FolderTest, WritesRefuseWhatIsNotTheUsersOwnFile) {
     if (root) {
         EXPECT_EQ(read_file(pkg / "main.py"), "theirs");
         // A teammate's file is the team's, when the folder is told to take it.
-        const Folder team = folder.trusting([](kimbly::platform::UserId owner) { return owner == NOBODY || owner == 0; });
+        const Folder team =
+            folder.trusting([](kimbly::platform::UserId owner) { return owner == NOBODY || owner == 0; });
         EXPECT_EQ(folder_error_of([&] { team.write_file("main.py", "ours"); }), "");
         EXPECT_EQ(read_file(pkg / "main.py"), "ours");
     }

@@ -93,8 +93,10 @@ std::string why_refused(const platform::Trust& trust, const platform::RefusedEnt
     if (!trust.trusts_user(entry.owner)) {
         return (top ? "it is " : inner) + "owned by " + platform::describe_user(entry.owner);
     }
-    if (entry.mount_point) return top ? std::string("it is a mount point") : "it holds the mount point " + quoted(target / refused.relative_path);
     const fs::path folder = target / refused.relative_path;
+    if (entry.mount_point) {
+        return top ? std::string("it is a mount point") : "it holds the mount point " + quoted(folder);
+    }
     const std::string remedy = entry.owner == platform::effective_user_id()
                                    ? fmt::format("run `chmod u+w {}`", quoted(folder))
                                    : "ask its owner, " + platform::describe_user(entry.owner) + ", to let you";
@@ -172,7 +174,8 @@ std::optional<platform::FolderAccess> clear_target(platform::Trust& trust, const
     const auto removed = naming_the_target("Cannot remove", target, [&] { return removal.remove(judge); });
     if (removed.refused) {
         throw Error(refusing + why_refused(trust, *removed.refused, target) + "; " + std::to_string(removed.entries) +
-                    " of the " + std::to_string(checked.entries) + " entries below it were removed before it was found");
+                    " of the " + std::to_string(checked.entries) +
+                    " entries below it were removed before it was found");
     }
     return removal.access();
 }
@@ -228,8 +231,9 @@ platform::Folder prepare_target(const fs::path& target, const TargetUse& use) {
         } catch (const platform::Error& error) {
             throw creating(error);
         }
-        const auto distrust =
-            naming_the_target("Cannot look at", target, [&] { return trust.judge_way_to(folder.descriptor(), target); });
+        const auto distrust = naming_the_target("Cannot look at", target, [&] {
+            return trust.judge_way_to(folder.descriptor(), target);
+        });
         if (const auto owner = folder.owner(); !trust.trusts_user(owner)) {
             throw Error("Refusing to generate into " + quoted(target) + ": it is owned by " +
                         platform::describe_user(owner) + "; generate into a folder of your own");

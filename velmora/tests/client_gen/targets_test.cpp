@@ -139,7 +139,8 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
          "fake_home/kept"},
         {{"/srv"}, 1, "Error: Refusing to remove \"/srv\": it lies directly under the root folder",
          "mkdir top && echo mine > top/kept && mount --bind top /srv", Home::Test, "top/kept"},
-        {{"shared"}, 1, "Error: Refusing to remove \"shared\": it holds \"shared/deep/theirs\", owned by nobody (uid 65534)",
+        {{"shared"}, 1,
+         "Error: Refusing to remove \"shared\": it holds \"shared/deep/theirs\", owned by nobody (uid 65534)",
          "mkdir -p shared/deep && echo mine > shared/kept && : > shared/deep/theirs && chown 65534 shared/deep/theirs",
          Home::Test, "shared/kept"},
         {{"theirs"}, 1, "Error: Refusing to remove \"theirs\": it is owned by nobody (uid 65534)",
@@ -157,7 +158,8 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
          "mkdir -p linked && echo mine > linked/kept && ln -sfn linked lk", Home::Test, "linked/kept"},
         {{"lk/"}, 1, "Error: Refusing to remove \"lk/\": it is a symbolic link",
          "mkdir -p linked && echo mine > linked/kept && ln -sfn linked lk", Home::Test, "linked/kept"},
-        {{"dangling/"}, 1, "Error: Refusing to remove \"dangling/\": it is a symbolic link", "ln -sfn nowhere dangling"},
+        {{"dangling/"}, 1, "Error: Refusing to remove \"dangling/\": it is a symbolic link",
+         "ln -sfn nowhere dangling"},
         // Another user's link is theirs, wherever it leads.
         {{"linking"}, 1,
          "Error: Refusing to remove \"linking\": it holds \"linking/theirs\", owned by nobody (uid 65534)",
@@ -246,7 +248,8 @@ TEST_F(ClientGenTargets, NothingPlantedTurnsGenerationAgainstTheUser) {
         {"a preserved target another user made",
          "mkdir -p private clients && echo mine > private/kept && chown 65534 clients",
          {"clients", "--client-gen-preserve-files"},
-         "Error: Refusing to generate into \"clients\": it is owned by nobody (uid 65534); generate into a folder of your own"},
+         "Error: Refusing to generate into \"clients\": it is owned by nobody (uid 65534); generate into a folder of "
+         "your own"},
         {"a link of another user's on the way to a target removed first", shared, {"shared/d/clients"},
          followed_link},
         {"the same, files preserved", shared, {"shared/d/clients", "--client-gen-preserve-files"}, followed_link},
@@ -287,7 +290,8 @@ TEST_F(ClientGenTargets, APackageOthersCouldChangeIsRefusedBeforeAnythingChanges
     };
     const std::string shared = path("shared/7").string();
     const std::string open = path("open").string();
-    const std::string another_users = "mkdir -p shared/7/clients && echo mine > shared/7/clients/kept && chown 65534 shared/7";
+    const std::string another_users =
+        "mkdir -p shared/7/clients && echo mine > shared/7/clients/kept && chown 65534 shared/7";
     const std::string owned_by_nobody = "Error: Refusing to build \"shared/7/clients\": \"" + shared +
                                         "\" is owned by nobody (uid 65534), who could replace what it holds; generate "
                                         "into a folder of your own";
@@ -305,7 +309,8 @@ TEST_F(ClientGenTargets, APackageOthersCouldChangeIsRefusedBeforeAnythingChanges
          "shared/7/clients/kept"},
         {"the same, files kept", another_users, {"shared/7/clients", "--client-gen-preserve-files"}, owned_by_nobody,
          "shared/7/clients/kept"},
-        {"a folder on the way anyone may write", "mkdir -p open/clients && echo mine > open/clients/kept && chmod 0777 open",
+        {"a folder on the way anyone may write",
+         "mkdir -p open/clients && echo mine > open/clients/kept && chmod 0777 open",
          {"open/clients"},
          "Error: Refusing to build \"open/clients\": \"" + open +
              "\", owned by root (uid 0), is writable by everyone; run `chmod o-w \"" + open + "\"`",
@@ -323,8 +328,8 @@ TEST_F(ClientGenTargets, APackageOthersCouldChangeIsRefusedBeforeAnythingChanges
          "Error: Refusing to build \"clients\": \"clients/my_strategy.py\", owned by root (uid 0), is writable by "
          "the group daemon (gid 1), whose members may not change it; run `chmod g-w \"clients/my_strategy.py\"`",
          "clients/my_strategy.py"},
-        {"a kept file of a stranger's, deep down", "mkdir -p clients/model/deep && echo mine > clients/model/deep/kept && "
-         "chown 1 clients/model/deep/kept",
+        {"a kept file of a stranger's, deep down",
+         "mkdir -p clients/model/deep && echo mine > clients/model/deep/kept && chown 1 clients/model/deep/kept",
          {"clients", "--client-gen-preserve-files"},
          "Error: Refusing to build \"clients\": \"clients/model/deep/kept\" is owned by daemon (uid 1); generate into "
          "a folder of your own",

@@ -198,7 +198,8 @@ void test_all(const HarnessInputs& in) {
         // written at all.
         ClientGenOptions rehearsal = options;
         rehearsal.folder = options.folder.rehearsal();
-        const HarnessInputs rehearsing{rehearsal, in.strategies, in.filter, in.gen_options, in.test_options, in.test_game};
+        const HarnessInputs rehearsing{rehearsal,       in.strategies,     in.filter,
+                                       in.gen_options, in.test_options, in.test_game};
         ((selected(Languages::NAME) ? (void)generate<Languages>(rehearsing) : void()), ...);
     }
     const HarnessInputs normalised{options, in.strategies, in.filter, in.gen_options, in.test_options, in.test_game};

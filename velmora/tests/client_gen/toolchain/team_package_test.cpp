@@ -113,9 +113,10 @@ TEST(TeamPackage, ATeammatesFilesPassAndAStrangersStopTheRun) {
     in_open.insert(in_open.end(), python.begin(), python.end());
     const TeamRun everyone = run_with_team_umask(log, in_open);
     EXPECT_FALSE(everyone.succeeded);
-    EXPECT_NE(everyone.output.find("Error: Refusing to build \"" + (open / "clients").string() + "\": \"" +
-                                   open.string() + "\", owned by root (uid 0), is writable by everyone; run `chmod o-w \"" + open.string() +
-                                   "\"`"),
+    const std::string quoted_open = "\"" + open.string() + "\"";
+    EXPECT_NE(everyone.output.find("Error: Refusing to build \"" + (open / "clients").string() + "\": " + quoted_open +
+                                   ", owned by root (uid 0), is writable by everyone; run `chmod o-w " + quoted_open +
+                                   "`"),
               std::string::npos)
         << everyone.output;
     EXPECT_EQ(read_file(open / "clients" / "kept.txt"), "mine");
