@@ -83,7 +83,8 @@ TEST(TreeTrust, JudgesTheWayDownAndEveryEntry) {
              fs::create_symlink("file", package / "sub" / "link");
              own(package / "sub" / "link", STRANGER, STRANGER);
          },
-         "\"" + (package / "sub" / "link").string() + "\" is owned by daemon (uid 1); generate into a folder of your own"},
+         "\"" + (package / "sub" / "link").string() +
+             "\" is owned by daemon (uid 1); generate into a folder of your own"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
