@@ -174,7 +174,7 @@ TEST_F(CliTest, ClientGenerationOptionsAreCheckedWhileParsing) {
          1, "Error: Gen options for the unknown language \"Cplusplus\""},
         {{"--client-gen", "clients", "--client-gen-language", "Python", "--client-gen-options", R"({"Cpp": null})"}, 1,
          "Error: Gen options for Cpp, which is not generated; the languages generated are Python\n"},
-        {{"--client-gen", "."}, 1, "Error: Refusing to remove .: it holds the current directory"},
+        {{"--client-gen", "."}, 1, "Error: Refusing to remove \".\": it holds the current directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(fmt::format("{}", fmt::join(c.args, " ")));
@@ -766,8 +766,8 @@ TEST_F(CliTest, AnInputThatCannotBeReadIsNamed) {
         {"endless state", config("endless-state.json", loading("/dev/zero")), {},
          "Failed to parse file: \"/dev/zero\": " + endless + "'"},
         {"configuration through another user's link", (shared / "config.json").string(), {},
-         "Could not open file: " + quoted(shared / "config.json") + ": " + quoted(shared / "config.json") +
-             " is a link owned by another user in a shared folder, which is not followed'",
+         "Could not open file: " + quoted(shared / "config.json") + ": " + (shared / "config.json").string() +
+             " is a link of another user's in a shared folder with the sticky bit; it is not followed'",
          true},
     };
     for (const auto& c : cases) {

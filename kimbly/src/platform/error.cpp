@@ -1,5 +1,6 @@
 #include "kimbly/platform/error.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -41,6 +42,15 @@ std::string system_text(int error_number) {
 
 }  // namespace
 
+std::string shown_path(const std::filesystem::path& path) {
+    const std::string& text = path.native();
+    const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
+    return plain ? text : fmt::format("{:?}", text);
+}
+
 Error::Error(std::string_view operation, std::filesystem::path path, int error_number)
     : Error(operation, std::move(path), kind_of(error_number), system_text(error_number)) {
     error_number_ = error_number;
@@ -68,7 +78,7 @@ void Error::word(std::string_view words) {
     std::string message;
     if (!words.empty()) {
         message = path_.empty() ? fmt::format("{}: {}", words, cause_)
-                                : fmt::format("{} {}: {}", words, path_.string(), cause_);
+                                : fmt::format("{} {}: {}", words, shown_path(path_), cause_);
     } else if (path_.empty()) {
         message = cause_;
     } else if (names_step_) {

@@ -23,9 +23,7 @@ struct stat status_of_descriptor(int fd, const fs::path& shown) {
     return status;
 }
 
-std::string owned_by_another(uid_t owner) {
-    return "owned by another user (uid " + std::to_string(owner) + ")";
-}
+std::string owned_by_another(uid_t owner) { return "owned by " + describe_user(owner); }
 
 }  // namespace
 
@@ -55,6 +53,22 @@ Folder Folder::make(const fs::path& path) {
     return {std::move(made), path};
 }
 
+Folder Folder::trusting(OwnerJudge owners) const {
+    Folder copy = *this;
+    copy.owners_ = std::move(owners);
+    return copy;
+}
+
+Folder Folder::rehearsal() const {
+    Folder copy = *this;
+    copy.rehearsal_ = true;
+    return copy;
+}
+
+bool Folder::takes(UserId owner) const { return owners_ ? owners_(owner) : owner == ::geteuid(); }
+
+fs::path Folder::working_path() const { return "/proc/self/fd/" + std::to_string(fd_->get()); }
+
 UserId Folder::owner() const { return status_of_descriptor(fd_->get(), path_).st_uid; }
 
 FolderAccess Folder::access() const {
@@ -75,32 +89,60 @@ Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
     const std::string_view words =
         missing == MissingFolders::Create ? "Cannot create the folder" : "Cannot open the folder";
     const auto refused = [&](const fs::path& part, const std::string& why) {
-        return Error("open", shown, pakko::ErrorKind::PermissionDenied, part.string() + " is " + why).worded(words);
+        return Error("open", shown, pakko::ErrorKind::PermissionDenied, shown_path(part) + " is " + why).worded(words);
     };
+    // Below it means below it: a way up or from the root would leave it.
+    for (const fs::path& part : relative) {
+        if (part == ".." || part == "/" || relative.is_absolute()) {
+            throw Error("open", shown, pakko::ErrorKind::PermissionDenied, "it does not lie below " + shown_path(path_))
+                .worded(words);
+        }
+    }
     OwnedFd folder(::openat(fd_->get(), ".", FOLDER_FLAGS));
     if (!folder.valid()) throw Error("open", shown, errno).worded(words);
+    if (missing_) {
+        Folder below = *this;
+        below.path_ = shown;
+        return below;
+    }
     fs::path reached = path_;
     for (const fs::path& part : relative) {
         if (part.empty() || part == ".") continue;
         reached /= part;
-        if (missing == MissingFolders::Create && ::mkdirat(folder.get(), part.c_str(), 0777) != 0 && errno != EEXIST) {
+        const bool make = missing == MissingFolders::Create;
+        if (make && !rehearsal_ && ::mkdirat(folder.get(), part.c_str(), 0777) != 0 && errno != EEXIST) {
             throw Error("open", shown, errno).worded(words);
         }
         OwnedFd next(::openat(folder.get(), part.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
         if (!next.valid()) {
             const int error = errno;
+            if (error == ENOENT && rehearsal_) {
+                // It would be made here (by this call, or by a write the
+                // rehearsal only judged), and all below it would be new.
+                if (::faccessat(folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
+                    throw Error("open", shown, errno).worded(words);
+                }
+                Folder above = *this;
+                above.fd_ = std::make_shared<const OwnedFd>(std::move(folder));
+                above.path_ = shown;
+                above.missing_ = true;
+                return above;
+            }
             struct stat found {};
             if (::fstatat(folder.get(), part.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(found.st_mode)) {
                 throw refused(reached, "a symbolic link");
             }
             throw Error("open", shown, error).worded(words);
         }
-        if (const uid_t owner = status_of_descriptor(next.get(), reached).st_uid; owner != ::geteuid()) {
+        if (const uid_t owner = status_of_descriptor(next.get(), reached).st_uid; !takes(owner)) {
             throw refused(reached, owned_by_another(owner));
         }
         folder = std::move(next);
     }
-    return {std::move(folder), shown};
+    Folder reached_folder = *this;
+    reached_folder.fd_ = std::make_shared<const OwnedFd>(std::move(folder));
+    reached_folder.path_ = shown;
+    return reached_folder;
 }
 
 void Folder::write_file(const fs::path& relative, std::string_view content, MissingFolders missing) const {
@@ -122,7 +164,37 @@ void Folder::write_file(const fs::path& relative, std::string_view content, Miss
         }
     }
     const fs::path name = relative.filename();
+    if (name.empty() || name == "." || name == "..") throw failed(EISDIR);
     const int dir = holder.descriptor().get();
+    // What is there already must be the user's own regular file.
+    const auto judge_existing = [&](int existing) {
+        const struct stat status = status_of_descriptor(existing, shown);
+        if (!S_ISREG(status.st_mode)) throw refused("no regular file");
+        if (!holder.takes(status.st_uid)) throw refused(owned_by_another(status.st_uid));
+    };
+    // What could not be opened for writing, unless it is gone.
+    const auto judge_unopened = [&](int error) {
+        struct stat found {};
+        if (::fstatat(dir, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISLNK(found.st_mode)) throw refused("a symbolic link");
+            if (error == ENXIO) throw refused("no regular file");
+        }
+        if (error != ENOENT) throw failed(error);
+    };
+    // Not blocking: a pipe planted there must not stop the program.
+    constexpr int EXISTING_FLAGS = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    if (rehearsal_) {
+        if (holder.missing_) return;
+        // Opened for writing but never written: whatever refuses the write
+        // refuses this, and nothing changes.
+        if (const OwnedFd existing(::openat(dir, name.c_str(), EXISTING_FLAGS)); existing.valid()) {
+            judge_existing(existing.get());
+            return;
+        }
+        judge_unopened(errno);
+        if (::faccessat(dir, ".", W_OK | X_OK, AT_EACCESS) != 0) throw failed(errno);
+        return;
+    }
     int fd = -1;
     // A new file is made exclusively; one that is there is looked at before
     // it is truncated. Removed in between, it is made again.
@@ -130,24 +202,15 @@ void Folder::write_file(const fs::path& relative, std::string_view content, Miss
         fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) break;
         if (errno != EEXIST) throw failed(errno);
-        // Not blocking: a pipe planted there must not stop the program.
-        fd = ::openat(dir, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        fd = ::openat(dir, name.c_str(), EXISTING_FLAGS);
         if (fd >= 0) {
             OwnedFd existing(fd);
-            const struct stat status = status_of_descriptor(fd, shown);
-            if (!S_ISREG(status.st_mode)) throw refused("no regular file");
-            if (status.st_uid != ::geteuid()) throw refused(owned_by_another(status.st_uid));
+            judge_existing(fd);
             if (::ftruncate(fd, 0) != 0) throw failed(errno);
             fd = existing.release();
             break;
         }
-        const int error = errno;
-        struct stat found {};
-        if (::fstatat(dir, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0) {
-            if (S_ISLNK(found.st_mode)) throw refused("a symbolic link");
-            if (error == ENXIO) throw refused("no regular file");
-        }
-        if (error != ENOENT) throw failed(error);
+        judge_unopened(errno);
     }
     if (fd < 0) throw failed(ENOENT);
     if (const int error = write_whole_and_close(fd, content)) throw failed(error);

@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <string_view>
@@ -35,6 +36,8 @@ struct EntryStatus {
     bool mount_root = false;  // when the system cannot tell, false
 
     bool same_file(const EntryStatus& other) const { return device == other.device && inode == other.inode; }
+    // As a caller judges it, its mount point told by the folder holding it.
+    TreeEntry entry(bool mount_point) const { return {owner, mount_point, group, static_cast<std::uint32_t>(mode)}; }
 };
 
 // The status of `name` in the folder `dir`, or of `dir` itself when `name`
@@ -144,7 +147,7 @@ private:
     }
 
     bool judged(const EntryStatus& status, const EntryStatus& folder, std::string_view name) {
-        const TreeEntry entry{status.owner, status.mount_root || status.device != folder.device};
+        const TreeEntry entry = status.entry(status.mount_root || status.device != folder.device);
         if (judge_(entry)) return true;
         outcome_.refused = RefusedEntry{relative_path(name), entry};
         return false;
@@ -212,9 +215,29 @@ private:
 
 }  // namespace
 
+bool TreeEntry::is_folder() const { return S_ISDIR(mode); }
+
+bool TreeEntry::is_link() const { return S_ISLNK(mode); }
+
+bool may_empty(const TreeEntry& entry) {
+    const uid_t user = ::geteuid();
+    if (user == 0) return true;
+    constexpr mode_t NEEDED = S_IWOTH | S_IXOTH;
+    if (entry.owner == user) return ((entry.mode >> 6) & NEEDED) == NEEDED;
+    bool in_group = entry.group == ::getegid();
+    if (!in_group) {
+        const int count = ::getgroups(0, nullptr);
+        std::vector<gid_t> groups(count > 0 ? static_cast<std::size_t>(count) : 0);
+        if (count > 0 && ::getgroups(count, groups.data()) == count) {
+            in_group = std::find(groups.begin(), groups.end(), entry.group) != groups.end();
+        }
+    }
+    return ((entry.mode >> (in_group ? 3 : 0)) & NEEDED) == NEEDED;
+}
+
 TreeOutcome judge_tree(const Folder& folder, const TreeEntryJudge& judge) {
     const EntryStatus status = status_of(folder.descriptor().get(), "", folder.path());
-    return TreeWalk(folder.path(), judge, false).run(folder.descriptor().get(), {status.owner, status.mount_root});
+    return TreeWalk(folder.path(), judge, false).run(folder.descriptor().get(), status.entry(status.mount_root));
 }
 
 FolderRemoval::FolderRemoval(const fs::path& path) : path_(path) {
@@ -268,7 +291,7 @@ FolderRemoval::FolderRemoval(const fs::path& path) : path_(path) {
     found_ = Found::Folder;
     const EntryStatus status = status_of(fd_.get(), "", path);
     const EntryStatus holder = status_of(holder_.get(), "", path / "..");
-    top_ = {status.owner, status.mount_root || status.device != holder.device};
+    top_ = status.entry(status.mount_root || status.device != holder.device);
     access_ = {static_cast<std::uint32_t>(status.mode & 07777), status.group};
 }
 
@@ -279,9 +302,10 @@ TreeOutcome FolderRemoval::check(const TreeEntryJudge& judge) const {
 
 TreeOutcome FolderRemoval::remove(const TreeEntryJudge& judge) {
     if (found_ != Found::Folder) return {};
+    // Emptied, it could not go by that name: nothing is removed.
+    if (name_.empty()) throw Error("remove", path_, EINVAL);
     TreeOutcome outcome = TreeWalk(path_, judge, true).run(fd_.get(), top_);
     if (outcome.refused) return outcome;
-    if (name_.empty()) throw Error("look at", path_, EINVAL);
     // The name must still lead to the folder emptied: the folder holding it
     // is not the user's to close.
     EntryStatus named;

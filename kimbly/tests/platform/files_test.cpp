@@ -62,7 +62,7 @@ TEST(FileReader, ErrorsNameTheFileAndTheOperation) {
         {"below a file", dir / "file" / "name", "open", "Not a directory (os error 20)"},
         {"own link in a shared folder", shared / "own", "", ""},
         {"another user's link in a shared folder", shared / "planted", "follow link",
-         quoted_name(shared / "planted") + " is a link owned by another user in a shared folder, which is not followed",
+         (shared / "planted").string() + " is a link of another user's in a shared folder with the sticky bit; it is not followed",
          true},
     };
     for (const auto& c : cases) {

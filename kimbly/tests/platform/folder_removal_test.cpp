@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "kimbly/platform/error.hpp"
 #include "kimbly/platform/folder_removal.hpp"
 #include "test_support/files.hpp"
 #include "test_support/private_disk.hpp"
@@ -101,6 +102,25 @@ TEST_F(FolderRemovalTest, FindsWhatThePathNamesWithoutFollowingALinkAtItsEnd) {
     EXPECT_EQ(test_support::read_file(dir_ / "outside" / "kept.txt"), "kept");
     EXPECT_TRUE(fs::is_symlink(dir_ / "lk"));
     EXPECT_EQ(test_support::read_file(dir_ / "afile"), "data");
+}
+
+// A folder named by "." or ".." has no name to be removed by: it is
+// refused before anything in it is touched.
+TEST_F(FolderRemovalTest, AFolderNamedByDotsIsRefusedBeforeItIsEmptied) {
+    for (const char* name : {"top/.", "top/sub/..", "top/sub/../"}) {
+        SCOPED_TRACE(name);
+        FolderRemoval removal(dir_ / name);
+        ASSERT_EQ(removal.found(), FolderRemoval::Found::Folder);
+        EXPECT_FALSE(removal.named());
+        try {
+            removal.remove(users_own);
+            ADD_FAILURE() << "removed";
+        } catch (const kimbly::platform::Error& error) {
+            EXPECT_EQ(error.error_number(), EINVAL);
+        }
+        EXPECT_TRUE(fs::exists(top_ / "a.txt"));
+        EXPECT_TRUE(fs::exists(top_ / "sub" / "b.txt"));
+    }
 }
 
 TEST_F(FolderRemovalTest, AnotherUsersEntryIsRefusedAndKept) {

@@ -146,8 +146,11 @@ TEST_F(FolderTest, MakeRefusesWhatIsAlreadyThere) {
     EXPECT_EQ(read_file(dir_ / "private" / "kept"), "kept");
 }
 
+// Each write is rehearsed first: the rehearsal refuses what the write
+// refuses, and makes and writes nothing.
 TEST_F(FolderTest, WritesRefuseWhatIsNotTheUsersOwnFile) {
     const Folder folder = Folder::open(dir_ / "pkg", MissingFolders::Create);
+    const Folder rehearsal = folder.rehearsal();
     const fs::path pkg = dir_ / "pkg";
     const bool root = !test_support::why_not_root();
     const auto theirs = [&](const fs::path& path) { ASSERT_EQ(::lchown(path.c_str(), NOBODY, NOBODY), 0); };
@@ -177,20 +180,35 @@ TEST_F(FolderTest, WritesRefuseWhatIsNotTheUsersOwnFile) {
              std::ofstream(pkg / "main.py") << "theirs";
              theirs(pkg / "main.py");
          },
-         "Cannot write " + (pkg / "main.py").string() + ": it is owned by another user (uid 65534)", true},
+         "Cannot write " + (pkg / "main.py").string() + ": it is owned by nobody (uid 65534)", true},
         {"model/inner.txt",
          [&] {
              fs::create_directories(pkg / "model");
              theirs(pkg / "model");
          },
          "Cannot create the folder " + (pkg / "model").string() + ": " + (pkg / "model").string() +
-             " is owned by another user (uid 65534)",
+             " is owned by nobody (uid 65534)",
          true},
+        // Below the folder means below it, whatever the folders on the way.
+        {"../escaped.txt", [] {},
+         "Cannot create the folder " + (pkg / "..").string() + ": it does not lie below " + pkg.string()},
+        {"deep/../../escaped.txt", [] {},
+         "Cannot create the folder " + (pkg / "deep/../..").string() + ": it does not lie below " + pkg.string()},
+        {"..", [] {}, "Cannot write " + (pkg / "..").string() + ": Is a directory (os error 21)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.relative.string());
         if (c.needs_root && !root) continue;
         c.set_up();
+        const bool there = fs::exists(fs::symlink_status(pkg / c.relative));
+        const std::string before = there && fs::is_regular_file(fs::symlink_status(pkg / c.relative))
+                                       ? read_file(pkg / c.relative)
+                                       : "";
+        EXPECT_EQ(folder_error_of([&] { rehearsal.write_file(c.relative, "new"); }), c.error);
+        EXPECT_EQ(fs::exists(fs::symlink_status(pkg / c.relative)), there);
+        if (!before.empty()) {
+            EXPECT_EQ(read_file(pkg / c.relative), before);
+        }
         EXPECT_EQ(folder_error_of([&] { folder.write_file(c.relative, "new"); }), c.error);
         if (c.error.empty()) {
             EXPECT_EQ(read_file(pkg / c.relative), "new");
@@ -199,8 +217,14 @@ TEST_F(FolderTest, WritesRefuseWhatIsNotTheUsersOwnFile) {
     EXPECT_EQ(read_file(dir_ / "private" / "kept"), "kept");
     EXPECT_FALSE(fs::exists(dir_ / "private" / "made"));
     EXPECT_FALSE(fs::exists(dir_ / "private" / "inner.txt"));
+    EXPECT_FALSE(fs::exists(dir_ / "escaped.txt"));
     if (root) {
         EXPECT_EQ(read_file(pkg / "main.py"), "theirs");
+        // A teammate's file is the team's, when the folder is told to take it.
+        const Folder team =
+            folder.trusting([](kimbly::platform::UserId owner) { return owner == NOBODY || owner == 0; });
+        EXPECT_EQ(folder_error_of([&] { team.write_file("main.py", "ours"); }), "");
+        EXPECT_EQ(read_file(pkg / "main.py"), "ours");
     }
     // The folders a file goes into are made only when asked.
     EXPECT_EQ(folder_error_of([&] { folder.write_file("missing/x.txt", "x", MissingFolders::Fail); }),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <kimbly/platform/error.hpp>
 #include <kimbly/platform/folder.hpp>
 
 namespace tarnwick::client_gen {
@@ -70,6 +71,15 @@ kimbly::platform::Folder package_folder(const kimbly::platform::Folder& target, 
 void write_strategy_files(const kimbly::platform::Folder& package, const std::map<std::string, std::string>& files) {
     for (const auto& [relative, text] : files) {
         package.write_file(relative, text, kimbly::platform::MissingFolders::Fail);
+    }
+}
+
+void in_package(const kimbly::platform::Folder& package, const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const kimbly::platform::Error& error) {
+        if (error.path() != package.working_path()) throw;
+        throw kimbly::platform::Error::of_file(package.path(), error).worded(error.words());
     }
 }
 

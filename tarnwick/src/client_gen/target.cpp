@@ -4,12 +4,15 @@
 #include <cerrno>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include <fmt/format.h>
 #include <kimbly/logger.hpp>
 #include <kimbly/platform/error.hpp>
+#include <kimbly/platform/folder_chain.hpp>
+#include <kimbly/platform/folder_path.hpp>
 #include <kimbly/platform/folder_removal.hpp>
+#include <kimbly/platform/tree_trust.hpp>
 #include <kimbly/platform/user.hpp>
 
 #include "tarnwick/client_gen/error.hpp"
@@ -20,182 +23,232 @@ namespace tarnwick::client_gen {
 namespace {
 
 namespace fs = std::filesystem;
+namespace platform = kimbly::platform;
 
-// `inner` is `outer` or lies below it.
-bool holds(const fs::path& outer, const fs::path& inner) {
-    auto [end, _] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
-    return end == outer.end();
-}
+using Chain = std::vector<platform::ChainFolder>;
 
-fs::path resolved(const fs::path& path) { return fs::weakly_canonical(fs::absolute(path)); }
-
-[[noreturn]] void fail(const std::string& what, const fs::path& path, const std::error_code& error) {
-    throw kimbly::platform::os_error(error.value(), what + " " + path.string());
-}
-
-// The status of `path` itself; only its absence is no failure.
-fs::file_status status_of(const fs::path& path) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (error && status.type() != fs::file_type::not_found) fail("Cannot look at", path, error);
-    return status;
-}
-
-// The home folders, resolved.
-std::vector<fs::path> home_folders() {
-    std::vector<fs::path> homes;
-    for (const fs::path& home : kimbly::platform::home_folders()) homes.push_back(resolved(home));
-    return homes;
-}
-
-bool users_own(const kimbly::platform::TreeEntry& entry) {
-    return entry.owner == kimbly::platform::effective_user_id();
-}
-
-// Another user's entry is not the user's to take, and removing what another
-// file system holds would stop half-way at a busy mount.
-bool removable(const kimbly::platform::TreeEntry& entry) { return users_own(entry) && !entry.mount_point; }
-
-// Why the entry `refused` of the target shown as `shown` stopped the walk.
-std::string why_refused(const kimbly::platform::RefusedEntry& refused, const std::string& shown) {
-    const bool top = refused.relative_path.empty();
-    const std::string inner = (fs::path(shown) / refused.relative_path).string();
-    if (!users_own(refused.entry)) {
-        const std::string uid = "(uid " + std::to_string(refused.entry.owner) + ")";
-        return top ? "it is owned by another user " + uid : "it holds " + inner + ", owned by another user " + uid;
-    }
-    return top ? std::string("it is a mount point") : "it holds the mount point " + inner;
-}
-
-// Runs a step of the removal, its file errors told as `what` of the target.
+// Runs a step that looks at or removes files of the target, its file
+// errors told as `what` of the target.
 template <class Step>
-auto naming_the_target(const std::string& what, const std::string& shown, Step step) {
+auto naming_the_target(const std::string& what, const fs::path& target, Step step) {
     try {
         return step();
-    } catch (const kimbly::platform::Error& error) {
-        throw pakko::IoError(error.kind(), what + " " + shown + ": " + error.what());
+    } catch (const platform::Error& error) {
+        throw pakko::IoError(error.kind(), what + " " + quoted(target) + ": " + error.what());
     }
 }
 
-}  // namespace
+bool holds(const Chain& chain, const platform::FileIdentity& folder) {
+    return std::any_of(chain.begin(), chain.end(), [&](const auto& link) { return link.identity == folder; });
+}
 
-fs::path normalised_target(const fs::path& target) { return target.lexically_normal(); }
-
-void check_target(const fs::path& target) {
-    if (target.empty()) throw Error("Refusing an empty target path; name the folder to generate into");
-    const fs::path dir = normalised_target(target);
-    const fs::file_status status = status_of(dir);
-    if (fs::exists(status)) {
-        if (!fs::is_directory(status)) throw Error("Refusing to generate into " + target.string() + ": it is no folder");
-        return;
-    }
-    // The nearest existing ancestor must be a folder for the target to be made.
-    for (fs::path above = fs::absolute(dir).parent_path();; above = above.parent_path()) {
-        const fs::file_status above_status = status_of(above);
-        if (fs::exists(above_status)) {
-            if (fs::is_directory(above_status)) return;
-            throw Error("Cannot create the folder " + target.string() + ": " + above.string() + " is no folder");
-        }
-        if (above == above.root_path()) return;
+// The folder `path` and those above it; none when it cannot be reached.
+std::optional<Chain> chain_of(const fs::path& path) {
+    try {
+        return platform::folders_up_from(platform::open_folder_path(path), path);
+    } catch (const platform::Error&) {
+        return std::nullopt;
     }
 }
 
-void check_removable(const fs::path& target) {
-    const fs::path dir = resolved(normalised_target(target));
-    const std::string shown = target.string();
-    if (dir == dir.root_path()) throw Error("Refusing to remove " + shown + ": it is the root folder");
-    const std::vector<fs::path> homes = home_folders();
-    if (std::find(homes.begin(), homes.end(), dir) != homes.end()) {
-        throw Error("Refusing to remove " + shown + ": it is the home folder");
+// Refuses a folder whose removal would take the system's, the home
+// folder's or the current folder's files with it. Judged by the folders
+// themselves, as the system links them, never by how their paths read.
+void check_removable(const platform::FolderRemoval& removal, const fs::path& target) {
+    const std::string refusing = "Refusing to remove " + quoted(target) + ": ";
+    const Chain chain = naming_the_target("Cannot look at", target,
+                                          [&] { return platform::folders_up_from(removal.descriptor(), target); });
+    const platform::FileIdentity folder = chain.front().identity;
+    if (chain.size() == 1) throw Error(refusing + "it is the root folder");
+    std::vector<Chain> homes;
+    for (const fs::path& home : platform::home_folders()) {
+        if (auto home_chain = chain_of(home)) homes.push_back(std::move(*home_chain));
     }
-    if (holds(dir, resolved(fs::current_path()))) {
-        throw Error("Refusing to remove " + shown + ": it holds the current directory");
+    for (const Chain& home : homes) {
+        if (home.front().identity == folder) throw Error(refusing + "it is the home folder");
     }
-    for (const auto& home : homes) {
-        if (holds(dir, home)) throw Error("Refusing to remove " + shown + ": it holds the home folder");
+    if (auto current = chain_of("."); current && holds(*current, folder)) {
+        throw Error(refusing + "it holds the current directory");
+    }
+    for (const Chain& home : homes) {
+        if (holds(home, folder)) throw Error(refusing + "it holds the home folder");
     }
     // Such a folder (/tmp, /home, /srv) is shared or the system's own.
-    if (dir.parent_path() == dir.root_path()) {
-        throw Error("Refusing to remove " + shown + ": it lies directly under the root folder");
-    }
+    if (chain.size() == 2) throw Error(refusing + "it lies directly under the root folder");
 }
 
-std::optional<kimbly::platform::FolderAccess> clear_target(const fs::path& target) {
-    using kimbly::platform::FolderRemoval;
-    const std::string shown = target.string();
-    const fs::path dir = normalised_target(target);
-    FolderRemoval removal = naming_the_target("Cannot look at", shown, [&] { return FolderRemoval(dir); });
-    if (removal.found() == FolderRemoval::Found::Nothing) return std::nullopt;
-    check_removable(target);
+// Whether the entry may go: the user may remove what a trusted owner left
+// (a teammate's build files), never what another file system holds (a busy
+// mount would stop the removal half-way), and only from folders the user
+// may empty.
+bool removable(const platform::Trust& trust, const platform::TreeEntry& entry) {
+    return trust.trusts_user(entry.owner) && !entry.mount_point && (!entry.is_folder() || platform::may_empty(entry));
+}
+
+// Why the entry `refused` of the target stopped the removal.
+std::string why_refused(const platform::Trust& trust, const platform::RefusedEntry& refused, const fs::path& target) {
+    const bool top = refused.relative_path.empty();
+    const std::string inner = "it holds " + quoted(target / refused.relative_path) + ", ";
+    const platform::TreeEntry& entry = refused.entry;
+    if (!trust.trusts_user(entry.owner)) {
+        return (top ? "it is " : inner) + "owned by " + platform::describe_user(entry.owner);
+    }
+    const fs::path folder = target / refused.relative_path;
+    if (entry.mount_point) {
+        return top ? std::string("it is a mount point") : "it holds the mount point " + quoted(folder);
+    }
+    const std::string remedy = entry.owner == platform::effective_user_id()
+                                   ? fmt::format("run `chmod u+w {}`", quoted(folder))
+                                   : "ask its owner, " + platform::describe_user(entry.owner) + ", to let you";
+    return (top ? "it " : inner + "which ") +
+           fmt::format("cannot be emptied: its mode {:04o} keeps you from removing what it holds; {}",
+                       entry.mode & 07777, remedy);
+}
+
+// Judges the folders on the way to what `folder` holds, for a package that
+// is to be built or run there.
+void check_way(platform::Trust& trust, const platform::OwnedFd& folder, const fs::path& shown, const fs::path& target) {
+    const auto distrust =
+        naming_the_target("Cannot look at", target, [&] { return trust.judge_way_to(folder, shown); });
+    if (distrust) throw Error("Refusing to build " + quoted(target) + ": " + distrust->text());
+}
+
+// The name `target` ends in names no entry of its own: ".", ".." or the root.
+bool names_no_entry(const fs::path& target) {
+    std::string text = target.native();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    const fs::path last = fs::path(text).filename();
+    return last.empty() || last == "." || last == "..";
+}
+
+// Removes `target` with everything below it, if it is there, after the
+// checks prepare_target names, and logs how much goes. Gives the access of
+// the folder removed; none when nothing was there.
+std::optional<platform::FolderAccess> clear_target(platform::Trust& trust, const fs::path& target, bool builds) {
+    using platform::FolderRemoval;
+    const std::string refusing = "Refusing to remove " + quoted(target) + ": ";
+    FolderRemoval removal = naming_the_target("Cannot look at", target, [&] { return FolderRemoval(target); });
+    if (removal.found() == FolderRemoval::Found::Nothing) {
+        // A folder reached through "." or ".." is missing only when the way to it is.
+        if (names_no_entry(target)) {
+            try {
+                platform::open_folder_path(target);
+            } catch (const platform::Error& error) {
+                throw pakko::IoError(error.kind(), "Cannot look at " + quoted(target) + ": " + error.cause());
+            }
+        }
+        return std::nullopt;
+    }
+    if (removal.found() == FolderRemoval::Found::Folder) check_removable(removal, target);
     // Judged as a link and removed as the folder it names, or the other way
     // round, a link target is never what the user was told.
     if (removal.found() == FolderRemoval::Found::Link) {
-        throw Error("Refusing to remove " + shown +
-                    ": it is a symbolic link; name the folder it leads to, or keep its files with "
+        throw Error(refusing +
+                    "it is a symbolic link; name the folder it leads to, or keep its files with "
                     "--client-gen-preserve-files");
     }
-    if (removal.found() == FolderRemoval::Found::NotAFolder) {
-        throw Error("Refusing to remove " + shown + ": it is no folder");
+    if (removal.found() == FolderRemoval::Found::NotAFolder) throw Error(refusing + "it is no folder");
+    if (!removal.named()) {
+        throw Error(refusing + "a folder named by \".\" or \"..\" cannot be removed and made again; name it by its "
+                               "own name, or keep its files with --client-gen-preserve-files");
     }
-    const auto checked = naming_the_target("Cannot look at", shown, [&] { return removal.check(removable); });
-    if (checked.refused) throw Error("Refusing to remove " + shown + ": " + why_refused(*checked.refused, shown));
-    kimbly::logger::info(LOG_TARGET, "Removing {} with the {} {} below it", shown, checked.entries,
+    const platform::ChainFolder holder = naming_the_target("Cannot look at", target, [&] {
+        return platform::folders_up_from(removal.holder(), target).front();
+    });
+    const auto distrust = naming_the_target("Cannot look at", target, [&] {
+        return trust.judge_way_to(removal.holder(), platform::where_now(removal.holder(), target));
+    });
+    if (builds && distrust) throw Error("Refusing to build " + quoted(target) + ": " + distrust->text());
+    // Made again, it gives its group what it gives it now.
+    trust.take_in(removal.top().owner, removal.access().group, removal.access().mode);
+    if (!platform::may_empty({holder.owner, false, holder.group, holder.mode | 0040000})) {
+        throw Error(refusing + fmt::format("the folder holding it, with the mode {:04o}, keeps you from removing it; "
+                                           "generate into a folder of your own",
+                                           holder.mode));
+    }
+    const auto judge = [&](const platform::TreeEntry& entry) { return removable(trust, entry); };
+    const auto checked = naming_the_target("Cannot look at", target, [&] { return removal.check(judge); });
+    if (checked.refused) throw Error(refusing + why_refused(trust, *checked.refused, target));
+    kimbly::logger::info(LOG_TARGET, "Removing {} with the {} {} below it", quoted(target), checked.entries,
                          checked.entries == 1 ? "entry" : "entries");
-    const auto removed = naming_the_target("Cannot remove", shown, [&] { return removal.remove(removable); });
+    const auto removed = naming_the_target("Cannot remove", target, [&] { return removal.remove(judge); });
     if (removed.refused) {
-        throw Error("Refusing to remove " + shown + ": " + why_refused(*removed.refused, shown) + "; " +
-                    std::to_string(removed.entries) + " of the " + std::to_string(checked.entries) +
+        throw Error(refusing + why_refused(trust, *removed.refused, target) + "; " + std::to_string(removed.entries) +
+                    " of the " + std::to_string(checked.entries) +
                     " entries below it were removed before it was found");
     }
     return removal.access();
 }
 
-kimbly::platform::Folder prepare_target(const fs::path& target, bool clean) {
-    using kimbly::platform::Folder;
-    const std::string shown = target.string();
-    const fs::path dir = normalised_target(target);
+}  // namespace
+
+std::string quoted(const fs::path& path) { return fmt::format("{:?}", path.string()); }
+
+void check_target(const fs::path& target) {
+    if (target.empty()) throw Error("Refusing an empty target path; name the folder to generate into");
+    using platform::FolderRemoval;
+    const FolderRemoval found = naming_the_target("Cannot look at", target, [&] { return FolderRemoval(target); });
+    if (found.found() == FolderRemoval::Found::NotAFolder) {
+        throw Error("Refusing to generate into " + quoted(target) + ": it is no folder");
+    }
+    if (found.found() != FolderRemoval::Found::Nothing) return;
+    // Missing: what would hold it must be a folder, or a folder to be made.
+    try {
+        platform::open_folder_path(target);
+    } catch (const platform::Error& error) {
+        if (error.error_number() == ENOENT) return;
+        throw Error("Cannot create the folder " + quoted(target) + ": " + error.cause());
+    }
+}
+
+platform::Folder prepare_target(const fs::path& target, const TargetUse& use) {
+    using platform::Folder;
     // Errors of the layer name the folder as it was reached; the user is told of the target as given.
-    const auto creating = [&](const kimbly::platform::Error& error) {
-        kimbly::platform::Error named = kimbly::platform::Error::of_file(target, error);
-        return std::move(named).worded("Cannot create the folder");
+    const auto creating = [&](const platform::Error& error) {
+        return Error("Cannot create the folder " + quoted(target) + ": " + error.cause());
     };
-    if (clean) {
-        const std::optional<kimbly::platform::FolderAccess> access = clear_target(target);
-        Folder folder;
+    Folder folder;
+    platform::Trust trust;
+    if (use.clean) {
+        const std::optional<platform::FolderAccess> access = clear_target(trust, target, use.builds);
         try {
-            folder = Folder::make(dir);
-        } catch (const kimbly::platform::Error& error) {
+            folder = Folder::make(target);
+        } catch (const platform::Error& error) {
             // Made between the removal and now, or since it was found missing:
             // whoever made it may have planted anything in it.
             if (error.error_number() == EEXIST) {
-                throw Error("Refusing to generate into " + shown + ": something else made it first");
+                throw Error("Refusing to generate into " + quoted(target) + ": something else made it first");
             }
             throw creating(error);
         }
         // The folder comes back as the user had set it up: a group's shared
-        // folder stays the group's.
-        if (access) folder.set_access(*access);
-        return folder;
+        // folder stays the group's, but nobody else's to write.
+        if (access) folder.set_access({access->mode & ~0002u, access->group});
+        if (use.builds) check_way(trust, folder.descriptor(), target, target);
+    } else {
+        try {
+            folder = Folder::open(target, platform::MissingFolders::Create);
+        } catch (const platform::Error& error) {
+            throw creating(error);
+        }
+        const auto distrust = naming_the_target("Cannot look at", target, [&] {
+            return trust.judge_way_to(folder.descriptor(), target);
+        });
+        if (const auto owner = folder.owner(); !trust.trusts_user(owner)) {
+            throw Error("Refusing to generate into " + quoted(target) + ": it is owned by " +
+                        platform::describe_user(owner) + "; generate into a folder of your own");
+        }
+        if (use.builds && distrust) throw Error("Refusing to build " + quoted(target) + ": " + distrust->text());
     }
-    Folder folder;
-    try {
-        folder = Folder::open(dir, kimbly::platform::MissingFolders::Create);
-    } catch (const kimbly::platform::Error& error) {
-        throw creating(error);
-    }
-    if (const auto owner = folder.owner(); owner != kimbly::platform::effective_user_id()) {
-        throw Error("Refusing to generate into " + shown + ": it is owned by another user (uid " +
-                    std::to_string(owner) + ")");
-    }
+    folder = folder.trusting([trust](platform::UserId owner) { return trust.trusts_user(owner); });
+    if (use.builds && !use.clean) check_package_tree(folder);
     return folder;
 }
 
-void check_package_tree(const kimbly::platform::Folder& package) {
-    const std::string shown = package.path().string();
-    const auto outcome = naming_the_target("Cannot look at", shown, [&] {
-        return kimbly::platform::judge_tree(package, users_own);
-    });
-    if (outcome.refused) throw Error("Refusing to build " + shown + ": " + why_refused(*outcome.refused, shown));
+void check_package_tree(const platform::Folder& package) {
+    const auto distrust =
+        naming_the_target("Cannot look at", package.path(), [&] { return platform::judge_package_tree(package); });
+    if (distrust) throw Error("Refusing to build " + quoted(package.path()) + ": " + distrust->text());
 }
 
 }  // namespace tarnwick::client_gen

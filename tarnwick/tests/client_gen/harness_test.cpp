@@ -29,6 +29,11 @@ std::vector<std::string> calls;
 
 using test_support::read_file;
 
+// Gives `path` (not followed when it is a link) to nobody.
+void give_nobody(const fs::path& path) {
+    ASSERT_EQ(::lchown(path.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
+}
+
 // A file the user had before the run, with the folders it needs.
 void plant(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
@@ -40,7 +45,9 @@ struct FakeLanguage {
     static constexpr std::string_view NAME = Name;
     using GenOptions = pakko_gen::EmptyOptions;
     static void gen(const ClientGenOptions& options, GenOptions) {
-        calls.push_back(std::string("gen ") + Name + " " + options.target_dir.filename().string());
+        if (!options.folder.rehearsing()) {
+            calls.push_back(std::string("gen ") + Name + " " + options.target_dir.filename().string());
+        }
         if (Fails) throw Error("cannot generate");
         write_file(options, "strategy.txt", "template");
         write_file(options, "Dockerfile", "FROM scratch");
@@ -67,13 +74,24 @@ protected:
         calls.clear();
         options_ = {"velmora", root_ / "out", "0.1.0", {}};
         game_ = [this](const Command& client, const std::optional<std::string>& host) {
-            clients_.push_back(client);
+            // Where the client runs, as the descriptor it is started in leads there.
+            Command recorded = client;
+            if (recorded.working_dir && recorded.working_dir->string().starts_with("/proc/self/fd/")) {
+                recorded.working_dir = fs::read_symlink(*recorded.working_dir);
+            }
+            clients_.push_back(recorded);
             calls.push_back("game " + host.value_or("-"));
         };
     }
     void TearDown() override {
         if (!path_.empty()) ::setenv("PATH", path_.c_str(), 1);
         if (home_) ::setenv("HOME", home_->c_str(), 1);
+    }
+
+    // The target "out", in a folder nobody may reach.
+    fs::path out_open_to_nobody() {
+        EXPECT_EQ(::chmod(root_.c_str(), 0755), 0);
+        return root_ / "out";
     }
 
     // A home folder of the test's own, so that no check ever meets the real one.
@@ -159,10 +177,10 @@ TEST_F(HarnessTest, SaysWhatItRemovesBeforeRemovingIt) {
     };
     const std::string out = (root_ / "out").string();
     const Case cases[] = {
-        {{}, "INFO Removing " + out + " with the 0 entries below it"},
-        {{"old.txt"}, "INFO Removing " + out + " with the 1 entry below it"},
+        {{}, "INFO Removing \"" + out + "\" with the 0 entries below it"},
+        {{"old.txt"}, "INFO Removing \"" + out + "\" with the 1 entry below it"},
         // Folders count as entries too.
-        {{"old.txt", "deep/er/file.txt"}, "INFO Removing " + out + " with the 4 entries below it"},
+        {{"old.txt", "deep/er/file.txt"}, "INFO Removing \"" + out + "\" with the 4 entries below it"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -203,11 +221,12 @@ TEST_F(HarnessTest, ChecksNamesTargetAndOptionsBeforeRemovingAnything) {
         {"one unknown of two", std::set<std::string>{"Alpha", "python"}, root_ / "out", {},
          "Unknown language \"python\"" + known},
         {"empty target", std::nullopt, "", {}, "Refusing an empty target path; name the folder to generate into"},
-        {"file target", std::nullopt, root_ / "afile", {}, "Refusing to generate into " + afile + ": it is no folder"},
+        {"file target", std::nullopt, root_ / "afile", {},
+         "Refusing to generate into \"" + afile + "\": it is no folder"},
         {"below a file", std::nullopt, root_ / "afile" / "sub", {},
-         "Cannot create the folder " + afile + "/sub: " + afile + " is no folder"},
+         "Cannot create the folder \"" + afile + "/sub\": Not a directory (os error 20)"},
         {"deeper below a file", std::nullopt, root_ / "afile" / "sub" / "deeper", {},
-         "Cannot create the folder " + afile + "/sub/deeper: " + afile + " is no folder"},
+         "Cannot create the folder \"" + afile + "/sub/deeper\": Not a directory (os error 20)"},
         {"options of the wrong type", std::nullopt, root_ / "out", {{"Beta", json("{}")}},
          "Failed to parse gen options of Beta: invalid type: map, expected unit"},
         {"options of a language that is not generated", std::set<std::string>{"Alpha"}, root_ / "out",
@@ -304,6 +323,7 @@ TEST_F(HarnessTest, RefusesToRemoveWhatHoldsTheUsersFiles) {
     struct Case {
         fs::path target;
         std::string reason;
+        std::string missing = {};
     };
     const Case cases[] = {
         {".", "it holds the current directory"},
@@ -315,16 +335,19 @@ TEST_F(HarnessTest, RefusesToRemoveWhatHoldsTheUsersFiles) {
         {home / "sub" / "..", "it is the home folder"},
         {home.parent_path(), "it holds the home folder"},
         {"../../home", "it holds the home folder"},
-        // `..` through folders that do not exist reaches the same folders.
-        {home / "missing" / "..", "it is the home folder"},
-        {"missing/..", "it holds the current directory"},
-        {"missing/deeper/../../..", "it holds the current directory"},
+        // `..` is read as the system reads it: through a folder that does
+        // not exist, it leads nowhere.
+        {home / "missing" / "..", "", "No such file or directory (os error 2)"},
+        {"missing/..", "", "No such file or directory (os error 2)"},
+        {"missing/deeper/../../..", "", "No such file or directory (os error 2)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target.string());
         calls.clear();
         options_.target_dir = c.target;
-        EXPECT_EQ((test<Alpha>({})), "Refusing to remove " + c.target.string() + ": " + c.reason);
+        const std::string named = "\"" + c.target.string() + "\": ";
+        EXPECT_EQ((test<Alpha>({})),
+                  c.reason.empty() ? "Cannot look at " + named + c.missing : "Refusing to remove " + named + c.reason);
         EXPECT_TRUE(calls.empty());
         EXPECT_FALSE(fs::exists("missing"));
     }
@@ -363,11 +386,7 @@ TEST_F(HarnessTest, TheFolderMadeAgainKeepsTheModeAndGroupOfTheOneRemoved) {
 // a package they could have changed is never built or run.
 TEST_F(HarnessTest, APreservedTargetMustBeTheUsersOwn) {
     if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
-    ASSERT_EQ(::chmod(root_.c_str(), 0755), 0);
-    const fs::path out = root_ / "out";
-    const auto give_nobody = [](const fs::path& path) {
-        ASSERT_EQ(::lchown(path.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
-    };
+    const fs::path out = out_open_to_nobody();
     struct Case {
         std::string name;
         std::function<void()> set_up;
@@ -381,7 +400,9 @@ TEST_F(HarnessTest, APreservedTargetMustBeTheUsersOwn) {
              fs::create_directories(out);
              give_nobody(out);
          },
-         TestMode::Gen, "Refusing to generate into " + out.string() + ": it is owned by another user (uid 65534)",
+         TestMode::Gen,
+         "Refusing to generate into \"" + out.string() +
+             "\": it is owned by nobody (uid 65534); generate into a folder of your own",
          {}},
         {"a file of the package is another user's",
          [&] {
@@ -389,24 +410,23 @@ TEST_F(HarnessTest, APreservedTargetMustBeTheUsersOwn) {
              give_nobody(out / "Alpha" / "Dockerfile");
          },
          TestMode::Gen,
-         "Cannot write " + (out / "Alpha" / "Dockerfile").string() + ": it is owned by another user (uid 65534)",
-         {"gen Alpha Alpha"}},
+         "Cannot write " + (out / "Alpha" / "Dockerfile").string() + ": it is owned by nobody (uid 65534)",
+         {}},
         {"a file of the package is a link",
          [&] {
              fs::create_directories(out / "Alpha");
              fs::create_symlink(root_ / "kept", out / "Alpha" / "Dockerfile");
          },
-         TestMode::Gen, "Cannot write " + (out / "Alpha" / "Dockerfile").string() + ": it is a symbolic link",
-         {"gen Alpha Alpha"}},
+         TestMode::Gen, "Cannot write " + (out / "Alpha" / "Dockerfile").string() + ": it is a symbolic link", {}},
         {"another user left a file beside the package's, built",
          [&] {
              plant(out / "Alpha" / "deep" / "extra.txt", "theirs");
              give_nobody(out / "Alpha" / "deep" / "extra.txt");
          },
          TestMode::Build,
-         "Refusing to build " + (out / "Alpha").string() + ": it holds " +
-             (out / "Alpha" / "deep" / "extra.txt").string() + ", owned by another user (uid 65534)",
-         {"gen Alpha Alpha"}},
+         "Refusing to build \"" + out.string() + "\": \"" + (out / "Alpha" / "deep" / "extra.txt").string() +
+             "\" is owned by nobody (uid 65534); generate into a folder of your own",
+         {}},
         {"the same, only generated", [&] {
              plant(out / "Alpha" / "deep" / "extra.txt", "theirs");
              give_nobody(out / "Alpha" / "deep" / "extra.txt");
@@ -423,6 +443,91 @@ TEST_F(HarnessTest, APreservedTargetMustBeTheUsersOwn) {
         EXPECT_EQ(read_file(root_ / "kept"), "kept");
         fs::remove_all(out);
     }
+}
+
+// What the user may not change in a kept or removed target stops the run
+// before anything is written or removed, not half-way. The user is nobody
+// here, who owns the target.
+TEST_F(HarnessTest, WhatTheUserMayNotChangeStopsTheRunBeforeAnythingChanges) {
+    if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    const fs::path out = out_open_to_nobody();
+    struct Case {
+        std::string name;
+        std::function<void()> set_up;
+        bool clean;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a target removed first from a folder the user may not change",
+         [&] {
+             for (const char* entry : {"", "old.txt", "Alpha", "Alpha/strategy.txt"}) give_nobody(out / entry);
+         },
+         true,
+         "Refusing to remove \"" + out.string() +
+             "\": the folder holding it, with the mode 0755, keeps you from removing it; generate into a folder of "
+             "your own"},
+        {"a read-only folder in a target removed first",
+         [&] {
+             give_nobody(root_);
+             plant(out / "ro" / "inside.txt", "old");
+             for (const char* entry : {"", "old.txt", "ro", "ro/inside.txt"}) give_nobody(out / entry);
+             ASSERT_EQ(::chmod((out / "ro").c_str(), 0555), 0);
+         },
+         true,
+         "Refusing to remove \"" + out.string() + "\": it holds \"" + (out / "ro").string() +
+             "\", which cannot be emptied: its mode 0555 keeps you from removing what it holds; run `chmod u+w \"" +
+             (out / "ro").string() + "\"`"},
+        {"a kept file the user may not write, after one they may",
+         [&] {
+             // strategy.txt is written first, then Dockerfile, which root keeps.
+             plant(out / "Alpha" / "Dockerfile", "old");
+             for (const char* entry : {"", "old.txt", "Alpha", "Alpha/strategy.txt"}) give_nobody(out / entry);
+         },
+         false, "Cannot write " + (out / "Alpha" / "Dockerfile").string() + ": Permission denied (os error 13)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        plant(out / "old.txt", "old");
+        plant(out / "Alpha" / "strategy.txt", "old");
+        c.set_up();
+        IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Info, [&] {
+            test_support::become_nobody();
+            EXPECT_EQ((test<Alpha>({.clean = c.clean})), c.error);
+        });
+        EXPECT_TRUE(calls.empty());
+        EXPECT_EQ(read_file(out / "old.txt"), "old");
+        EXPECT_EQ(read_file(out / "Alpha" / "strategy.txt"), "old");
+        ASSERT_EQ(::chmod(out.c_str(), 0755), 0);
+        if (fs::exists(out / "ro")) {
+            ASSERT_EQ(::chmod((out / "ro").c_str(), 0755), 0);
+        }
+        fs::remove_all(out);
+    }
+}
+
+constexpr char MOVED[] = "Moved";
+
+// Moves its package folder aside once it is built, and puts a folder of
+// its own by that name: what runs next must run in the folder built.
+struct Moved : FakeLanguage<MOVED> {
+    static inline fs::path aside;
+    static void build_local(const ClientGenOptions& options) {
+        calls.push_back("build Moved");
+        const fs::path named = options.target_dir;
+        fs::rename(fs::read_symlink(named), aside);
+        fs::create_directories(fs::path(aside).replace_filename("out") / "Moved");
+    }
+};
+
+// The build and the run work in the package folder as it was opened and
+// judged, never in what its path names by then.
+TEST_F(HarnessTest, StepsWorkInTheFolderJudgedWhateverItsPathNamesLater) {
+    Moved::aside = root_ / "aside";
+    EXPECT_EQ((test<Alpha, Moved>({.mode = TestMode::Run})), "");
+    ASSERT_EQ(clients_.size(), 2u);
+    EXPECT_EQ(clients_[1].working_dir, Moved::aside);
+    EXPECT_TRUE(fs::exists(root_ / "aside" / "strategy.txt"));
+    EXPECT_FALSE(fs::exists(root_ / "out" / "Moved" / "strategy.txt"));
 }
 
 }  // namespace

@@ -3,11 +3,16 @@
 // is removed. The program runs with a home folder of the test's own; cases
 // that need root run it in a private mount namespace, where what they mount
 // over a system folder hides it from the program.
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <string>
 #include <vector>
@@ -92,20 +97,27 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
     const Case cases[] = {
         {{""}, 1, "Error: Refusing an empty target path; name the folder to generate into"},
         {{"", "--client-gen-preserve-files", "--client-gen-language", "Python"}, 1, "Error: Refusing an empty target path"},
-        {{"afile"}, 1, "Error: Refusing to generate into afile: it is no folder"},
-        {{"afile", "--client-gen-preserve-files"}, 1, "Error: Refusing to generate into afile: it is no folder"},
-        {{"afile/sub"}, 1, "Error: Cannot create the folder afile/sub: " + path("afile").string() + " is no folder"},
-        {{"/"}, 1, "Error: Refusing to remove /: it is the root folder"},
-        {{home_.string()}, 1, "Error: Refusing to remove " + home_.string() + ": it is the home folder"},
-        {{"home"}, 1, "Error: Refusing to remove home: it holds the home folder"},
-        {{"."}, 1, "Error: Refusing to remove .: it holds the current directory"},
-        {{".."}, 1, "Error: Refusing to remove ..: it holds the current directory"},
-        // `..` through a folder that does not exist is judged as the folder it reaches.
+        {{"afile"}, 1, "Error: Refusing to generate into \"afile\": it is no folder"},
+        {{"afile", "--client-gen-preserve-files"}, 1, "Error: Refusing to generate into \"afile\": it is no folder"},
+        {{"afile/sub"}, 1, "Error: Cannot create the folder \"afile/sub\": Not a directory (os error 20)"},
+        {{"/"}, 1, "Error: Refusing to remove \"/\": it is the root folder"},
+        {{home_.string()}, 1, "Error: Refusing to remove \"" + home_.string() + "\": it is the home folder"},
+        {{"home"}, 1, "Error: Refusing to remove \"home\": it holds the home folder"},
+        {{"."}, 1, "Error: Refusing to remove \".\": it holds the current directory"},
+        {{".."}, 1, "Error: Refusing to remove \"..\": it holds the current directory"},
+        {{"home/user/."}, 1, "Error: Refusing to remove \"home/user/.\": it is the home folder"},
+        // `..` is read as the system reads it: through a folder that does
+        // not exist, it leads nowhere.
         {{(home_ / "sub" / "..").string()}, 1,
-         "Error: Refusing to remove " + (home_ / "sub" / "..").string() + ": it is the home folder"},
-        {{"zz/.."}, 1, "Error: Refusing to remove zz/..: it holds the current directory"},
+         "Error: Cannot look at \"" + (home_ / "sub" / "..").string() + "\": No such file or directory (os error 2)"},
+        {{"zz/.."}, 1, "Error: Cannot look at \"zz/..\": No such file or directory (os error 2)"},
         {{"zz/../..", "--client-gen-language", "Python"}, 1,
-         "Error: Refusing to remove zz/../..: it holds the current directory"},
+         "Error: Cannot look at \"zz/../..\": No such file or directory (os error 2)"},
+        {{"out/.."}, 1, "Error: Refusing to remove \"out/..\": it holds the current directory"},
+        // A folder named by ".." has no name to be removed and made again by.
+        {{"out/."}, 1,
+         "Error: Refusing to remove \"out/.\": a folder named by \".\" or \"..\" cannot be removed and made "
+         "again; name it by its own name, or keep its files with --client-gen-preserve-files"},
         {{"out", "--client-gen-language", "python"}, 1,
          "Error: Unknown language \"python\"; the known languages are Cpp, CSharp, Dlang, FSharp, Go, Java, "
          "JavaScript, Kotlin, Python, Ruby, Rust, Scala, Markdown"},
@@ -119,36 +131,38 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
         {{"out", "--client-gen-language", "Markdown", "--client-gen-options", R"({"Markdown": {}})"}, 1,
          "Error: Failed to parse gen options of Markdown: "},
         // The password database names the home folder when HOME does not.
-        {{user_home}, 1, "Error: Refusing to remove " + user_home + ": it is the home folder",
+        {{user_home}, 1, "Error: Refusing to remove \"" + user_home + "\": it is the home folder",
          "mkdir -p fake_home && echo mine > fake_home/kept && mount --bind fake_home " + user_home, Home::Unset,
          "fake_home/kept"},
-        {{user_home}, 1, "Error: Refusing to remove " + user_home + ": it is the home folder",
+        {{user_home}, 1, "Error: Refusing to remove \"" + user_home + "\": it is the home folder",
          "mkdir -p fake_home && echo mine > fake_home/kept && mount --bind fake_home " + user_home, Home::Empty,
          "fake_home/kept"},
-        {{"/srv"}, 1, "Error: Refusing to remove /srv: it lies directly under the root folder",
+        {{"/srv"}, 1, "Error: Refusing to remove \"/srv\": it lies directly under the root folder",
          "mkdir top && echo mine > top/kept && mount --bind top /srv", Home::Test, "top/kept"},
-        {{"shared"}, 1, "Error: Refusing to remove shared: it holds shared/deep/theirs, owned by another user (uid 65534)",
+        {{"shared"}, 1,
+         "Error: Refusing to remove \"shared\": it holds \"shared/deep/theirs\", owned by nobody (uid 65534)",
          "mkdir -p shared/deep && echo mine > shared/kept && : > shared/deep/theirs && chown 65534 shared/deep/theirs",
          Home::Test, "shared/kept"},
-        {{"theirs"}, 1, "Error: Refusing to remove theirs: it is owned by another user (uid 65534)",
+        {{"theirs"}, 1, "Error: Refusing to remove \"theirs\": it is owned by nobody (uid 65534)",
          "mkdir theirs && echo mine > theirs/kept && chown 65534 theirs", Home::Test, "theirs/kept"},
-        {{"mounted"}, 1, "Error: Refusing to remove mounted: it is a mount point",
+        {{"mounted"}, 1, "Error: Refusing to remove \"mounted\": it is a mount point",
          "mkdir source mounted && echo mine > source/kept && mount --bind source mounted", Home::Test, "source/kept"},
-        {{"holder"}, 1, "Error: Refusing to remove holder: it holds the mount point holder/inner",
+        {{"holder"}, 1, "Error: Refusing to remove \"holder\": it holds the mount point \"holder/inner\"",
          "mkdir -p holder/inner && echo mine > holder/kept && mount -t tmpfs none holder/inner", Home::Test,
          "holder/kept"},
         // A link is refused however it is spelt: judged as one thing, it
         // would be removed as another.
         {{"lk"}, 1,
-         "Error: Refusing to remove lk: it is a symbolic link; name the folder it leads to, or keep its files with "
+         "Error: Refusing to remove \"lk\": it is a symbolic link; name the folder it leads to, or keep its files with "
          "--client-gen-preserve-files",
          "mkdir -p linked && echo mine > linked/kept && ln -sfn linked lk", Home::Test, "linked/kept"},
-        {{"lk/"}, 1, "Error: Refusing to remove lk/: it is a symbolic link",
+        {{"lk/"}, 1, "Error: Refusing to remove \"lk/\": it is a symbolic link",
          "mkdir -p linked && echo mine > linked/kept && ln -sfn linked lk", Home::Test, "linked/kept"},
-        {{"dangling/"}, 1, "Error: Refusing to remove dangling/: it is a symbolic link", "ln -sfn nowhere dangling"},
+        {{"dangling/"}, 1, "Error: Refusing to remove \"dangling/\": it is a symbolic link",
+         "ln -sfn nowhere dangling"},
         // Another user's link is theirs, wherever it leads.
         {{"linking"}, 1,
-         "Error: Refusing to remove linking: it holds linking/theirs, owned by another user (uid 65534)",
+         "Error: Refusing to remove \"linking\": it holds \"linking/theirs\", owned by nobody (uid 65534)",
          "mkdir -p linking && echo mine > linking/kept && ln -sfn kept linking/theirs && chown -h 65534 linking/theirs",
          Home::Test, "linking/kept"},
     };
@@ -175,9 +189,18 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
 TEST_F(ClientGenTargets, AWellFormedRunSaysWhatItRemoves) {
     const auto outcome = generate({"out", "--client-gen-language", "Go"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_TRUE(contains(outcome.err, "Removing out with the 1 entry below it")) << outcome.err;
+    EXPECT_TRUE(contains(outcome.err, "Removing \"out\" with the 1 entry below it")) << outcome.err;
     EXPECT_FALSE(fs::exists(path("out/old.txt")));
     EXPECT_TRUE(fs::exists(path("out/main.go")));
+}
+
+// Kept files are judged before any is written, as they would be written:
+// folders the package makes on the way are no obstacle.
+TEST_F(ClientGenTargets, AKeptTargetTakesAPackageWithFoldersOfItsOwn) {
+    const auto outcome = generate({"out", "--client-gen-language", "Java", "--client-gen-preserve-files"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(fs::exists(path("out/src/main/java/MyStrategy.java")));
+    EXPECT_EQ(read_file(path("out/old.txt")), "old");
 }
 
 TEST_F(ClientGenTargets, LinksInTheTargetAreRemovedNotFollowed) {
@@ -186,7 +209,7 @@ TEST_F(ClientGenTargets, LinksInTheTargetAreRemovedNotFollowed) {
     fs::create_symlink(path("afile"), path("out/sub/to_file"));
     const auto outcome = generate({"out/", "--client-gen-language", "Go"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_TRUE(contains(outcome.err, "Removing out/ with the 4 entries below it")) << outcome.err;
+    EXPECT_TRUE(contains(outcome.err, "Removing \"out/\" with the 4 entries below it")) << outcome.err;
     EXPECT_FALSE(fs::exists(fs::symlink_status(path("out/to_home"))));
     EXPECT_TRUE(fs::exists(path("out/main.go")));
     EXPECT_EQ(read_file(home_ / "notes.txt"), "mine");
@@ -220,11 +243,13 @@ TEST_F(ClientGenTargets, NothingPlantedTurnsGenerationAgainstTheUser) {
          "mkdir -p private clients && echo mine > private/kept && echo theirs > clients/main.py && "
          "chown 65534 clients/main.py",
          {"clients", "--client-gen-preserve-files"},
-         "Error: Cannot write clients/main.py: it is owned by another user (uid 65534)"},
+         "Error: Refusing to build \"clients\": \"clients/main.py\" is owned by nobody (uid 65534); generate into a "
+         "folder of your own"},
         {"a preserved target another user made",
          "mkdir -p private clients && echo mine > private/kept && chown 65534 clients",
          {"clients", "--client-gen-preserve-files"},
-         "Error: Refusing to generate into clients: it is owned by another user (uid 65534)"},
+         "Error: Refusing to generate into \"clients\": it is owned by nobody (uid 65534); generate into a folder of "
+         "your own"},
         {"a link of another user's on the way to a target removed first", shared, {"shared/d/clients"},
          followed_link},
         {"the same, files preserved", shared, {"shared/d/clients", "--client-gen-preserve-files"}, followed_link},
@@ -249,20 +274,167 @@ TEST_F(ClientGenTargets, NothingPlantedTurnsGenerationAgainstTheUser) {
     }
 }
 
-// The folder made again in place of the one removed comes back as the user
-// had set it up for a group.
-TEST_F(ClientGenTargets, TheTargetMadeAgainKeepsItsModeAndGroup) {
+// A package that someone the user does not trust could change is never
+// built or run, and the refusal comes before anything is written or
+// removed: the folders on its way and everything it holds are judged as a
+// careful server judges the files it runs, and the refusal names the entry,
+// who could change it, and what to do.
+TEST_F(ClientGenTargets, APackageOthersCouldChangeIsRefusedBeforeAnythingChanges) {
     if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
-    ASSERT_EQ(::chown(path("out").c_str(), static_cast<uid_t>(-1), test_support::NOBODY), 0);
-    ASSERT_EQ(::chmod(path("out").c_str(), 02775), 0);
-    const auto outcome = generate({"out", "--client-gen-language", "Go"});
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_FALSE(fs::exists(path("out/old.txt")));
-    EXPECT_TRUE(fs::exists(path("out/main.go")));
-    struct stat status {};
-    ASSERT_EQ(::stat(path("out").c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 02775u);
-    EXPECT_EQ(status.st_gid, test_support::NOBODY);
+    struct Case {
+        std::string name;
+        std::string set_up;
+        std::vector<std::string> args;
+        std::string error;
+        std::string kept;  // a file of the set-up that must stay as it was
+    };
+    const std::string shared = path("shared/7").string();
+    const std::string open = path("open").string();
+    const std::string another_users =
+        "mkdir -p shared/7/clients && echo mine > shared/7/clients/kept && chown 65534 shared/7";
+    const std::string owned_by_nobody = "Error: Refusing to build \"shared/7/clients\": \"" + shared +
+                                        "\" is owned by nobody (uid 65534), who could replace what it holds; generate "
+                                        "into a folder of your own";
+    const Case cases[] = {
+        {"a target anyone may write, files kept", "mkdir clients && echo mine > clients/kept && chmod 0777 clients",
+         {"clients", "--client-gen-preserve-files"},
+         "Error: Refusing to build \"clients\": \"clients\", owned by root (uid 0), is writable by everyone; run "
+         "`chmod o-w \"clients\"`",
+         "clients/kept"},
+        {"the same with the sticky bit", "mkdir clients && echo mine > clients/kept && chmod 1777 clients",
+         {"clients", "--client-gen-preserve-files"},
+         "Error: Refusing to build \"clients\": \"clients\", owned by root (uid 0), is writable by everyone",
+         "clients/kept"},
+        {"a target in another user's folder", another_users, {"shared/7/clients"}, owned_by_nobody,
+         "shared/7/clients/kept"},
+        {"the same, files kept", another_users, {"shared/7/clients", "--client-gen-preserve-files"}, owned_by_nobody,
+         "shared/7/clients/kept"},
+        {"a folder on the way anyone may write",
+         "mkdir -p open/clients && echo mine > open/clients/kept && chmod 0777 open",
+         {"open/clients"},
+         "Error: Refusing to build \"open/clients\": \"" + open +
+             "\", owned by root (uid 0), is writable by everyone; run `chmod o-w \"" + open + "\"`",
+         "open/clients/kept"},
+        {"a kept file anyone may write",
+         "mkdir clients && echo mine > clients/my_strategy.py && chmod 0666 clients/my_strategy.py",
+         {"clients", "--client-gen-preserve-files"},
+         "Error: Refusing to build \"clients\": \"clients/my_strategy.py\", owned by root (uid 0), is writable by "
+         "everyone; run `chmod o-w \"clients/my_strategy.py\"`",
+         "clients/my_strategy.py"},
+        {"a kept file a group outside the team may write",
+         "mkdir clients && echo mine > clients/my_strategy.py && chgrp 1 clients/my_strategy.py && "
+         "chmod 0664 clients/my_strategy.py",
+         {"clients", "--client-gen-preserve-files"},
+         "Error: Refusing to build \"clients\": \"clients/my_strategy.py\", owned by root (uid 0), is writable by "
+         "the group daemon (gid 1), whose members may not change it; run `chmod g-w \"clients/my_strategy.py\"`",
+         "clients/my_strategy.py"},
+        {"a kept file of a stranger's, deep down",
+         "mkdir -p clients/model/deep && echo mine > clients/model/deep/kept && chown 1 clients/model/deep/kept",
+         {"clients", "--client-gen-preserve-files"},
+         "Error: Refusing to build \"clients\": \"clients/model/deep/kept\" is owned by daemon (uid 1); generate into "
+         "a folder of your own",
+         "clients/model/deep/kept"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--client-gen-language", "Python", "--client-gen-test-mode", "build"});
+        const auto outcome = generate_as_root(c.set_up, Home::Test, args);
+        EXPECT_EQ(outcome.status, 1) << outcome.err;
+        EXPECT_TRUE(contains(outcome.err, c.error)) << outcome.err;
+        EXPECT_FALSE(contains(outcome.err, "Generating")) << outcome.err;
+        EXPECT_FALSE(contains(outcome.err, "Removing")) << outcome.err;
+        EXPECT_EQ(read_file(path(c.kept)), "mine\n");
+        EXPECT_FALSE(fs::exists(path(c.kept).parent_path() / "main.py"));
+        for (const char* made : {"clients", "shared", "open"}) fs::remove_all(path(made));
+    }
+}
+
+// A name with a line feed in it is shown escaped wherever it is named, so
+// that it can never pass for a line of the program's own.
+TEST_F(ClientGenTargets, ATargetsNameCannotForgeALineOfOutput) {
+    const std::string evil = "evil\nERROR - forged line";
+    const std::string shown = "\"evil\\nERROR - forged line";
+    write_file(path(evil), "not a folder");
+    const auto file = generate({evil, "--client-gen-language", "Python"});
+    EXPECT_EQ(file.status, 1) << file.err;
+    EXPECT_TRUE(contains(file.err, "Error: Refusing to generate into " + shown + "\": it is no folder")) << file.err;
+    fs::remove(path(evil));
+    fs::create_directories(path(evil));
+    fs::create_symlink(path("afile"), path(evil) / "main.py");
+    const auto kept = generate({evil, "--client-gen-language", "Python", "--client-gen-preserve-files"});
+    EXPECT_EQ(kept.status, 1) << kept.err;
+    EXPECT_TRUE(contains(kept.err, "Error: Cannot write " + shown + "/main.py\": it is a symbolic link")) << kept.err;
+    const auto removed = generate({evil, "--client-gen-language", "Python"});
+    EXPECT_EQ(removed.status, 0) << removed.err;
+    EXPECT_TRUE(contains(removed.err, "Removing " + shown + "\" with the 1 entry below it")) << removed.err;
+    for (const auto& outcome : {file, kept, removed}) {
+        EXPECT_FALSE(contains(outcome.err, "\nERROR - forged line")) << outcome.err;
+    }
+    EXPECT_EQ(read_file(path("afile")), "user data");
+}
+
+// A `..` after a link leads where the system says: above the folder the
+// link leads to, never back to the folder holding the link.
+TEST_F(ClientGenTargets, ADotDotAfterALinkIsReadAsTheSystemReadsIt) {
+    fs::create_directories(path("lc2"));
+    fs::create_directories(path("projects/realgen"));
+    write_file(path("lc2/kept"), "mine");
+    write_file(path("projects/kept"), "mine");
+    fs::create_directory_symlink("../projects/realgen", path("lc2/gen"));
+    const auto removing = generate({"lc2/gen/..", "--client-gen-language", "Python"});
+    EXPECT_EQ(removing.status, 1) << removing.err;
+    EXPECT_TRUE(contains(removing.err, "Error: Refusing to remove \"lc2/gen/..\": a folder named by \".\" or \"..\" "
+                                       "cannot be removed and made again"))
+        << removing.err;
+    EXPECT_EQ(read_file(path("lc2/kept")), "mine");
+    EXPECT_EQ(read_file(path("projects/kept")), "mine");
+    // Kept, its files go where the system leads: into projects.
+    const auto kept = generate({"lc2/gen/..", "--client-gen-language", "Python", "--client-gen-preserve-files"});
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_TRUE(fs::exists(path("projects/main.py")));
+    EXPECT_FALSE(fs::exists(path("lc2/main.py")));
+    EXPECT_FALSE(fs::exists(path("main.py")));
+    EXPECT_EQ(read_file(path("lc2/kept")), "mine");
+}
+
+// The folder made again in place of the one removed comes back as the user
+// had set it up for a group, but never open to everyone's writes: another
+// user can then plant nothing in it.
+TEST_F(ClientGenTargets, TheTargetMadeAgainKeepsItsGroupButNotWritesForEveryone) {
+    if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    struct Case {
+        mode_t before, after;
+    };
+    const Case cases[] = {{02775, 02775}, {0777, 0775}, {01777, 01775}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("{:04o}", c.before));
+        fs::create_directories(path("out"));
+        ASSERT_EQ(::chown(path("out").c_str(), static_cast<uid_t>(-1), test_support::NOBODY), 0);
+        ASSERT_EQ(::chmod(path("out").c_str(), c.before), 0);
+        const auto outcome = generate({"out", "--client-gen-language", "Python", "--client-gen-test-mode", "build"});
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_TRUE(fs::exists(path("out/main.py")));
+        struct stat status {};
+        ASSERT_EQ(::stat(path("out").c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, c.after);
+        EXPECT_EQ(status.st_gid, test_support::NOBODY);
+        // nobody, who is not the group's, tries to put a module beside main.py.
+        ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+        const pid_t other = ::fork();
+        ASSERT_GE(other, 0);
+        if (other == 0) {
+            ::setgroups(0, nullptr);
+            if (::setgid(1) != 0 || ::setuid(test_support::NOBODY) != 0) ::_exit(2);
+            const int planted = ::open(path("out/socket.py").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            ::_exit(planted < 0 && errno == EACCES ? 0 : 1);
+        }
+        int other_status = 0;
+        ASSERT_EQ(::waitpid(other, &other_status, 0), other);
+        EXPECT_TRUE(WIFEXITED(other_status) && WEXITSTATUS(other_status) == 0) << other_status;
+        EXPECT_FALSE(fs::exists(path("out/socket.py")));
+        fs::remove_all(path("out"));
+    }
 }
 
 // Another user who makes the target again as soon as it is removed, with a
@@ -306,8 +478,8 @@ TEST_F(ClientGenTargets, ATargetMadeAgainByAnotherUserIsRefused) {
     ASSERT_EQ(::stat(path("shared/clients").c_str(), &status), 0);
     if (status.st_uid == test_support::NOBODY) {
         EXPECT_EQ(outcome.status, 1) << outcome.err;
-        EXPECT_TRUE(contains(outcome.err, "Error: Refusing to generate into shared/clients: something else made it "
-                                          "first"))
+        EXPECT_TRUE(contains(outcome.err, "Error: Refusing to generate into \"shared/clients\": something else made "
+                                          "it first"))
             << outcome.err;
         EXPECT_FALSE(fs::exists(path("shared/clients/main.py")));
     } else {

@@ -41,6 +41,8 @@ public:
     static Error of_file(const std::filesystem::path& path, const pakko::IoError& error);
 
     const std::string& operation() const noexcept { return operation_; }
+    // The caller's words, when worded(); empty otherwise.
+    const std::string& words() const noexcept { return words_; }
     const std::filesystem::path& path() const noexcept { return path_; }
     // errno, or 0 for a refusal of the layer's own.
     int error_number() const noexcept { return error_number_; }
@@ -58,6 +60,11 @@ private:
     int error_number_ = 0;
     std::string cause_;
 };
+
+// `path` as a message shows it after words of its own: as it is, unless a
+// control character in it (a line feed) could pass for more of the
+// message, and then quoted with its characters escaped.
+std::string shown_path(const std::filesystem::path& path);
 
 // An error with no path: `words` (when given) open its message, as in
 // "Could not connect to 127.0.0.1:31001: Connection refused (os error 111)".

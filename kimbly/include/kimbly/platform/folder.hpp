@@ -6,6 +6,7 @@
 // tree is the user's alone, as far as the program adds to it.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -23,6 +24,9 @@ struct FolderAccess {
     bool operator==(const FolderAccess&) const = default;
 };
 
+// Whose entries a folder takes as its user's own.
+using OwnerJudge = std::function<bool(UserId)>;
+
 class Folder {
 public:
     // No folder; valid() is false.
@@ -38,9 +42,26 @@ public:
     static Folder make(const std::filesystem::path& path);
 
     bool valid() const { return fd_ != nullptr; }
+    // The same folder, taking the entries of the owners `owners` accepts
+    // (as a team's members) as the user's own, and so do the folders
+    // reached from it. By default only the user's are.
+    Folder trusting(OwnerJudge owners) const;
+    // The same folder for a rehearsal of what is to be written: folder()
+    // and write_file() judge each step as they would take it, and throw
+    // what they would throw, but make and write nothing, so that a run that
+    // would be refused half-way is refused before it changes anything. A
+    // folder missing in a rehearsal is taken as one that a write before it
+    // would have made.
+    Folder rehearsal() const;
+    bool rehearsing() const { return rehearsal_; }
     // The path it was opened by, and joined below it: the name messages use.
     const std::filesystem::path& path() const { return path_; }
     const OwnedFd& descriptor() const { return *fd_; }
+
+    // A name of the opened folder itself, for a child's working folder: it
+    // leads to this folder, wherever it is now, not to whatever the path it
+    // was opened by names by then; valid while this folder is open.
+    std::filesystem::path working_path() const;
 
     UserId owner() const;
     FolderAccess access() const;
@@ -50,7 +71,8 @@ public:
 
     // The folder `relative` below this one, each part reached from the one
     // before it and, with MissingFolders::Create, made when missing. A part
-    // that is a link or another user's is refused. Throws Error worded
+    // that is a link or another user's is refused, and so, before anything
+    // is made, is a `relative` that leads out of it ("..", or from the root). Throws Error worded
     // "Cannot create the folder <path>" (or, with MissingFolders::Fail,
     // "Cannot open the folder <path>").
     Folder folder(const std::filesystem::path& relative, MissingFolders missing = MissingFolders::Create) const;
@@ -58,6 +80,8 @@ public:
     // Creates the file `relative` below this folder, or truncates the
     // user's own, and writes `content` unchanged. An existing entry that is
     // a link, no regular file or another user's is refused, never followed.
+    // (Another user's, here and below, is one the folder does not take as
+    // the user's own: see trusting().)
     // Throws Error worded "Cannot write <path>", or, for its folder,
     // as folder() does.
     void write_file(const std::filesystem::path& relative, std::string_view content,
@@ -69,6 +93,13 @@ private:
     // Shared by copies: a copy names the same opened folder.
     std::shared_ptr<const OwnedFd> fd_;
     std::filesystem::path path_;
+    OwnerJudge owners_;  // none: the user alone
+    bool rehearsal_ = false;
+    // In a rehearsal, a folder that would be made: fd_ is the one that
+    // would hold it, and everything below it would be new.
+    bool missing_ = false;
+
+    bool takes(UserId owner) const;
 };
 
 }  // namespace kimbly::platform

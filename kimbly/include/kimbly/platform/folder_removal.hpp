@@ -6,6 +6,7 @@
 // what was judged. Nothing else is changed: no folder's mode is touched, so
 // that however the program ends, what stays is as it was.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -22,7 +23,16 @@ struct TreeEntry {
     // The root of another mount, or on another file system than the folder
     // holding it.
     bool mount_point = false;
+    GroupId group = 0;
+    std::uint32_t mode = 0;  // its type and permission bits, as the system gives them
+
+    bool is_folder() const;
+    bool is_link() const;
 };
+
+// Whether the program may remove what the folder `entry` holds: as its
+// owner, its group or anyone, by its permission bits, or as root.
+bool may_empty(const TreeEntry& entry);
 
 // Tells whether an entry may go. An entry it refuses stops the walk.
 using TreeEntryJudge = std::function<bool(const TreeEntry&)>;
@@ -61,10 +71,19 @@ public:
     // Judges the folder and every entry below it, as judge_tree does.
     TreeOutcome check(const TreeEntryJudge& judge) const;
 
+    // The folder that holds it; only when found() is not Nothing.
+    const OwnedFd& holder() const { return holder_; }
+    // The folder itself; only when found() is Folder.
+    const OwnedFd& descriptor() const { return fd_; }
+    // Whether it was named by a name of its own: a folder named "." or ".."
+    // (or "/") cannot be removed by that name.
+    bool named() const { return !name_.empty(); }
+
     // Removes everything below the folder and the folder itself, judging
     // each entry again as it is removed: a refused entry and the folders
     // holding it stay, and the removal stops there. Throws Error
-    // naming the entry that could not be removed.
+    // naming the entry that could not be removed, and, before anything is
+    // removed, EINVAL for a folder that is not named().
     TreeOutcome remove(const TreeEntryJudge& judge);
 
 private:

@@ -3,6 +3,7 @@
 // and the home folders it names.
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace kimbly::platform {
@@ -17,5 +18,18 @@ UserId effective_user_id();
 // empty, then the one the password database names for the effective user,
 // which an unset or empty HOME does not hide. Either may be missing.
 std::vector<std::filesystem::path> home_folders();
+
+// "nobody (uid 65534)", or "uid 4242" for a user the database does not
+// know: how messages name who owns a file.
+std::string describe_user(UserId user);
+// "staff (gid 50)", or "gid 4242".
+std::string describe_group(GroupId group);
+
+// Whether `user` belongs to `group`, as its primary group or as a member the
+// group database lists.
+bool is_member(UserId user, GroupId group);
+// Everyone who belongs to `group`, as is_member tells, as far as the
+// databases can list them.
+std::vector<UserId> members_of(GroupId group);
 
 }  // namespace kimbly::platform

@@ -79,6 +79,10 @@ void build_docker(const std::filesystem::path& dir, std::string_view language);
 // The client command of the mode run-docker.
 Command docker_client(const std::filesystem::path& dir, const std::optional<std::string>& host_from_docker);
 
+// Runs a step whose children work in the opened package folder; a child
+// that cannot start there is told of by the package's own name.
+void in_package(const kimbly::platform::Folder& package, const std::function<void()>& step);
+
 // Options that do not fit the language's type are a mistake of the user's
 // command line: an Error naming the language, which ends the run like any
 // other refusal.
@@ -116,36 +120,55 @@ struct HarnessInputs {
     const TestGame& test_game;
 };
 
-// One language's step of the harness.
+// Generates one language's package, with the test strategies over its
+// own, and gives the options it was generated with. In a rehearsal (see
+// Folder::rehearsal) nothing is written and nothing is said.
 template <ClientGen L>
-void test(const HarnessInputs& in) {
+ClientGenOptions generate(const HarnessInputs& in) {
     ClientGenOptions options = in.options;
     options.folder = package_folder(in.options.folder, L::NAME, in.filter);
     options.target_dir = options.folder.path();
     auto gen_options = parse_gen_options<typename L::GenOptions>(L::NAME, in.gen_options);
-    kimbly::logger::info(LOG_TARGET, "Generating {} with options {}", L::NAME,
-                         GenOptionsTraits<typename L::GenOptions>::debug_form(gen_options));
+    if (!options.folder.rehearsing()) {
+        kimbly::logger::info(LOG_TARGET, "Generating {} with options {}", L::NAME,
+                             GenOptionsTraits<typename L::GenOptions>::debug_form(gen_options));
+    }
     L::gen(options, gen_options);
     if (auto files = in.strategies.find(std::string(L::NAME)); files != in.strategies.end()) {
         write_strategy_files(options.folder, files->second);
     }
+    return options;
+}
+
+// One language's step of the harness.
+template <ClientGen L>
+void test(const HarnessInputs& in) {
+    const ClientGenOptions options = generate<L>(in);
     if constexpr (!generated_only<L>()) {
         const TestMode mode = in.test_options.mode;
-        if (mode != TestMode::Gen) check_package_tree(options.folder);
+        // Each step runs in the folder judged just before it, reached by its
+        // opened descriptor, never by a path another user could swap.
+        ClientGenOptions in_folder = options;
+        in_folder.target_dir = options.folder.working_path();
         if (mode == TestMode::Build || mode == TestMode::Run) {
+            check_package_tree(options.folder);
             kimbly::logger::info(LOG_TARGET, "Building...");
-            L::build_local(options);
+            in_package(options.folder, [&] { L::build_local(in_folder); });
         }
-        if (mode == TestMode::BuildDocker || mode == TestMode::RunDocker) build_docker(options.target_dir, L::NAME);
+        if (mode == TestMode::BuildDocker || mode == TestMode::RunDocker) {
+            check_package_tree(options.folder);
+            in_package(options.folder, [&] { build_docker(in_folder.target_dir, L::NAME); });
+        }
         if (mode == TestMode::Run || mode == TestMode::RunDocker) {
+            check_package_tree(options.folder);
             kimbly::logger::info(LOG_TARGET, "Running...");
             Command client = mode == TestMode::Run
-                                 ? L::run_local(options)
+                                 ? L::run_local(in_folder)
                                        .arg("127.0.0.1")
                                        .arg(std::to_string(TEST_PORT))
                                        .arg(std::string(TEST_TOKEN))
-                                 : docker_client(options.target_dir, in.test_options.host_from_docker);
-            in.test_game(client, in.test_options.host_from_docker);
+                                 : docker_client(in_folder.target_dir, in.test_options.host_from_docker);
+            in_package(options.folder, [&] { in.test_game(client, in.test_options.host_from_docker); });
         }
     }
     kimbly::logger::info(LOG_TARGET, "Success");
@@ -167,8 +190,18 @@ void test_all(const HarnessInputs& in) {
      ...);
     // Packages go into the folder the checks judged.
     ClientGenOptions options = in.options;
-    options.folder = prepare_target(options.target_dir, in.test_options.clean);
-    options.target_dir = normalised_target(options.target_dir);
+    options.folder =
+        prepare_target(options.target_dir, {in.test_options.clean, in.test_options.mode != TestMode::Gen});
+    if (!in.test_options.clean) {
+        // Files kept from before may refuse what is written over them (a
+        // teammate's file the user may not write): found now, nothing is
+        // written at all.
+        ClientGenOptions rehearsal = options;
+        rehearsal.folder = options.folder.rehearsal();
+        const HarnessInputs rehearsing{rehearsal,       in.strategies,     in.filter,
+                                       in.gen_options, in.test_options, in.test_game};
+        ((selected(Languages::NAME) ? (void)generate<Languages>(rehearsing) : void()), ...);
+    }
     const HarnessInputs normalised{options, in.strategies, in.filter, in.gen_options, in.test_options, in.test_game};
     ((selected(Languages::NAME) ? test<Languages>(normalised) : void()), ...);
 }

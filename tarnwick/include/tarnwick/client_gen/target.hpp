@@ -1,7 +1,9 @@
 #pragma once
-// The target folder of client generation: what may receive packages and
-// what may be cleared first. Every check throws before anything is removed,
-// and every failure names the path it is about.
+// The target folder of client generation: what may receive packages, what
+// may be cleared first, and whether what it holds may be built and run.
+// Every check throws before anything is written or removed, and every
+// failure names the path it is about. A path is read as the system reads
+// it: a `..` after a link leads above where the link leads.
 #include <filesystem>
 #include <optional>
 
@@ -9,42 +11,37 @@
 
 namespace tarnwick::client_gen {
 
-// `target` with `.` and `..` taken away lexically: the folder generation
-// writes into and the checks below judge. A `..` cannot be left to the
-// system, since the folders before it need not exist yet: generation would
-// create them and still write into the folder above. An empty path stays
-// empty. The checks name the target as the user gave it.
-std::filesystem::path normalised_target(const std::filesystem::path& target);
+// `path` quoted as messages show names, its control characters escaped.
+std::string quoted(const std::filesystem::path& path);
 
 // Throws Error when `target` is empty, is something other than a folder,
 // or, when absent, could not be created because what would hold it is no
 // folder.
 void check_target(const std::filesystem::path& target);
 
-// Throws Error when removing `target` would remove the root, a folder
-// directly under it, the home folder ($HOME or the password database's) or
-// what holds it, or the current directory or what holds it.
-void check_removable(const std::filesystem::path& target);
-
-// Removes `target` with everything below it, if it exists, after
-// check_removable, after making sure that it is no symbolic link (judged as
-// one thing, it would be removed as another), no mount point, and that
-// nothing in it, at any depth, is another user's or on another file system
-// (an Error naming the path otherwise), and after logging how much goes.
-// The removal never follows a link and judges each entry again as it
-// removes it. A failure throws pakko::IoError naming the folder. Gives the
-// access of the folder removed; none when nothing was there.
-std::optional<kimbly::platform::FolderAccess> clear_target(const std::filesystem::path& target);
+// What preparing the target asks.
+struct TargetUse {
+    bool clean = true;  // removed and made again, else kept and added to
+    // Its packages are built or run: the folders on its way must be out of
+    // reach of anyone the user does not trust, and so, when kept, must
+    // everything in it.
+    bool builds = false;
+};
 
 // The folder packages are generated into, opened. With `clean` it is
-// cleared, then made by the program itself, with the access of the folder
-// it replaces: an Error when something else made it first, since another
-// user could have. Otherwise it is opened, made when missing, and refused
-// when it is another user's.
-kimbly::platform::Folder prepare_target(const std::filesystem::path& target, bool clean);
+// cleared, then made by the program itself, with the group and access of
+// the folder it replaces less write for everyone: an Error when something
+// else made it first, since another user could have. Otherwise it is
+// opened, made when missing, and refused when its owner is not trusted.
+// Before anything is removed, the target must not be the root, a folder
+// directly under it, the home folder or what holds it, or what holds the
+// current folder; nor a link, a mount point or what holds one, or what
+// holds an entry the user may not remove or may not trust.
+kimbly::platform::Folder prepare_target(const std::filesystem::path& target, const TargetUse& use);
 
-// Throws Error unless the package folder and everything below it are the
-// user's: a package another user could have changed is never built or run.
+// Throws Error unless no one outside the user's trust could change the
+// package folder, the folders on its way, or anything in it: a package
+// another user could have changed is never built or run.
 void check_package_tree(const kimbly::platform::Folder& package);
 
 }  // namespace tarnwick::client_gen

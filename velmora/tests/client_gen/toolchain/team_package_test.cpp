@@ -1,0 +1,125 @@
+// A package folder a team shares (a set-group-id folder its group may
+// write, files made with umask 002): a teammate's files in it are the
+// team's, and the owner builds and runs it as their own; a stranger's file,
+// or a folder everyone may write, stops it before anything is written.
+// Root plays the owner, nobody the teammate (its own group is the team's),
+// and daemon the stranger.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "client_gen/test_files.hpp"
+#include "client_run.hpp"
+#include "test_support/private_disk.hpp"
+#include "test_support/scratch_folder.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using test_files::read_file;
+
+constexpr uid_t STRANGER = 1;  // daemon, who belongs to no group of the team's
+
+// The program with umask 002, as a team member runs it; its whole output.
+struct TeamRun {
+    bool succeeded;
+    std::string output;
+};
+
+TeamRun run_with_team_umask(const fs::path& log, std::vector<std::string> args) {
+    args.insert(args.begin(), {"sh", "-c", "umask 002 && exec \"$@\"", "sh", VELMORA_EXE, "--client-gen"});
+    const bool succeeded = client_run::run_program(args, log);
+    return {succeeded, read_file(log)};
+}
+
+// Runs the shell `script` as nobody with umask 002.
+bool as_teammate(const std::string& script) {
+    return client_run::run_program({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "sh", "-c",
+                                    "umask 002 && " + script},
+                                   "/dev/null");
+}
+
+TEST(TeamPackage, ATeammatesFilesPassAndAStrangersStopTheRun) {
+    if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    if (const auto taken = client_run::test_game_port_taken()) GTEST_SKIP() << *taken;
+    test_support::ScratchFolder scratch("velmora_team_");
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const fs::path team = scratch / "team";
+    fs::create_directory(team);
+    ASSERT_EQ(::chown(team.c_str(), 0, test_support::NOBODY), 0);
+    ASSERT_EQ(::chmod(team.c_str(), 02775), 0);
+    const fs::path clients = team / "clients";
+    const fs::path log = scratch / "log.txt";
+    const std::vector<std::string> python{"--client-gen-language", "Python", "--client-gen-test-mode", "run"};
+
+    auto generated = run_with_team_umask(log, {clients.string(), "--client-gen-language", "Python"});
+    ASSERT_TRUE(generated.succeeded) << generated.output;
+    // The teammate runs the package too, and leaves what a run leaves.
+    ASSERT_TRUE(as_teammate("mkdir '" + (clients / "__pycache__").string() + "' && echo x > '" +
+                            (clients / "__pycache__" / "model.cpython-311.pyc").string() + "' && echo log > '" +
+                            (clients / "build.log").string() + "'"));
+    struct stat pycache {};
+    ASSERT_EQ(::stat((clients / "__pycache__").c_str(), &pycache), 0);
+    ASSERT_EQ(pycache.st_uid, test_support::NOBODY);
+
+    std::vector<std::string> kept{clients.string(), "--client-gen-preserve-files"};
+    kept.insert(kept.end(), python.begin(), python.end());
+    const TeamRun preserved = run_with_team_umask(log, kept);
+    EXPECT_TRUE(preserved.succeeded) << preserved.output;
+    EXPECT_NE(preserved.output.find("Success"), std::string::npos) << preserved.output;
+    EXPECT_EQ(read_file(clients / "build.log"), "log\n");
+
+    ASSERT_TRUE(as_teammate("echo log > '" + (clients / "build.log").string() + "'"));
+    std::vector<std::string> again{clients.string()};
+    again.insert(again.end(), python.begin(), python.end());
+    const TeamRun cleaned = run_with_team_umask(log, again);
+    EXPECT_TRUE(cleaned.succeeded) << cleaned.output;
+    EXPECT_NE(cleaned.output.find("Success"), std::string::npos) << cleaned.output;
+    EXPECT_FALSE(fs::exists(clients / "build.log"));
+
+    // A package folder the teammate made is the team's too.
+    ASSERT_TRUE(as_teammate("mkdir '" + (team / "theirs").string() + "'"));
+    std::vector<std::string> theirs{(team / "theirs").string(), "--client-gen-preserve-files"};
+    theirs.insert(theirs.end(), python.begin(), python.end());
+    const TeamRun teammates = run_with_team_umask(log, theirs);
+    EXPECT_TRUE(teammates.succeeded) << teammates.output;
+    EXPECT_NE(teammates.output.find("Success"), std::string::npos) << teammates.output;
+
+    // A stranger's file is no teammate's.
+    std::ofstream(clients / "notes.txt") << "theirs";
+    ASSERT_EQ(::chown((clients / "notes.txt").c_str(), STRANGER, STRANGER), 0);
+    const TeamRun stranger = run_with_team_umask(log, kept);
+    EXPECT_FALSE(stranger.succeeded);
+    EXPECT_NE(stranger.output.find("Error: Refusing to build \"" + clients.string() + "\": \"" +
+                                   (clients / "notes.txt").string() + "\" is owned by daemon (uid 1); generate into a "
+                                   "folder of your own"),
+              std::string::npos)
+        << stranger.output;
+    EXPECT_EQ(stranger.output.find("Generating"), std::string::npos) << stranger.output;
+
+    // Nor is everyone a teammate: a package in a folder anyone may write
+    // is refused before the old one is removed.
+    const fs::path open = scratch / "open";
+    fs::create_directories(open / "clients");
+    std::ofstream(open / "clients" / "kept.txt") << "mine";
+    ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+    std::vector<std::string> in_open{(open / "clients").string()};
+    in_open.insert(in_open.end(), python.begin(), python.end());
+    const TeamRun everyone = run_with_team_umask(log, in_open);
+    EXPECT_FALSE(everyone.succeeded);
+    const std::string quoted_open = "\"" + open.string() + "\"";
+    EXPECT_NE(everyone.output.find("Error: Refusing to build \"" + (open / "clients").string() + "\": " + quoted_open +
+                                   ", owned by root (uid 0), is writable by everyone; run `chmod o-w " + quoted_open +
+                                   "`"),
+              std::string::npos)
+        << everyone.output;
+    EXPECT_EQ(read_file(open / "clients" / "kept.txt"), "mine");
+}
+
+}  // namespace
