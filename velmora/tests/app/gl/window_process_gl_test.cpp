@@ -38,10 +38,6 @@ using ::testing::AssertionSuccess;
 using test_support::PATIENCE;
 using Pixels = std::vector<std::uint8_t>;
 
-// A picture takes long to read back: looking more often would only take
-// time from the program under test.
-constexpr auto LOOK_EVERY = 100ms;
-
 struct Look {
     kimbly::Vec2Usize size;
     Pixels pixels;
@@ -148,11 +144,11 @@ protected:
                 seen.pixels = x11.capture(*window, seen.size);
                 return seen;
             };
-            const auto first = test_support::wait_to_see(capture, drawn, PATIENCE, LOOK_EVERY);
+            const auto first = test_support::wait_to_see(capture, drawn);
             EXPECT_TRUE(first.shown);
             if (first.shown) {
                 if (run.act) run.act(x11, *window);
-                auto last = test_support::wait_to_see(capture, run.until, PATIENCE, LOOK_EVERY);
+                auto last = test_support::wait_to_see(capture, run.until);
                 EXPECT_TRUE(last.shown) << run.picture;
                 EXPECT_TRUE(ovra::testing::write_png(fmt::format("{}/{}", VELMORA_BINARY_DIR, run.picture),
                                                      last.last.size, last.last.pixels));
