@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -63,9 +64,9 @@ std::size_t count_near(const Look& look, std::array<std::uint8_t, 3> colour, int
 // Whether the window shows anything: the loading screen draws nothing.
 AssertionResult drawn(const Look& look) {
     if (look.pixels.empty()) return AssertionFailure() << "the window is not shown";
-    for (std::size_t i = 4; i < look.pixels.size(); ++i) {
-        if (look.pixels[i] != look.pixels[i % 4]) return AssertionSuccess();
-    }
+    // Every pixel is the first one when the pixels, moved by one, are the same.
+    const std::uint8_t* bytes = look.pixels.data();
+    if (std::memcmp(bytes, bytes + 4, look.pixels.size() - 4) != 0) return AssertionSuccess();
     return AssertionFailure() << "nothing drawn: every pixel is the same";
 }
 
