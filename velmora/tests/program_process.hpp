@@ -142,6 +142,10 @@ inline std::vector<std::string> own_network() {
 
 class ProgramTest : public ::testing::Test {
 protected:
+    // Open to other users, as a folder made with the usual mask is: the
+    // tests that act as another user reach their files in it.
+    ProgramTest() { fs::permissions(dir_, fs::perms(0755)); }
+
     Outcome run(std::vector<std::string> args, std::vector<std::string> env = {}) {
         return Process(dir_, std::move(args), std::move(env)).wait();
     }
