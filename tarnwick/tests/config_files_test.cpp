@@ -10,7 +10,6 @@
 #include <string>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <fmt/format.h>
 #include <kimbly/panic.hpp>
@@ -24,6 +23,7 @@
 #include "tarnwick/player/tcp.hpp"
 #include "test_support/files.hpp"
 #include "test_support/log_capture.hpp"
+#include "test_support/scratch_folder.hpp"
 
 namespace {
 
@@ -65,12 +65,6 @@ using test_support::panic_message;
 
 std::string bytes_text(const std::vector<std::byte>& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
-fs::path scratch(const std::string& name) {
-    auto dir = fs::temp_directory_path() / ("config_files_test_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    return dir / name;
 }
 
 using test_support::read_file;
@@ -257,6 +251,7 @@ TEST(GameInitConfig, CreateGivesTheOptions) {
 TEST(GameInitConfig, LoadFromReadsOneSavedState) {
     const fake::Game saved{4, 10, 77, {1, 2}};
     const std::string json = pakko::json::dump(saved);
+    const test_support::ScratchFolder scratch("config_files_test_");
     struct Case {
         std::string name;
         std::optional<std::string> content;  // absent: no file
@@ -283,8 +278,7 @@ TEST(GameInitConfig, LoadFromReadsOneSavedState) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto path = c.device.value_or(scratch(c.name));
-        if (!c.device) fs::remove_all(path);
+        const auto path = c.device.value_or(scratch / c.name);
         if (c.content) std::ofstream(path, std::ios::binary) << *c.content;
         if (c.folder) fs::create_directories(path);
         if (c.stop.empty()) {
@@ -300,7 +294,8 @@ TEST(GameInitConfig, LoadFromReadsOneSavedState) {
 }
 
 TEST(ResultsFile, WrittenInThePrettyFormWithoutFinalNewline) {
-    const auto path = scratch("results.json");
+    const test_support::ScratchFolder scratch("config_files_test_");
+    const auto path = scratch / "results.json";
     std::ofstream(path) << "an older and much longer file that must be truncated away";
     tarnwick::FullResults<std::vector<std::uint64_t>> results{
         {{false, std::nullopt}, {true, "Player crashed: IO error: gone"}}, {12, 0}, std::nullopt};
@@ -327,12 +322,12 @@ TEST(ResultsFile, WrittenInThePrettyFormWithoutFinalNewline) {
 TEST(ResultsFile, FailuresStopTheProgramAndKeepTheOldFile) {
     tarnwick::FullResults<std::vector<std::uint64_t>> results{{{false, std::nullopt}}, {1}, 5};
     const std::string old_text = "the results of an earlier match";
-    const auto kept = scratch("kept.json");
-    const auto missing_folder = scratch("no/such/folder");
+    const test_support::ScratchFolder scratch("config_files_test_");
+    const auto kept = scratch / "kept.json";
+    const auto missing_folder = scratch / "no/such/folder";
     // The results' name, linked to a file the match reads once the list of
     // its files was made.
-    const auto linked = scratch("linked.json");
-    fs::remove(linked);
+    const auto linked = scratch / "linked.json";
     std::ofstream(kept, std::ios::binary) << old_text;
     kimbly::platform::FilesInUse in_use;
     in_use.add_read("--config", kept);
@@ -377,7 +372,7 @@ TEST(ResultsFile, FailuresStopTheProgramAndKeepTheOldFile) {
         IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, write);
         EXPECT_EQ(read_file(kept), old_text);
     }
-    EXPECT_EQ(fs::exists(scratch("no")), false);
+    EXPECT_EQ(fs::exists(scratch / "no"), false);
 }
 
 }  // namespace

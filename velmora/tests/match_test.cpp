@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -18,6 +16,7 @@
 #include "velmora/game.hpp"
 #include "velmora/quickstart_player.hpp"
 #include "test_support/panic_message.hpp"
+#include "test_support/scratch_folder.hpp"
 
 using test_support::panic_message;
 
@@ -51,17 +50,6 @@ tarnwick::processor::PlayerSlots<Model> empty(std::size_t count) {
     return slots;
 }
 
-class TempFile {
-public:
-    explicit TempFile(const std::string& name)
-        : path_(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()))) {}
-    ~TempFile() { std::filesystem::remove(path_); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 // A match of quick-start players written live to a game-log file, with its
 // states, events and the log's size after each tick.
 struct Recorded {
@@ -89,10 +77,11 @@ Recorded play_and_record(const std::filesystem::path& log, std::size_t players, 
     return recorded;
 }
 
-std::filesystem::path cut_copy(const std::filesystem::path& log, std::uintmax_t length, const TempFile& into) {
-    std::filesystem::copy_file(log, into.path(), std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::resize_file(into.path(), length);
-    return into.path();
+std::filesystem::path cut_copy(const std::filesystem::path& log, std::uintmax_t length,
+                               const std::filesystem::path& into) {
+    std::filesystem::copy_file(log, into, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(into, length);
+    return into;
 }
 
 TEST(RealGameLog, RepeatReplaysTheRecordedMatch) {
@@ -101,13 +90,14 @@ TEST(RealGameLog, RepeatReplaysTheRecordedMatch) {
         bool fog;
     };
     for (const auto& c : std::vector<Case>{{2, false}, {4, true}}) {
-        TempFile log("match_test_game_log");
-        auto recorded = play_and_record(log.path(), c.players, c.fog);
+        const test_support::ScratchFolder scratch("match_test_");
+        const auto log = scratch / "game.log";
+        auto recorded = play_and_record(log, c.players, c.fog);
         ASSERT_EQ(recorded.events.size(), TICKS);
         ASSERT_TRUE(recorded.results.has_value());
 
         // Idle players this time: the log alone decides what happens.
-        auto processor = Processor::repeat(std::make_unique<tarnwick::FileSource>(log.path()), empty(c.players));
+        auto processor = Processor::repeat(std::make_unique<tarnwick::FileSource>(log), empty(c.players));
         std::optional<Results> results;
         processor.set_results_handler([&](Results full) { results = std::move(full); });
         ASSERT_EQ(processor.strategy().game(), recorded.states[0]);
@@ -125,8 +115,9 @@ TEST(RealGameLog, RepeatReplaysTheRecordedMatch) {
 }
 
 TEST(RealGameLog, CutLogEndsCleanlyOnlyAfterAWholeTick) {
-    TempFile log("match_test_cut_source");
-    auto recorded = play_and_record(log.path(), 2, false);
+    const test_support::ScratchFolder scratch("match_test_");
+    const auto log = scratch / "game.log";
+    auto recorded = play_and_record(log, 2, false);
     const auto& size = recorded.size_after_tick;
 
     struct Case {
@@ -140,9 +131,8 @@ TEST(RealGameLog, CutLogEndsCleanlyOnlyAfterAWholeTick) {
         {size[TICKS - 1] - 1, TICKS - 1, true},
     };
     for (const auto& c : cases) {
-        TempFile cut("match_test_cut");
         auto processor = Processor::repeat(
-            std::make_unique<tarnwick::FileSource>(cut_copy(log.path(), c.length, cut)), empty(2));
+            std::make_unique<tarnwick::FileSource>(cut_copy(log, c.length, scratch / "cut.log")), empty(2));
         for (std::size_t tick = 0; tick < c.whole_ticks; ++tick) {
             ASSERT_FALSE(processor.strategy().finished()) << c.length;
             processor.process_tick(nullptr);

@@ -27,6 +27,7 @@
 #include <pakko/json.hpp>
 #include <tarnwick/lib/results.hpp>
 #include <test_support/files.hpp>
+#include <test_support/scratch_folder.hpp>
 
 extern char** environ;
 
@@ -141,13 +142,9 @@ inline std::vector<std::string> own_network() {
 
 class ProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / fmt::format("velmora_cli_{}_{}", ::getpid(), info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    // Open to other users, as a folder made with the usual mask is: the
+    // tests that act as another user reach their files in it.
+    ProgramTest() { fs::permissions(dir_, fs::perms(0755)); }
 
     Outcome run(std::vector<std::string> args, std::vector<std::string> env = {}) {
         return Process(dir_, std::move(args), std::move(env)).wait();
@@ -158,7 +155,8 @@ protected:
         return path(name).string();
     }
 
-    fs::path dir_;
+    test_support::ScratchFolder scratch_{"velmora_cli_"};
+    const fs::path dir_ = scratch_.path();
 };
 
 using Results = tarnwick::FullResults<std::vector<std::uint64_t>>;

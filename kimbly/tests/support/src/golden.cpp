@@ -23,12 +23,13 @@ void write_file(const fs::path& file, const std::string& text) {
     if (!out) ADD_FAILURE() << "could not write the golden file " << file;
 }
 
-}  // namespace
-
+// Whether this run rewrites the golden files.
 bool updating_golden() {
     const char* update = std::getenv("PAKKO_GEN_UPDATE_GOLDEN");
     return update != nullptr && std::string_view(update) == "1";
 }
+
+}  // namespace
 
 std::string golden_text(const fs::path& file, const std::string& text) {
     if (updating_golden()) write_file(file, text);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -38,10 +39,6 @@ using ::testing::AssertionSuccess;
 using test_support::PATIENCE;
 using Pixels = std::vector<std::uint8_t>;
 
-// A picture takes long to read back: looking more often would only take
-// time from the program under test.
-constexpr auto LOOK_EVERY = 100ms;
-
 struct Look {
     kimbly::Vec2Usize size;
     Pixels pixels;
@@ -67,9 +64,9 @@ std::size_t count_near(const Look& look, std::array<std::uint8_t, 3> colour, int
 // Whether the window shows anything: the loading screen draws nothing.
 AssertionResult drawn(const Look& look) {
     if (look.pixels.empty()) return AssertionFailure() << "the window is not shown";
-    for (std::size_t i = 4; i < look.pixels.size(); ++i) {
-        if (look.pixels[i] != look.pixels[i % 4]) return AssertionSuccess();
-    }
+    // Every pixel is the first one when the pixels, moved by one, are the same.
+    const std::uint8_t* bytes = look.pixels.data();
+    if (std::memcmp(bytes, bytes + 4, look.pixels.size() - 4) != 0) return AssertionSuccess();
     return AssertionFailure() << "nothing drawn: every pixel is the same";
 }
 
@@ -148,11 +145,11 @@ protected:
                 seen.pixels = x11.capture(*window, seen.size);
                 return seen;
             };
-            const auto first = test_support::wait_to_see(capture, drawn, PATIENCE, LOOK_EVERY);
+            const auto first = test_support::wait_to_see(capture, drawn);
             EXPECT_TRUE(first.shown);
             if (first.shown) {
                 if (run.act) run.act(x11, *window);
-                auto last = test_support::wait_to_see(capture, run.until, PATIENCE, LOOK_EVERY);
+                auto last = test_support::wait_to_see(capture, run.until);
                 EXPECT_TRUE(last.shown) << run.picture;
                 EXPECT_TRUE(ovra::testing::write_png(fmt::format("{}/{}", VELMORA_BINARY_DIR, run.picture),
                                                      last.last.size, last.last.pixels));

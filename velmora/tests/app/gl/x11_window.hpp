@@ -8,6 +8,7 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,7 +38,7 @@ public:
     std::optional<::Window> find(const std::string& title, long pid, std::chrono::seconds limit) {
         std::optional<::Window> found;
         test_support::poll_until([&] { return (found = search(DefaultRootWindow(display_), title, pid)).has_value(); },
-                                 limit, std::chrono::milliseconds(100));
+                                 limit);
         return found;
     }
 
@@ -50,14 +51,27 @@ public:
         size = {static_cast<std::uint64_t>(attributes.width), static_cast<std::uint64_t>(attributes.height)};
         XImage* image = XGetImage(display_, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
         if (!image) return pixels;
-        pixels.reserve(size.x * size.y * 4);
+        pixels.resize(size.x * size.y * 4);
+        // The server's usual layout is read byte by byte: a pixel at a time
+        // through XGetPixel costs a wait of many times what the program
+        // spends drawing the picture, under the sanitizers.
+        const bool bgrx = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+                          image->red_mask == 0xff0000 && image->green_mask == 0xff00 && image->blue_mask == 0xff;
+        std::uint8_t* out = pixels.data();
         for (int y = attributes.height - 1; y >= 0; --y) {
-            for (int x = 0; x < attributes.width; ++x) {
-                const unsigned long pixel = XGetPixel(image, x, y);
-                pixels.push_back(static_cast<std::uint8_t>((pixel & image->red_mask) >> 16));
-                pixels.push_back(static_cast<std::uint8_t>((pixel & image->green_mask) >> 8));
-                pixels.push_back(static_cast<std::uint8_t>(pixel & image->blue_mask));
-                pixels.push_back(255);
+            const auto* row = reinterpret_cast<const std::uint8_t*>(image->data) + std::ptrdiff_t(y) * image->bytes_per_line;
+            for (int x = 0; x < attributes.width; ++x, out += 4) {
+                if (bgrx) {
+                    out[0] = row[4 * x + 2];
+                    out[1] = row[4 * x + 1];
+                    out[2] = row[4 * x];
+                } else {
+                    const unsigned long pixel = XGetPixel(image, x, y);
+                    out[0] = static_cast<std::uint8_t>((pixel & image->red_mask) >> 16);
+                    out[1] = static_cast<std::uint8_t>((pixel & image->green_mask) >> 8);
+                    out[2] = static_cast<std::uint8_t>(pixel & image->blue_mask);
+                }
+                out[3] = 255;
             }
         }
         XDestroyImage(image);

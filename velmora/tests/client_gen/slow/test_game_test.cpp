@@ -10,6 +10,7 @@
 #include <fmt/ranges.h>
 #include <test_support/log_capture.hpp>
 #include <test_support/processes.hpp>
+#include <test_support/scratch_folder.hpp>
 
 #include "client_gen/test_game_support.hpp"
 
@@ -78,8 +79,8 @@ TEST(TestGame, FailuresOfTheClientEndTheGame) {
 TEST(TestGame, AClientThatNeverConnectsEndsWithItsJob) {
     auto short_accept = options_on(free_port());
     short_accept.tcp.accept_timeout = 1.0;
-    const auto pid_file = std::filesystem::temp_directory_path() / ("velmora_client_job_" + std::to_string(::getpid()));
-    std::filesystem::remove(pid_file);
+    const test_support::ScratchFolder scratch("velmora_client_job_");
+    const auto pid_file = scratch / "job.pid";
     const auto play_once = [&] {
         const cg::Command client{"sh", {"-c", test_support::start_job(pid_file) + "; wait"}, std::nullopt};
         EXPECT_EQ(play(client, short_accept).first, "connection reset");
@@ -89,7 +90,6 @@ TEST(TestGame, AClientThatNeverConnectsEndsWithItsJob) {
         EXPECT_TRUE(test_support::ends_soon(job));
     };
     IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Info, play_once);
-    std::filesystem::remove(pid_file);
 }
 
 }  // namespace

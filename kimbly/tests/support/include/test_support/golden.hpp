@@ -9,9 +9,6 @@
 
 namespace test_support {
 
-// Whether this run rewrites the golden files.
-bool updating_golden();
-
 // The golden file's text, after rewriting it with `text` when the run asks
 // for that; empty when there is no file.
 std::string golden_text(const std::filesystem::path& file, const std::string& text);

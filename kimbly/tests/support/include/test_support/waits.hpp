@@ -34,17 +34,26 @@ private:
     std::size_t value_ = 0;
 };
 
-// Asks `check` every `interval` until it succeeds, and answers with its
-// first success; after the patience, with its last failure, saying how long
-// it was waited for. The failure's message says what the check saw, so that
-// the test's message tells what was there instead.
+// The longest pause between two looks of a wait, unless the look itself
+// takes longer.
+inline constexpr std::chrono::milliseconds LONGEST_PAUSE{100};
+
+// Asks `check` until it succeeds, and answers with its first success; after
+// the patience, with its last failure, saying how long it was waited for.
+// The failure's message says what the check saw, so that the test's message
+// tells what was there instead.
+// The pause after a failed look starts at a millisecond and doubles up to
+// `longest_pause`, so that a quick check answers quickly and a long wait
+// costs little; and it is never shorter than the look took, so that a heavy
+// look (a whole window's capture under the sanitizers) leaves at least half
+// of a core to the program being waited for.
 ::testing::AssertionResult eventually(const std::function<::testing::AssertionResult()>& check,
                                       std::chrono::milliseconds patience = PATIENCE,
-                                      std::chrono::milliseconds interval = std::chrono::milliseconds(1));
+                                      std::chrono::milliseconds longest_pause = LONGEST_PAUSE);
 
 // `eventually` for a check that can only say yes or no.
 bool poll_until(const std::function<bool()>& done, std::chrono::milliseconds patience = PATIENCE,
-                std::chrono::milliseconds interval = std::chrono::milliseconds(1));
+                std::chrono::milliseconds longest_pause = LONGEST_PAUSE);
 
 // The last look a wait took, and whether it showed what was waited for.
 template <class T>
@@ -59,7 +68,7 @@ struct Sight {
 // or to write out.
 template <class Look, class Judge>
 auto wait_to_see(Look&& look, Judge&& judge, std::chrono::milliseconds patience = PATIENCE,
-                 std::chrono::milliseconds interval = std::chrono::milliseconds(1))
+                 std::chrono::milliseconds longest_pause = LONGEST_PAUSE)
     -> Sight<std::decay_t<std::invoke_result_t<Look&>>> {
     std::optional<std::decay_t<std::invoke_result_t<Look&>>> last;
     auto shown = eventually(
@@ -67,7 +76,7 @@ auto wait_to_see(Look&& look, Judge&& judge, std::chrono::milliseconds patience 
             last = look();
             return ::testing::AssertionResult(judge(std::as_const(*last)));
         },
-        patience, interval);
+        patience, longest_pause);
     return {std::move(*last), std::move(shown)};
 }
 
