@@ -1,10 +1,13 @@
 // Writes the space view's pixels of the view benchmark's match, its stars
-// scattered from a fixed seed, to a folder as raw RGBA files, a few camera
-// positions at a few playback times each: two builds' folders compared byte
-// for byte show whether a change to the drawing moved a pixel. Needs a
+// scattered from a fixed seed, as raw RGBA files, a few camera positions at
+// a few playback times each, into a new folder of its own under the folder
+// it is given, and prints that folder's path: two builds' folders compared
+// byte for byte show whether a change to the drawing moved a pixel. Needs a
 // display: run it under `xvfb-run -a`.
 #include <epoxy/gl.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +17,8 @@
 
 #include <kimbly/chacha20.hpp>
 #include <kimbly/platform/files.hpp>
+#include <kimbly/platform/folder.hpp>
+#include <kimbly/platform/random_bytes.hpp>
 
 #include "velmora/renderer/draw/space_renderer.hpp"
 #include "velmora/renderer/renderer_camera.hpp"
@@ -36,6 +41,23 @@ constexpr kimbly::Vec2Usize SIZE{1920, 1080};
     return ovra::testing::read_pixels(args.framebuffer);
 }
 
+// A new folder under `parent` for the user alone, its name unforeseeable,
+// so that no folder another user put in place receives the frames.
+std::filesystem::path new_private_folder(const std::filesystem::path& parent) {
+    std::array<std::byte, 6> random;
+    kimbly::platform::fill_random_bytes(random);
+    std::string name = "frames-";
+    for (std::byte each : random) {
+        const auto value = std::to_integer<unsigned>(each);
+        name += "0123456789abcdef"[value >> 4];
+        name += "0123456789abcdef"[value & 15];
+    }
+    // Throws kimbly::platform::Error naming the folder.
+    const auto folder = kimbly::platform::Folder::make(parent / name);
+    folder.set_access({0700, folder.access().group});
+    return folder.path();
+}
+
 void write_raw(const std::filesystem::path& path, const std::vector<std::uint8_t>& pixels) {
     // Throws pakko::IoError naming the file.
     kimbly::platform::write_file(path, {reinterpret_cast<const char*>(pixels.data()), pixels.size()});
@@ -45,11 +67,11 @@ void write_raw(const std::filesystem::path& path, const std::vector<std::uint8_t
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <parent folder>\n", argv[0]);
         return 2;
     }
-    const std::filesystem::path folder = argv[1];
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = new_private_folder(argv[1]);
+    std::printf("%s\n", folder.c_str());
     bench::Display display;
     display.open();
     {

@@ -7,10 +7,11 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include <test_support/scratch_folder.hpp>
 
 #include "velmora/renderer/draw/renderer.hpp"
 #include "view_match.hpp"
@@ -25,8 +26,8 @@ constexpr kimbly::Vec2Usize SIZE{1920, 1080};
 void draw_frames(benchmark::State& state, renderer::RendererMode mode) {
     bench::Display display;
     display.open();
-    const auto folder = std::filesystem::temp_directory_path() / "velmora-view-bench";
-    std::filesystem::create_directories(folder);
+    // The preferences' file goes where nobody could have put one before.
+    const test_support::ScratchFolder folder("velmora-view-bench-");
     auto preferences = std::make_shared<kimbly::autosave::AutoSave<renderer::Preferences>>(
         kimbly::autosave::AutoSave<renderer::Preferences>::load(folder / renderer::PREFERENCES_FILE));
     preferences->write().renderer.mode = mode;
@@ -51,7 +52,6 @@ void draw_frames(benchmark::State& state, renderer::RendererMode mode) {
     history.reset();
     preferences.reset();
     display.close();
-    std::filesystem::remove_all(folder);
 }
 
 void BM_SchematicView(benchmark::State& state) { draw_frames(state, renderer::RendererMode::Schematic); }

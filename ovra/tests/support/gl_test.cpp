@@ -68,6 +68,9 @@ std::array<std::uint8_t, 4> pixel_at(const std::vector<std::uint8_t>& pixels, st
 
 bool write_png(const std::string& path, kimbly::Vec2Usize size, const std::vector<std::uint8_t>& pixels) {
     stbi_flip_vertically_on_write(1);
+    // The pictures are for a person to look at and lossless at any level:
+    // the least effort keeps writing them from taking a test's time.
+    stbi_write_png_compression_level = 1;
     int width = static_cast<int>(size.x);
     return stbi_write_png(path.c_str(), width, static_cast<int>(size.y), 4, pixels.data(), width * 4) != 0;
 }

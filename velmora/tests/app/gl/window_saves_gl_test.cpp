@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,10 +69,8 @@ private:
     static bool shows_something(velmora::testing::X11Session& x11, ::Window window) {
         kimbly::Vec2Usize size;
         const auto pixels = x11.capture(window, size);
-        for (std::size_t i = 4; i < pixels.size(); ++i) {
-            if (pixels[i] != pixels[i % 4]) return true;
-        }
-        return false;
+        // Every pixel is the first one when the pixels, moved by one, are the same.
+        return pixels.size() > 4 && std::memcmp(pixels.data(), pixels.data() + 4, pixels.size() - 4) != 0;
     }
 
     // A failure line is shown above the controls, in red.

@@ -1,8 +1,6 @@
 #pragma once
 // Plays a language's client package against the test game through the
 // program itself, as a user would run it, and reads what it logged.
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <test_support/scratch_folder.hpp>
 
 #include <pakko/io.hpp>
 #include <tarnwick/client_gen/harness.hpp>
@@ -60,17 +59,16 @@ inline std::optional<std::string> test_game_port_taken() {
     return taken_by_another_program(tarnwick::client_gen::TEST_PORT);
 }
 
-// A fresh work folder for one test of `language`.
-inline std::filesystem::path work_dir(const std::string& language) {
-    auto dir = std::filesystem::temp_directory_path() / ("velmora_" + language + "_client_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
+// A fresh work folder for one test of `language`, kept to look at when the
+// test fails.
+inline test_support::ScratchFolder work_dir(const std::string& language) {
+    return test_support::ScratchFolder("velmora_" + language + "_client_", test_support::Leftover::KeptOnFailure);
 }
 
 // Generates, builds and runs the package of `language` under dir/client;
 // `prefix` goes before the program's command (such as env with a PATH).
-inline void expect_success(const std::filesystem::path& dir, const std::string& language,
+// Returns whether the program succeeded.
+inline bool expect_success(const std::filesystem::path& dir, const std::string& language,
                            const std::string& options_line, std::vector<std::string> prefix = {}) {
     const auto log = dir / "log.txt";
     prefix.insert(prefix.end(), {VELMORA_EXE, "--client-gen", (dir / "client").string(), "--client-gen-language",
@@ -84,6 +82,7 @@ inline void expect_success(const std::filesystem::path& dir, const std::string& 
                                    std::string("Success")}) {
         EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
     }
+    return succeeded;
 }
 
 }  // namespace client_run

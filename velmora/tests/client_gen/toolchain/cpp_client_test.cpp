@@ -22,20 +22,19 @@ using client_run::run_program;
 
 TEST(CppClient, BuildsWithCMakeAndPlaysTheTestGameToSuccess) {
     if (const auto taken = client_run::test_game_port_taken()) GTEST_SKIP() << *taken;
-    const fs::path dir = client_run::work_dir("cpp");
+    const auto work = client_run::work_dir("cpp");
+    const fs::path& dir = work.path();
     client_run::expect_success(dir, "Cpp", "()");
     // The local build takes C++17; the image's compile script takes C++20.
     EXPECT_TRUE(run_program({"sh", "-c", "cd \"$0\" && \"$1\" -std=c++20 -Wall -Werror -fsyntax-only *.cpp model/*.cpp",
                              (dir / "client").string(), VELMORA_CXX},
                             dir / "cxx20.txt"))
         << read_file(dir / "cxx20.txt");
-    if (!HasFailure()) fs::remove_all(dir);
 }
 
 TEST(CppClient, SocketStreamsBufferAndReportAClosedGame) {
-    const fs::path dir = fs::temp_directory_path() / ("velmora_tcp_stream_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const auto work = client_run::work_dir("tcp_stream");
+    const fs::path& dir = work.path();
     const fs::path source = VELMORA_SOURCE_DIR;
     const fs::path program = dir / "tcp_stream_check";
     EXPECT_TRUE(run_program({VELMORA_CXX, "-std=c++17", "-Wall", "-pthread", "-I", (source / "tarnwick/client_templates/cpp").string(),
@@ -46,7 +45,6 @@ TEST(CppClient, SocketStreamsBufferAndReportAClosedGame) {
                             dir / "compile.txt"))
         << read_file(dir / "compile.txt");
     EXPECT_TRUE(run_program({program.string()}, dir / "run.txt")) << read_file(dir / "run.txt");
-    if (!HasFailure()) fs::remove_all(dir);
 }
 
 }  // namespace

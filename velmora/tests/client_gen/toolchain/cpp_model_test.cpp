@@ -1,7 +1,5 @@
 // Builds the generated C++ model of the real roots with the C++ compiler and
 // checks it against the application's own encoding.
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <test_support/scratch_folder.hpp>
 
 #include "pakko_gen/cpp/generator.hpp"
 #include "client_gen/fixtures/fixtures.hpp"
@@ -23,14 +22,7 @@ namespace t = velmora::client_gen::testing;
 
 class CppModel : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("pakko_gen_cpp_model_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        t::write_model<pakko_gen::cpp::Generator>(dir_ / "model_package");
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir_);
-    }
+    void SetUp() override { t::write_model<pakko_gen::cpp::Generator>(dir_ / "model_package"); }
 
     // Compiles the model with the round-trip program into `program`. The
     // model's sources go into one translation unit, which keeps the check
@@ -52,7 +44,8 @@ protected:
         return std::async(std::launch::async, [command, log] { return t::run_process(command, log); });
     }
 
-    fs::path dir_;
+    test_support::ScratchFolder scratch_{"pakko_gen_cpp_model_", test_support::Leftover::KeptOnFailure};
+    const fs::path& dir_ = scratch_.path();
 };
 
 // One test, so that the model is built once per standard.

@@ -1,12 +1,11 @@
 // Builds the generated D model of the real roots with ldc2 and checks it
 // against the application's own encoding.
-#include <unistd.h>
-
 #include <filesystem>
 #include <map>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <test_support/scratch_folder.hpp>
 #include <test_support/toolchain_env.hpp>
 
 #include "pakko_gen/dlang/generator.hpp"
@@ -22,8 +21,8 @@ namespace t = velmora::client_gen::testing;
 // One test, so that the model is built once.
 TEST(DlangModel, BuildsReencodesTheSamplesAndRejectsHostileBytes) {
     test_support::use_toolchain_home(VELMORA_BINARY_DIR);
-    const auto dir = fs::temp_directory_path() / ("pakko_gen_dlang_model_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const test_support::ScratchFolder scratch("pakko_gen_dlang_model_", test_support::Leftover::KeptOnFailure);
+    const fs::path& dir = scratch.path();
     const auto source = dir / "source";
     t::write_model<pakko_gen::dlang::Generator>(source);
     fs::copy_file(t::MODEL_PROGRAMS / "dlang/round_trip.d", source / "round_trip.d");
@@ -48,7 +47,6 @@ TEST(DlangModel, BuildsReencodesTheSamplesAndRejectsHostileBytes) {
         {"cut-off message", "Unexpected end of input"},
     };
     t::expect_hostile_outcomes(program, dir, errors);
-    if (!::testing::Test::HasFailure()) fs::remove_all(dir);
 }
 
 }  // namespace

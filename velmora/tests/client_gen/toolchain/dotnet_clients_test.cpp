@@ -21,7 +21,8 @@ using client_run::run_program;
 
 TEST(DotnetClients, BuildModeReportsTheMissingDotnetAndTheCSharpSourcesCompileWithMcs) {
     if (on_path("dotnet")) GTEST_SKIP() << "dotnet is installed: the package builds with it";
-    const fs::path dir = client_run::work_dir("dotnet");
+    const auto work = client_run::work_dir("dotnet");
+    const fs::path& dir = work.path();
     for (const char* language : {"CSharp", "FSharp"}) {
         const fs::path log = dir / (std::string(language) + ".txt");
         EXPECT_FALSE(run_program({VELMORA_EXE, "--client-gen", (dir / language).string(), "--client-gen-language",
@@ -49,7 +50,6 @@ TEST(DotnetClients, BuildModeReportsTheMissingDotnetAndTheCSharpSourcesCompileWi
                 << read_file(dir / "two_messages.txt");
         }
     }
-    if (!HasFailure()) fs::remove_all(dir);
 }
 
 }  // namespace

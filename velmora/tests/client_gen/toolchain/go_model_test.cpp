@@ -1,13 +1,12 @@
 // Builds the generated Go model of the real roots with the go tool and
 // checks it against the application's own encoding.
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <test_support/scratch_folder.hpp>
 #include <test_support/toolchain_env.hpp>
 
 #include "client_gen/fixtures/fixtures.hpp"
@@ -24,8 +23,8 @@ namespace t = velmora::client_gen::testing;
 TEST(GoModel, BuildsReencodesTheSamplesAndRejectsHostileBytes) {
     test_support::use_toolchain_home(VELMORA_BINARY_DIR);
     // Outside the source tree, so that no version-control data is involved.
-    const auto dir = fs::temp_directory_path() / ("pakko_gen_go_model_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const test_support::ScratchFolder scratch("pakko_gen_go_model_", test_support::Leftover::KeptOnFailure);
+    const fs::path& dir = scratch.path();
     const auto module = dir / "module";
     t::write_model<pakko_gen::go::Generator>(module);
     fs::create_directories(module / "round_trip");
@@ -53,7 +52,6 @@ TEST(GoModel, BuildsReencodesTheSamplesAndRejectsHostileBytes) {
         {"cut-off message", "Unexpected EOF"},
     };
     t::expect_hostile_outcomes(program, dir, errors);
-    if (!::testing::Test::HasFailure()) fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,62 +1,28 @@
 #pragma once
 // Round trips of the JVM languages' generated models. Their compilers and
-// virtual machines are slow to start, so the model of the real roots is
-// compiled once, with the language's round-trip program, and one run
-// re-encodes every sample and reads the hostile inputs.
-#include <unistd.h>
-
-#include <cstdint>
-#include <cstdlib>
+// virtual machines are slow to start, so the round-trip program is compiled
+// into the client package's own jar, with the model that the package holds,
+// and one run re-encodes every sample and reads the hostile inputs.
+#include <cstddef>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "client_gen/fixtures/fixtures.hpp"
-#include "pakko_gen/generator.hpp"
 #include "process.hpp"
 #include "round_trip.hpp"
 
 namespace velmora::client_gen::testing {
 
-namespace fs = std::filesystem;
-
-struct JvmToolchain {
-    std::string language;                // names the work folder
-    std::string source_extension;        // ".java", ".kt" or ".scala"
-    std::string program;                 // file name under model_programs
-    // The compile command before the source files, given the class folder.
-    std::function<std::vector<std::string>(const fs::path&)> compile;
-    // The run command before the (root, input, output) triples.
-    std::function<std::vector<std::string>(const fs::path&)> run;
-};
-
-template <pakko_gen::Generator G>
-void check_jvm_round_trip(const JvmToolchain& toolchain) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("pakko_gen_" + toolchain.language + "_model_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    const fs::path sources = dir / "src";
-    const fs::path classes = dir / "classes";
-    write_model<G>(sources);
-    fs::copy_file(MODEL_PROGRAMS / toolchain.program, sources / toolchain.program);
-    fs::create_directories(classes);
-
-    auto compile = toolchain.compile(classes);
-    for (const auto& entry : fs::recursive_directory_iterator(sources)) {
-        if (entry.path().extension() == toolchain.source_extension) compile.push_back(entry.path().string());
-    }
-    auto built = run_process(compile, dir / "compile.log");
-    ASSERT_EQ(built.status, 0) << built.output;
-
-    auto run = toolchain.run(classes);
+// Runs `program` (the command before the (root, input, output) triples) on
+// every sample and hostile input, its files in `dir`. A message that fails
+// leaves its error text in OUTPUT.error.
+inline void expect_jvm_round_trip(std::vector<std::string> program, const std::filesystem::path& dir) {
     auto add = [&](const std::string& root, const std::string& name) {
         for (const auto& each : {root, (dir / (name + ".bin")).string(), (dir / (name + ".out")).string()}) {
-            run.push_back(each);
+            program.push_back(each);
         }
     };
     auto samples = fixtures::write_samples(dir);
@@ -72,7 +38,7 @@ void check_jvm_round_trip(const JvmToolchain& toolchain) {
         write_bytes(dir / ("hostile" + std::to_string(i) + ".bin"), hostile[i].bytes);
         add(hostile[i].root, "hostile" + std::to_string(i));
     }
-    auto ran = run_process(run, dir / "run.log");
+    auto ran = run_process(program, dir / "run.log");
     ASSERT_EQ(ran.status, 0) << ran.output;
     for (const auto& sample : samples) {
         EXPECT_EQ(read_file(dir / (sample.name + ".out")),
@@ -83,7 +49,6 @@ void check_jvm_round_trip(const JvmToolchain& toolchain) {
         EXPECT_EQ(read_file(dir / ("hostile" + std::to_string(i) + ".out.error")), hostile[i].error)
             << hostile[i].name << ": " << ran.output;
     }
-    if (!::testing::Test::HasFailure()) fs::remove_all(dir);
 }
 
 }  // namespace velmora::client_gen::testing

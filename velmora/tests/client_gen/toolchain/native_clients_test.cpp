@@ -18,7 +18,8 @@ TEST(NativeClients, GoAndDPackagesBuildAndPlayTheTestGameToSuccess) {
     if (const auto taken = client_run::test_game_port_taken()) GTEST_SKIP() << *taken;
     test_support::use_toolchain_home(VELMORA_BINARY_DIR);
     // Outside the source tree: the go tool would stamp version-control data.
-    const fs::path dir = client_run::work_dir("native");
+    const auto work = client_run::work_dir("native");
+    const fs::path& dir = work.path();
     const fs::path log = dir / "log.txt";
     const bool succeeded = client_run::run_program({VELMORA_EXE, "--client-gen", (dir / "clients").string(),
                                                     "--client-gen-language", "Go", "--client-gen-language", "Dlang",
@@ -36,7 +37,6 @@ TEST(NativeClients, GoAndDPackagesBuildAndPlayTheTestGameToSuccess) {
             ASSERT_NE(from, std::string::npos) << language << ": " << line << "\n" << output;
         }
     }
-    if (!HasFailure()) fs::remove_all(dir);
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // The round trip every generated model takes: a program built from it reads
 // each sample message of the application and writes it back
 // (`program ROOT INPUT OUTPUT`), and hostile bytes end it with an error.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <test_support/scratch_folder.hpp>
 
 #include <kimbly/platform/folder.hpp>
 
@@ -199,20 +198,9 @@ private:
     std::vector<std::string> program_;
 };
 
-// A fresh folder below the temporary one, removed unless the test failed.
+// A fresh folder of the test's own, kept to look at when the test fails.
 class ScratchDir : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               (std::string("pakko_gen_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-                std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        if (!HasFailure()) std::filesystem::remove_all(dir_);
-    }
-
     // Generator G's model of the real roots, written to dir_/model_package.
     template <pakko_gen::Generator G>
     std::filesystem::path generate_model() {
@@ -225,7 +213,10 @@ protected:
         return (MODEL_PROGRAMS / file).string();
     }
 
-    std::filesystem::path dir_;
+    test_support::ScratchFolder scratch_{
+        std::string("pakko_gen_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_",
+        test_support::Leftover::KeptOnFailure};
+    const std::filesystem::path& dir_ = scratch_.path();
 };
 
 }  // namespace velmora::client_gen::testing

@@ -25,7 +25,8 @@ std::size_t count(const std::string& text, const std::string& piece) {
 
 TEST(ScriptClients, PlayTheTestGameToSuccessAndFailWhenTheGameHangsUpEarly) {
     if (const auto taken = client_run::test_game_port_taken()) GTEST_SKIP() << *taken;
-    const fs::path dir = client_run::work_dir("script");
+    const auto work = client_run::work_dir("script");
+    const fs::path& dir = work.path();
     const fs::path log = dir / "log.txt";
     const bool succeeded = run_program(
         {VELMORA_EXE, "--client-gen", (dir / "client").string(), "--client-gen-language", "Python",
@@ -64,7 +65,6 @@ TEST(ScriptClients, PlayTheTestGameToSuccessAndFailWhenTheGameHangsUpEarly) {
         EXPECT_NE(read_file(client_log).find(client.message), std::string::npos)
             << client.language << ": " << read_file(client_log);
     }
-    if (!HasFailure()) fs::remove_all(dir);
 }
 
 }  // namespace

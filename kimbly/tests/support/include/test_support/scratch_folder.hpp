@@ -6,11 +6,15 @@
 
 namespace test_support {
 
+// What becomes of the folder when the test is done with it: a test whose
+// files show why it failed keeps them to look at.
+enum class Leftover { Removed, KeptOnFailure };
+
 class ScratchFolder {
 public:
     // A new folder under the tests' temporary folder, its name `prefix`
     // and a unique ending. Throws std::runtime_error when it cannot be made.
-    explicit ScratchFolder(std::string_view prefix);
+    explicit ScratchFolder(std::string_view prefix, Leftover leftover = Leftover::Removed);
     ~ScratchFolder();
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
@@ -20,6 +24,7 @@ public:
 
 private:
     std::filesystem::path path_;
+    Leftover leftover_;
 };
 
 }  // namespace test_support
