@@ -124,7 +124,7 @@ StartUp start_up(Opt& opt) {
     if (opt.replay && !opt.batch_mode) inputs.replay.emplace(*opt.replay);
     if (opt.config) {
         start.processor.emplace(configured_processor(opt, inputs, start));
-    } else {
+    } else if (!opt.batch_mode) {
         start.files = match_files(opt, inputs, nullptr);
     }
     start.replay = std::move(inputs.replay);
