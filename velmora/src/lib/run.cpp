@@ -87,26 +87,23 @@ GameProcessor configured_processor(const Opt& opt, MatchInputs& inputs, StartUp&
     const auto files = std::make_shared<const kimbly::platform::FilesInUse>(match_files(opt, inputs, &targets));
     check_save_targets(opt, targets, *files);
     start.files = *files;
-    std::optional<GameProcessor> processor;
-    if (opt.repeat) {
+    GameProcessor processor = [&] {
+        if (!opt.repeat) return new_full(*opt.full_options, inputs.state ? &*inputs.state : nullptr);
         auto file = kimbly::expect([&] { return inputs.repeat->take(); }, "Failed to open game log file");
         if (!opt.batch_mode) start.repeated_log = tarnwick::reader_for_check(file);
-        processor.emplace(repeat_full(*opt.repeat, std::make_unique<tarnwick::FileSource>(std::move(file)),
-                                      *opt.full_options));
-    } else {
-        processor.emplace(new_full(*opt.full_options, inputs.state ? &*inputs.state : nullptr));
-    }
+        return repeat_full(*opt.repeat, std::make_unique<tarnwick::FileSource>(std::move(file)), *opt.full_options);
+    }();
     if (opt.save_replay) {
         auto handler = tarnwick::save_replay_tick_handler<Game>(
             create_replay_file(*targets.replay, REPLAY_BUFFER_SIZE, *files), *opt.save_replay);
-        handler(nullptr, processor->strategy().game());
-        processor->set_tick_handler(std::move(handler));
+        handler(nullptr, processor.strategy().game());
+        processor.set_tick_handler(std::move(handler));
     }
     if (opt.save_results) {
-        processor->set_results_handler(
+        processor.set_results_handler(
             tarnwick::results_writer<Game>(targets.results, files, save_entry(*files, SAVE_RESULTS_OPTION)));
     }
-    return std::move(*processor);
+    return processor;
 }
 
 }  // namespace
