@@ -669,17 +669,42 @@ TEST(HistoryLoad, DroppingTheHistoryStopsItsReaderWhileItReadsOrWaitsOnTheFile) 
     EXPECT_TRUE(live_threads::back_to(baseline));
 }
 
-// The check reads the log through only to tell where it cannot be read; a
-// pipe it leaves alone, since every byte it read there would be lost to
-// whoever else reads the log.
+// The check reads the log through only to tell where it cannot be read,
+// with a reader of its own of the file the match opened: another file
+// renamed into the log's place meanwhile is not the one checked, and the
+// match's reader loses nothing to the check. A pipe it leaves alone, since
+// every byte it read there would be lost to whoever else reads the log.
 TEST(GameLogCheck, TellsWhereALogCannotBeReadAndLeavesAPipeAlone) {
     using Check = tarnwick::app::history::GameLogCheck<Board>;
     const auto bytes = log_of(5);
-    for (const std::size_t size : {bytes.size(), bytes.size() - 1}) {
+    const auto cut_of = [&](std::size_t size) {
+        return std::vector<std::byte>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+    };
+    struct Case {
+        const char* name;
+        std::size_t opened;                     // the size of the log opened
+        std::optional<std::size_t> renamed_in;  // a log put in its place after it was opened
+    };
+    const Case cases[] = {
+        {"whole", bytes.size(), std::nullopt},
+        {"cut", bytes.size() - 1, std::nullopt},
+        {"whole, a cut one renamed in", bytes.size(), bytes.size() - 1},
+        {"cut, a whole one renamed in", bytes.size() - 1, bytes.size()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         TempFile file;
-        file.write(std::vector<std::byte>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)));
-        Check check(file.path(), "Failed to read game log");
-        if (size == bytes.size()) {
+        file.write(cut_of(c.opened));
+        kimbly::platform::FileReader played(file.path());
+        if (c.renamed_in) {
+            TempFile other;
+            other.write(cut_of(*c.renamed_in));
+            std::filesystem::rename(other.path(), file.path());
+        }
+        auto reader = tarnwick::reader_for_check(played);
+        ASSERT_TRUE(reader.has_value());
+        Check check(std::move(*reader), "Failed to read game log");
+        if (c.opened == bytes.size()) {
             check.stop();
             EXPECT_FALSE(check.failure().has_value());
         } else {
@@ -687,6 +712,9 @@ TEST(GameLogCheck, TellsWhereALogCannotBeReadAndLeavesAPipeAlone) {
             EXPECT_EQ(*check.failure(),
                       fmt::format("Failed to read game log: {:?}: failed to fill whole buffer", file.path().string()));
         }
+        check.stop();
+        std::vector<std::byte> read_by_match(bytes.size() + 1);
+        EXPECT_EQ(played.read_some(read_by_match), c.opened) << "the match reads from the start";
     }
 
     TempFile fifo;
@@ -698,14 +726,7 @@ TEST(GameLogCheck, TellsWhereALogCannotBeReadAndLeavesAPipeAlone) {
         int count = 0;
         return ::ioctl(writer, FIONREAD, &count) == 0 ? static_cast<std::size_t>(count) : 0;
     };
-    {
-        Check check(fifo.path(), "Failed to read game log");
-        // A check that read the pipe would have taken the bytes by then.
-        EXPECT_FALSE(
-            test_support::poll_until([&] { return waiting() < bytes.size(); }, std::chrono::milliseconds(300)));
-        check.stop();
-        EXPECT_FALSE(check.failure().has_value());
-    }
+    EXPECT_FALSE(tarnwick::reader_for_check(kimbly::platform::FileReader(fifo.path())).has_value());
     EXPECT_EQ(waiting(), bytes.size()) << "every byte is still in the pipe";
     ::close(writer);
 }

@@ -10,7 +10,7 @@ namespace {
 
 // A build without the window's libraries reports it as unavailable, which
 // ends the program with status 1.
-std::optional<RunError> run_window(std::optional<GameProcessor>, const Opt&) {
+std::optional<RunError> run_window(StartUp, const Opt&) {
     return RunError{{"The window is not available in this build; use --batch-mode with --config"}};
 }
 

@@ -80,11 +80,34 @@ std::optional<FileReader> FileReader::open_regular(std::filesystem::path path) {
 }
 
 std::size_t FileReader::read_some(std::span<std::byte> out) {
-    try {
-        return platform::read_some(fd_, out);
-    } catch (const Error& error) {
-        throw Error("read", path_, error.error_number());
+    if (!position_) {
+        try {
+            return platform::read_some(fd_, out);
+        } catch (const Error& error) {
+            throw Error("read", path_, error.error_number());
+        }
     }
+    while (true) {
+        const ssize_t got = ::pread(fd_.get(), out.data(), out.size(), static_cast<off_t>(*position_));
+        if (got >= 0) {
+            *position_ += static_cast<std::uint64_t>(got);
+            return static_cast<std::size_t>(got);
+        }
+        if (errno != EINTR) throw Error("read", path_, errno);
+    }
+}
+
+std::optional<FileIdentity> FileReader::identity() const { return identity_of_descriptor(fd_.get()); }
+
+std::optional<FileReader> FileReader::second_reader() const {
+    struct stat status {};
+    if (::fstat(fd_.get(), &status) != 0) throw Error("open", path_, errno);
+    if (!S_ISREG(status.st_mode)) return std::nullopt;
+    OwnedFd copy(::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0));
+    if (!copy.valid()) throw Error("open", path_, errno);
+    FileReader reader(path_, std::move(copy));
+    reader.position_ = 0;
+    return reader;
 }
 
 bool FileReader::wait_readable(std::chrono::milliseconds limit) const {

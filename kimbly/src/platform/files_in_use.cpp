@@ -21,11 +21,23 @@ std::optional<SavePlace> place_of_save(const std::filesystem::path& path) {
 }  // namespace
 
 void FilesInUse::add_read(std::string label, const std::filesystem::path& path) {
-    if (const auto file = identity_of(path)) entries_.push_back({std::move(label), path, SavePlace{*file, {}, {}}});
+    add_read(std::move(label), path, identity_of(path));
 }
 
 void FilesInUse::add_written(std::string label, const std::filesystem::path& path) {
     if (auto place = place_of_save(path)) entries_.push_back({std::move(label), path, std::move(*place)});
+}
+
+void FilesInUse::add_read(std::string label, const FileReader& file) {
+    add_read(std::move(label), file.path(), file.identity());
+}
+
+void FilesInUse::add_read(std::string label, std::filesystem::path path, std::optional<FileIdentity> file) {
+    if (file) entries_.push_back({std::move(label), std::move(path), SavePlace{*file, {}, {}}});
+}
+
+void FilesInUse::add_written(std::string label, const SaveTarget& target) {
+    if (auto place = target.place()) entries_.push_back({std::move(label), target.path(), std::move(*place)});
 }
 
 PlaceCheck FilesInUse::guard(const std::filesystem::path& path, const Entry* own) const {

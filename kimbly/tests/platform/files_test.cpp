@@ -3,6 +3,7 @@
 #include "kimbly/platform/files.hpp"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,6 +132,32 @@ TEST(FileReader, OpensOnlyARegularFileWhenAskedAndReadsDescriptorNames) {
     EXPECT_FALSE(FileReader::open_regular(name));
     EXPECT_EQ(kimbly::platform::read_file(name), "piped");
     ::close(ends[0]);
+}
+
+// A second reader reads the file the first opened, from its start and at a
+// position of its own, whatever has been renamed into its name since; it
+// is the same file to every list of files, and a pipe gets none.
+TEST(FileReader, ASecondReaderReadsTheFileOpenedWithoutMovingTheFirst) {
+    const test_support::ScratchFolder dir("files_test_");
+    kimbly::platform::write_file(dir / "log", "abcdef");
+    FileReader first(dir / "log");
+    std::byte two[2];
+    ASSERT_EQ(first.read_some(two), 2u);
+    kimbly::platform::write_file(dir / "newcomer", "another file");
+    fs::rename(dir / "newcomer", dir / "log");
+    auto second = first.second_reader();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->path(), dir / "log");
+    EXPECT_EQ(second->read_all(), "abcdef");
+    EXPECT_EQ(first.read_all(), "cdef");
+    EXPECT_EQ(second->identity(), first.identity());
+    EXPECT_NE(first.identity(), kimbly::platform::identity_of(dir / "log"));
+
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const int writer = ::open((dir / "pipe").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    EXPECT_FALSE(FileReader(dir / "pipe").second_reader());
+    ::close(writer);
 }
 
 TEST(WorkingFolder, RelativePathsAreReadAndNamedBelowTheFolderEntered) {

@@ -477,6 +477,50 @@ TEST_F(SaveSafetyTest, ASaveLandsInTheFolderItsTargetWasJudgedIn) {
     }
 }
 
+// The list holds the files as they were reached, an input as the file
+// opened and a save as the target judged: what takes their names later
+// is not what the match reads or writes, and is no clash; the files
+// reached still are, by their new names too.
+TEST_F(SaveSafetyTest, TheListHoldsWhatWasOpenedAndJudgedNotWhatTookTheirNames) {
+    const fs::path input = dir_ / "config.json";
+    const fs::path folder = dir_ / "D";
+    fs::create_directory(folder);
+    write_text(input, "the configuration");
+    const kimbly::platform::FileReader opened(input);
+    const auto target = judge_save(folder / "results.json");
+    FilesInUse in_use;
+    in_use.add_read("--config", opened);
+    in_use.add_written("--save-results", *target);
+
+    fs::rename(input, dir_ / "config.old");
+    write_text(input, "a newcomer");
+    fs::rename(folder, dir_ / "D.old");
+    fs::create_directory(folder);
+    struct Case {
+        const char* name;
+        fs::path saved;
+        std::string refused;  // empty for none
+    };
+    const Case cases[] = {
+        {"the input by its new name", dir_ / "config.old",
+         quoted_path(dir_ / "config.old") + ": it is the same file as --config " + quoted_path(input)},
+        {"the results in the folder judged", dir_ / "D.old" / "results.json",
+         quoted_path(dir_ / "D.old" / "results.json") + ": it is the same file as --save-results " +
+             quoted_path(folder / "results.json")},
+        {"the newcomer at the input's name", input, ""},
+        {"the folder now at the judged one's name", folder / "results.json", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(thrown_by([&] {
+                      const auto save = judge_save(c.saved);
+                      check_save(*save, SaveWay::Replace, in_use.guard(c.saved, nullptr));
+                  }),
+                  c.refused);
+    }
+    EXPECT_EQ(read_file(dir_ / "config.old"), "the configuration");
+}
+
 // A descriptor name is the file the descriptor is open on, whatever other
 // name that file has: a save there would write it.
 TEST_F(SaveSafetyTest, ADescriptorNameIsJudgedByItsFile) {

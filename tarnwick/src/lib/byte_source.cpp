@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include <kimbly/logger.hpp>
 #include <kimbly/platform/files.hpp>
 #include <kimbly/thread.hpp>
 #include <pakko/memory_io.hpp>
+
+#include "tarnwick/lib/file_failure.hpp"
 
 namespace tarnwick {
 
@@ -31,6 +34,32 @@ std::size_t FileSource::read_some(std::span<std::byte> out) {
 }
 
 void FileSource::throw_ended_early() const { file_.throw_ended_early(); }
+
+std::optional<kimbly::platform::FileReader> reader_for_check(const kimbly::platform::FileReader& log) {
+    try {
+        return log.second_reader();
+    } catch (const std::exception& error) {
+        kimbly::logger::warn(LOG_CHECK_TARGET, "Could not check the game log {}", at_path(log.path(), error));
+        return std::nullopt;
+    }
+}
+
+std::size_t RewindableSource::read_some(std::span<std::byte> out) {
+    if (!recording_ && replay_position_ < kept_.size()) {
+        const std::size_t count = std::min(out.size(), kept_.size() - replay_position_);
+        std::copy_n(kept_.begin() + static_cast<std::ptrdiff_t>(replay_position_), count, out.begin());
+        replay_position_ += count;
+        return count;
+    }
+    const std::size_t count = inner_->read_some(out);
+    if (recording_) kept_.insert(kept_.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(count));
+    return count;
+}
+
+void RewindableSource::rewind() {
+    recording_ = false;
+    replay_position_ = 0;
+}
 
 std::size_t MemorySource::read_some(std::span<std::byte> out) {
     std::size_t n = std::min(out.size(), bytes_.size() - position_);

@@ -14,7 +14,9 @@ std::unique_ptr<ConfigScreen> new_config_screen(std::shared_ptr<vindle::Vindle> 
     return std::make_unique<ConfigScreen>(std::move(vindle), std::move(theme), std::move(editor), std::move(types),
                                           std::vector<std::size_t>{0, 1}, tarnwick::app::config_screen::PlayerCount{2, 4},
                                           std::move(renderer), std::move(preferences),
-                                          [](const GameStart& game) { return match_files(game); });
+                                          [](const GameStart& game, const kimbly::platform::FileReader* state) {
+                                              return match_files(game, state);
+                                          });
 }
 
 }  // namespace velmora

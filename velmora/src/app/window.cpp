@@ -15,7 +15,6 @@
 
 #include "velmora/app/assets.hpp"
 #include "velmora/app/screens.hpp"
-#include "velmora/lib/match_files.hpp"
 
 namespace velmora {
 
@@ -31,7 +30,8 @@ struct Start {
     // The files the match reads or writes, as start-up found them: the
     // window's saves refuse what the start-up refused.
     kimbly::platform::FilesInUse files;
-    std::optional<std::filesystem::path> repeated_log;
+    // A reader of its own of the game log the match repeats.
+    std::optional<kimbly::platform::FileReader> repeated_log;
     std::optional<GameScreen::History> replay;
 };
 
@@ -44,7 +44,7 @@ vindle::StateBox first_screen(Start& start, vindle::asset::AssetResult<Assets> a
         start.replay.reset();
         auto screen = std::make_unique<GameScreen>(start.vindle, std::move(*start.processor), std::move(renderer),
                                                    start.preferences, std::move(start.files));
-        if (start.repeated_log) screen->check_repeated_log(*start.repeated_log);
+        if (start.repeated_log) screen->check_repeated_log(std::move(*start.repeated_log));
         return screen;
     }
     if (start.replay) {
@@ -54,11 +54,13 @@ vindle::StateBox first_screen(Start& start, vindle::asset::AssetResult<Assets> a
     return new_config_screen(start.vindle, start.theme, std::move(renderer), start.preferences);
 }
 
-// The command line's replay, or a fatal stop that names the file.
-GameScreen::History load_replay(const std::filesystem::path& path) {
+// The command line's replay, as start-up opened it, or a fatal stop that
+// names the file.
+GameScreen::History load_replay(OpenedInput& replay) {
     namespace config_screen = tarnwick::app::config_screen;
+    const std::filesystem::path& path = replay.path();
     try {
-        return GameScreen::History::load(path);
+        return GameScreen::History::load(replay.take());
     } catch (const std::exception& error) {
         kimbly::expect_failed(config_screen::REPLAY_LOAD_FAILED, tarnwick::game_log_failure(path, error));
     }
@@ -66,7 +68,7 @@ GameScreen::History load_replay(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::optional<RunError> run_window(std::optional<GameProcessor> processor, const Opt& opt) {
+std::optional<RunError> run_window(StartUp started, const Opt& opt) {
     // A frame allocates and frees the same large blocks again and again (ours
     // and the software GL driver's). Handed back to the system between
     // frames, they cost every frame thousands of page faults on fresh pages:
@@ -75,13 +77,13 @@ std::optional<RunError> run_window(std::optional<GameProcessor> processor, const
     auto start = std::make_shared<Start>();
     start->vindle = vindle::Vindle::create(vindle::ContextOptions{.title = "Velmora"});
     start->theme = vindle::ui::Theme::default_of(*start->vindle);
-    if (opt.replay) start->replay.emplace(load_replay(*opt.replay));
+    if (started.replay) start->replay.emplace(load_replay(*started.replay));
     using Saved = kimbly::autosave::AutoSave<renderer::Preferences>;
     start->preferences = std::make_shared<Saved>(Saved::load(std::string(renderer::PREFERENCES_FILE)));
     start->player_names = opt.player_names;
-    if (processor) start->repeated_log = opt.repeat;
-    start->processor = std::move(processor);
-    start->files = match_files(opt);
+    start->repeated_log = std::move(started.repeated_log);
+    start->processor = std::move(started.processor);
+    start->files = std::move(started.files);
 
     auto assets = Assets::load(*start->vindle, ".");
     auto loading = std::make_unique<vindle::LoadingScreen<Assets>>(

@@ -53,54 +53,12 @@ void check_players(std::size_t configured, std::optional<std::size_t> state_play
     }
 }
 
-// Reads through to an inner source while keeping what it read, until
-// `rewind`; from then on serves the kept bytes again before the rest. Lets
-// the initial state of a game log be looked at before the log is repeated.
-class RewindableSource final : public tarnwick::ByteSource {
-public:
-    explicit RewindableSource(std::unique_ptr<tarnwick::ByteSource> inner) : inner_(std::move(inner)) {}
-
-    std::size_t read_some(std::span<std::byte> out) override {
-        if (!recording_ && replay_position_ < kept_.size()) {
-            const std::size_t count = std::min(out.size(), kept_.size() - replay_position_);
-            std::copy_n(kept_.begin() + static_cast<std::ptrdiff_t>(replay_position_), count, out.begin());
-            replay_position_ += count;
-            return count;
-        }
-        const std::size_t count = inner_->read_some(out);
-        if (recording_) kept_.insert(kept_.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(count));
-        return count;
-    }
-
-    void throw_ended_early() const override { inner_->throw_ended_early(); }
-
-    void rewind() {
-        recording_ = false;
-        replay_position_ = 0;
-    }
-
-private:
-    std::unique_ptr<tarnwick::ByteSource> inner_;
-    std::vector<std::byte> kept_;
-    bool recording_ = true;
-    std::size_t replay_position_ = 0;
-};
-
-// A non-owning view, so that the peek does not take the source away.
-class BorrowedSource final : public tarnwick::ByteSource {
-public:
-    explicit BorrowedSource(tarnwick::ByteSource& inner) : inner_(inner) {}
-    std::size_t read_some(std::span<std::byte> out) override { return inner_.read_some(out); }
-    void throw_ended_early() const override { inner_.throw_ended_early(); }
-
-private:
-    tarnwick::ByteSource& inner_;
-};
-
 }  // namespace
 
-GameProcessor new_full(const FullOptions& options) {
-    auto init = tarnwick::into_game_init<Game>(options.game);
+GameProcessor new_full(const FullOptions& options, OpenedInput* state) {
+    tarnwick::OpenState open;
+    if (state) open = [state](const std::filesystem::path&) { return state->take(); };
+    auto init = tarnwick::into_game_init<Game>(options.game, open);
     if (auto* state = std::get_if<Game>(&init)) {
         check_players(options.players.size(), Traits::player_count(*state), "saved game state");
     } else {
@@ -113,9 +71,9 @@ GameProcessor new_full(const FullOptions& options) {
 
 GameProcessor repeat_full(const std::filesystem::path& path, std::unique_ptr<tarnwick::ByteSource> log,
                           const FullOptions& options) {
-    auto source = std::make_unique<RewindableSource>(std::move(log));
+    auto source = std::make_unique<tarnwick::RewindableSource>(std::move(log));
     {
-        tarnwick::BufferedSource peek(std::make_unique<BorrowedSource>(*source));
+        tarnwick::BufferedSource peek(std::make_unique<tarnwick::BorrowedSource>(*source));
         namespace repeat = tarnwick::processor::processor_strategy::repeat;
         const Game initial = [&] {
             try {

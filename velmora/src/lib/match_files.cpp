@@ -11,33 +11,57 @@ namespace velmora {
 
 namespace {
 
-void add_read(kimbly::platform::FilesInUse& files, std::string_view label,
-              const std::optional<std::filesystem::path>& path) {
-    if (path) files.add_read(std::string(label), *path);
+using kimbly::platform::FilesInUse;
+
+void add_read(FilesInUse& files, std::string_view label, const std::optional<OpenedInput>& input,
+              const std::filesystem::path* path) {
+    if (input) {
+        if (input->file()) files.add_read(std::string(label), *input->file());
+    } else if (path) {
+        files.add_read(std::string(label), *path);
+    }
 }
 
-// The saved game state a game start loads, if it names one.
-std::optional<std::filesystem::path> loaded_state(const GameStart& game) {
-    const auto* load = std::get_if<tarnwick::game_init_config::LoadFrom>(&game.value);
-    return load ? std::optional<std::filesystem::path>(load->path) : std::nullopt;
+const std::filesystem::path* given(const std::optional<std::filesystem::path>& path) {
+    return path ? &*path : nullptr;
+}
+
+// A save judged is listed as judged, or not at all when it could not be.
+void add_written(FilesInUse& files, std::string_view label, const kimbly::platform::JudgedSave* judged,
+                 const std::optional<std::filesystem::path>& path) {
+    if (judged) {
+        if (*judged) files.add_written(std::string(label), **judged);
+    } else if (path) {
+        files.add_written(std::string(label), *path);
+    }
 }
 
 }  // namespace
 
-kimbly::platform::FilesInUse match_files(const Opt& opt) {
-    kimbly::platform::FilesInUse files;
-    add_read(files, "--config", opt.config);
-    add_read(files, "--repeat", opt.repeat);
-    add_read(files, "--replay", opt.replay);
-    if (opt.full_options) add_read(files, "LoadFrom of --config", loaded_state(opt.full_options->game));
-    if (opt.save_replay) files.add_written(std::string(SAVE_REPLAY_OPTION), *opt.save_replay);
-    if (opt.save_results) files.add_written(std::string(SAVE_RESULTS_OPTION), *opt.save_results);
+const std::filesystem::path* loaded_state(const GameStart& game) {
+    const auto* load = std::get_if<tarnwick::game_init_config::LoadFrom>(&game.value);
+    return load ? &load->path : nullptr;
+}
+
+FilesInUse match_files(const Opt& opt, const MatchInputs& inputs, const SaveTargets* saves) {
+    FilesInUse files;
+    if (inputs.config) files.add_read("--config", *inputs.config);
+    add_read(files, "--repeat", inputs.repeat, given(opt.repeat));
+    add_read(files, "--replay", inputs.replay, given(opt.replay));
+    add_read(files, "LoadFrom of --config", inputs.state,
+             opt.full_options ? loaded_state(opt.full_options->game) : nullptr);
+    add_written(files, SAVE_REPLAY_OPTION, saves ? &saves->replay : nullptr, opt.save_replay);
+    add_written(files, SAVE_RESULTS_OPTION, saves ? &saves->results : nullptr, opt.save_results);
     return files;
 }
 
-kimbly::platform::FilesInUse match_files(const GameStart& game) {
-    kimbly::platform::FilesInUse files;
-    add_read(files, LOADED_STATE, loaded_state(game));
+FilesInUse match_files(const GameStart& game, const kimbly::platform::FileReader* state) {
+    FilesInUse files;
+    if (state) {
+        files.add_read(std::string(LOADED_STATE), *state);
+    } else if (const auto* path = loaded_state(game)) {
+        files.add_read(std::string(LOADED_STATE), *path);
+    }
     return files;
 }
 

@@ -57,13 +57,15 @@ void enter_working_directory() {
     }
 }
 
-FullOptions read_config(const std::filesystem::path& path) {
+// The configuration and the file it was read from, kept to list it.
+FullOptions read_config(const std::filesystem::path& path, MatchInputs& inputs) {
     // Named as the path looked at: a relative one is taken from the program's
     // folder, not from where the user started it.
     const std::filesystem::path shown = kimbly::platform::as_looked_at(path);
     std::string text;
     try {
-        text = kimbly::platform::read_file(path, tarnwick::MAX_CONFIG_BYTES);
+        inputs.config.emplace(path);
+        text = inputs.config->read_all(tarnwick::MAX_CONFIG_BYTES);
     } catch (const kimbly::platform::Error& error) {
         // Reading the bytes belongs to loading: a folder opens but cannot be read.
         kimbly::expect_failed(error.operation() == "read" ? "Could not load config" : "Could not open file",
@@ -76,35 +78,54 @@ FullOptions read_config(const std::filesystem::path& path) {
     }
 }
 
-}  // namespace
-
-std::optional<GameProcessor> configured_processor(Opt& opt) {
-    if (!opt.config) return std::nullopt;
-    opt.full_options = read_config(*opt.config);
-    // Listed once, as they are now: each save is judged against it again when
-    // it is made, so that a name linked meanwhile to an input never costs
-    // the input its content.
-    const auto files = std::make_shared<const kimbly::platform::FilesInUse>(match_files(opt));
-    const SaveTargets targets = check_save_targets(opt, *files);
-    std::optional<GameProcessor> processor;
-    if (opt.repeat) {
-        auto log = kimbly::expect([&] { return std::make_unique<tarnwick::FileSource>(*opt.repeat); },
-                                  "Failed to open game log file");
-        processor.emplace(repeat_full(*opt.repeat, std::move(log), *opt.full_options));
-    } else {
-        processor.emplace(new_full(*opt.full_options));
-    }
+// The configured match of `opt`, its inputs opened in `inputs` already.
+GameProcessor configured_processor(const Opt& opt, MatchInputs& inputs, StartUp& start) {
+    // Listed once, as start-up reached them: each save is judged against the
+    // list again when it is made, so that a name linked meanwhile to an input
+    // never costs the input its content.
+    const SaveTargets targets = judge_save_targets(opt);
+    const auto files = std::make_shared<const kimbly::platform::FilesInUse>(match_files(opt, inputs, &targets));
+    check_save_targets(opt, targets, *files);
+    start.files = *files;
+    GameProcessor processor = [&] {
+        if (!opt.repeat) return new_full(*opt.full_options, inputs.state ? &*inputs.state : nullptr);
+        auto file = kimbly::expect([&] { return inputs.repeat->take(); }, "Failed to open game log file");
+        if (!opt.batch_mode) start.repeated_log = tarnwick::reader_for_check(file);
+        return repeat_full(*opt.repeat, std::make_unique<tarnwick::FileSource>(std::move(file)), *opt.full_options);
+    }();
     if (opt.save_replay) {
         auto handler = tarnwick::save_replay_tick_handler<Game>(
             create_replay_file(*targets.replay, REPLAY_BUFFER_SIZE, *files), *opt.save_replay);
-        handler(nullptr, processor->strategy().game());
-        processor->set_tick_handler(std::move(handler));
+        handler(nullptr, processor.strategy().game());
+        processor.set_tick_handler(std::move(handler));
     }
     if (opt.save_results) {
-        processor->set_results_handler(
+        processor.set_results_handler(
             tarnwick::results_writer<Game>(targets.results, files, save_entry(*files, SAVE_RESULTS_OPTION)));
     }
     return processor;
+}
+
+}  // namespace
+
+StartUp start_up(Opt& opt) {
+    StartUp start;
+    MatchInputs inputs;
+    if (opt.config) opt.full_options = read_config(*opt.config, inputs);
+    // Opened now, to be listed as the files read; a failure to open one is
+    // told where it is read, after the saves are checked.
+    if (opt.config && opt.repeat) inputs.repeat.emplace(*opt.repeat);
+    if (opt.config && !opt.repeat) {
+        if (const auto* state = loaded_state(opt.full_options->game)) inputs.state.emplace(*state);
+    }
+    if (opt.replay && !opt.batch_mode) inputs.replay.emplace(*opt.replay);
+    if (opt.config) {
+        start.processor.emplace(configured_processor(opt, inputs, start));
+    } else if (!opt.batch_mode) {
+        start.files = match_files(opt, inputs, nullptr);
+    }
+    start.replay = std::move(inputs.replay);
+    return start;
 }
 
 std::optional<RunError> run_with(Opt opt, const FrontEnds& front_ends) {
@@ -115,16 +136,17 @@ std::optional<RunError> run_with(Opt opt, const FrontEnds& front_ends) {
     if (opt.client_gen.target_dir) return front_ends.run_client_gen(opt.client_gen);
 
     enter_working_directory();
-    std::optional<GameProcessor> processor = configured_processor(opt);
+    StartUp start = start_up(opt);
 
     if (opt.batch_mode) {
+        auto& processor = start.processor;
         if (!processor) kimbly::panic("Batch mode can only be used with --config option");
         while (!processor->strategy().finished()) processor->process_tick(nullptr);
         // Tears the players down now: TCP clients are told the game is over.
         processor.reset();
         return std::nullopt;
     }
-    return front_ends.run_window(std::move(processor), opt);
+    return front_ends.run_window(std::move(start), opt);
 }
 
 std::variant<std::optional<RunError>, int> run(int argc, const char* const* argv, const FrontEnds& front_ends) {

@@ -1,5 +1,6 @@
 #include "velmora/lib/save_targets.hpp"
 
+#include <exception>
 #include <string>
 
 #include <kimbly/panic.hpp>
@@ -21,35 +22,47 @@ const kimbly::platform::FilesInUse::Entry* save_entry(const kimbly::platform::Fi
 
 namespace {
 
-// The save `label` names, judged and checked as it will be made `way`,
-// against the other files of the match too.
-kimbly::platform::JudgedSave judged(const std::filesystem::path& path, kimbly::platform::SaveWay way,
-                                    std::string_view label, std::string_view failure,
-                                    const kimbly::platform::FilesInUse& files) {
-    return kimbly::expect(
-        [&] {
-            auto target = kimbly::platform::judge_save(path);
-            kimbly::platform::check_save(*target, way, files.guard(path, save_entry(files, label)));
-            return target;
-        },
-        failure);
+// The save `label` names, checked as it will be made `way`, against the
+// other files of the match too.
+void check(const std::filesystem::path& path, const kimbly::platform::JudgedSave& target,
+           kimbly::platform::SaveWay way, std::string_view label, std::string_view failure,
+           const kimbly::platform::FilesInUse& files) {
+    kimbly::expect([&] { kimbly::platform::check_save(*target, way, files.guard(path, save_entry(files, label))); },
+                   failure);
 }
 
 }  // namespace
 
-SaveTargets check_save_targets(const Opt& opt, const kimbly::platform::FilesInUse& files) {
+SaveTargets judge_save_targets(const Opt& opt) {
     SaveTargets targets;
-    // The game log is written in place as the match goes on.
     if (opt.save_replay) {
-        targets.replay = judged(*opt.save_replay, kimbly::platform::SaveWay::InPlace, SAVE_REPLAY_OPTION,
-                                CREATE_REPLAY_FAILED, files);
+        targets.replay = kimbly::expect([&] { return kimbly::platform::judge_save(*opt.save_replay); },
+                                        CREATE_REPLAY_FAILED);
+    }
+    if (opt.save_results) {
+        try {
+            targets.results = kimbly::platform::judge_save(*opt.save_results);
+        } catch (const std::exception&) {
+            targets.results_failure = std::current_exception();
+        }
+    }
+    return targets;
+}
+
+void check_save_targets(const Opt& opt, const SaveTargets& targets, const kimbly::platform::FilesInUse& files) {
+    // The game log is written in place as the match goes on.
+    if (targets.replay) {
+        check(*opt.save_replay, targets.replay, kimbly::platform::SaveWay::InPlace, SAVE_REPLAY_OPTION,
+              CREATE_REPLAY_FAILED, files);
+    }
+    if (targets.results_failure) {
+        kimbly::expect([&] { std::rethrow_exception(targets.results_failure); }, tarnwick::CREATE_RESULTS_FAILED);
     }
     // The results replace the file once they are whole.
     if (opt.save_results) {
-        targets.results = judged(*opt.save_results, kimbly::platform::SaveWay::Replace, SAVE_RESULTS_OPTION,
-                                 tarnwick::CREATE_RESULTS_FAILED, files);
+        check(*opt.save_results, targets.results, kimbly::platform::SaveWay::Replace, SAVE_RESULTS_OPTION,
+              tarnwick::CREATE_RESULTS_FAILED, files);
     }
-    return targets;
 }
 
 std::unique_ptr<kimbly::platform::FileWriter> create_replay_file(const kimbly::platform::SaveTarget& target,

@@ -14,6 +14,7 @@
 #include "screen_fixture.hpp"
 #include "velmora/app/options_config.hpp"
 #include "test_support/files.hpp"
+#include "test_support/waits.hpp"
 
 namespace {
 
@@ -157,6 +158,29 @@ TEST_F(ConfigScreenTest, WatchingAGameLogPushesItsReplay) {
     ASSERT_TRUE(next.has_value());
     EXPECT_TRUE(std::holds_alternative<vindle::transition::Push>(*next));
     EXPECT_EQ(doubles.dialogs->asked, (std::vector<std::string>{"open Select file to replay"}));
+}
+
+// The game log to repeat is opened once: the first state the screen reads
+// to check it is played too. A second opening of a pipe would find that
+// state gone, taken by the first.
+TEST_F(ConfigScreenTest, AGameLogRepeatedFromAPipeIsPlayedFromItsStart) {
+    make_rows_ready();
+    const auto log = doubles.folder.path / "game.log";
+    velmora::testing::write_game_log(log, 3);
+    velmora::testing::LogPipe pipe(doubles.folder.path / "pipe.log");
+    pipe.feed(log);
+    doubles.dialogs->answers.push_back(pipe.path());
+    click(screen->button(ConfigButton::RepeatGame));
+    auto next = screen->transition();
+    pipe.close();
+    ASSERT_TRUE(next.has_value()) << screen->refusal().value_or("");
+    auto* match = dynamic_cast<GameScreen*>(std::get<vindle::transition::Push>(*next).state.get());
+    ASSERT_NE(match, nullptr);
+    EXPECT_TRUE(test_support::poll_until([&] {
+        match->update(1);
+        return match->history().stored_states() == 4;
+    })) << "every tick of the log";
+    EXPECT_EQ(match->notices(), std::vector<std::string>{});
 }
 
 // Every file chosen in a dialog that cannot serve is refused: the screen

@@ -152,7 +152,11 @@ TEST_F(GameScreenTest, AFailedSaveIsShownNamingTheFileUntilTheNextAction) {
     opt.full_options->game = {tarnwick::game_init_config::LoadFrom{state}};
     opt.save_replay = live;
     opt.save_results = results;
-    auto screen = replay(2, match_files(opt));
+    velmora::MatchInputs inputs;
+    inputs.config.emplace(*opt.config);
+    inputs.state.emplace(state);
+    const auto saves = velmora::judge_save_targets(opt);
+    auto screen = replay(2, match_files(opt, inputs, &saves));
 
     using Lines = std::vector<std::string>;
     struct Case {
@@ -313,11 +317,14 @@ TEST_F(GameScreenTest, ACutLogIsShownAsFarAsItGoesSayingWhy) {
          "Error while reading replay: " + cut},
         {"a repeated log",
          [&] {
+             kimbly::platform::FileReader file(log);
+             auto check = tarnwick::reader_for_check(file);
              auto screen = std::make_unique<GameScreen>(
                  engine.vindle,
-                 repeat_full(log, std::make_unique<tarnwick::FileSource>(log), velmora::testing::quick_start_match(1)),
+                 repeat_full(log, std::make_unique<tarnwick::FileSource>(std::move(file)),
+                             velmora::testing::quick_start_match(1)),
                  doubles.renderer(), doubles.preferences());
-             screen->check_repeated_log(log);
+             screen->check_repeated_log(std::move(check.value()));
              return screen;
          },
          "Failed to read game log: " + cut},

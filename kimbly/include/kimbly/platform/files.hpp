@@ -5,6 +5,7 @@
 // and files made where other users may write go through Folder.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "kimbly/platform/file_identity.hpp"
 #include "kimbly/platform/folder_path.hpp"
 #include "kimbly/platform/owned_fd.hpp"
 
@@ -49,12 +51,23 @@ public:
     [[noreturn]] void throw_ended_early() const;
 
     const std::filesystem::path& path() const noexcept { return path_; }
+    // The file opened, whatever has become of its name since.
+    std::optional<FileIdentity> identity() const;
+
+    // A reader of the same opened file from its start, at a position of its
+    // own, so that one reading does not move the other: the file is not
+    // looked for again. None for what is not a regular file, such as a pipe,
+    // whose bytes a second reader would take from the first. Throws Error.
+    std::optional<FileReader> second_reader() const;
 
 private:
     FileReader(std::filesystem::path path, OwnedFd fd) : path_(std::move(path)), fd_(std::move(fd)) {}
 
     std::filesystem::path path_;
     OwnedFd fd_;
+    // Where a second reader reads next; none for one that reads at the
+    // descriptor's own position.
+    std::optional<std::uint64_t> position_;
 };
 
 // Reads up to out.size() bytes from `fd`; 0 only at the end (or for an

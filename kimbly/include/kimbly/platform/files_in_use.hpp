@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "kimbly/platform/file_identity.hpp"
+#include "kimbly/platform/files.hpp"
+#include "kimbly/platform/judged_save.hpp"
 
 namespace kimbly::platform {
 
@@ -29,6 +31,12 @@ public:
     // (a device, a pipe) adds nothing, and neither does what no save can
     // write (a folder), which the save itself refuses.
     void add_written(std::string label, const std::filesystem::path& path);
+
+    // The same, for a file already opened or a save already judged: the
+    // entry is what was reached then, and the path is not looked for again.
+    void add_read(std::string label, const FileReader& file);
+    void add_read(std::string label, std::filesystem::path path, std::optional<FileIdentity> file);
+    void add_written(std::string label, const SaveTarget& target);
 
     // The first entry at `place`, other than `own` (a save of a listed file
     // onto its own place is no clash).

@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stop_token>
+#include <string_view>
 #include <vector>
 
 #include <kimbly/platform/files.hpp>
@@ -47,6 +49,45 @@ private:
 
     kimbly::platform::FileReader file_;
     std::stop_token stop_;
+};
+
+// Where the check of a game log (GameLogCheck) logs.
+inline constexpr std::string_view LOG_CHECK_TARGET = "tarnwick::app::history";
+
+// A reader of its own of the opened game log `log`, for a check that reads
+// it through while the match reads it; the log is not looked for again.
+// None for what a second reader would take bytes from (a pipe), nor, with a
+// warning, when none can be had: the log is then left unchecked.
+std::optional<kimbly::platform::FileReader> reader_for_check(const kimbly::platform::FileReader& log);
+
+// Reads through to an inner source while keeping what it read, until
+// `rewind`; from then on serves the kept bytes again before the rest. Lets
+// the initial state of a game log be looked at before the log is repeated,
+// from the one opening of the file.
+class RewindableSource final : public ByteSource {
+public:
+    explicit RewindableSource(std::unique_ptr<ByteSource> inner) : inner_(std::move(inner)) {}
+
+    std::size_t read_some(std::span<std::byte> out) override;
+    void throw_ended_early() const override { inner_->throw_ended_early(); }
+    void rewind();
+
+private:
+    std::unique_ptr<ByteSource> inner_;
+    std::vector<std::byte> kept_;
+    bool recording_ = true;
+    std::size_t replay_position_ = 0;
+};
+
+// A non-owning view, so that a look at a source does not take it away.
+class BorrowedSource final : public ByteSource {
+public:
+    explicit BorrowedSource(ByteSource& inner) : inner_(inner) {}
+    std::size_t read_some(std::span<std::byte> out) override { return inner_.read_some(out); }
+    void throw_ended_early() const override { inner_.throw_ended_early(); }
+
+private:
+    ByteSource& inner_;
 };
 
 class MemorySource final : public ByteSource {

@@ -3,6 +3,7 @@
 // read or write JSON, so only the translation units that do so include this.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -64,11 +65,17 @@ private:
     std::string cause_;
 };
 
+// Opens the saved game state a configuration loads, from its path as the
+// configuration names it: the file the caller opened already, when it had
+// to know it before the game is loaded. Throws kimbly::platform::Error.
+using OpenState = std::function<kimbly::platform::FileReader(const std::filesystem::path&)>;
+
 // A game's traits may add `preset_options(OptionsPreset)` (needed unless its
 // presets are its options) and `validate(const G&)`, which throws for a state
-// the rules must not see. Throws GameInitError.
+// the rules must not see. A saved state is opened by `open`, or by its path
+// without one. Throws GameInitError.
 template <Game G>
-processor::GameInit<G> load_game_init(GameInitConfig<OptionsPresetOf<G>> config) {
+processor::GameInit<G> load_game_init(GameInitConfig<OptionsPresetOf<G>> config, const OpenState& open = {}) {
     if (auto* create = std::get_if<game_init_config::Create<OptionsPresetOf<G>>>(&config.value)) {
         if constexpr (requires { GameTraits<G>::preset_options(std::move(create->preset)); }) {
             return GameTraits<G>::preset_options(std::move(create->preset));
@@ -80,7 +87,7 @@ processor::GameInit<G> load_game_init(GameInitConfig<OptionsPresetOf<G>> config)
     const auto& path = std::get<game_init_config::LoadFrom>(config.value).path;
     std::string text;
     try {
-        text = kimbly::platform::read_file(path, MAX_CONFIG_BYTES);
+        text = (open ? open(path) : kimbly::platform::FileReader(path)).read_all(MAX_CONFIG_BYTES);
     } catch (const kimbly::platform::Error& error) {
         // A read error after the file has opened counts as a file that does not parse.
         throw GameInitError(error.operation() == "read" ? PARSE_STATE_FAILED : READ_STATE_FAILED, path,
@@ -97,9 +104,9 @@ processor::GameInit<G> load_game_init(GameInitConfig<OptionsPresetOf<G>> config)
 
 // As load_game_init, stopping the program on a failure.
 template <Game G>
-processor::GameInit<G> into_game_init(GameInitConfig<OptionsPresetOf<G>> config) {
+processor::GameInit<G> into_game_init(GameInitConfig<OptionsPresetOf<G>> config, const OpenState& open = {}) {
     try {
-        return load_game_init<G>(std::move(config));
+        return load_game_init<G>(std::move(config), open);
     } catch (const GameInitError& error) {
         kimbly::expect_failed(error.step(), at_path(error.path(), error.cause()));
     }

@@ -25,12 +25,13 @@ bool check_utf8(const std::filesystem::path& path, std::string_view what, Refusa
     return false;
 }
 
-std::unique_ptr<FileSource> open_file(const std::filesystem::path& path, std::string_view what, Refusal& refusal) {
+std::optional<kimbly::platform::FileReader> open_file(const std::filesystem::path& path, std::string_view what,
+                                                      Refusal& refusal) {
     try {
-        return std::make_unique<FileSource>(path);
+        return kimbly::platform::FileReader(path);
     } catch (const std::exception& error) {
         refusal.refuse(what, at_path(path, error));
-        return nullptr;
+        return std::nullopt;
     }
 }
 

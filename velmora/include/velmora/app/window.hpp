@@ -8,6 +8,6 @@
 namespace velmora {
 
 // Returns when the window is closed or its last screen has gone.
-std::optional<RunError> run_window(std::optional<GameProcessor> processor, const Opt& opt);
+std::optional<RunError> run_window(StartUp start, const Opt& opt);
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
 // The files a configured match saves, checked before it starts.
 #include <cstddef>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -15,23 +16,28 @@ namespace velmora {
 
 inline constexpr std::string_view CREATE_REPLAY_FAILED = "Failed to create replay file";
 
+// The saves of `opt` judged where they land, as they are now: the game log
+// and the results are written into the folders judged now, whatever is
+// renamed or linked in their place while the match is played. Stops the
+// program, naming the path, when the game log can be no save at all; the
+// results' failure is kept and told by check_save_targets, after the game
+// log's.
+struct SaveTargets {
+    kimbly::platform::JudgedSave replay;   // none without --save-replay
+    kimbly::platform::JudgedSave results;  // none without --save-results, or when judging it failed
+    std::exception_ptr results_failure;
+};
+SaveTargets judge_save_targets(const Opt& opt);
+
 // Stops the program, naming the path, when the game log or the results file
 // of `opt` could not be created, or when either is the same file as the
 // other or as a file the program reads (`--config`, the game state the
 // configuration loads, `--repeat`, `--replay`), by whatever name, link or
 // descriptor: saving would destroy it. `files` is the match's list of them
-// (match_files). A match must not be played, nor a player waited for, only
-// to lose what it was played for. The check leaves no file behind and
-// changes none.
-//
-// The targets judged are kept for the saves themselves: the game log and
-// the results are written into the folders judged now, whatever is renamed
-// or linked in their place while the match is played.
-struct SaveTargets {
-    kimbly::platform::JudgedSave replay;   // none without --save-replay
-    kimbly::platform::JudgedSave results;  // none without --save-results
-};
-SaveTargets check_save_targets(const Opt& opt, const kimbly::platform::FilesInUse& files);
+// (match_files), made from `targets`. A match must not be played, nor a
+// player waited for, only to lose what it was played for. The check leaves
+// no file behind and changes none.
+void check_save_targets(const Opt& opt, const SaveTargets& targets, const kimbly::platform::FilesInUse& files);
 
 // The entry of `files` that the save named `label` (SAVE_REPLAY_OPTION,
 // SAVE_RESULTS_OPTION) is; none when it has none.

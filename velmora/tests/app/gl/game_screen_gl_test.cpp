@@ -73,11 +73,13 @@ TEST_F(GameScreenGl, EachFailureShowsAboveThePanelAndMovesNothing) {
     const auto replay = [&](const std::filesystem::path& log) { return [this, log] { return screen_of(log); }; };
     const auto repeat = [&](const std::filesystem::path& log) {
         return [this, log] {
-            auto processor =
-                repeat_full(log, std::make_unique<tarnwick::FileSource>(log), velmora::testing::quick_start_match(1));
+            kimbly::platform::FileReader file(log);
+            auto check = tarnwick::reader_for_check(file);
+            auto processor = repeat_full(log, std::make_unique<tarnwick::FileSource>(std::move(file)),
+                                         velmora::testing::quick_start_match(1));
             auto screen = std::make_unique<GameScreen>(engine, std::move(processor), doubles.renderer(),
                                                        doubles.preferences());
-            screen->check_repeated_log(log);
+            if (check) screen->check_repeated_log(std::move(*check));
             return screen;
         };
     };

@@ -48,8 +48,10 @@ public:
     using Row = player::PlayerConfigWidget<G>;
     using GameScreen = game_screen::GameScreen<G, R, RP>;
     using GameStart = GameInitConfig<OptionsPresetOf<G>>;
-    // The files a match started from `GameStart` reads and writes.
-    using MatchFiles = std::function<kimbly::platform::FilesInUse(const GameStart&)>;
+    // The files a match started from `GameStart` reads and writes, with the
+    // saved state it loads as it was opened (none where it is not read).
+    using MatchFiles =
+        std::function<kimbly::platform::FilesInUse(const GameStart&, const kimbly::platform::FileReader* state)>;
 
     // The engine context is the one every game screen started here gets. A
     // match started here, and the configuration saved here, never replace
@@ -147,22 +149,30 @@ private:
         return players;
     }
 
-    // Listed as they are when the match starts, before anything is read.
-    kimbly::platform::FilesInUse files_of(const GameStart& game) const {
-        return match_files_ ? match_files_(game) : kimbly::platform::FilesInUse();
+    // Listed as they are when the match starts: the saved state as it was
+    // opened to be read.
+    kimbly::platform::FilesInUse files_of(const GameStart& game,
+                                          const kimbly::platform::FileReader* state = nullptr) const {
+        return match_files_ ? match_files_(game, state) : kimbly::platform::FilesInUse();
     }
     std::unique_ptr<Renderer<G, R>> wrapper() { return std::make_unique<RendererWrapper<G, R>>(renderer_); }
 
     // Everything that can fail is checked before a player is taken from its
     // row, so that a refused start keeps every connection.
     vindle::StateBox start() {
-        GameStart game = game_start();
-        auto files = files_of(game);
-        auto init = Start::game(std::move(game), rows_.size(), refusal_);
+        const GameStart game = game_start();
+        std::optional<kimbly::platform::FilesInUse> files;
+        auto open = [&](const std::filesystem::path& path) {
+            kimbly::platform::FileReader state(path);
+            files = files_of(game, &state);
+            return state;
+        };
+        auto init = Start::game(game, rows_.size(), refusal_, open);
         if (!init) return nullptr;
+        if (!files) files = files_of(game);
         return std::make_unique<GameScreen>(
             vindle_, processor::GameProcessor<G>(std::nullopt, std::move(*init), take_players()), wrapper(),
-            preferences_, std::move(files));
+            preferences_, std::move(*files));
     }
     vindle::StateBox watch(const std::filesystem::path& path) {
         auto history = Start::template replay<R>(path, refusal_);
@@ -173,8 +183,9 @@ private:
         auto log = Start::repeated_log(path, rows_.size(), refusal_);
         if (!log) return nullptr;
         auto screen = std::make_unique<GameScreen>(
-            vindle_, processor::GameProcessor<G>::repeat(std::move(log), take_players()), wrapper(), preferences_);
-        screen->check_repeated_log(path);
+            vindle_, processor::GameProcessor<G>::repeat(std::move(log->source), take_players()), wrapper(),
+            preferences_);
+        if (log->check) screen->check_repeated_log(std::move(*log->check));
         return screen;
     }
 

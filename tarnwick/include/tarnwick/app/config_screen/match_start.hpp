@@ -53,7 +53,8 @@ bool check_utf8(const std::filesystem::path& path, std::string_view what, Refusa
 
 // Opens a file chosen in a dialog; none after refusing `what` with the path
 // and the error.
-std::unique_ptr<FileSource> open_file(const std::filesystem::path& path, std::string_view what, Refusal& refusal);
+std::optional<kimbly::platform::FileReader> open_file(const std::filesystem::path& path, std::string_view what,
+                                                      Refusal& refusal);
 
 // Why a file whose game does not have one player for each row is refused.
 std::string player_count_mismatch(std::string_view source, const std::filesystem::path& path, std::size_t in_file,
@@ -68,12 +69,13 @@ struct MatchStart {
     // The game a match of `players` players starts from. A saved state must
     // have exactly that many players: the processor keeps one slot per
     // player, and a state's extra players would never be asked.
+    // A saved state is opened by `open`, as load_game_init opens it.
     static std::optional<processor::GameInit<G>> game(GameInitConfig<OptionsPresetOf<G>> config, std::size_t players,
-                                                      Refusal& refusal) {
+                                                      Refusal& refusal, const OpenState& open = {}) {
         const auto* load = std::get_if<game_init_config::LoadFrom>(&config.value);
         const std::filesystem::path path = load ? load->path : std::filesystem::path();
         try {
-            auto init = load_game_init<G>(std::move(config));
+            auto init = load_game_init<G>(std::move(config), open);
             if (const G* state = std::get_if<G>(&init); state && GameTraits<G>::player_count(*state) != players) {
                 refusal.refuse(START_FAILED,
                                player_count_mismatch("game state", path, GameTraits<G>::player_count(*state), players));
@@ -100,27 +102,37 @@ struct MatchStart {
         }
     }
 
+    // The game log to repeat, opened once: the match reads it, and the
+    // check reads the same file through a reader of its own.
+    struct RepeatedLog {
+        std::unique_ptr<ByteSource> source;
+        std::optional<kimbly::platform::FileReader> check;  // none for a pipe
+    };
+
     // The game log to repeat with `players` players, once its first state has
-    // been read and checked here, before a processor thread could stumble on it.
-    static std::unique_ptr<ByteSource> repeated_log(const std::filesystem::path& path, std::size_t players,
-                                                    Refusal& refusal) {
-        constexpr std::string_view OPEN_FAILED = "Failed to open game log file";
+    // been read and checked here, before a processor thread could stumble on
+    // it; the match then reads it from its start.
+    static std::optional<RepeatedLog> repeated_log(const std::filesystem::path& path, std::size_t players,
+                                                   Refusal& refusal) {
         using processor::processor_strategy::repeat::READ_FAILED;
-        auto peek = open_file(path, OPEN_FAILED, refusal);
-        if (!peek) return nullptr;
+        auto file = open_file(path, "Failed to open game log file", refusal);
+        if (!file) return std::nullopt;
+        auto check = reader_for_check(*file);
+        auto source = std::make_unique<RewindableSource>(std::make_unique<FileSource>(std::move(*file)));
         try {
-            BufferedSource reader(std::move(peek));
+            BufferedSource reader(std::make_unique<BorrowedSource>(*source));
             const G initial = game_log::read_initial_state<G>(reader);
             if (GameTraits<G>::player_count(initial) < players) {
                 refusal.refuse(REPEAT_FAILED,
                                player_count_mismatch("game log", path, GameTraits<G>::player_count(initial), players));
-                return nullptr;
+                return std::nullopt;
             }
         } catch (const std::exception& error) {
             refusal.refuse(READ_FAILED, game_log_failure(path, error));
-            return nullptr;
+            return std::nullopt;
         }
-        return open_file(path, OPEN_FAILED, refusal);
+        source->rewind();
+        return RepeatedLog{std::move(source), std::move(check)};
     }
 
     // Through the save dialog; a file that could not be written whole, or

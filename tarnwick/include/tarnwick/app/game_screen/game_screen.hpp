@@ -99,10 +99,11 @@ public:
     // Reads the game log the live match repeats through at once, so that a
     // log that cannot be read to its end is shown as such from the start, as
     // a replay's is, rather than only when playback reaches the cut. A save
-    // never replaces it either.
-    void check_repeated_log(const std::filesystem::path& path) {
-        log_check_.emplace(path, processor::processor_strategy::repeat::READ_FAILED);
-        files_in_use_.add_read(std::string(REPEATED_LOG), path);
+    // never replaces it either. `log` is a reader of its own of the file the
+    // match reads (reader_for_check).
+    void check_repeated_log(kimbly::platform::FileReader log) {
+        files_in_use_.add_read(std::string(REPEATED_LOG), log);
+        log_check_.emplace(std::move(log), processor::processor_strategy::repeat::READ_FAILED);
     }
 
     void update(double dt) override {
@@ -204,7 +205,9 @@ public:
 private:
     void start(std::optional<Processor> processor) {
         add_translations();
-        if (history_.source()) files_in_use_.add_read(std::string(SHOWN_LOG), *history_.source());
+        if (history_.source()) {
+            files_in_use_.add_read(std::string(SHOWN_LOG), *history_.source(), history_.source_file());
+        }
         paused_ = std::make_shared<bool>(false);
         view_speed_ = std::make_shared<double>(preferences_->read().view_speed_modifier);
         volume_ = std::make_shared<double>(preferences_->read().volume);

@@ -93,13 +93,18 @@ public:
     // the checks of a loaded state. Each later tick gets those checks too: the
     // first that fails ends the reading there, with what was read kept and
     // the failure told by read_failure().
-    static History load(const std::filesystem::path& path) {
+    static History load(const std::filesystem::path& path) { return load(kimbly::platform::FileReader(path)); }
+    // The same, for a game log opened already.
+    static History load(kimbly::platform::FileReader file) {
         std::stop_source stop;
-        auto reader = std::make_shared<BufferedSource>(std::make_unique<FileSource>(path, stop.get_token()));
+        const std::filesystem::path path = file.path();
+        const auto identity = file.identity();
+        auto reader = std::make_shared<BufferedSource>(std::make_unique<FileSource>(std::move(file), stop.get_token()));
         G initial = game_log::read_initial_state<G>(*reader);
         History history(initial);
         history.shared_->lock()->loading = true;
         history.source_ = path;
+        history.source_file_ = identity;
         history.reader_ = kimbly::Thread(
             "replay reader", std::move(stop),
             [reader, state = std::move(initial), push = history.tick_handler(), shared = history.shared_,
@@ -131,6 +136,8 @@ public:
 
     // The game log this history is loaded from; none for a live match.
     const std::optional<std::filesystem::path>& source() const { return source_; }
+    // The file it was read from, whatever has taken its name since.
+    const std::optional<kimbly::platform::FileIdentity>& source_file() const { return source_file_; }
 
     // Whether the game log this history is loaded from is still being read:
     // it then holds only the part read so far.
@@ -308,6 +315,7 @@ private:
     SharedEvents<Event> current_events_;
     double time_ = 0;
     std::optional<std::filesystem::path> source_;
+    std::optional<kimbly::platform::FileIdentity> source_file_;
     // The reader of a loaded game log; last, so that it stops first.
     kimbly::Thread reader_;
 };

@@ -27,29 +27,20 @@
 
 namespace tarnwick::app::history {
 
-inline constexpr std::string_view LOG_CHECK_TARGET = "tarnwick::app::history";
-
 template <HistoryGame G>
 class GameLogCheck {
 public:
-    // Starts reading the log the path names; a failure is told as
-    // "{failed}: {path:?}: {error}", and logged. A log that cannot be opened
-    // now is left unchecked: what the match reads was opened before. So is
-    // one that is not a regular file: a second reader of a pipe would take
-    // bytes from the match.
-    GameLogCheck(const std::filesystem::path& path, std::string_view failed)
+    // Starts reading the log through `log`, a reader of its own of the file
+    // the match reads (reader_for_check): the file checked is the file
+    // played, whatever has taken its name since. A failure is told as
+    // "{failed}: {path:?}: {error}", and logged.
+    GameLogCheck(kimbly::platform::FileReader log, std::string_view failed)
         : failure_(std::make_shared<kimbly::PoisonMutex<std::optional<std::string>>>()) {
         std::stop_source stop;
-        std::shared_ptr<BufferedSource> reader;
-        try {
-            auto file = kimbly::platform::FileReader::open_regular(path);
-            if (!file) return;
-            reader = std::make_shared<BufferedSource>(std::make_unique<FileSource>(std::move(*file), stop.get_token()));
-        } catch (const std::exception& error) {
-            kimbly::logger::warn(LOG_CHECK_TARGET, "Could not check the game log {}", at_path(path, error));
-            return;
-        }
-        auto body = [reader, failure = failure_, path, failed = std::string(failed)](const std::stop_token& stop) {
+        std::filesystem::path path = log.path();
+        auto reader = std::make_shared<BufferedSource>(std::make_unique<FileSource>(std::move(log), stop.get_token()));
+        auto body = [reader, failure = failure_, path = std::move(path),
+                     failed = std::string(failed)](const std::stop_token& stop) {
             read_through(*reader, *failure, path, failed, stop);
         };
         reader_ = kimbly::Thread("game log check", std::move(stop), std::move(body));
