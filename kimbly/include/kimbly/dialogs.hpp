@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "kimbly/dialogs/backend.hpp"
 #include "kimbly/platform/files_in_use.hpp"
 #include "pakko/io.hpp"
 
@@ -32,15 +33,6 @@ void save_file(std::string_view title, std::string_view default_name, const Cont
 std::optional<std::filesystem::path> select_file(std::string_view title);
 
 namespace dialogs {
-
-class Backend {
-public:
-    virtual ~Backend() = default;
-    // The chosen path, or none when the user cancelled.
-    virtual std::optional<std::filesystem::path> save_file(std::string_view title,
-                                                           std::string_view default_name) = 0;
-    virtual std::optional<std::filesystem::path> open_file(std::string_view title) = 0;
-};
 
 // Makes `backend` the one the dialogs use and returns the previous one;
 // nullptr brings back the default, which runs a dialog program.

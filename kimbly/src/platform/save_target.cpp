@@ -359,10 +359,4 @@ void SaveTarget::remove_temporary(const std::string& temporary) const noexcept {
     if (!temporary.empty()) ::unlinkat(end_.folder.get(), temporary.c_str(), 0);
 }
 
-JudgedSave judge_save(const std::filesystem::path& path) { return std::make_shared<const SaveTarget>(path); }
-
-void check_save(const SaveTarget& target, SaveWay way, const PlaceCheck& check) {
-    target.open(way, SaveMode::Check, check);
-}
-
 }  // namespace kimbly::platform

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "kimbly/platform/file_identity.hpp"
-#include "kimbly/platform/judged_save.hpp"
 #include "kimbly/platform/owned_fd.hpp"
+#include "kimbly/platform/save_way.hpp"
 #include "path_walk.hpp"
 
 namespace kimbly::platform {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kimbly/dialogs.hpp"
+#include "kimbly/dialogs/backend.hpp"
 
 namespace kimbly::dialogs {
 

@@ -8,16 +8,12 @@
 #include <memory>
 
 #include "kimbly/platform/file_identity.hpp"
+#include "kimbly/platform/save_way.hpp"
 
 namespace kimbly::platform {
 
 class SaveTarget;
 using JudgedSave = std::shared_ptr<const SaveTarget>;
-
-// How a save writes its target: replaced whole once the new file is
-// complete (FileReplacement), or written in place as the program goes
-// (create_live_file).
-enum class SaveWay { Replace, InPlace };
 
 // Walks `path` and holds the folder it reached. Throws Error naming `path`
 // for what can be no save at all: a folder, a link another user planted in

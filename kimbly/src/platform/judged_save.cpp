@@ -1,0 +1,13 @@
+#include "kimbly/platform/judged_save.hpp"
+
+#include "save_target.hpp"
+
+namespace kimbly::platform {
+
+JudgedSave judge_save(const std::filesystem::path& path) { return std::make_shared<const SaveTarget>(path); }
+
+void check_save(const SaveTarget& target, SaveWay way, const PlaceCheck& check) {
+    target.open(way, SaveMode::Check, check);
+}
+
+}  // namespace kimbly::platform
