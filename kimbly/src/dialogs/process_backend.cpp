@@ -58,17 +58,15 @@ std::optional<DialogProgram> ProcessBackend::program() const {
 
 std::optional<std::filesystem::path> ProcessBackend::save_file(std::string_view title,
                                                                std::string_view default_name) {
-    const auto found = program();
-    if (!found) {
-        logger::warn(TARGET,
-                     "No file dialog program (zenity or kdialog) found; the dialog counts as "
-                     "cancelled");
-        return std::nullopt;
-    }
-    return run(*found, save_arguments(found->tool, title, default_name));
+    return show([&](Tool tool) { return save_arguments(tool, title, default_name); });
 }
 
 std::optional<std::filesystem::path> ProcessBackend::open_file(std::string_view title) {
+    return show([&](Tool tool) { return open_arguments(tool, title); });
+}
+
+std::optional<std::filesystem::path> ProcessBackend::show(
+    const std::function<std::vector<std::string>(Tool)>& arguments) const {
     const auto found = program();
     if (!found) {
         logger::warn(TARGET,
@@ -76,7 +74,7 @@ std::optional<std::filesystem::path> ProcessBackend::open_file(std::string_view 
                      "cancelled");
         return std::nullopt;
     }
-    return run(*found, open_arguments(found->tool, title));
+    return run(*found, arguments(found->tool));
 }
 
 std::optional<std::filesystem::path> ProcessBackend::run(const DialogProgram& program,

@@ -4,6 +4,7 @@
 // title or file name is never interpreted. Without a program or a display the
 // dialog counts as cancelled, with a warning.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,10 @@ public:
 
 private:
     std::optional<DialogProgram> program() const;
+    // Runs the program found with the arguments it takes; without one the
+    // dialog counts as cancelled, with a warning.
+    std::optional<std::filesystem::path> show(
+        const std::function<std::vector<std::string>(Tool)>& arguments) const;
     static std::optional<std::filesystem::path> run(const DialogProgram& program,
                                                     const std::vector<std::string>& arguments);
 
