@@ -6,17 +6,16 @@
 #include <cstdlib>
 
 #include "kimbly/platform/standard_error.hpp"
+#include "kimbly/shown_text.hpp"
 
 namespace kimbly {
 namespace {
 
-std::string describe(const PanicInfo& info) {
-    return fmt::format("panicked at '{}', {}:{}:{}", info.message, info.location.file_name(),
-                       info.location.line(), info.location.column());
-}
+// The stop as one line of shown text, for standard error.
+std::string described_line(const PanicInfo& info) { return shown_text(panic_description(info)) + "\n"; }
 
 // Until the logger installs its own hook, a stop is still worth one line.
-void default_hook(const PanicInfo& info) { platform::write_standard_error(describe(info) + "\n"); }
+void default_hook(const PanicInfo& info) { platform::write_standard_error(described_line(info)); }
 
 std::atomic<PanicHook> current_hook{&default_hook};
 
@@ -44,11 +43,16 @@ thread_local bool in_hook = false;
 
 }  // namespace
 
+std::string panic_description(const PanicInfo& info) {
+    return fmt::format("panicked at '{}', {}:{}:{}", info.message, info.location.file_name(),
+                       info.location.line(), info.location.column());
+}
+
 PanicHook set_panic_hook(PanicHook hook) { return current_hook.exchange(hook ? hook : &default_hook); }
 
 void run_panic_hook(const PanicInfo& info) {
     if (in_hook) {
-        platform::write_standard_error("panicked while running the panic hook: " + describe(info) + "\n");
+        platform::write_standard_error("panicked while running the panic hook: " + described_line(info));
         return;
     }
     in_hook = true;

@@ -407,5 +407,68 @@ TEST(LoggerPanicHook, OnlyTheDescriptionOnStandardErrorAtLevelOff) {
     });
 }
 
+// Text from outside reaches every sink as shown text; only the lines that the
+// program laid out itself keep their line feeds.
+TEST(LoggerShownText, SinksGetControlCharactersAsEscapes) {
+    EXPECT_IN_CHILD([] {
+        setenv("NO_COLOR", "1", 1);
+        std::FILE* err = redirect_stderr();
+        (void)init_with_level(LevelFilter::Trace);
+        auto records = add_capture();
+        const std::string kind = "Quick\nINFO - forged\x1b[2J\xC2\x9B" "0m\xFF";
+        const std::string shown = "Quick\\nINFO - forged\\u{1b}[2J\\u{9b}0m\\xff";
+        warn("velmora", "Unknown player kind {}", kind);
+        log(Level::Error, "velmora", "raw " + kind);
+        log_lines(Level::Info, "velmora", ShownLines().add("Options {").add("    kind: " + kind + ",").add("}"));
+        const std::vector<std::string> messages = {"Unknown player kind " + shown, "raw " + shown,
+                                                   "Options {\n    kind: " + shown + ",\n}"};
+        const std::string lines =
+            "WARN - " + messages[0] + "\nERROR - " + messages[1] + "\nINFO - " + messages[2] + "\n";
+        std::string failures;
+        const std::string text = read_all(err);
+        if (text != lines) failures += "standard error:\n" + text;
+        for (std::size_t i = 0; i < records->size() && i < messages.size(); ++i) {
+            if ((*records)[i].message != messages[i]) failures += "sink got: " + (*records)[i].message + "\n";
+        }
+        if (records->size() != messages.size()) failures += fmt::format("{} records\n", records->size());
+        return failures;
+    });
+}
+
+constexpr int OUTSIDE_STOP_LINE = __LINE__ + 1;
+void stop_with_outside_text() { kimbly::panic("Could not load config: unknown variant `Quick\nINFO - forged\x1b[2J`"); }
+
+// However a stop reaches standard error, its message is one line of text.
+TEST(LoggerPanicHook, AStopShowsTheTextInItsMessageAsEscapes) {
+    struct Case {
+        const char* name;
+        std::optional<LevelFilter> level;  // none: no logger installed
+        const char* prefix;
+    };
+    static const Case CASES[] = {
+        {"without a logger", std::nullopt, ""},
+        {"logging off", LevelFilter::Off, ""},
+        {"logging on", LevelFilter::Error, "ERROR - "},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.name);
+        EXPECT_IN_CHILD([&c] {
+            setenv("NO_COLOR", "1", 1);
+            std::FILE* err = redirect_stderr();
+            if (c.level) (void)init_with_level(*c.level);
+            Thread("stopper", &stop_with_outside_text).join();
+            const std::string text = read_all(err);
+            const std::string first = fmt::format(
+                "{}panicked at 'Could not load config: unknown variant `Quick\\nINFO - forged\\u{{1b}}[2J`', {}:{}:",
+                c.prefix, __FILE__, OUTSIDE_STOP_LINE);
+            std::string failures;
+            if (text.rfind(first, 0) != 0) failures += "first line\n";
+            if (text.find('\x1b') != std::string::npos) failures += "a raw escape\n";
+            if (text.find("\nINFO - forged") != std::string::npos) failures += "a forged line\n";
+            return failures.empty() ? failures : failures + text;
+        });
+    }
+}
+
 }  // namespace
 }  // namespace kimbly::logger

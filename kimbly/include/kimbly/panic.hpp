@@ -33,6 +33,10 @@ struct PanicInfo {
     std::source_location location;
 };
 
+// "panicked at '<message>', <file>:<line>:<column>", as it stands: whoever
+// shows it passes it through shown_text.
+std::string panic_description(const PanicInfo& info);
+
 // The hook runs on the stopping thread before the stop unwinds it. It must
 // not throw; anything it throws is swallowed.
 using PanicHook = void (*)(const PanicInfo&);
