@@ -36,16 +36,14 @@ std::string_view colour_of(Level level) {
 }
 
 // A fatal stop ends the program, so its reason always reaches standard
-// error: with logging off as a bare line, without the call stack. Its
-// message holds the text of whatever failed, so it is one line of shown text
-// even where the program broke it over lines (an assertion's two values).
+// error: with logging off as bare lines, without the call stack.
 void log_panic(const PanicInfo& info) {
-    const std::string description = panic_description(info);
+    const ShownLines description = panic_description(info);
     if (max_level() == LevelFilter::Off) {
-        platform::write_standard_error(shown_text(description) + "\n");
+        platform::write_standard_error(description.text() + "\n");
         return;
     }
-    log(Level::Error, TARGET, description, info.location);
+    log_lines(Level::Error, TARGET, description, info.location);
     if (max_level() == LevelFilter::Off) return;
     log_lines(Level::Error, TARGET, capture_backtrace(), info.location);
 }

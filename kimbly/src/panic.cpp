@@ -11,8 +11,8 @@
 namespace kimbly {
 namespace {
 
-// The stop as one line of shown text, for standard error.
-std::string described_line(const PanicInfo& info) { return shown_text(panic_description(info)) + "\n"; }
+// The stop's description for standard error.
+std::string described_line(const PanicInfo& info) { return panic_description(info).text() + "\n"; }
 
 // Until the logger installs its own hook, a stop is still worth one line.
 void default_hook(const PanicInfo& info) { platform::write_standard_error(described_line(info)); }
@@ -43,9 +43,10 @@ thread_local bool in_hook = false;
 
 }  // namespace
 
-std::string panic_description(const PanicInfo& info) {
-    return fmt::format("panicked at '{}', {}:{}:{}", info.message, info.location.file_name(),
-                       info.location.line(), info.location.column());
+ShownLines panic_description(const PanicInfo& info) {
+    const std::string description = fmt::format("panicked at '{}', {}:{}:{}", info.message, info.location.file_name(),
+                                                info.location.line(), info.location.column());
+    return info.shown_lines ? ShownLines::own_lines(description) : ShownLines().add(description);
 }
 
 PanicHook set_panic_hook(PanicHook hook) { return current_hook.exchange(hook ? hook : &default_hook); }
@@ -66,6 +67,21 @@ void run_panic_hook(const PanicInfo& info) {
 void panic(std::string_view message, std::source_location location) {
     run_panic_hook({message, location});
     throw Panic(std::string(message), location);
+}
+
+void panic(const ShownLines& message, std::source_location location) {
+    run_panic_hook({message.text(), location, true});
+    throw Panic(message.text(), location);
+}
+
+void equality_assertion_failed(std::string_view left, std::string_view right, std::string_view reason,
+                               std::source_location location) {
+    const std::string because = reason.empty() ? std::string() : fmt::format(": {}", reason);
+    panic(ShownLines()
+              .add("assertion failed: `(left == right)`")
+              .add(fmt::format("  left: `{}`,", left))
+              .add(fmt::format(" right: `{}`{}", right, because)),
+          location);
 }
 
 void expect_failed(std::string_view message, std::string_view error, std::source_location location) {

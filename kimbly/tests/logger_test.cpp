@@ -437,36 +437,51 @@ TEST(LoggerShownText, SinksGetControlCharactersAsEscapes) {
 
 constexpr int OUTSIDE_STOP_LINE = __LINE__ + 1;
 void stop_with_outside_text() { kimbly::panic("Could not load config: unknown variant `Quick\nINFO - forged\x1b[2J`"); }
+constexpr int ASSERTION_LINE = __LINE__ + 1;
+void stop_with_assertion() { equality_assertion_failed("Quick\nINFO - forged\x1b[2J", "2", "counts"); }
 
-// However a stop reaches standard error, its message is one line of text.
+// However a stop reaches standard error, its message is shown as text; only
+// the lines that the program laid out itself (an assertion's) stay lines.
 TEST(LoggerPanicHook, AStopShowsTheTextInItsMessageAsEscapes) {
-    struct Case {
+    struct Route {
         const char* name;
         std::optional<LevelFilter> level;  // none: no logger installed
         const char* prefix;
     };
-    static const Case CASES[] = {
+    static const Route ROUTES[] = {
         {"without a logger", std::nullopt, ""},
         {"logging off", LevelFilter::Off, ""},
         {"logging on", LevelFilter::Error, "ERROR - "},
     };
-    for (const Case& c : CASES) {
-        SCOPED_TRACE(c.name);
-        EXPECT_IN_CHILD([&c] {
-            setenv("NO_COLOR", "1", 1);
-            std::FILE* err = redirect_stderr();
-            if (c.level) (void)init_with_level(*c.level);
-            Thread("stopper", &stop_with_outside_text).join();
-            const std::string text = read_all(err);
-            const std::string first = fmt::format(
-                "{}panicked at 'Could not load config: unknown variant `Quick\\nINFO - forged\\u{{1b}}[2J`', {}:{}:",
-                c.prefix, __FILE__, OUTSIDE_STOP_LINE);
-            std::string failures;
-            if (text.rfind(first, 0) != 0) failures += "first line\n";
-            if (text.find('\x1b') != std::string::npos) failures += "a raw escape\n";
-            if (text.find("\nINFO - forged") != std::string::npos) failures += "a forged line\n";
-            return failures.empty() ? failures : failures + text;
-        });
+    struct Stop {
+        void (*stop)();
+        std::string shown;
+    };
+    const Stop stops[] = {
+        {&stop_with_outside_text,
+         fmt::format("panicked at 'Could not load config: unknown variant `Quick\\nINFO - forged\\u{{1b}}[2J`', {}:{}:",
+                     __FILE__, OUTSIDE_STOP_LINE)},
+        {&stop_with_assertion,
+         fmt::format("panicked at 'assertion failed: `(left == right)`\n  left: `Quick\\nINFO - forged\\u{{1b}}[2J`,\n"
+                     " right: `2`: counts', {}:{}:",
+                     __FILE__, ASSERTION_LINE)},
+    };
+    for (const Route& route : ROUTES) {
+        for (const Stop& stop : stops) {
+            SCOPED_TRACE(route.name);
+            EXPECT_IN_CHILD([&] {
+                setenv("NO_COLOR", "1", 1);
+                std::FILE* err = redirect_stderr();
+                if (route.level) (void)init_with_level(*route.level);
+                Thread("stopper", stop.stop).join();
+                const std::string text = read_all(err);
+                std::string failures;
+                if (text.rfind(route.prefix + stop.shown, 0) != 0) failures += "description\n";
+                if (text.find('\x1b') != std::string::npos) failures += "a raw escape\n";
+                if (text.find("\nINFO - forged") != std::string::npos) failures += "a forged line\n";
+                return failures.empty() ? failures : failures + text;
+            });
+        }
     }
 }
 
