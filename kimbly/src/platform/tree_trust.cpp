@@ -58,11 +58,11 @@ std::string whom(const Changer& changer) {
     return {};
 }
 
-std::string why_for(const Changer& changer, Standing standing) {
+std::string why_for(const Changer& changer, const EntryFacts& facts) {
     if (changer.kind == Kind::Owner) {
         // A folder someone else owns is theirs to change whatever its bits say.
         const std::string owned = "is owned by " + describe_user(changer.id);
-        return standing == Standing::Way ? owned + ", who could replace what it holds" : owned;
+        return facts.is_folder() ? owned + ", who could replace what it holds" : owned;
     }
     if (changer.inherited) return "gives write on every entry made in it, through its default ACL, to " + whom(changer);
     const bool named = changer.kind == Kind::User || changer.kind == Kind::Group;
@@ -83,7 +83,7 @@ std::string otherwise_for(Standing standing) {
 
 Distrust distrust_of(const Changer& changer, const EntryFacts& facts, Standing standing,
                      const std::filesystem::path& shown) {
-    Distrust distrust{.path = shown, .why = why_for(changer, standing), .otherwise = otherwise_for(standing)};
+    Distrust distrust{.path = shown, .why = why_for(changer, facts), .otherwise = otherwise_for(standing)};
     if (changer.kind == Kind::Owner) return distrust;
     distrust.owner = describe_user(facts.owner);
     distrust.command = mending_command(changer);
@@ -127,10 +127,10 @@ bool Trust::trusts_group(GroupId group) const {
     if (given_.contains(group)) return true;
     auto known = groups_.find(group);
     if (known != groups_.end()) return known->second;
-    // A group of the user's alone (as each user's own group is) gives no one else a way in.
+    // A group of trusted users alone (as each user's own group is) gives no
+    // one else a way in; nor does one with no members.
     const std::vector<UserId> members = members_of(group);
-    const bool trusted =
-        std::all_of(members.begin(), members.end(), [&](UserId member) { return member == user_ || member == 0; });
+    const bool trusted = std::all_of(members.begin(), members.end(), [&](UserId member) { return trusts_user(member); });
     groups_[group] = trusted;
     return trusted;
 }
@@ -159,7 +159,10 @@ void Trust::take_in(const EntryFacts& folder) {
     const bool given = std::any_of(changers.begin(), changers.end(), [](const Changer& changer) {
         return changer.kind == Kind::OwningGroup && !changer.inherited;
     });
-    if (given && given_.insert(folder.group).second) users_.clear();
+    if (given && given_.insert(folder.group).second) {
+        users_.clear();
+        groups_.clear();
+    }
 }
 
 std::optional<Distrust> Trust::judge_facts(const EntryFacts& facts, Stake stake, Standing standing,
@@ -209,18 +212,24 @@ std::optional<Distrust> Trust::judge_link(const TreeEntry& link) {
         .from = link.folder,
         .from_shown = where_now(link.folder, "."),
         .looked_up = [&](const WayStep& step) {
-            refuse(judge_facts(facts_of(step.folder, step.shown), Stake::Held, Standing::Link, step.shown));
+            // Named where the system has them now: the link's own text may wind through "..".
+            const std::filesystem::path folder = where_now(step.folder, step.shown);
+            refuse(judge_facts(facts_of(step.folder, folder), Stake::Held, Standing::Link, folder));
             if (!S_ISLNK(step.status.st_mode)) return;
             const EntryFacts facts{step.status.st_uid, step.status.st_gid, static_cast<std::uint32_t>(step.status.st_mode)};
-            refuse(judge_facts(facts, Stake::Itself, Standing::Link, step.shown / step.name));
+            refuse(judge_facts(facts, Stake::Itself, Standing::Link, folder / step.name));
         }};
     try {
         const PathEnd end = walk_path(std::string(link.name), rules);
+        const std::filesystem::path folder = where_now(end.found == PathEnd::Found::Entry && end.name.empty()
+                                                           ? end.entry
+                                                           : end.folder,
+                                                       end.shown_folder);
         if (end.found != PathEnd::Found::Entry) {
             // Nothing there yet: whoever may make it could give the tree anything.
-            return judge_facts(facts_of(end.folder, end.shown_folder), Stake::Itself, Standing::Link, end.shown_folder);
+            return judge_facts(facts_of(end.folder, folder), Stake::Itself, Standing::Link, folder);
         }
-        const std::filesystem::path reached = end.name.empty() ? end.shown_folder : end.shown_folder / end.name;
+        const std::filesystem::path reached = end.name.empty() ? folder : folder / end.name;
         const EntryFacts facts = facts_of(end.entry, reached);
         refuse(judge_facts(facts, Stake::Itself, Standing::Link, reached));
         if (!facts.is_folder()) return std::nullopt;
