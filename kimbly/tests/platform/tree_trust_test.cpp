@@ -6,11 +6,8 @@
 // test plays a team whose member is not root.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,6 +22,7 @@
 #include "kimbly/platform/tree_trust.hpp"
 #include "kimbly/shell_quote.hpp"
 #include "test_support/accounts.hpp"
+#include "test_support/acls.hpp"
 #include "test_support/log_capture.hpp"
 #include "test_support/private_disk.hpp"
 #include "test_support/scratch_folder.hpp"
@@ -46,50 +44,12 @@ std::string command(std::string_view words, const fs::path& path) {
     return fmt::format("`{} {}`", words, kimbly::shell_quoted(path.string()));
 }
 
-// An ACL as the system keeps it in an extended attribute: the owner's,
-// the group's and everyone's entries from `bits`, the named ones between.
-struct Named {
-    std::uint16_t tag;  // 2 a user, 8 a group
-    std::uint32_t id;
-    std::uint16_t permissions;
-};
-std::string acl_bytes(mode_t bits, std::uint16_t mask, const std::vector<Named>& named) {
-    std::string bytes;
-    const auto put = [&](std::uint32_t value, int size) {
-        for (int i = 0; i < size; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xff);
-    };
-    const auto entry = [&](std::uint16_t tag, std::uint16_t permissions, std::uint32_t id) {
-        put(tag, 2);
-        put(permissions, 2);
-        put(id, 4);
-    };
-    constexpr std::uint32_t NONE = 0xffffffff;
-    put(2, 4);
-    entry(0x01, bits >> 6 & 7, NONE);
-    for (const Named& one : named) {
-        if (one.tag == 2) entry(2, one.permissions, one.id);
-    }
-    entry(0x04, bits >> 3 & 7, NONE);
-    for (const Named& one : named) {
-        if (one.tag == 8) entry(8, one.permissions, one.id);
-    }
-    entry(0x10, mask, NONE);
-    entry(0x20, bits & 7, NONE);
-    return bytes;
-}
-// Sets the access ACL, or a folder's default one, as setfacl would.
-void set_acl(const fs::path& path, const char* which, const std::string& bytes) {
-    ASSERT_EQ(::setxattr(path.c_str(), which, bytes.data(), bytes.size(), 0), 0) << path << ": " << errno;
-}
-constexpr const char* ACCESS = "system.posix_acl_access";
-constexpr const char* DEFAULTS = "system.posix_acl_default";
-
-// Why ACLs cannot be set where the test makes its files; none where they can.
-std::optional<std::string> why_no_acls(const fs::path& folder) {
-    const std::string bytes = acl_bytes(0755, 7, {});
-    if (::setxattr(folder.c_str(), ACCESS, bytes.data(), bytes.size(), 0) == 0) return std::nullopt;
-    return fmt::format("the file system of {} keeps no ACLs (error {})", folder.string(), errno);
-}
+using test_support::acl_bytes;
+using test_support::set_acl;
+constexpr const char* ACCESS = test_support::ACCESS_ACL;
+constexpr const char* DEFAULTS = test_support::DEFAULT_ACL;
+constexpr auto USER = test_support::AclName::Kind::User;
+constexpr auto GROUP = test_support::AclName::Kind::Group;
 
 std::string judged(const fs::path& package) {
     const auto distrust = kimbly::platform::judge_package_tree(Folder::open(package));
@@ -101,7 +61,7 @@ protected:
     void SetUp() override {
         if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
         mode(scratch_.path(), 0755);
-        no_acls_ = why_no_acls(scratch_.path());
+        no_acls_ = test_support::why_no_acls(scratch_.path());
     }
 
     // The way, the package with a file in a folder of its own, and a
@@ -137,7 +97,7 @@ TEST_F(TreeTrust, JudgesTheWayDownEveryEntryAndWhereItsLinksLead) {
     const fs::path link = package_ / "sub" / "util.cpp";
     const std::string leads = quoted(link) + " leads to ";
     const std::string util = quoted(outside_ / "util.cpp");
-    const std::string nobody_writes = acl_bytes(0644, 6, {{2, NOBODY, 6}});
+    const std::string nobody_writes = acl_bytes(0644, 6, {{USER, NOBODY, 6}});
     const Case cases[] = {
         {"the user's own", [] {}, ""},
         {"a folder on the way of a stranger's", [&] { own(way_, STRANGER, 0); },
@@ -192,21 +152,21 @@ TEST_F(TreeTrust, JudgesTheWayDownEveryEntryAndWhereItsLinksLead) {
          file + ", owned by root (uid 0), is writable through its ACL by nobody (uid 65534); run " +
              command("setfacl -x u:nobody", file_),
          true},
-        {"the same, its mask keeping writes away", [&] { set_acl(file_, ACCESS, acl_bytes(0644, 4, {{2, NOBODY, 6}})); },
+        {"the same, its mask keeping writes away", [&] { set_acl(file_, ACCESS, acl_bytes(0644, 4, {{USER, NOBODY, 6}})); },
          "", true},
         {"a file an ACL lets a group outside the team write",
-         [&] { set_acl(file_, ACCESS, acl_bytes(0644, 6, {{8, STRANGER, 6}})); },
+         [&] { set_acl(file_, ACCESS, acl_bytes(0644, 6, {{GROUP, STRANGER, 6}})); },
          file + ", owned by root (uid 0), is writable through its ACL by the group daemon (gid 1), whose members may "
                 "not change it; run " + command("setfacl -x g:daemon", file_),
          true},
         {"a folder on the way an ACL lets another user write",
-         [&] { set_acl(way_, ACCESS, acl_bytes(0755, 7, {{2, NOBODY, 7}})); },
+         [&] { set_acl(way_, ACCESS, acl_bytes(0755, 7, {{USER, NOBODY, 7}})); },
          way + ", owned by root (uid 0), is writable through its ACL by nobody (uid 65534); run " +
              command("setfacl -x u:nobody", way_),
          true},
         // What is made in it would take the other user's write.
         {"a package whose default ACL gives another user write",
-         [&] { set_acl(package_, DEFAULTS, acl_bytes(0755, 7, {{2, NOBODY, 7}})); },
+         [&] { set_acl(package_, DEFAULTS, acl_bytes(0755, 7, {{USER, NOBODY, 7}})); },
          package + ", owned by root (uid 0), gives write on every entry made in it, through its default ACL, to "
                    "nobody (uid 65534); run " + command("setfacl -d -x u:nobody", package_),
          true},
@@ -290,7 +250,7 @@ TEST_F(TreeTrust, TheFolderHoldingATreeMadeAgainIsJudgedWithItsStickyBit) {
         {"sticky, giving another user write on what is made in it",
          [&] {
              mode(holder, 01777);
-             set_acl(holder, DEFAULTS, acl_bytes(0755, 7, {{2, NOBODY, 7}}));
+             set_acl(holder, DEFAULTS, acl_bytes(0755, 7, {{USER, NOBODY, 7}}));
          },
          shown + ", owned by root (uid 0), gives write on every entry made in it, through its default ACL, to nobody "
                  "(uid 65534); run " + command("setfacl -d -x u:nobody", holder),
@@ -345,7 +305,7 @@ TEST_F(TreeTrust, ARefusalNamesWhatTheReaderCanDo) {
         {"a teammate's file an ACL lets a stranger write",
          [&] {
              teams(file_);
-             set_acl(file_, ACCESS, acl_bytes(0664, 6, {{2, STRANGER, 6}}));
+             set_acl(file_, ACCESS, acl_bytes(0664, 6, {{USER, STRANGER, 6}}));
          },
          file + ", owned by " + owner + ", is writable through its ACL by daemon (uid 1); ask its owner, " + owner +
              ", to run " + command("setfacl -x u:daemon", file_) + ", or remove it",
