@@ -425,7 +425,7 @@ TEST_F(HarnessTest, APreservedTargetMustBeTheUsersOwn) {
          },
          TestMode::Build,
          "Refusing to build \"" + out.string() + "\": \"" + (out / "Alpha" / "deep" / "extra.txt").string() +
-             "\" is owned by nobody (uid 65534); generate into a folder of your own",
+             "\" is owned by nobody (uid 65534); remove it",
          {}},
         {"the same, only generated", [&] {
              plant(out / "Alpha" / "deep" / "extra.txt", "theirs");
