@@ -226,8 +226,8 @@ bool TreeEntry::is_folder() const { return S_ISDIR(mode); }
 bool TreeEntry::is_link() const { return S_ISLNK(mode); }
 
 bool may_empty(const TreeEntry& entry) {
+    if (is_superuser()) return true;
     const uid_t user = ::geteuid();
-    if (user == 0) return true;
     constexpr mode_t NEEDED = S_IWOTH | S_IXOTH;
     if (entry.owner == user) return ((entry.mode >> 6) & NEEDED) == NEEDED;
     bool in_group = entry.group == ::getegid();

@@ -14,6 +14,7 @@
 #include <kimbly/platform/folder_removal.hpp>
 #include <kimbly/platform/tree_trust.hpp>
 #include <kimbly/platform/user.hpp>
+#include <kimbly/shell_quote.hpp>
 
 #include "tarnwick/client_gen/error.hpp"
 #include "tarnwick/client_gen/harness.hpp"
@@ -98,7 +99,7 @@ std::string why_refused(const platform::Trust& trust, const platform::RefusedEnt
         return top ? std::string("it is a mount point") : "it holds the mount point " + quoted(folder);
     }
     const std::string remedy = entry.owner == platform::effective_user_id()
-                                   ? fmt::format("run `chmod u+w {}`", quoted(folder))
+                                   ? fmt::format("run `chmod u+w {}`", kimbly::shell_quoted(folder.string()))
                                    : "ask its owner, " + platform::describe_user(entry.owner) + ", to let you";
     return (top ? "it " : inner + "which ") +
            fmt::format("cannot be emptied: its mode {:04o} keeps you from removing what it holds; {}",

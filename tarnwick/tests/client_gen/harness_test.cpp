@@ -475,8 +475,8 @@ TEST_F(HarnessTest, WhatTheUserMayNotChangeStopsTheRunBeforeAnythingChanges) {
          },
          true,
          "Refusing to remove \"" + out.string() + "\": it holds \"" + (out / "ro").string() +
-             "\", which cannot be emptied: its mode 0555 keeps you from removing what it holds; run `chmod u+w \"" +
-             (out / "ro").string() + "\"`"},
+             "\", which cannot be emptied: its mode 0555 keeps you from removing what it holds; run `chmod u+w '" +
+             (out / "ro").string() + "'`"},
         {"a kept file the user may not write, after one they may",
          [&] {
              // strategy.txt is written first, then Dockerfile, which root keeps.
