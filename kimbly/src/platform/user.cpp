@@ -93,6 +93,15 @@ std::string describe_group(GroupId id) {
 }
 
 bool is_member(UserId user, GroupId id) {
+    if (user == ::geteuid()) {
+        if (::getegid() == id) return true;
+        const int count = ::getgroups(0, nullptr);
+        std::vector<gid_t> groups(count > 0 ? static_cast<std::size_t>(count) : 0);
+        if (count > 0 && ::getgroups(count, groups.data()) == count) {
+            return std::find(groups.begin(), groups.end(), id) != groups.end();
+        }
+        return false;
+    }
     std::vector<char> buffer;
     const auto account = user_record(user, buffer);
     if (!account) return false;

@@ -208,7 +208,7 @@ TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
     // the end of the data in between.
     const fs::path pipe = dir_ / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    const std::string no_reader = "\"" + pipe.string() + "\": it is a pipe that no program reads from";
+    const std::string no_reader = fmt::format("{:?}: it is a pipe that no program reads from", pipe.string());
     EXPECT_EQ(thrown_by([&] { check_replacement(pipe); }), no_reader);
     EXPECT_EQ(thrown_by([&] { replace(pipe, "{}"); }), no_reader);
     const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -37,7 +37,8 @@ std::string describe_user(UserId user);
 std::string describe_group(GroupId group);
 
 // Whether `user` belongs to `group`, as its primary group or as a member the
-// group database lists.
+// group database lists; for the effective user, as the system judges the
+// program's access: by the groups the program runs with.
 bool is_member(UserId user, GroupId group);
 // Everyone who belongs to `group`, as is_member tells, as far as the
 // databases can list them.
