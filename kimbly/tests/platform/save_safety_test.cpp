@@ -123,6 +123,17 @@ TEST_F(SaveSafetyTest, ALinkOnTheWayLeadsASaveOnlyWhenTheSaverMadeIt) {
         fs::create_directory_symlink(private_folder, link);
         give_to_nobody(link);
     }
+    // The team's folder and one anyone may write, where a teammate or
+    // anyone else links the file itself to the saver's private one.
+    const fs::path team = dir_ / "team";
+    const fs::path open = dir_ / "open";
+    for (const auto& [folder, mode] : {std::pair{team, 02775}, {open, 0777}}) {
+        fs::create_directory(folder);
+        ASSERT_EQ(::chown(folder.c_str(), 0, NOBODY), 0);
+        fs::permissions(folder, fs::perms(mode));
+        fs::create_symlink(private_folder / "results.json", folder / "results.json");
+        give_to_nobody(folder / "results.json");
+    }
     fs::create_directory_symlink(private_folder, shared / "mine");
     fs::create_directory_symlink(shared / "planted", dir_ / "through a link");
     struct Case {
@@ -142,6 +153,9 @@ TEST_F(SaveSafetyTest, ALinkOnTheWayLeadsASaveOnlyWhenTheSaverMadeIt) {
         {"the saver's own link", shared / "mine" / "results.json", ""},
         {"another user's link in a folder that is not shared", plain / "nobody's" / "results.json",
          refused(plain / "nobody's")},
+        {"a teammate's link as the file, in the team's folder", team / "results.json", refused(team / "results.json")},
+        {"another user's link as the file, where anyone may write", open / "results.json",
+         refused(open / "results.json")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
