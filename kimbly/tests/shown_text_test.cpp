@@ -65,12 +65,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{"surrogate", "\xED\xA0\x80", "\\xed\\xa0\\x80"},
                       ShownCase{"above U+10FFFF", "\xF4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"}));
 
-// Messages quote names of files and escape them; text shows its control
-// characters in the same form, so one message never mixes two.
+// Messages quote a name of a file that holds C0 controls or DEL, and escape
+// them; text shows its control characters in the same form, so one message
+// never mixes two. (The rest, C1 and malformed bytes, such a name leaves to
+// the step, which escapes them as it escapes any text.)
 TEST(ShownForm, IsTheFormOfNamesOfFiles) {
     using namespace std::string_view_literals;
-    for (std::string_view raw : {"a\nb\tc\rd"sv, "\x1b[2J"sv, "\0\x01\x7f"sv, "\xC2\x85"sv, "\xFF\xE2\x82"sv}) {
-        EXPECT_EQ("\"" + shown_text(raw) + "\"", platform::shown_path(std::string(raw)));
+    for (std::string_view raw : {"a\nb\tc\rd"sv, "\x1b[2J\xC2\x85"sv, "\0\x01\x7f\xFF"sv}) {
+        EXPECT_EQ("\"" + shown_text(raw) + "\"", shown_text(platform::shown_path(std::string(raw))));
     }
 }
 
