@@ -10,4 +10,6 @@ void check_save(const SaveTarget& target, SaveWay way, const PlaceCheck& check) 
     target.open(way, SaveMode::Check, check);
 }
 
+SavedPlace saved_place(const SaveTarget& target) { return target.saved_place(); }
+
 }  // namespace kimbly::platform

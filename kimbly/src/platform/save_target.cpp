@@ -36,15 +36,23 @@ FileIdentity identity_from(const struct stat& status) {
     return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
+// How the system names what `fd` is open on now (a folder that was removed
+// ends with " (deleted)"); none where it does not say.
+std::optional<std::string> name_now(int fd) {
+    char target[PATH_MAX];
+    const std::string link = fmt::format("/proc/self/fd/{}", fd);
+    const ssize_t got = ::readlink(link.c_str(), target, sizeof target - 1);
+    if (got < 0) return std::nullopt;
+    return std::string(target, static_cast<std::size_t>(got));
+}
+
 // The number N when `folder`, a folder of the process folders, is the one
 // of this process's descriptors (/proc/self/fd, or a thread's), and `name`
 // a number.
 std::optional<int> own_descriptor(const OwnedFd& folder, const std::string& name) {
-    char target[PATH_MAX];
-    const std::string link = fmt::format("/proc/self/fd/{}", folder.get());
-    const ssize_t got = ::readlink(link.c_str(), target, sizeof target - 1);
-    if (got < 0) return std::nullopt;
-    const std::string_view real(target, static_cast<std::size_t>(got));
+    const auto named = name_now(folder.get());
+    if (!named) return std::nullopt;
+    const std::string_view real = *named;
     const std::string own = fmt::format("/proc/{}", ::getpid());
     if (!real.starts_with(own) || !real.ends_with("/fd") || real.size() < own.size() + 3) return std::nullopt;
     // Nothing, or the folder of one of the process's threads, which share its descriptors.
@@ -56,6 +64,24 @@ std::optional<int> own_descriptor(const OwnedFd& folder, const std::string& name
     const auto [end, failed] = std::from_chars(name.data(), name.data() + name.size(), number);
     if (failed != std::errc() || end != name.data() + name.size() || number < 0) return std::nullopt;
     return number;
+}
+
+// Where a save lands that holds one file, judged by that file: none for a
+// device, which holds nothing to lose and may take several saves. A pipe
+// is one file like any other.
+std::optional<SavePlace> place_of_stream(const struct stat& status) {
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return std::nullopt;
+    return SavePlace{identity_from(status), std::nullopt, {}};
+}
+
+// A descriptor opened without waiting (a pipe with no reader would keep the
+// open waiting with no word) is written as any file is: a full pipe waits
+// for its reader.
+void write_blocking(const OwnedFd& fd, const std::filesystem::path& path) {
+    const int status_flags = ::fcntl(fd.get(), F_GETFL);
+    if (status_flags < 0 || ::fcntl(fd.get(), F_SETFL, status_flags & ~O_NONBLOCK) != 0) {
+        throw Error("open", path, errno);
+    }
 }
 
 // Whether the process may rename over another user's file in a sticky
@@ -136,6 +162,19 @@ SaveTarget::SaveTarget(const std::filesystem::path& path) : path_(path), end_(wa
             }
             break;
     }
+    if (kind_ == Kind::File) folder_name_ = name_now(end_.folder.get()).value_or("");
+}
+
+SaveTarget::~SaveTarget() {
+    if (!made_ || !kept_.valid()) return;
+    // Only the file made, should someone have put another in its place.
+    struct stat made {};
+    struct stat there {};
+    if (::fstat(kept_.get(), &made) == 0 &&
+        ::fstatat(end_.folder.get(), end_.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+        identity_from(made) == identity_from(there)) {
+        ::unlinkat(end_.folder.get(), end_.name.c_str(), 0);
+    }
 }
 
 std::optional<SaveTarget::FileNow> SaveTarget::file_now() const {
@@ -160,16 +199,17 @@ std::optional<SavePlace> SaveTarget::place() const {
         case Kind::Descriptor: {
             // Judged by the file the descriptor is open on.
             struct stat status {};
-            if (::fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-            return SavePlace{identity_from(status), std::nullopt, {}};
+            if (::fstat(descriptor_, &status) != 0) return std::nullopt;
+            return place_of_stream(status);
         }
         case Kind::Stream: {
-            struct stat status {};
-            if (!in_proc_ || ::fstatat(end_.folder.get(), end_.name.c_str(), &status, 0) != 0 ||
-                !S_ISREG(status.st_mode)) {
+            // Judged by what a check opened, or by what the name leads to.
+            struct stat status = end_.status;
+            if (kept_.valid() ? ::fstat(kept_.get(), &status) != 0
+                              : in_proc_ && ::fstatat(end_.folder.get(), end_.name.c_str(), &status, 0) != 0) {
                 return std::nullopt;
             }
-            return SavePlace{identity_from(status), std::nullopt, {}};
+            return place_of_stream(status);
         }
         case Kind::Unreachable:
             break;
@@ -253,33 +293,66 @@ OpenedSave SaveTarget::open_temporary(SaveMode mode) const {
 }
 
 OpenedSave SaveTarget::open_file_in_place(SaveMode mode, const PlaceCheck& check) const {
-    // Opened first, judged, and only then emptied: a name linked meanwhile
-    // to a file in use must not cost that file its content.
+    if (kept_.valid()) {
+        judge_kept_file(check);
+    } else {
+        kept_ = open_live_file(check);
+    }
+    if (mode == SaveMode::Check) return {};
+    OwnedFd fd = std::move(kept_);
+    made_ = false;
+    if (::ftruncate(fd.get(), 0) != 0) throw Error("open", path_, errno);
+    written_ = OwnedFd(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
+    if (!written_.valid()) throw Error("open", path_, errno);
+    return {std::move(fd), {}};
+}
+
+// Opened first, judged, and only emptied by the save: a name linked
+// meanwhile to a file in use must not cost that file its content. Opened
+// without waiting: the name was a file, or none, when it was judged, and a
+// pipe put there since would keep the open waiting for a reader.
+OwnedFd SaveTarget::open_live_file(const PlaceCheck& check) const {
+    constexpr int FLAGS = WRITE_FLAGS | O_NOFOLLOW | O_NONBLOCK;
     bool made = false;
-    OwnedFd fd(::openat(end_.folder.get(), end_.name.c_str(), WRITE_FLAGS | O_NOFOLLOW));
+    OwnedFd fd(::openat(end_.folder.get(), end_.name.c_str(), FLAGS));
     if (!fd.valid() && errno == ENOENT) {
-        fd = OwnedFd(
-            ::openat(end_.folder.get(), end_.name.c_str(), WRITE_FLAGS | O_CREAT | O_EXCL | O_NOFOLLOW, NEW_FILE_MODE));
+        fd = OwnedFd(::openat(end_.folder.get(), end_.name.c_str(), FLAGS | O_CREAT | O_EXCL, NEW_FILE_MODE));
         made = fd.valid();
     }
-    if (!fd.valid()) throw Error("open", path_, errno);
-    const auto forget_made = [&] {
-        if (made) ::unlinkat(end_.folder.get(), end_.name.c_str(), 0);
+    const auto replaced = [&] {
+        return Error("open", path_, pakko::ErrorKind::Other, "it is no longer a file: something else took its name");
     };
+    // A pipe with no reader, or a socket.
+    if (!fd.valid() && errno == ENXIO) throw replaced();
+    if (!fd.valid()) throw Error("open", path_, errno);
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0) throw Error("open", path_, errno);
+    if (!S_ISREG(status.st_mode)) throw replaced();
+    write_blocking(fd, path_);
     try {
         if (check) check(SavePlace{identity_from(status), identity_of_descriptor(end_.folder.get()), end_.name});
     } catch (const Error&) {
-        forget_made();
+        if (made) ::unlinkat(end_.folder.get(), end_.name.c_str(), 0);
         throw;
     }
-    if (mode == SaveMode::Check) {
-        forget_made();
-        return {};
+    made_ = made;
+    return fd;
+}
+
+// The file a check kept is what the save writes, as long as it is still in
+// its folder: one removed since would take the save with it.
+void SaveTarget::judge_kept_file(const PlaceCheck& check) const {
+    struct stat status {};
+    if (::fstat(kept_.get(), &status) != 0) throw Error("open", path_, errno);
+    struct stat folder {};
+    if (::fstat(end_.folder.get(), &folder) == 0 && folder.st_nlink == 0) {
+        throw Error("open", path_, pakko::ErrorKind::NotFound,
+                    fmt::format("its folder {:?} was removed after it was checked", end_.shown_folder.string()));
     }
-    if (S_ISREG(status.st_mode) && ::ftruncate(fd.get(), 0) != 0) throw Error("open", path_, errno);
-    return {std::move(fd), {}};
+    if (status.st_nlink == 0) {
+        throw Error("open", path_, pakko::ErrorKind::NotFound, "it was removed after it was checked");
+    }
+    if (check) check(SavePlace{identity_from(status), identity_of_descriptor(end_.folder.get()), end_.name});
 }
 
 OwnedFd SaveTarget::open_descriptor(SaveMode mode) const {
@@ -292,24 +365,30 @@ OwnedFd SaveTarget::open_descriptor(SaveMode mode) const {
     return fd;
 }
 
-// A replacement appends to what takes the bytes itself; in place, it is
-// emptied first. A check opens a socket to see that it fails as the save
-// would, and a device to see that it takes the bytes (a terminal the
-// program has not), and closes it at once. What other processes'
-// descriptors name is theirs to judge.
+// What a check opened is what the save writes: a pipe's reader would take
+// a close in between for the end of the data, and what took the name since
+// is not what was judged. In place, it is emptied only now.
+OwnedFd SaveTarget::open_stream(SaveWay way, SaveMode mode) const {
+    if (!kept_.valid()) kept_ = open_stream_now(way);
+    if (mode == SaveMode::Check) return {};
+    OwnedFd fd = std::move(kept_);
+    struct stat status {};
+    if (way == SaveWay::InPlace && ::fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode) &&
+        ::ftruncate(fd.get(), 0) != 0) {
+        throw Error("open", path_, errno);
+    }
+    write_blocking(fd, path_);
+    return fd;
+}
+
+// A replacement appends to what takes the bytes itself. Opened as the save
+// writes it, so that what the save could not open (a socket, a terminal the
+// program has not, another user's process's descriptor) fails now.
 //
 // A pipe is opened without waiting for a reader: with none, the open would
-// wait for one with no word, and the save is refused instead. A pipe a
-// check opened is kept open for the save itself, since its reader would
-// take a close for the end of the data.
-OwnedFd SaveTarget::open_stream(SaveWay way, SaveMode mode) const {
-    const bool pipe = !in_proc_ && S_ISFIFO(end_.status.st_mode);
-    if (pipe && kept_pipe_.valid()) {
-        if (mode == SaveMode::Check) return {};
-        return std::move(kept_pipe_);
-    }
-    if (mode == SaveMode::Check && in_proc_) return {};
-    const int flags = mode == SaveMode::Check ? 0 : way == SaveWay::Replace ? O_APPEND : O_TRUNC;
+// wait for one with no word, and the save is refused instead.
+OwnedFd SaveTarget::open_stream_now(SaveWay way) const {
+    const int flags = way == SaveWay::Replace ? O_APPEND : 0;
     // A process folder's names are links the system itself resolves.
     OwnedFd fd(::openat(end_.folder.get(), end_.name.c_str(),
                         WRITE_FLAGS | flags | O_NONBLOCK | (in_proc_ ? 0 : O_NOFOLLOW)));
@@ -322,16 +401,6 @@ OwnedFd SaveTarget::open_stream(SaveWay way, SaveMode mode) const {
             throw Error("open", path_, error_number, "it is a pipe that no program reads from");
         }
         throw Error("open", path_, error_number);
-    }
-    if (pipe && mode == SaveMode::Check) {
-        kept_pipe_ = std::move(fd);
-        return {};
-    }
-    if (mode == SaveMode::Check) return {};
-    // Written as any file is: a full pipe waits for its reader.
-    const int status_flags = ::fcntl(fd.get(), F_GETFL);
-    if (status_flags < 0 || ::fcntl(fd.get(), F_SETFL, status_flags & ~O_NONBLOCK) != 0) {
-        throw Error("open", path_, errno);
     }
     return fd;
 }
@@ -357,6 +426,27 @@ void SaveTarget::sync_folder() const {
 
 void SaveTarget::remove_temporary(const std::string& temporary) const noexcept {
     if (!temporary.empty()) ::unlinkat(end_.folder.get(), temporary.c_str(), 0);
+}
+
+// A removed folder, and a removed file, have no links left. Where the
+// system names neither now, nothing is told.
+SavedPlace SaveTarget::saved_place() const {
+    if (kind_ != Kind::File) return {};
+    struct stat status {};
+    if (::fstat(end_.folder.get(), &status) == 0 && status.st_nlink == 0) {
+        return {SavedPlace::Fate::FolderRemoved, end_.shown_folder};
+    }
+    if (folder_name_.empty()) return {};
+    const std::filesystem::path judged = std::filesystem::path(folder_name_) / end_.name;
+    std::optional<std::string> now;
+    if (written_.valid()) {
+        if (::fstat(written_.get(), &status) == 0 && status.st_nlink == 0) return {SavedPlace::Fate::Removed, path_};
+        now = name_now(written_.get());
+    } else if (const auto folder = name_now(end_.folder.get())) {
+        now = (std::filesystem::path(*folder) / end_.name).string();
+    }
+    if (now && *now != judged.native()) return {SavedPlace::Fate::Moved, *now};
+    return {};
 }
 
 }  // namespace kimbly::platform

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include <fmt/format.h>
 
 #include "kimbly/platform/file_replacement.hpp"
+#include "kimbly/platform/live_file.hpp"
 #include "kimbly/platform/signals.hpp"
 #include "kimbly/platform/start_up.hpp"
 #include "platform/file_steps.hpp"
@@ -25,6 +27,7 @@
 #include "test_support/log_capture.hpp"
 #include "test_support/private_disk.hpp"
 #include "test_support/scratch_folder.hpp"
+#include "test_support/waits.hpp"
 
 namespace fs = std::filesystem;
 
@@ -272,6 +275,53 @@ TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
     };
     IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, closed_at_the_start);
     EXPECT_EQ(files(), std::vector<std::string>{"game.log"});
+}
+
+// A pipe that the check found a reader for, and kept for the save, is
+// written as a pipe is: the writer waits while its reader is busy, however
+// much more than the pipe holds is written. The reader here reads nothing
+// until the pipe is full.
+TEST_F(FileReplacementTest, APipeKeptFromTheCheckWaitsForItsReader) {
+    using kimbly::platform::SaveWay;
+    const fs::path pipe = dir_ / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::string log;
+    for (int record = 0; log.size() < 300 * 1024; ++record) log += fmt::format("record {}|", record);
+    for (const SaveWay way : {SaveWay::Replace, SaveWay::InPlace}) {
+        SCOPED_TRACE(way == SaveWay::Replace ? "replaced" : "written in place");
+        const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        const auto target = kimbly::platform::judge_save(pipe);
+        ASSERT_NO_THROW(check_save(*target, way));
+        std::string got;
+        std::thread reading([&] {
+            const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
+            EXPECT_TRUE(test_support::poll_until([&] {
+                int waiting = 0;
+                return ::ioctl(reader, FIONREAD, &waiting) == 0 && waiting >= capacity;
+            }));
+            ::fcntl(reader, F_SETFL, ::fcntl(reader, F_GETFL) & ~O_NONBLOCK);
+            char chunk[4096];
+            ssize_t n = 0;
+            while ((n = ::read(reader, chunk, sizeof chunk)) > 0) got.append(chunk, static_cast<std::size_t>(n));
+        });
+        const std::string thrown = thrown_by([&] {
+            if (way == SaveWay::Replace) {
+                FileReplacement file(target);
+                put_text(file.writer(), log);
+                file.commit();
+            } else {
+                const auto file = kimbly::platform::create_live_file(*target, 8192);
+                put_text(*file, log);
+                file->sync_and_close();
+            }
+        });
+        reading.join();
+        ::close(reader);
+        EXPECT_EQ(thrown, "");
+        EXPECT_EQ(got.size(), log.size());
+        EXPECT_TRUE(got == log);
+    }
 }
 
 // What cannot be saved fails the check before a match as it would fail the

@@ -46,6 +46,7 @@ using kimbly::platform::FileReplacement;
 using kimbly::platform::FilesInUse;
 using kimbly::platform::check_save;
 using kimbly::platform::judge_save;
+using kimbly::platform::SavedPlace;
 using kimbly::platform::SaveWay;
 using kimbly::platform::file_steps::put_text;
 using kimbly::platform::file_steps::replace;
@@ -447,33 +448,141 @@ TEST_F(SaveSafetyTest, ATargetIsJudgedAgainWhenItIsOpenedAndReplaced) {
     EXPECT_EQ(read_file(target), "results");
 }
 
+// Writes "saved" into `target` made `way`, as a match's end does.
+void save_into(const kimbly::platform::JudgedSave& target, SaveWay way) {
+    if (way == SaveWay::Replace) {
+        FileReplacement file(target);
+        put_text(file.writer(), "saved");
+        file.commit();
+    } else {
+        const auto file = create_live_file(*target, 8192);
+        put_text(*file, "saved");
+        file->flush();
+    }
+}
+
 // A target judged when the program starts is saved in the folder judged
-// then: the folder renamed meanwhile and a link to another put in its place
-// lead the save nowhere else.
-TEST_F(SaveSafetyTest, ASaveLandsInTheFolderItsTargetWasJudgedIn) {
+// then, wherever that folder went meanwhile: renamed, with a link to another
+// put in its place, the save lands in it and tells where it lies now;
+// removed, the save fails, or tells that what it wrote went with the folder.
+TEST_F(SaveSafetyTest, ASaveLandsInTheFolderItsTargetWasJudgedInAndTellsWhereItWent) {
+    using Fate = SavedPlace::Fate;
     const fs::path folder = dir_ / "D";
     const fs::path moved = dir_ / "Dx";
     const fs::path elsewhere = dir_ / "private";
+    const fs::path system_dir = fs::canonical(dir_);
     fs::create_directory(elsewhere);
-    for (const SaveWay way : {SaveWay::Replace, SaveWay::InPlace}) {
-        SCOPED_TRACE(way == SaveWay::Replace ? "replaced" : "written in place");
-        fs::create_directory(folder);
-        const auto target = judge_save(folder / "saved");
+    enum class When { BeforeTheSave, AfterIt };
+    struct Outcome {
+        std::string thrown;  // by the save
+        Fate fate;
+        fs::path path = {};
+    };
+    struct Case {
+        const char* name;
+        When when;
+        std::function<void()> change;
+        Outcome replaced;
+        Outcome in_place;
+    };
+    const auto move_and_link = [&] {
         fs::rename(folder, moved);
         fs::create_directory_symlink(elsewhere, folder);
-        if (way == SaveWay::Replace) {
-            FileReplacement file(target);
-            put_text(file.writer(), "saved");
-            file.commit();
-        } else {
-            const auto file = create_live_file(*target, 8192);
-            put_text(*file, "saved");
-            file->flush();
+    };
+    const auto remove_folder = [&] { fs::remove_all(folder); };
+    const Case cases[] = {
+        {"the folder renamed, and a link to another put in its place", When::BeforeTheSave, move_and_link,
+         {"", Fate::Moved, system_dir / "Dx" / "saved"}, {"", Fate::Moved, system_dir / "Dx" / "saved"}},
+        {"the folder removed", When::BeforeTheSave, remove_folder,
+         {quoted_path(folder / "saved") + ": No such file or directory (os error 2)", Fate::FolderRemoved, folder},
+         {quoted_path(folder / "saved") + ": its folder " + quoted_path(folder) + " was removed after it was checked",
+          Fate::FolderRemoved, folder}},
+        {"the folder removed once saved", When::AfterIt, remove_folder, {"", Fate::FolderRemoved, folder},
+         {"", Fate::FolderRemoved, folder}},
+        // A replaced file is the folder's once it is in place.
+        {"the file renamed once saved", When::AfterIt, [&] { fs::rename(folder / "saved", folder / "renamed"); },
+         {"", Fate::Kept}, {"", Fate::Moved, system_dir / "D" / "renamed"}},
+        {"the file removed once saved", When::AfterIt, [&] { fs::remove(folder / "saved"); }, {"", Fate::Kept},
+         {"", Fate::Removed, folder / "saved"}},
+        {"nothing changed", When::AfterIt, [] {}, {"", Fate::Kept}, {"", Fate::Kept}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const SaveWay way : {SaveWay::Replace, SaveWay::InPlace}) {
+            SCOPED_TRACE(way == SaveWay::Replace ? "replaced" : "written in place");
+            const Outcome& expected = way == SaveWay::Replace ? c.replaced : c.in_place;
+            fs::create_directory(folder);
+            const auto target = judge_save(folder / "saved");
+            ASSERT_NO_THROW(check_save(*target, way));
+            if (c.when == When::BeforeTheSave) c.change();
+            EXPECT_EQ(thrown_by([&] { save_into(target, way); }), expected.thrown);
+            if (c.when == When::AfterIt) c.change();
+            const SavedPlace place = kimbly::platform::saved_place(*target);
+            EXPECT_EQ(place.fate, expected.fate);
+            EXPECT_EQ(place.path, expected.path);
+            if (expected.fate == Fate::Moved) {
+                EXPECT_EQ(read_file(place.path), "saved");
+            }
+            EXPECT_TRUE(fs::is_empty(elsewhere));
+            fs::remove_all(folder);
+            fs::remove_all(moved);
         }
-        EXPECT_EQ(read_file(moved / "saved"), "saved");
-        EXPECT_TRUE(fs::is_empty(elsewhere));
-        fs::remove(folder);
-        fs::remove_all(moved);
+    }
+}
+
+// What takes the name of a file written in place after the check opened
+// it (or made it), and before the save, is never written, never waited on,
+// and never taken for the file: the save refuses to write into a file that
+// is no longer there.
+TEST_F(SaveSafetyTest, WhatTakesALiveFilesNameAfterTheCheckIsNeverWritten) {
+    const fs::path path = dir_ / "game.log";
+    const fs::path other = dir_ / "other.json";
+    int reader = -1;
+    struct Case {
+        const char* name;
+        std::function<void()> put_in_its_place;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"a pipe a program reads from",
+         [&] {
+             ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+             reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+         },
+         true},
+        {"a pipe no program reads from", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0); }, true},
+        {"a link to another file", [&] { fs::create_symlink(other, path); }, true},
+        {"another file", [&] { write_text(path, "another's", fs::perms(0666)); }, true},
+    };
+    const std::string removed = quoted_path(path) + ": it was removed after it was checked";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool existing : {false, true}) {
+            SCOPED_TRACE(existing ? "a file that was there" : "a file the check made");
+            if (existing) write_text(path, "an older log");
+            write_text(other, "other");
+            const auto target = judge_save(path);
+            ASSERT_NO_THROW(check_save(*target, SaveWay::InPlace));
+            if (c.refused) {
+                fs::remove(path);
+                c.put_in_its_place();
+            }
+            EXPECT_EQ(thrown_by([&] { save_into(target, SaveWay::InPlace); }), c.refused ? removed : "");
+            EXPECT_EQ(read_file(other), "other");
+            if (reader >= 0) {
+                char got[8] = {};
+                EXPECT_LE(::read(reader, got, sizeof got), 0);
+                ::close(reader);
+                reader = -1;
+            }
+            if (!c.refused) {
+                EXPECT_EQ(read_file(path), "saved");
+            } else if (fs::is_regular_file(fs::symlink_status(path))) {
+                EXPECT_EQ(read_file(path), "another's");
+            }
+            fs::remove(path);
+        }
     }
 }
 
