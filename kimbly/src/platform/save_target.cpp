@@ -230,15 +230,19 @@ void SaveTarget::check_place(const PlaceCheck& check) const {
 }
 
 OpenedSave SaveTarget::open(SaveWay way, SaveMode mode, const PlaceCheck& check) const {
-    check_place(check);
     switch (kind_) {
         case Kind::File:
-            return way == SaveWay::Replace ? open_temporary(mode) : open_file_in_place(mode, check);
+            if (way == SaveWay::InPlace) return open_file_in_place(mode, check);
+            check_place(check);
+            return open_temporary(mode);
         case Kind::Descriptor:
+            check_place(check);
             return {open_descriptor(mode), {}};
         case Kind::Stream:
+            check_place(check);
             return {open_stream(way, mode), {}};
         case Kind::Unreachable:
+            check_place(check);
             break;
     }
     if (way == SaveWay::Replace) throw no_temporary_file(path_, end_.shown_folder, end_.error);
@@ -292,10 +296,13 @@ OpenedSave SaveTarget::open_temporary(SaveMode mode) const {
     return opened;
 }
 
+// A file kept for the save is judged by itself: what took its name since
+// is not what the save writes.
 OpenedSave SaveTarget::open_file_in_place(SaveMode mode, const PlaceCheck& check) const {
     if (kept_.valid()) {
         judge_kept_file(check);
     } else {
+        check_place(check);
         kept_ = open_live_file(check);
     }
     if (mode == SaveMode::Check) return {};
@@ -438,10 +445,12 @@ SavedPlace SaveTarget::saved_place() const {
     }
     if (folder_name_.empty()) return {};
     const std::filesystem::path judged = std::filesystem::path(folder_name_) / end_.name;
+    // A file written in place, or kept for that, is where it is now.
+    const OwnedFd& file = written_.valid() ? written_ : kept_;
     std::optional<std::string> now;
-    if (written_.valid()) {
-        if (::fstat(written_.get(), &status) == 0 && status.st_nlink == 0) return {SavedPlace::Fate::Removed, path_};
-        now = name_now(written_.get());
+    if (file.valid()) {
+        if (::fstat(file.get(), &status) == 0 && status.st_nlink == 0) return {SavedPlace::Fate::Removed, path_};
+        now = name_now(file.get());
     } else if (const auto folder = name_now(end_.folder.get())) {
         now = (std::filesystem::path(*folder) / end_.name).string();
     }

@@ -21,6 +21,9 @@ using JudgedSave = std::shared_ptr<const SaveTarget>;
 // was closed when the program started.
 JudgedSave judge_save(const std::filesystem::path& path);
 
+// The path `target` was judged by, as the user named it.
+const std::filesystem::path& path_of(const SaveTarget& target);
+
 // Throws the Error that a save of `target` made `way` would, and changes
 // nothing that is there: a temporary file is made and removed at once, and
 // a stream is not written. What a save written in place, or a save into a
