@@ -358,6 +358,10 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
          "Failed to create results file: " + quoted(state_folder.string()) + ": Is a directory (os error 21)"},
         {"results onto a folder named with a slash", waiting, {"--save-results", state_folder.string() + "/"},
          "Failed to create results file: " + quoted(state_folder.string() + "/") + ": Is a directory (os error 21)"},
+        // The game log's file, made by its check, goes when a later check stops the program.
+        {"the game log's file made, then the results refused", waiting,
+         {"--save-replay", path("fresh.log").string(), "--save-results", state_folder.string()},
+         "Failed to create results file: " + quoted(state_folder.string()) + ": Is a directory (os error 21)"},
         {"game log onto a folder", waiting, {"--save-replay", state_folder.string() + "/"},
          "Failed to create replay file: " + quoted(state_folder.string() + "/") + ": Is a directory (os error 21)"},
         // Checking the targets creates no file and empties none.
@@ -822,8 +826,8 @@ TEST_F(CliTest, WhatTakesASavesNameWhileAPlayerIsAwaitedIsNeverWritten) {
             ::close(reader);
         }
         if (c.status == 0) {
-            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(saved)));
-            EXPECT_GT(fs::file_size(saved), 0u);
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(saved)) && fs::file_size(saved) > 0)
+                << "the game log is not in its file";
         }
         EXPECT_EQ(read_file(path("repeated.log")), repeated);
         EXPECT_EQ(read_file(cfg), config_text);
