@@ -537,7 +537,8 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
          {}, Before::LoseTheRightToReplace},
         {"a teammate's file in the team's folder", {"--save-results", (team / "results.json").string()},
          "Failed to create results file: " + quoted(team / "results.json") +
-             ": it belongs to root, and a file put in its place could not keep that owner",
+             ": it belongs to root, and a file put in its place could not keep that owner; remove it first, or save "
+             "to another file",
          {}, Before::BecomeATeamMate},
         // What another process's descriptor leads to is opened as the save
         // would open it; nobody may not open the test's.

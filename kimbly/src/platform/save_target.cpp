@@ -91,6 +91,15 @@ bool may_replace_others_files(const EntryFacts& folder) {
     return is_superuser() || is_among(effective_user_id(), who_may_change(folder, Stake::Held));
 }
 
+// A file the user may not write is refused as opening it would be; one of
+// another user's is theirs to open to the user, who is told whom to ask.
+Error refused_to_write(const std::filesystem::path& path, int error_number, const struct stat& file) {
+    Error refused("open", path, error_number);
+    if (error_number != EACCES || file.st_uid == effective_user_id()) return refused;
+    return std::move(refused).hinted(
+        fmt::format("; it belongs to {}: ask them to let you write it, or save to another file", describe_user(file.st_uid)));
+}
+
 // Whether the file is the root of a mount of its own (a file bind-mounted
 // over a name), which no rename may replace.
 bool is_mount_point(int file, const struct stat& status, int folder) {
@@ -249,14 +258,8 @@ OpenedSave SaveTarget::open(SaveWay way, SaveMode mode, const PlaceCheck& check)
 
 // What the rename would refuse only once the new file is whole.
 void SaveTarget::refuse_what_cannot_be_replaced(const FileNow& file) const {
-    // A file its owner protected is refused as opening it would be; one of
-    // another user's is theirs to open to the user.
     if (!OwnedFd(::openat(end_.folder.get(), end_.name.c_str(), WRITE_FLAGS | O_NOFOLLOW | O_NONBLOCK)).valid()) {
-        const int error_number = errno;
-        Error refused("open", path_, error_number);
-        if (error_number != EACCES || file.status.st_uid == effective_user_id()) throw refused;
-        throw std::move(refused).hinted(fmt::format(
-            "; it belongs to {}: ask them to let you write it, or save to another file", describe_user(file.status.st_uid)));
+        throw refused_to_write(path_, errno, file.status);
     }
     if (is_mount_point(file.entry.get(), file.status, end_.folder.get())) {
         throw Error("rename", path_, pakko::ErrorKind::Os, "it is a mount point, which cannot be replaced");
@@ -291,6 +294,16 @@ OpenedSave SaveTarget::open_temporary(SaveMode mode) const {
     if (!opened.fd.valid()) throw no_temporary_file(path_, end_.shown_folder, errno);
     try {
         if (old) keep_attributes(path_, old->entry.get(), old->status, opened.fd.get());
+    } catch (Error& error) {
+        remove_temporary(opened.temporary);
+        if (old->status.st_uid == effective_user_id()) throw;
+        // Another user's file that a new one could not replace as theirs:
+        // a file of the user's own in its place would do.
+        const bool may_remove = is_among(effective_user_id(), who_may_change(facts_of(end_.folder, path_), Stake::Held));
+        throw std::move(error).hinted(
+            may_remove ? std::string("; remove it first, or save to another file")
+                       : fmt::format("; ask its owner, {}, to remove it, or save to another file",
+                                     describe_user(old->status.st_uid)));
     } catch (...) {
         remove_temporary(opened.temporary);
         throw;
@@ -335,9 +348,17 @@ OwnedFd SaveTarget::open_live_file(const PlaceCheck& check) const {
     const auto replaced = [&] {
         return Error("open", path_, pakko::ErrorKind::Other, "it is no longer a file: something else took its name");
     };
-    // A pipe with no reader, or a socket.
-    if (!fd.valid() && errno == ENXIO) throw replaced();
-    if (!fd.valid()) throw Error("open", path_, errno);
+    if (!fd.valid()) {
+        const int error_number = errno;
+        // A pipe with no reader, or a socket.
+        if (error_number == ENXIO) throw replaced();
+        struct stat there {};
+        if (error_number == EACCES &&
+            ::fstatat(end_.folder.get(), end_.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+            throw refused_to_write(path_, error_number, there);
+        }
+        throw Error("open", path_, error_number);
+    }
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0) throw Error("open", path_, errno);
     if (!S_ISREG(status.st_mode)) throw replaced();

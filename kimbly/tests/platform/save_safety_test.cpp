@@ -267,6 +267,12 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
     const fs::path path = folder / "results.json";
     const std::string denied = quoted_path(path) + ": Permission denied (os error 13)";
     const std::string no_device = quoted_path(path) + ": No such device or address (os error 6)";
+    const std::string ask_root = denied + "; it belongs to root (uid 0): ask them to let you write it, or save to another file";
+    // A file of the test's own, open on a descriptor of the test's process.
+    write_text(dir_ / "theirs.json", "old");
+    const int theirs = ::open((dir_ / "theirs.json").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(theirs, 0);
+    const fs::path others_descriptor = fmt::format("/proc/{}/fd/{}", ::getpid(), theirs);
     // Nobody, as a member of a team whose group owns a shared folder.
     constexpr gid_t TEAM = 4242;
     enum class Who { User, Nobody, TeamMate };
@@ -287,13 +293,25 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
              give_to_nobody(folder);
          },
          denied, denied},
-        // A replacement names whom to ask.
+        // A save names whom to ask.
         {"another user's file the user may not write", Who::Nobody,
          [&] {
              write_text(path, "old", fs::perms(0600));
              give_to_nobody(folder);
          },
-         denied + "; it belongs to root (uid 0): ask them to let you write it, or save to another file", denied},
+         ask_root, ask_root},
+        {"a teammate's file only its owner may write, in the team's folder", Who::TeamMate,
+         [&] {
+             ASSERT_EQ(::chown(folder.c_str(), 0, TEAM), 0);
+             fs::permissions(folder, fs::perms(02775));
+             write_text(path, "old", fs::perms(0644));
+         },
+         ask_root, ask_root},
+        // What another process's descriptor leads to is opened as the save
+        // opens it, and nobody may not open the test's.
+        {"another user's process's descriptor", Who::Nobody, [] {},
+         quoted_path(others_descriptor) + ": Permission denied (os error 13)",
+         quoted_path(others_descriptor) + ": Permission denied (os error 13)", others_descriptor},
         {"a read-only file, as the superuser", Who::User, [&] { write_text(path, "old", fs::perms(0444)); }, "", ""},
         {"a socket", Who::User,
          [&] {
@@ -332,7 +350,10 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
              write_text(path, "old", fs::perms(0664));
              ASSERT_EQ(::chown(path.c_str(), 0, TEAM), 0);
          },
-         quoted_path(path) + ": it belongs to root, and a file put in its place could not keep that owner", ""},
+         quoted_path(path) +
+             ": it belongs to root, and a file put in its place could not keep that owner; remove it first, or save "
+             "to another file",
+         ""},
         // Opened, it would wait for a reader with no word.
         {"a pipe that no program reads from", Who::User, [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
          quoted_path(path) + ": it is a pipe that no program reads from",
@@ -398,6 +419,7 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
             ::chown(folder.c_str(), 0, 0);
         }
     }
+    ::close(theirs);
     if (not_root_) GTEST_SKIP() << *not_root_;
 }
 

@@ -249,7 +249,7 @@ TEST_F(GameScreenTest, AFileItsOwnerProtectedIsRefusedAndShown) {
                  "; it belongs to root (uid 0): ask them to let you write it, or save to another file"},
             {"state onto a teammate's file", Key::E, teammates,
              fmt::format("Failed to save game state: {:?}: it belongs to root, and a file put in its place could not "
-                         "keep that owner",
+                         "keep that owner; remove it first, or save to another file",
                          teammates.string())},
         };
         for (const auto& c : cases) {
