@@ -16,13 +16,15 @@
 # std::char_traits<char> >::~basic_ofstream becomes
 # std::basic_ofstream::~basic_ofstream). An entry of the allow-list allows
 # the entity it names and everything inside it; '*' stands for any text. A
-# "via" entry allows a symbol only where the object's own copy of an inline
-# function of the standard library refers to it: the compiler keeps each
-# such copy in a section of its own, named after it, unless it optimises it
-# into its callers.
+# typeinfo names a type and calls nothing: it is not judged. What the
+# object's own copy of an inline function of a library, named by an
+# "inline" entry, refers to is that library's, as what its compiled code
+# refers to would be: the compiler keeps each such copy in a section of its
+# own, named after it, unless it optimises it into its callers. The callers
+# are read only for the symbols that would be refused otherwise.
 #
-# Prints "V<TAB><unit><TAB><file><TAB><name>" for each symbol that is
-# refused.
+# Prints "V<TAB><unit><TAB><file><TAB><name><TAB><object><TAB><symbol>" for
+# each symbol that is refused.
 function literal(text, from, to,    at, out) {
     out = ""
     while ((at = index(text, from)) > 0) {
@@ -52,7 +54,7 @@ function pattern(entry) {
 }
 function allowed(unit, name,    i) {
     for (i = 1; i <= entries; i++) {
-        if (kind[i] == "via") continue
+        if (kind[i] == "inline") continue
         if (kind[i] == "bench" && !bench_unit[unit]) continue
         if (kind[i] ~ /^-fsanitize=/ && !((unit, substr(kind[i], 12)) in sanitized)) continue
         if (name ~ rule[i]) return 1
@@ -60,8 +62,8 @@ function allowed(unit, name,    i) {
     return 0
 }
 # Whether every section of the object that refers to the symbol is the copy
-# of an inline function that a via entry names for it.
-function allowed_via(object, symbol,    list, n, i, j, caller, found) {
+# of an inline function that an inline entry names.
+function called_inline(object, symbol,    list, n, i, j, caller, found) {
     if (!((object, symbol) in callers)) return 0
     n = split(callers[object, symbol], list, SUBSEP)
     for (i = 1; i <= n; i++) {
@@ -70,7 +72,7 @@ function allowed_via(object, symbol,    list, n, i, j, caller, found) {
         caller = entity((caller in demangled) ? demangled[caller] : caller)
         found = 0
         for (j = 1; j <= entries; j++)
-            if (kind[j] == "via" && via_symbol[j] == symbol && caller ~ rule[j]) found = 1
+            if (kind[j] == "inline" && caller ~ rule[j]) found = 1
         if (!found) return 0
     }
     return 1
@@ -85,13 +87,7 @@ FILENAME == ARGV[1] {
     if ($0 ~ /^#/ || $0 !~ /[^ ]/) next
     kind[++entries] = $0
     sub(/ .*/, "", kind[entries])
-    name = substr($0, length(kind[entries]) + 2)
-    if (kind[entries] == "via") {
-        via_symbol[entries] = name
-        sub(/ .*/, "", via_symbol[entries])
-        name = substr(name, length(via_symbol[entries]) + 2)
-    }
-    rule[entries] = pattern(name)
+    rule[entries] = pattern(substr($0, length(kind[entries]) + 2))
     next
 }
 FILENAME == ARGV[2] { sanitized[$1, $2] = 1; next }
@@ -110,5 +106,6 @@ FILENAME == ARGV[6] {
 {
     if ($3 in defined) next
     name = ($3 in demangled) ? demangled[$3] : $3
-    if (!allowed($1, entity(name)) && !allowed_via($4, $3)) print "V\t" $1 "\t" $2 "\t" name
+    if (name ~ /^typeinfo (name )?for /) next
+    if (!allowed($1, entity(name)) && !called_inline($4, $3)) print "V\t" $1 "\t" $2 "\t" name "\t" $4 "\t" $3
 }

@@ -147,21 +147,30 @@ compile_each() {
 }
 
 # judge_symbols <records>: the refused symbols, "V" lines of symbols.awk.
+# Where a symbol would be refused, the sections of its object that refer to
+# it say whether a library's inline code is what calls it.
 judge_symbols() {
-  awk '$1 == "via" { print $2 }' "$tools/allowed-symbols" | sort -u >"$work/via"
-  awk -F'\t' 'FILENAME == ARGV[1] { via[$1] = 1; next } $3 in via { print $4 }' "$work/via" "$1" | sort -u |
-    while IFS= read -r object; do
-      objdump -r "$object" | awk -v object="$object" 'FILENAME == ARGV[1] { via[$1] = 1; next }
-        /^RELOCATION RECORDS FOR \[/ { section = $4; sub(/^\[/, "", section); sub(/\]:$/, "", section); next }
-        NF >= 3 {
-          symbol = $3
-          sub(/[-+]0x[0-9a-f]+$/, "", symbol)
-          if (symbol in via) print object "\t" symbol "\t" section
-        }' "$work/via" -
-    done | sort -u >"$work/callers"
-  { cut -f3 "$1"; cut -f3 "$work/callers" | sed 's/^\.text\.//'; } | sort -u >"$work/symbols"
+  cut -f3 "$1" | sort -u >"$work/symbols"
   c++filt -p <"$work/symbols" | paste "$work/symbols" - >"$work/demangled"
   { lines_of member; lines_of alone; } | cut -f1,3 >"$work/judged_files"
+  : >"$work/callers"
+  symbols_awk "$1" >"$work/refused"
+  awk -F'\t' '{ print $5 }' "$work/refused" | sort -u | while IFS= read -r object; do
+    objdump -r "$object" | awk -v object="$object" -F'\t' '
+      FILENAME == ARGV[1] { if ($5 == object) refused[$6] = 1; next }
+      /^RELOCATION RECORDS FOR \[/ { section = $0; sub(/^[^[]*\[/, "", section); sub(/\]:$/, "", section); next }
+      {
+        n = split($0, field, " ")
+        symbol = field[n]
+        sub(/[-+]0x[0-9a-f]+$/, "", symbol)
+        if (n >= 3 && symbol in refused) print object "\t" symbol "\t" section
+      }' "$work/refused" -
+  done | sort -u >"$work/callers"
+  sed 's/^[^\t]*\t[^\t]*\t\.text\.//; t; d' "$work/callers" | sort -u >"$work/sections"
+  c++filt -p <"$work/sections" | paste "$work/sections" - >>"$work/demangled"
+  awk -F'\t' '{ print $2 "\t" $3 "\t" $6 "\t" $5 }' "$work/refused" | symbols_awk -
+}
+symbols_awk() {
   awk -v root="$root" -v build="$build" -v packages="${packages[*]}" -f "$tools/tree.awk" -f "$tools/symbols.awk" \
     "$tools/allowed-symbols" "$work/sanitizers" "$work/judged_files" "$work/defined" "$work/demangled" \
     "$work/callers" "$1"
