@@ -1,9 +1,10 @@
 # Sorts the units by the files their objects hold, for the judgement of
 # symbols; tree.awk comes first. Reads the real path of every file ("path
-# <TAB>real path"), each unit's object ("<unit><TAB><object><TAB><source>"),
-# then the files of each unit ("<unit><TAB><path>", as units.awk and the
+# <TAB>real path"), each unit's object ("<unit><TAB><object><TAB><source>
+# <TAB><kind>", its kind as units.awk says), then the files of each unit ("<unit><TAB><path>", as units.awk and the
 # shell wrote them). Prints:
-#   object <unit> <object> <source>  the object of a unit with a file other
+#   object <unit> <object> <source> <kind>
+#                                    the object of a unit with a file other
 #                                    than a test's: what it defines is the
 #                                    project's own
 #   test_object <object>             the object of any other unit
@@ -18,7 +19,7 @@
 #                                    compiled on its own to be judged
 BEGIN { FS = "\t" }
 FILENAME == ARGV[1] { real[$1] = $2; next }
-FILENAME == ARGV[2] { object[$1] = $2; source[$1] = $3; next }
+FILENAME == ARGV[2] { object[$1] = $2; source[$1] = $3; kind[$1] = $4; next }
 {
     file = ($2 in real) ? real[$2] : $2
     count[$1]++
@@ -31,7 +32,7 @@ FILENAME == ARGV[2] { object[$1] = $2; source[$1] = $3; next }
 END {
     for (unit in object) if (!(unit in program)) print "test_object\t" object[unit]
     for (unit in program) {
-        print "object\t" unit "\t" object[unit] "\t" source[unit]
+        print "object\t" unit "\t" object[unit] "\t" source[unit] "\t" kind[unit]
         for (i = 1; i <= count[unit]; i++) print "built\t" object[unit] "\t" path[unit, i]
         if (!(unit in judged_count)) continue
         whole = judged_count[unit] == count[unit]

@@ -25,7 +25,7 @@ cannot_judge() {
 while IFS=$'\t' read -r number kind name folder source command; do
   command_words "$folder" "$command" || cannot_judge "cannot read the command that compiles $source"
   [[ -n $object ]] || cannot_judge "the command that compiles $source names no object file"
-  printf '%s\t%s\t%s\n' "$number" "$object" "$source" >>"$work/objects"
+  printf '%s\t%s\t%s\t%s\n' "$number" "$object" "$source" "$kind" >>"$work/objects"
   [[ $kind == test ]] && continue
   declare -A sanitizers=()
   search=()
@@ -66,22 +66,39 @@ lines_of() {
 
 # Every object must be there, and newer than the files it was compiled from:
 # the check judges what the build made.
-while IFS=$'\t' read -r number object source; do
+while IFS=$'\t' read -r number object source _; do
   [[ -f $object ]] || cannot_judge "no object file $object for $source: build first"
 done < <(lines_of object)
 while IFS=$'\t' read -r object file; do
   [[ ! $file -nt $object ]] || cannot_judge "$file is newer than its object file $object: build first"
 done < <(lines_of built)
 
+# The files named on standard input that are there.
+existing() {
+  local path
+  while IFS= read -r path; do
+    if [[ -f $path ]]; then echo "$path"; fi
+  done
+}
+
+# symbols <nm options...> < objects: nm on the objects named on standard
+# input, a batch of them to each job.
+symbols() {
+  mkdir -p "$work/nm"
+  xargs -d '\n' -r -P "$jobs" -n 8 bash -c 'nm "$@" >"$(mktemp -p "$0")"' "$work/nm" "$@"
+  cat /dev/null "$work/nm"/*
+  rm -rf "$work/nm"
+}
+
 # What the project defines: a call into the layer or the module is the way
 # to reach the system. The tests' support, which benchmarks use, counts for
 # its C++ names only: a C name a test defines may stand in for the C
-# library's.
+# library's. A header compiled on its own is linked into nothing.
 {
-  lines_of object | cut -f2 | xargs -d '\n' -r nm -P --defined-only |
+  lines_of object | awk -F'\t' '$4 != "header" { print $2 }' | symbols -P --defined-only |
     awk 'NF >= 2 && $2 ~ /^[A-TV-Zui]$/ { print $1 }'
-  lines_of test_object | while IFS= read -r object; do [[ -f $object ]] && echo "$object"; done |
-    xargs -d '\n' -r nm -P --defined-only | awk 'NF >= 2 && $1 ~ /^_Z/ && $2 ~ /^[A-TV-Zui]$/ { print $1 }'
+  lines_of test_object | existing | symbols -P --defined-only |
+    awk 'NF >= 2 && $1 ~ /^_Z/ && $2 ~ /^[A-TV-Zui]$/ { print $1 }'
 } | sort -u >"$work/defined"
 
 # compile_alone "<unit><TAB><file><TAB><output>": the file compiled on its
@@ -117,8 +134,7 @@ mkdir "$work/alone"
 # ("<unit><TAB><file><TAB><symbol><TAB><object>"), for the objects, units
 # and files of the lines "<object><TAB><unit><TAB><file>" of the file <lines>.
 undefined() {
-  while IFS=$'\t' read -r object _; do [[ -f $object ]] && echo "$object"; done <"$1" |
-    xargs -d '\n' -r nm -A -P -u |
+  cut -f1 "$1" | existing | symbols -A -P -u |
     awk -F'\t' 'FILENAME == ARGV[1] { unit[$1] = $2; file[$1] = $3; next }
                 {
                   n = split($0, field, " ")
