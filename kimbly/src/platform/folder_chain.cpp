@@ -20,7 +20,7 @@ constexpr std::size_t MOST_LEVELS = 4096;
 
 ChainFolder chain_folder(int fd, const std::filesystem::path& shown) {
     struct stat status {};
-    if (::fstat(fd, &status) != 0) throw Error("look at", shown, errno);
+    if (::fstat(fd, &status) != 0) throw Error(Operation::LookAt, shown, errno);
     return {{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)},
             status.st_uid,
             status.st_gid,
@@ -32,17 +32,17 @@ ChainFolder chain_folder(int fd, const std::filesystem::path& shown) {
 std::vector<ChainFolder> folders_up_from(const OwnedFd& folder, const std::filesystem::path& shown) {
     std::vector<ChainFolder> chain{chain_folder(folder.get(), shown)};
     OwnedFd current(::openat(folder.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!current.valid()) throw Error("look at", shown, errno);
+    if (!current.valid()) throw Error(Operation::Open, shown, errno);
     while (chain.size() < MOST_LEVELS) {
         OwnedFd above(::openat(current.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (!above.valid()) throw Error("look at", shown, errno);
+        if (!above.valid()) throw Error(Operation::Open, shown, errno);
         const ChainFolder next = chain_folder(above.get(), shown);
         // The root is its own "..".
         if (next.identity == chain.back().identity) return chain;
         chain.push_back(next);
         current = std::move(above);
     }
-    throw Error("look at", shown, ELOOP);
+    throw Error(Operation::Open, shown, ELOOP);
 }
 
 std::filesystem::path where_now(const OwnedFd& folder, const std::filesystem::path& fallback) {

@@ -47,14 +47,14 @@ bool lies_in_proc(const OwnedFd& folder) {
 bool may_follow(const std::filesystem::path& path, const OwnedFd& folder, const struct stat& link) {
     if (link.st_uid == ::geteuid()) return true;
     struct stat holder {};
-    if (::fstat(folder.get(), &holder) != 0) throw Error("open", path, errno);
+    if (::fstat(folder.get(), &holder) != 0) throw Error(Operation::LookAt, path, errno);
     const bool shared = (holder.st_mode & S_ISVTX) != 0 && (holder.st_mode & S_IWOTH) != 0;
     return !shared || holder.st_uid == link.st_uid;
 }
 
 // Names the link as the walk reached it, and why it stops there.
 Error refuse_link(const std::filesystem::path& path, const std::filesystem::path& link) {
-    return Error("follow link", path, pakko::ErrorKind::PermissionDenied,
+    return Error(Operation::FollowLink, path, pakko::ErrorKind::PermissionDenied,
                  link.string() + " is a link of another user's in a shared folder with the sticky bit; it is not followed");
 }
 
@@ -62,7 +62,7 @@ std::string link_text(const std::filesystem::path& path, const OwnedFd& link, st
     std::string text(size + 1, '\0');
     while (true) {
         const ssize_t got = ::readlinkat(link.get(), "", text.data(), text.size());
-        if (got < 0) throw Error("open", path, errno);
+        if (got < 0) throw Error(Operation::ReadLink, path, errno);
         if (static_cast<std::size_t>(got) < text.size()) {
             text.resize(static_cast<std::size_t>(got));
             return text;
@@ -75,7 +75,7 @@ std::string link_text(const std::filesystem::path& path, const OwnedFd& link, st
 
 PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
     const std::string& text = path.native();
-    if (text.empty() && !rules.to_folder) throw Error("open", path, ENOENT);
+    if (text.empty() && !rules.to_folder) throw Error(Operation::Open, path, ENOENT);
     const bool from_root = !text.empty() && text.front() == '/';
     PathEnd end;
     std::vector<std::string> pending;
@@ -83,7 +83,7 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
     // A path that ends with a slash names a folder, which takes no save.
     bool names_a_folder = rules.to_folder || (!text.empty() && text.back() == '/');
     end.folder = open_to_walk(AT_FDCWD, from_root ? "/" : ".", O_DIRECTORY);
-    if (!end.folder.valid()) throw Error("open", path, errno);
+    if (!end.folder.valid()) throw Error(Operation::Open, path, errno);
     std::filesystem::path shown = from_root ? "/" : "";
     int links = 0;
     while (!pending.empty()) {
@@ -111,7 +111,7 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
             if (error == ENOENT && rules.make_missing) {
                 // Made by another meanwhile is as good as made: it is judged next.
                 if (::mkdirat(end.folder.get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
-                    throw Error("open", path, errno);
+                    throw Error(Operation::MakeFolder, path, errno);
                 }
                 pending.push_back(std::move(name));
                 continue;
@@ -123,26 +123,26 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
                 return end;
             }
             if (error == ENOENT || error == EACCES || error == ENOTDIR) return unreachable(error);
-            throw Error("open", path, error);
+            throw Error(Operation::Open, path, error);
         }
         struct stat status {};
-        if (::fstat(entry.get(), &status) != 0) throw Error("open", path, errno);
+        if (::fstat(entry.get(), &status) != 0) throw Error(Operation::LookAt, path, errno);
         if (S_ISLNK(status.st_mode)) {
             if (!may_follow(path, end.folder, status)) throw refuse_link(path, shown / name);
-            if (++links > MAX_LINKS) throw Error("open", path, ELOOP);
+            if (++links > MAX_LINKS) throw Error(Operation::Open, path, ELOOP);
             const std::string target = link_text(path, entry, static_cast<std::size_t>(status.st_size));
             if (target.empty()) return unreachable(ENOENT);
             if (last && target.back() == '/') names_a_folder = true;
             push_names(target, pending);
             if (target.front() == '/') {
                 end.folder = open_to_walk(AT_FDCWD, "/", O_DIRECTORY);
-                if (!end.folder.valid()) throw Error("open", path, errno);
+                if (!end.folder.valid()) throw Error(Operation::Open, path, errno);
                 shown = "/";
             }
             continue;
         }
         if (S_ISDIR(status.st_mode)) {
-            if (last && !rules.to_folder) throw Error("open", path, EISDIR);
+            if (last && !rules.to_folder) throw Error(Operation::Open, path, EISDIR);
             end.folder = std::move(entry);
             shown /= name;
             continue;
@@ -156,10 +156,10 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
         return end;
     }
     // The path ends at a folder: "/", "." or "a/..".
-    if (!rules.to_folder) throw Error("open", path, EISDIR);
+    if (!rules.to_folder) throw Error(Operation::Open, path, EISDIR);
     end.found = PathEnd::Found::Entry;
     end.shown_folder = shown.empty() ? "." : shown;
-    if (::fstat(end.folder.get(), &end.status) != 0) throw Error("open", path, errno);
+    if (::fstat(end.folder.get(), &end.status) != 0) throw Error(Operation::LookAt, path, errno);
     end.entry = std::move(end.folder);
     return end;
 }
