@@ -78,8 +78,8 @@ TEST(FileReader, ErrorsNameTheFileAndTheOperation) {
          (shared / "planted").string() +
              " is a link of another user's, nobody (uid 65534); it is not followed: name what it leads to instead",
          true},
-        {"the folder owner's link in a shared folder", theirs / "owners", "", "", true},
-        {"another user's link where anyone may write", open / "anyones", "", "", true},
+        {"the folder owner's link in a shared folder", theirs / "owners", Operation::None, "", "", true},
+        {"another user's link where anyone may write", open / "anyones", Operation::None, "", "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
