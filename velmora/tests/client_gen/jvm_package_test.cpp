@@ -141,7 +141,7 @@ TEST_F(JvmPackageTest, ScalaPackageIsAPlainJvmProject) {
         EXPECT_TRUE(fs::exists(scala.target_dir / "src/main/scala" / file)) << file;
     }
     EXPECT_EQ(cg::ScalaClient<velmora::Game>::run_local(scala),
-              (cg::Command{"java", {"-jar", "target/velmora-jar-with-dependencies.jar"}, scala.target_dir}));
+              (cg::Command{"java", {"-jar", "target/velmora-jar-with-dependencies.jar"}, scala.folder}));
 }
 
 // The local build and run ignore the compiler: a native-image project
