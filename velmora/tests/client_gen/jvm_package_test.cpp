@@ -147,7 +147,7 @@ TEST_F(JvmPackageTest, ScalaPackageIsAPlainJvmProject) {
 // The local build and run ignore the compiler: a native-image project
 // assembles the same jar.
 TEST_F(JvmPackageTest, LocalRunStartsTheAssembledJar) {
-    const cg::Command expected{"java", {"-jar", "target/velmora-jar-with-dependencies.jar"}, dir_ / "package"};
+    const cg::Command expected{"java", {"-jar", "target/velmora-jar-with-dependencies.jar"}, options("package").folder};
     EXPECT_EQ(cg::JavaClient<velmora::Game>::run_local(options("package")), expected);
     EXPECT_EQ(cg::KotlinClient<velmora::Game>::run_local(options("package")), expected);
 }
