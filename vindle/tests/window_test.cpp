@@ -174,7 +174,8 @@ TEST(WindowDispatch, AnUnknownKeyIsDeliveredHeldAndWarnedOnPressAndRelease) {
     IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Warn, [] {
         Dispatched d;
         // Its repeats are delivered, but warned of no more than once.
-        auto& pressed = d.swap({raw::KeyInput{GLFW_KEY_TAB, "Tab", true}, raw::KeyInput{GLFW_KEY_TAB, "Tab", true, true}});
+        auto& pressed =
+            d.swap({raw::KeyInput{GLFW_KEY_TAB, "Tab", true}, raw::KeyInput{GLFW_KEY_TAB, "Tab", true, true}});
         ASSERT_EQ(pressed.size(), 2u);
         EXPECT_EQ(std::get<events::KeyDown>(pressed[0]).key, Key::Unknown);
         EXPECT_EQ(std::get<events::KeyDown>(pressed[1]).key, Key::Unknown);

@@ -52,7 +52,9 @@ StartLine::StartLine(std::string label, std::shared_ptr<const vindle::font::Font
       gap_(gap),
       button_(std::move(button)) {}
 
-vindle::ui::Text StartLine::text(std::string shown) const { return vindle::ui::Text(std::move(shown), font_, size_, color_); }
+vindle::ui::Text StartLine::text(std::string shown) const {
+    return vindle::ui::Text(std::move(shown), font_, size_, color_);
+}
 
 double StartLine::width_of(std::string_view shown) const {
     auto label = text(std::string(shown));

@@ -74,7 +74,8 @@ TEST_F(ConfigScreenGl, ALongStateNameChangesOnlyItsLineAndLeavesItsButtonInTheWi
     screen->button(ConfigButton::LoadGameState).handle_event(vindle::ui::Click{vindle::ui::MouseButton::Left});
     const auto after = look(*screen);
     ASSERT_TRUE(screen->loaded_state().has_value());
-    EXPECT_TRUE(ovra::testing::write_png(fmt::format("{}/config_screen_long_name.png", VELMORA_BINARY_DIR), SIZE, after));
+    EXPECT_TRUE(
+        ovra::testing::write_png(fmt::format("{}/config_screen_long_name.png", VELMORA_BINARY_DIR), SIZE, after));
 
     const auto rows = velmora::testing::changed_rows(before, after, SIZE);
     ASSERT_TRUE(rows.has_value());
