@@ -441,14 +441,22 @@ TEST(TcpPlayer, FinishWaitsOnlyAMomentForAClientThatStoppedReading) {
         auto listener = net::TcpListener::bind("127.0.0.1", 0);
         std::optional<net::TcpStream> client = net::TcpStream::connect("127.0.0.1", listener.local_port());
         auto server = std::get<net::TcpStream>(listener.accept_one(5s));
-        // Fills all the connection holds on the way to the client.
+        // Fills all the connection holds on the way to the client. A loaded
+        // machine can stall one write past its time-out while the buffers
+        // still grow, so it is full only once a later round takes nothing.
         auto filler = server.try_clone();
-        filler.set_write_timeout(50ms);
-        const std::vector<std::byte> chunk(64 * 1024);
-        try {
-            while (true) filler.write_all(chunk);
-        } catch (const pakko::IoError& error) {
-            ASSERT_EQ(error.kind(), pakko::ErrorKind::TimedOut);
+        filler.set_write_timeout(100ms);
+        const std::vector<std::byte> chunk(16 * 1024);
+        for (int taken = 1; taken > 0;) {
+            taken = 0;
+            try {
+                while (true) {
+                    filler.write_all(chunk);
+                    ++taken;
+                }
+            } catch (const pakko::IoError& error) {
+                ASSERT_EQ(error.kind(), pakko::ErrorKind::TimedOut);
+            }
         }
         filler.set_write_timeout(std::nullopt);
         auto player = std::make_unique<Player>(tcp::open_connection(std::move(server), c.timeout), 0);
