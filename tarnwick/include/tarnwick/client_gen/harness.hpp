@@ -133,8 +133,12 @@ ClientGenOptions generate(const HarnessInputs& in) {
     options.target_dir = options.folder.path();
     auto gen_options = parse_gen_options<typename L::GenOptions>(L::NAME, in.gen_options);
     if (!options.folder.rehearsing()) {
-        kimbly::logger::info(LOG_TARGET, "Generating {} with options {}", L::NAME,
-                             GenOptionsTraits<typename L::GenOptions>::debug_form(gen_options));
+        // The debug form's line feeds are its own; a text value in it comes
+        // escaped.
+        kimbly::logger::log_lines(kimbly::logger::Level::Info, LOG_TARGET,
+                                  kimbly::ShownLines::own_lines(fmt::format(
+                                      "Generating {} with options {}", L::NAME,
+                                      GenOptionsTraits<typename L::GenOptions>::debug_form(gen_options))));
     }
     L::gen(options, gen_options);
     if (auto files = in.strategies.find(std::string(L::NAME)); files != in.strategies.end()) {
