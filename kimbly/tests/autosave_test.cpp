@@ -305,7 +305,9 @@ TEST_F(AutoSaveTest, AFileItsOwnerProtectedIsLeftAsItWasAndNamedOnce) {
         {"read-only", test_support::NOBODY, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
          {"INFO Successfully loaded " + quoted(), "ERROR Failed to create " + quoted() + denied}},
         {"another user's private file", 0, fs::perms::owner_read | fs::perms::owner_write,
-         {"WARN Failed to open " + quoted() + denied, "ERROR Failed to create " + quoted() + denied}},
+         {"WARN Failed to open " + quoted() + denied,
+          "ERROR Failed to create " + quoted() + denied +
+              "; it belongs to root (uid 0): ask them to let you write it, or save to another file"}},
     };
     ASSERT_EQ(::chown(dir_.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
     for (const auto& c : cases) {

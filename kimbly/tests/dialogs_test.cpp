@@ -153,10 +153,13 @@ TEST_F(DialogsTest, AFileItsOwnerProtectedIsRefusedAsOpeningItWouldBe) {
         const char* name;
         uid_t owner;
         fs::perms mode;
+        std::string advice;  // what the refusal tells the user to do
     };
     const Case cases[] = {
-        {"read-only", test_support::NOBODY, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
-        {"another user's private file", 0, fs::perms::owner_read | fs::perms::owner_write},
+        {"read-only", test_support::NOBODY, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+         ""},
+        {"another user's private file", 0, fs::perms::owner_read | fs::perms::owner_write,
+         "; it belongs to root (uid 0): ask them to let you write it, or save to another file"},
     };
     const fs::path chosen = dir_ / "game.json";
     ASSERT_EQ(::chown(dir_.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
@@ -175,7 +178,7 @@ TEST_F(DialogsTest, AFileItsOwnerProtectedIsRefusedAsOpeningItWouldBe) {
                 ADD_FAILURE() << "the protected file was replaced";
             } catch (const kimbly::platform::Error& error) {
                 EXPECT_EQ(error.error_number(), EACCES);
-                EXPECT_STREQ(error.what(), ("\"" + chosen.string() + "\": Permission denied (os error 13)").c_str());
+                EXPECT_EQ(error.what(), "\"" + chosen.string() + "\": Permission denied (os error 13)" + c.advice);
             }
             EXPECT_FALSE(called);
         });

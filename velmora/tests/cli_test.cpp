@@ -767,7 +767,7 @@ TEST_F(CliTest, AnInputThatCannotBeReadIsNamed) {
          "Failed to parse file: \"/dev/zero\": " + endless + "'"},
         {"configuration through another user's link", (shared / "config.json").string(), {},
          "Could not open file: " + quoted(shared / "config.json") + ": " + (shared / "config.json").string() +
-             " is a link of another user's in a shared folder with the sticky bit; it is not followed'",
+             " is a link of another user's, nobody (uid 65534); it is not followed: name what it leads to instead'",
          true},
     };
     for (const auto& c : cases) {

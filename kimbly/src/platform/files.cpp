@@ -42,7 +42,7 @@ OwnedFd open_in_proc(const std::filesystem::path& path, const PathEnd& end, Kind
 OwnedFd open_reached(const std::filesystem::path& path, Kinds kinds) {
     PathEnd end;
     try {
-        end = walk_to_end(path);
+        end = walk_to_end(path, LinkRule::Reads);
     } catch (const Error& error) {
         // The system opens a folder and refuses only its read: so is it told.
         if (error.operation() == "open" && error.error_number() == EISDIR) throw Error("read", path, EISDIR);

@@ -18,25 +18,23 @@ namespace {
 // Deeper than any real tree; a chain that long is a loop of mounts.
 constexpr std::size_t MOST_LEVELS = 4096;
 
-ChainFolder chain_folder(int fd, const std::filesystem::path& shown) {
+ChainFolder chain_folder(const OwnedFd& fd, const std::filesystem::path& shown) {
     struct stat status {};
-    if (::fstat(fd, &status) != 0) throw Error("look at", shown, errno);
+    if (::fstat(fd.get(), &status) != 0) throw Error("look at", shown, errno);
     return {{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)},
-            status.st_uid,
-            status.st_gid,
-            static_cast<std::uint32_t>(status.st_mode & 07777)};
+            facts_of(fd, shown)};
 }
 
 }  // namespace
 
 std::vector<ChainFolder> folders_up_from(const OwnedFd& folder, const std::filesystem::path& shown) {
-    std::vector<ChainFolder> chain{chain_folder(folder.get(), shown)};
+    std::vector<ChainFolder> chain{chain_folder(folder, shown)};
     OwnedFd current(::openat(folder.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!current.valid()) throw Error("look at", shown, errno);
     while (chain.size() < MOST_LEVELS) {
         OwnedFd above(::openat(current.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (!above.valid()) throw Error("look at", shown, errno);
-        const ChainFolder next = chain_folder(above.get(), shown);
+        const ChainFolder next = chain_folder(above, shown);
         // The root is its own "..".
         if (next.identity == chain.back().identity) return chain;
         chain.push_back(next);
@@ -46,7 +44,11 @@ std::vector<ChainFolder> folders_up_from(const OwnedFd& folder, const std::files
 }
 
 std::filesystem::path where_now(const OwnedFd& folder, const std::filesystem::path& fallback) {
-    const std::string link = fmt::format("/proc/self/fd/{}", folder.get());
+    return where_now(folder.get(), fallback);
+}
+
+std::filesystem::path where_now(int folder, const std::filesystem::path& fallback) {
+    const std::string link = fmt::format("/proc/self/fd/{}", folder);
     std::string text(4096, '\0');
     const ssize_t got = ::readlink(link.c_str(), text.data(), text.size());
     if (got <= 0 || static_cast<std::size_t>(got) >= text.size() || text.front() != '/') return fallback;

@@ -101,8 +101,10 @@ public:
 
     // Everything below the folder `top`, whose own entry is `top_entry`,
     // judged first.
-    TreeOutcome run(int top, const TreeEntry& top_entry) {
+    TreeOutcome run(int top, TreeEntry top_entry) {
+        top_entry.folder = top;
         if (!judge_(top_entry)) {
+            top_entry.folder = -1;
             outcome_.refused = RefusedEntry{{}, top_entry};
             return outcome_;
         }
@@ -146,9 +148,13 @@ private:
         throw Error("look at", relative.empty() ? shown_ : shown_ / relative, error);
     }
 
-    bool judged(const EntryStatus& status, const EntryStatus& folder, std::string_view name) {
-        const TreeEntry entry = status.entry(status.mount_root || status.device != folder.device);
+    bool judged(const EntryStatus& status, const Level& level, std::string_view name) {
+        TreeEntry entry = status.entry(status.mount_root || status.device != level.status.device);
+        entry.folder = level.fd.get();
+        entry.name = name;
         if (judge_(entry)) return true;
+        entry.folder = -1;
+        entry.name = {};
         outcome_.refused = RefusedEntry{relative_path(name), entry};
         return false;
     }
@@ -167,14 +173,14 @@ private:
             if (error == ENOENT) return true;  // gone meanwhile: nothing to remove
             fail(error, name);
         }
-        if (!judged(status, level.status, name)) return false;
+        if (!judged(status, level, name)) return false;
         if (S_ISDIR(status.mode)) {
             OwnedFd child(::openat(level.fd.get(), name.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
             if (!child.valid()) fail(errno, name);
             EntryStatus opened;
             if (const int error = status_at(child.get(), "", opened)) fail(error, name);
             // Swapped since it was looked at: what is opened is what must pass.
-            if (!opened.same_file(status) && !judged(opened, level.status, name)) return false;
+            if (!opened.same_file(status) && !judged(opened, level, name)) return false;
             enter(std::move(child), name, opened);
             return true;
         }
@@ -220,8 +226,8 @@ bool TreeEntry::is_folder() const { return S_ISDIR(mode); }
 bool TreeEntry::is_link() const { return S_ISLNK(mode); }
 
 bool may_empty(const TreeEntry& entry) {
+    if (is_superuser()) return true;
     const uid_t user = ::geteuid();
-    if (user == 0) return true;
     constexpr mode_t NEEDED = S_IWOTH | S_IXOTH;
     if (entry.owner == user) return ((entry.mode >> 6) & NEEDED) == NEEDED;
     bool in_group = entry.group == ::getegid();
@@ -236,8 +242,12 @@ bool may_empty(const TreeEntry& entry) {
 }
 
 TreeOutcome judge_tree(const Folder& folder, const TreeEntryJudge& judge) {
-    const EntryStatus status = status_of(folder.descriptor().get(), "", folder.path());
-    return TreeWalk(folder.path(), judge, false).run(folder.descriptor().get(), status.entry(status.mount_root));
+    return judge_tree(folder.descriptor(), folder.path(), judge);
+}
+
+TreeOutcome judge_tree(const OwnedFd& folder, const fs::path& shown, const TreeEntryJudge& judge) {
+    const EntryStatus status = status_of(folder.get(), "", shown);
+    return TreeWalk(shown, judge, false).run(folder.get(), status.entry(status.mount_root));
 }
 
 FolderRemoval::FolderRemoval(const fs::path& path) : path_(path) {

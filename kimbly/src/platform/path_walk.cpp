@@ -5,13 +5,16 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "kimbly/platform/changers.hpp"
 #include "kimbly/platform/error.hpp"
+#include "kimbly/platform/user.hpp"
 
 namespace kimbly::platform {
 namespace {
@@ -40,22 +43,26 @@ bool lies_in_proc(const OwnedFd& folder) {
     return ::fstatfs(folder.get(), &about) == 0 && about.f_type == PROC_SUPER_MAGIC;
 }
 
-// Anybody may plant a link in a sticky folder anybody may write, to turn a
-// walk onto a file or folder of the walker's; so it is followed only by its
-// owner or the folder's, for the superuser too, whatever the system is set
-// to do.
-bool may_follow(const std::filesystem::path& path, const OwnedFd& folder, const struct stat& link) {
-    if (link.st_uid == ::geteuid()) return true;
-    struct stat holder {};
-    if (::fstat(folder.get(), &holder) != 0) throw Error("open", path, errno);
-    const bool shared = (holder.st_mode & S_ISVTX) != 0 && (holder.st_mode & S_IWOTH) != 0;
-    return !shared || holder.st_uid == link.st_uid;
+// Whether the walk goes on through the link `link` in `folder`: a link's
+// owner chose where it leads, and nobody else could have (a link is never
+// rewritten; one put in its place is a new link, of whoever put it there).
+bool may_follow(LinkRule rule, const std::filesystem::path& path, const OwnedFd& folder, const struct stat& link) {
+    if (rule == LinkRule::Judged) return true;
+    const EntryFacts facts{link.st_uid, link.st_gid, static_cast<std::uint32_t>(link.st_mode)};
+    const std::vector<Changer> chose = who_may_change(facts, Stake::Itself);
+    const bool ours = std::all_of(chose.begin(), chose.end(), [](const Changer& changer) {
+        return changer.kind == Changer::Kind::Owner && (changer.id == effective_user_id() || changer.id == 0);
+    });
+    if (ours || rule == LinkRule::Writes) return ours;
+    // Its owner could have put any entry at its name: the link gives them nothing more.
+    return is_among(link.st_uid, who_may_change(facts_of(folder, path), Stake::Held));
 }
 
-// Names the link as the walk reached it, and why it stops there.
-Error refuse_link(const std::filesystem::path& path, const std::filesystem::path& link) {
+// Names the link as the walk reached it, and its owner.
+Error refuse_link(const std::filesystem::path& path, const std::filesystem::path& link, const struct stat& status) {
     return Error("follow link", path, pakko::ErrorKind::PermissionDenied,
-                 link.string() + " is a link of another user's in a shared folder with the sticky bit; it is not followed");
+                 fmt::format("{} is a link of another user's, {}; it is not followed: name what it leads to instead",
+                             shown_path(link), describe_user(status.st_uid)));
 }
 
 std::string link_text(const std::filesystem::path& path, const OwnedFd& link, std::size_t size) {
@@ -82,9 +89,10 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
     push_names(text, pending);
     // A path that ends with a slash names a folder, which takes no save.
     bool names_a_folder = rules.to_folder || (!text.empty() && text.back() == '/');
-    end.folder = open_to_walk(AT_FDCWD, from_root ? "/" : ".", O_DIRECTORY);
+    const bool from_given = !from_root && rules.from >= 0;
+    end.folder = open_to_walk(from_given ? rules.from : AT_FDCWD, from_root ? "/" : ".", O_DIRECTORY);
     if (!end.folder.valid()) throw Error("open", path, errno);
-    std::filesystem::path shown = from_root ? "/" : "";
+    std::filesystem::path shown = from_root ? std::filesystem::path("/") : from_given ? rules.from_shown : "";
     int links = 0;
     while (!pending.empty()) {
         std::string name = std::move(pending.back());
@@ -127,8 +135,9 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
         }
         struct stat status {};
         if (::fstat(entry.get(), &status) != 0) throw Error("open", path, errno);
+        if (rules.looked_up) rules.looked_up({end.folder, shown, name, status});
         if (S_ISLNK(status.st_mode)) {
-            if (!may_follow(path, end.folder, status)) throw refuse_link(path, shown / name);
+            if (!may_follow(rules.links, path, end.folder, status)) throw refuse_link(path, shown / name, status);
             if (++links > MAX_LINKS) throw Error("open", path, ELOOP);
             const std::string target = link_text(path, entry, static_cast<std::size_t>(status.st_size));
             if (target.empty()) return unreachable(ENOENT);
@@ -142,7 +151,7 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
             continue;
         }
         if (S_ISDIR(status.st_mode)) {
-            if (last && !rules.to_folder) throw Error("open", path, EISDIR);
+            if (last && !rules.to_folder && !rules.to_any) throw Error("open", path, EISDIR);
             end.folder = std::move(entry);
             shown /= name;
             continue;
@@ -156,7 +165,7 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
         return end;
     }
     // The path ends at a folder: "/", "." or "a/..".
-    if (!rules.to_folder) throw Error("open", path, EISDIR);
+    if (!rules.to_folder && !rules.to_any) throw Error("open", path, EISDIR);
     end.found = PathEnd::Found::Entry;
     end.shown_folder = shown.empty() ? "." : shown;
     if (::fstat(end.folder.get(), &end.status) != 0) throw Error("open", path, errno);
@@ -164,6 +173,6 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
     return end;
 }
 
-PathEnd walk_to_end(const std::filesystem::path& path) { return walk_path(path, {}); }
+PathEnd walk_to_end(const std::filesystem::path& path, LinkRule links) { return walk_path(path, {.links = links}); }
 
 }  // namespace kimbly::platform

@@ -1,11 +1,13 @@
 #pragma once
 // Finding the entry a path names one folder at a time, each folder opened by
 // the walk itself: what is used afterwards is the folder that was looked at,
-// whatever is renamed or linked in its place meanwhile. Every link on the way
-// is judged as the system judges links in shared folders.
+// whatever is renamed or linked in its place meanwhile. Each link on the way
+// is followed only when the walk's link rule lets whoever made it lead the
+// program there.
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "kimbly/platform/error.hpp"
@@ -30,26 +32,57 @@ struct PathEnd {
     int error = 0;
 };
 
-// The last entry of `path`, with links followed (a relative one from its own
-// folder). Throws Error naming `path` for what names no file to save: a
-// folder, a name the system refuses, a loop of links, and a link that another
-// user owns in a sticky folder anybody may write (such as /tmp), which is
-// followed only by its owner or the folder's, as the system itself does when
-// it protects such links. A folder on the way that is missing or closed to
-// the user is not thrown: the caller names what it wanted there.
-PathEnd walk_to_end(const std::filesystem::path& path);
+// Which links a walk follows. A link is another user's choice of where the
+// walk goes on: who_may_change() tells who chose it.
+enum class LinkRule {
+    // A path the program writes through: only the user's links and root's,
+    // since nobody may aim the user's writes at a file they could not
+    // write themselves.
+    Writes,
+    // A path the program only reads: also a link whose owner could have put
+    // any entry at its name anyway, as a writer of a folder without the
+    // sticky bit, or the owner of one with it.
+    Reads,
+    // Every link, each judged by the caller's `looked_up`.
+    Judged,
+};
 
-// What a walk is after, for the walk both entry points above share.
+// An entry the walk looked up: a folder it goes into, a link, or its end.
+struct WayStep {
+    const OwnedFd& folder;                // the folder it lies in
+    const std::filesystem::path& shown;   // that folder as the walk reached it
+    const std::string& name;
+    const struct stat& status;
+};
+
+// What a walk is after.
 struct WalkRules {
     // The path names a folder, which is then reached too: the walk ends at
     // `entry`, the folder itself, and a missing or closed one is Unreachable.
     bool to_folder = false;
+    // The path may end at a folder as well as at any other entry.
+    bool to_any = false;
     bool make_missing = false;  // a missing folder on the way is made, then judged
+    LinkRule links = LinkRule::Writes;
+    // The folder a relative path starts from, shown as `from_shown`; the
+    // working folder when none (-1).
+    int from = -1;
+    std::filesystem::path from_shown = {};
+    // Told of each entry looked up, before the walk goes on from it; it
+    // stops the walk by throwing.
+    std::function<void(const WayStep&)> looked_up = {};
 };
 
 // The one walk: every name of `path` from the folder it starts at, every
-// link judged and followed, as `rules` ask. A link another user planted in
-// a shared folder is refused as walk_to_end() refuses it.
+// link judged by `rules.links` and followed (a relative one from its own
+// folder). Throws Error naming `path` for what the walk cannot end at: a
+// folder (unless `rules` ask for one), a name the system refuses, a loop
+// of links, and a link the rule does not follow, with the one text that
+// names such a link and its owner. A folder on the way that is missing or
+// closed to the user is not thrown: the caller names what it wanted there.
 PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules);
+
+// The last entry of `path` as a save or a read (`links`) reaches it.
+PathEnd walk_to_end(const std::filesystem::path& path, LinkRule links = LinkRule::Writes);
 
 }  // namespace kimbly::platform

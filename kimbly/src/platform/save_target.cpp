@@ -1,9 +1,7 @@
 #include "save_target.hpp"
 
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <array>
@@ -17,8 +15,10 @@
 #include <fmt/format.h>
 
 #include "kept_attributes.hpp"
+#include "kimbly/platform/changers.hpp"
 #include "kimbly/platform/error.hpp"
 #include "kimbly/platform/random_bytes.hpp"
+#include "kimbly/platform/user.hpp"
 #include "standard_descriptors.hpp"
 
 namespace kimbly::platform {
@@ -58,13 +58,11 @@ std::optional<int> own_descriptor(const OwnedFd& folder, const std::string& name
     return number;
 }
 
-// Whether the process may rename over another user's file in a sticky
-// folder, as the superuser may.
-bool may_replace_others_files() {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
-    if (::syscall(SYS_capget, &header, data) != 0) return ::geteuid() == 0;
-    return (data[CAP_FOWNER / 32].effective >> (CAP_FOWNER % 32) & 1u) != 0;
+// Whether the process may rename over another user's file in `folder`: as
+// one the folder lets replace what it holds (its writers, or where its
+// sticky bit keeps them to their own files, its owner), or as the superuser.
+bool may_replace_others_files(const EntryFacts& folder) {
+    return is_superuser() || is_among(effective_user_id(), who_may_change(folder, Stake::Held));
 }
 
 // Whether the file is the root of a mount of its own (a file bind-mounted
@@ -207,20 +205,28 @@ OpenedSave SaveTarget::open(SaveWay way, SaveMode mode, const PlaceCheck& check)
 
 // What the rename would refuse only once the new file is whole.
 void SaveTarget::refuse_what_cannot_be_replaced(const FileNow& file) const {
-    // A file its owner protected is refused as opening it would be.
+    // A file its owner protected is refused as opening it would be; one of
+    // another user's is theirs to open to the user.
     if (!OwnedFd(::openat(end_.folder.get(), end_.name.c_str(), WRITE_FLAGS | O_NOFOLLOW | O_NONBLOCK)).valid()) {
-        throw Error("open", path_, errno);
+        const int error_number = errno;
+        Error refused("open", path_, error_number);
+        if (error_number != EACCES || file.status.st_uid == effective_user_id()) throw refused;
+        throw std::move(refused).hinted(fmt::format(
+            "; it belongs to {}: ask them to let you write it, or save to another file", describe_user(file.status.st_uid)));
     }
     if (is_mount_point(file.entry.get(), file.status, end_.folder.get())) {
         throw Error("rename", path_, pakko::ErrorKind::Os, "it is a mount point, which cannot be replaced");
     }
-    struct stat folder {};
-    if (::fstat(end_.folder.get(), &folder) != 0) throw Error("open", path_, errno);
-    const uid_t user = ::geteuid();
-    if ((folder.st_mode & S_ISVTX) != 0 && file.status.st_uid != user && folder.st_uid != user &&
-        !may_replace_others_files()) {
+    // A folder the user may write, yet not replace this file in, would
+    // fail the save only at the rename.
+    const EntryFacts folder = facts_of(end_.folder, path_);
+    const UserId user = effective_user_id();
+    if (file.status.st_uid != user && is_among(user, who_may_change(folder, Stake::Itself)) &&
+        !may_replace_others_files(folder)) {
         throw Error("rename", path_, pakko::ErrorKind::PermissionDenied,
-                    "it is another user's file in a sticky folder, which only they or the folder's owner may replace");
+                    fmt::format("it is another user's file in a sticky folder, which only they or the folder's owner "
+                                "may replace; ask its owner, {}, to remove it, or save to another file",
+                                describe_user(file.status.st_uid)));
     }
 }
 

@@ -1,7 +1,9 @@
 #include "kimbly/platform/user.hpp"
 
 #include <grp.h>
+#include <linux/capability.h>
 #include <pwd.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,6 +51,13 @@ std::vector<std::string> listed_members(const group& record) {
 
 UserId effective_user_id() { return ::geteuid(); }
 
+bool is_superuser() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, data) != 0) return ::geteuid() == 0;
+    return (data[CAP_FOWNER / 32].effective >> (CAP_FOWNER % 32) & 1u) != 0;
+}
+
 std::vector<std::filesystem::path> home_folders() {
     std::vector<std::filesystem::path> homes;
     if (const char* home = std::getenv("HOME"); home && *home) homes.emplace_back(home);
@@ -59,21 +68,40 @@ std::vector<std::filesystem::path> home_folders() {
     return homes;
 }
 
-std::string describe_user(UserId user) {
+std::optional<std::string> user_name(UserId user) {
     std::vector<char> buffer;
     const auto record = user_record(user, buffer);
-    if (!record || !record->pw_name) return "uid " + std::to_string(user);
-    return std::string(record->pw_name) + " (uid " + std::to_string(user) + ")";
+    if (!record || !record->pw_name) return std::nullopt;
+    return record->pw_name;
+}
+
+std::optional<std::string> group_name(GroupId id) {
+    std::vector<char> buffer;
+    const auto record = group_record(id, buffer);
+    if (!record || !record->gr_name) return std::nullopt;
+    return record->gr_name;
+}
+
+std::string describe_user(UserId user) {
+    const auto name = user_name(user);
+    return name ? *name + " (uid " + std::to_string(user) + ")" : "uid " + std::to_string(user);
 }
 
 std::string describe_group(GroupId id) {
-    std::vector<char> buffer;
-    const auto record = group_record(id, buffer);
-    if (!record || !record->gr_name) return "gid " + std::to_string(id);
-    return std::string(record->gr_name) + " (gid " + std::to_string(id) + ")";
+    const auto name = group_name(id);
+    return name ? *name + " (gid " + std::to_string(id) + ")" : "gid " + std::to_string(id);
 }
 
 bool is_member(UserId user, GroupId id) {
+    if (user == ::geteuid()) {
+        if (::getegid() == id) return true;
+        const int count = ::getgroups(0, nullptr);
+        std::vector<gid_t> groups(count > 0 ? static_cast<std::size_t>(count) : 0);
+        if (count > 0 && ::getgroups(count, groups.data()) == count) {
+            return std::find(groups.begin(), groups.end(), id) != groups.end();
+        }
+        return false;
+    }
     std::vector<char> buffer;
     const auto account = user_record(user, buffer);
     if (!account) return false;

@@ -208,7 +208,7 @@ TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
     // the end of the data in between.
     const fs::path pipe = dir_ / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    const std::string no_reader = "\"" + pipe.string() + "\": it is a pipe that no program reads from";
+    const std::string no_reader = fmt::format("{:?}: it is a pipe that no program reads from", pipe.string());
     EXPECT_EQ(thrown_by([&] { check_replacement(pipe); }), no_reader);
     EXPECT_EQ(thrown_by([&] { replace(pipe, "{}"); }), no_reader);
     const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -315,7 +315,7 @@ TEST_F(FileReplacementTest, TheCheckJudgesATargetAsTheSaveTreatsIt) {
         {"a name past the limit", too_long, quoted(too_long) + ": File name too long (os error 36)"},
         {"another user's link in a shared folder", shared / "planted",
          planted + ": " + (shared / "planted").string() +
-             " is a link of another user's in a shared folder with the sticky bit; it is not followed",
+             " is a link of another user's, nobody (uid 65534); it is not followed: name what it leads to instead",
          {}, true},
         {"the saver's own link in a shared folder", shared / "own", "", dir_ / "mine.json"},
         {"a path near the length limit", long_path, "", long_path},

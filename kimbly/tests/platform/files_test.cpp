@@ -42,13 +42,23 @@ TEST(FileReader, ErrorsNameTheFileAndTheOperation) {
     kimbly::platform::write_file(dir / "file", "text");
     fs::create_directory(dir / "folder");
     // Links in a folder every user may write, as /tmp: another user's is
-    // not followed, the user's own is.
+    // not followed, the user's own is. A read, unlike a write, follows a
+    // link whose owner could have put any file at its name anyway: the
+    // owner's of a sticky folder, anyone's where anyone may write.
     const fs::path shared = dir / "shared";
-    fs::create_directory(shared);
-    fs::permissions(shared, fs::perms(01777));
+    const fs::path theirs = dir / "theirs";
+    const fs::path open = dir / "open";
+    for (const auto& [folder, mode] : {std::pair{shared, 01777}, {theirs, 01777}, {open, 0777}}) {
+        fs::create_directory(folder);
+        fs::permissions(folder, fs::perms(mode));
+    }
     fs::create_symlink(dir / "file", shared / "own");
-    fs::create_symlink(dir / "file", shared / "planted");
-    const bool planted = ::lchown((shared / "planted").c_str(), test_support::NOBODY, test_support::NOBODY) == 0;
+    bool planted = true;
+    for (const fs::path& link : {shared / "planted", theirs / "owners", open / "anyones"}) {
+        fs::create_symlink(dir / "file", link);
+        planted = planted && ::lchown(link.c_str(), test_support::NOBODY, test_support::NOBODY) == 0;
+    }
+    planted = planted && ::chown(theirs.c_str(), test_support::NOBODY, test_support::NOBODY) == 0;
     struct Case {
         std::string name;
         fs::path path;
@@ -63,8 +73,11 @@ TEST(FileReader, ErrorsNameTheFileAndTheOperation) {
         {"below a file", dir / "file" / "name", "open", "Not a directory (os error 20)"},
         {"own link in a shared folder", shared / "own", "", ""},
         {"another user's link in a shared folder", shared / "planted", "follow link",
-         (shared / "planted").string() + " is a link of another user's in a shared folder with the sticky bit; it is not followed",
+         (shared / "planted").string() +
+             " is a link of another user's, nobody (uid 65534); it is not followed: name what it leads to instead",
          true},
+        {"the folder owner's link in a shared folder", theirs / "owners", "", "", true},
+        {"another user's link where anyone may write", open / "anyones", "", "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

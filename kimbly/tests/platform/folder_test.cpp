@@ -61,9 +61,10 @@ protected:
     const fs::path dir_ = scratch_.path();
 };
 
-// Another user may plant a link in a shared folder with the sticky bit, but
-// cannot lead the program through it into the user's own folders.
-TEST_F(FolderTest, LinksOnThePathAreJudgedAsProtectedLinksAre) {
+// Another user may plant a link in any folder they may write, or own, but
+// cannot lead the program's writes through it into the user's own folders:
+// on a path written through, only the user's links (and root's) are followed.
+TEST_F(FolderTest, OnlyTheUsersOwnLinksLeadAWrite) {
     if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
     struct Case {
         const char* name;
@@ -75,9 +76,11 @@ TEST_F(FolderTest, LinksOnThePathAreJudgedAsProtectedLinksAre) {
     const Case cases[] = {
         {"another user's link in a sticky shared folder", 01777, 0, NOBODY, false},
         {"the user's own link there", 01777, 0, 0, true},
-        {"the link of the folder's owner there", 01777, NOBODY, NOBODY, true},
-        {"another user's link where anyone may rename it anyway", 0777, 0, NOBODY, true},
-        {"another user's link in a sticky folder only its group may write to", 01775, 0, NOBODY, true},
+        {"the link of the folder's owner there", 01777, NOBODY, NOBODY, false},
+        {"another user's link where anyone may rename it", 0777, 0, NOBODY, false},
+        {"a teammate's link in the team's folder", 02775, 0, NOBODY, false},
+        {"another user's link in a sticky folder only its group may write to", 01775, 0, NOBODY, false},
+        {"the user's own link in the team's folder", 02775, 0, 0, true},
     };
     const struct stat private_folder = entry_status(dir_ / "private");
     int i = 0;
@@ -92,7 +95,7 @@ TEST_F(FolderTest, LinksOnThePathAreJudgedAsProtectedLinksAre) {
         // The link in the middle of a path, at its end, and met again
         // through a link that is followed.
         fs::create_directory_symlink("d", shared / "via");
-        const std::string refusal = "/d is a link of another user's in a shared folder";
+        const std::string refusal = "/d is a link of another user's, nobody (uid 65534); it is not followed";
         for (const fs::path& path : {shared / "d", shared / "d" / ".", shared / "via"}) {
             SCOPED_TRACE(path.string());
             if (c.followed) {

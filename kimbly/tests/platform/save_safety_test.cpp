@@ -101,10 +101,10 @@ protected:
 };
 
 // A link on the way to the file, not only its last part, is followed only
-// where the system would follow it when it protects links in shared
-// folders: a link another user planted in a sticky folder anybody may write
-// never leads a save into the saver's private folder.
-TEST_F(SaveSafetyTest, ALinkAnywhereOnTheWayIsJudgedAsTheSystemJudgesSharedLinks) {
+// when the saver or root made it: a link another user planted, wherever it
+// lies (a sticky folder anybody may write, a folder of their own, one that
+// is not shared at all), never leads a save into the saver's private folder.
+TEST_F(SaveSafetyTest, ALinkOnTheWayLeadsASaveOnlyWhenTheSaverMadeIt) {
     if (not_root_) GTEST_SKIP() << *not_root_;
     const fs::path private_folder = dir_ / "private";
     fs::create_directory(private_folder);
@@ -130,14 +130,18 @@ TEST_F(SaveSafetyTest, ALinkAnywhereOnTheWayIsJudgedAsTheSystemJudgesSharedLinks
         fs::path path;
         std::string refused;  // empty when the save lands in the private folder
     };
-    const std::string planted = (shared / "planted").string() +
-                                " is a link of another user's in a shared folder with the sticky bit; it is not followed";
+    const auto refused = [](const fs::path& link) {
+        return link.string() + " is a link of another user's, nobody (uid 65534); it is not followed: name what it "
+                               "leads to instead";
+    };
     const std::vector<Case> cases = {
-        {"another user's link as a folder on the way", shared / "planted" / "results.json", planted},
-        {"reached through a link of the saver's", dir_ / "through a link" / "results.json", planted},
-        {"the folder owner's link", nobodys_shared / "owners" / "results.json", ""},
+        {"another user's link as a folder on the way", shared / "planted" / "results.json", refused(shared / "planted")},
+        {"reached through a link of the saver's", dir_ / "through a link" / "results.json",
+         refused(shared / "planted")},
+        {"the folder owner's link", nobodys_shared / "owners" / "results.json", refused(nobodys_shared / "owners")},
         {"the saver's own link", shared / "mine" / "results.json", ""},
-        {"another user's link in a folder that is not shared", plain / "nobody's" / "results.json", ""},
+        {"another user's link in a folder that is not shared", plain / "nobody's" / "results.json",
+         refused(plain / "nobody's")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,12 +272,13 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
              give_to_nobody(folder);
          },
          denied, denied},
+        // A replacement names whom to ask.
         {"another user's file the user may not write", Who::Nobody,
          [&] {
              write_text(path, "old", fs::perms(0600));
              give_to_nobody(folder);
          },
-         denied, denied},
+         denied + "; it belongs to root (uid 0): ask them to let you write it, or save to another file", denied},
         {"a read-only file, as the superuser", Who::User, [&] { write_text(path, "old", fs::perms(0444)); }, "", ""},
         {"a socket", Who::User,
          [&] {
@@ -290,7 +295,8 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
              write_text(path, "old", fs::perms(0666));
          },
          quoted_path(path) +
-             ": it is another user's file in a sticky folder, which only they or the folder's owner may replace",
+             ": it is another user's file in a sticky folder, which only they or the folder's owner may replace; ask "
+             "its owner, root (uid 0), to remove it, or save to another file",
          ""},
         {"a file mounted over its name", Who::User,
          [&] {

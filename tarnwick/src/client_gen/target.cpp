@@ -14,6 +14,7 @@
 #include <kimbly/platform/folder_removal.hpp>
 #include <kimbly/platform/tree_trust.hpp>
 #include <kimbly/platform/user.hpp>
+#include <kimbly/shell_quote.hpp>
 
 #include "tarnwick/client_gen/error.hpp"
 #include "tarnwick/client_gen/harness.hpp"
@@ -98,7 +99,7 @@ std::string why_refused(const platform::Trust& trust, const platform::RefusedEnt
         return top ? std::string("it is a mount point") : "it holds the mount point " + quoted(folder);
     }
     const std::string remedy = entry.owner == platform::effective_user_id()
-                                   ? fmt::format("run `chmod u+w {}`", quoted(folder))
+                                   ? fmt::format("run `chmod u+w {}`", kimbly::shell_quoted(folder.string()))
                                    : "ask its owner, " + platform::describe_user(entry.owner) + ", to let you";
     return (top ? "it " : inner + "which ") +
            fmt::format("cannot be emptied: its mode {:04o} keeps you from removing what it holds; {}",
@@ -155,16 +156,20 @@ std::optional<platform::FolderAccess> clear_target(platform::Trust& trust, const
     const platform::ChainFolder holder = naming_the_target("Cannot look at", target, [&] {
         return platform::folders_up_from(removal.holder(), target).front();
     });
+    // What holds the target made again is judged by what it holds, as
+    // every folder on the way is, and by what it gives what is made in it.
     const auto distrust = naming_the_target("Cannot look at", target, [&] {
-        return trust.judge_way_to(removal.holder(), platform::where_now(removal.holder(), target));
+        return trust.judge_way_to(removal.holder(), platform::where_now(removal.holder(), target),
+                                  platform::WayEnd::Holder);
     });
     if (builds && distrust) throw Error("Refusing to build " + quoted(target) + ": " + distrust->text());
     // Made again, it gives its group what it gives it now.
-    trust.take_in(removal.top().owner, removal.access().group, removal.access().mode);
-    if (!platform::may_empty({holder.owner, false, holder.group, holder.mode | 0040000})) {
+    trust.take_in({removal.top().owner, removal.access().group, removal.top().mode});
+    const platform::EntryFacts& holding = holder.facts;
+    if (!platform::may_empty({holding.owner, false, holding.group, holding.mode})) {
         throw Error(refusing + fmt::format("the folder holding it, with the mode {:04o}, keeps you from removing it; "
                                            "generate into a folder of your own",
-                                           holder.mode));
+                                           holding.mode & 07777));
     }
     const auto judge = [&](const platform::TreeEntry& entry) { return removable(trust, entry); };
     const auto checked = naming_the_target("Cannot look at", target, [&] { return removal.check(judge); });

@@ -425,7 +425,7 @@ TEST_F(HarnessTest, APreservedTargetMustBeTheUsersOwn) {
          },
          TestMode::Build,
          "Refusing to build \"" + out.string() + "\": \"" + (out / "Alpha" / "deep" / "extra.txt").string() +
-             "\" is owned by nobody (uid 65534); generate into a folder of your own",
+             "\" is owned by nobody (uid 65534); remove it",
          {}},
         {"the same, only generated", [&] {
              plant(out / "Alpha" / "deep" / "extra.txt", "theirs");
@@ -475,8 +475,8 @@ TEST_F(HarnessTest, WhatTheUserMayNotChangeStopsTheRunBeforeAnythingChanges) {
          },
          true,
          "Refusing to remove \"" + out.string() + "\": it holds \"" + (out / "ro").string() +
-             "\", which cannot be emptied: its mode 0555 keeps you from removing what it holds; run `chmod u+w \"" +
-             (out / "ro").string() + "\"`"},
+             "\", which cannot be emptied: its mode 0555 keeps you from removing what it holds; run `chmod u+w '" +
+             (out / "ro").string() + "'`"},
         {"a kept file the user may not write, after one they may",
          [&] {
              // strategy.txt is written first, then Dockerfile, which root keeps.

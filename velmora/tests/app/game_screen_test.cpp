@@ -244,7 +244,9 @@ TEST_F(GameScreenTest, AFileItsOwnerProtectedIsRefusedAndShown) {
         };
         const Case cases[] = {
             {"state onto a read-only file", Key::E, read_only, "Failed to save game state: " + denied(read_only)},
-            {"log onto another user's private file", Key::S, theirs, "Failed to save game log: " + denied(theirs)},
+            {"log onto another user's private file", Key::S, theirs,
+             "Failed to save game log: " + denied(theirs) +
+                 "; it belongs to root (uid 0): ask them to let you write it, or save to another file"},
             {"state onto a teammate's file", Key::E, teammates,
              fmt::format("Failed to save game state: {:?}: it belongs to root, and a file put in its place could not "
                          "keep that owner",

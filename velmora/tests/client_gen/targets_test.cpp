@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -22,11 +23,14 @@
 #include <tarnwick/client_gen/process.hpp>
 
 #include "program_process.hpp"
+#include "test_support/acls.hpp"
 #include "test_support/private_disk.hpp"
 
 namespace {
 
 using namespace velmora_test;
+
+constexpr auto USER = test_support::AclName::Kind::User;
 
 class ClientGenTargets : public ProgramTest {
 protected:
@@ -221,13 +225,17 @@ TEST_F(ClientGenTargets, LinksInTheTargetAreRemovedNotFollowed) {
 // other user's, or build what they could have changed.
 TEST_F(ClientGenTargets, NothingPlantedTurnsGenerationAgainstTheUser) {
     if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
-    // A private folder of the user's, and a shared folder with the sticky bit
-    // where nobody made `d` a link to it.
-    const std::string shared =
-        "mkdir -p private/clients shared && chmod 700 private && echo mine > private/kept && "
-        "echo mine > private/clients/kept && chmod 1777 shared && ln -s ../private shared/d && "
-        "chown -h 65534 shared/d";
-    const std::string followed_link = "shared/d is a link of another user's in a shared folder with the sticky bit";
+    // A private folder of the user's, and a folder another user may write
+    // (`mode` makes it so) where nobody made `d` a link to it: a shared
+    // folder with the sticky bit, the team's folder, one anyone may write.
+    const auto planted = [](const std::string& mode) {
+        return "mkdir -p private/clients shared && chmod 700 private && echo mine > private/kept && "
+               "echo mine > private/clients/kept && " + mode + " && ln -s ../private shared/d && chown -h 65534 shared/d";
+    };
+    const std::string shared = planted("chmod 1777 shared");
+    const std::string team = planted("chown 0:65534 shared && chmod 2775 shared");
+    const std::string open = planted("chmod 0777 shared");
+    const std::string followed_link = "shared/d is a link of another user's, nobody (uid 65534); it is not followed";
     struct Case {
         std::string name;
         std::string set_up;
@@ -243,8 +251,7 @@ TEST_F(ClientGenTargets, NothingPlantedTurnsGenerationAgainstTheUser) {
          "mkdir -p private clients && echo mine > private/kept && echo theirs > clients/main.py && "
          "chown 65534 clients/main.py",
          {"clients", "--client-gen-preserve-files"},
-         "Error: Refusing to build \"clients\": \"clients/main.py\" is owned by nobody (uid 65534); generate into a "
-         "folder of your own"},
+         "Error: Refusing to build \"clients\": \"clients/main.py\" is owned by nobody (uid 65534); remove it"},
         {"a preserved target another user made",
          "mkdir -p private clients && echo mine > private/kept && chown 65534 clients",
          {"clients", "--client-gen-preserve-files"},
@@ -253,6 +260,11 @@ TEST_F(ClientGenTargets, NothingPlantedTurnsGenerationAgainstTheUser) {
         {"a link of another user's on the way to a target removed first", shared, {"shared/d/clients"},
          followed_link},
         {"the same, files preserved", shared, {"shared/d/clients", "--client-gen-preserve-files"}, followed_link},
+        {"a teammate's link in the team's folder", team, {"shared/d/clients"}, followed_link},
+        {"the same, files preserved", team, {"shared/d/clients", "--client-gen-preserve-files"}, followed_link},
+        {"the teammate's link as the target, files preserved", team, {"shared/d", "--client-gen-preserve-files"},
+         followed_link},
+        {"another user's link in a folder anyone may write", open, {"shared/d/clients"}, followed_link},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,19 +299,22 @@ TEST_F(ClientGenTargets, APackageOthersCouldChangeIsRefusedBeforeAnythingChanges
         std::vector<std::string> args;
         std::string error;
         std::string kept;  // a file of the set-up that must stay as it was
+        std::function<void()> prepare = {};  // what the shell cannot set up: ACLs
     };
     const std::string shared = path("shared/7").string();
     const std::string open = path("open").string();
     const std::string another_users =
         "mkdir -p shared/7/clients && echo mine > shared/7/clients/kept && chown 65534 shared/7";
     const std::string owned_by_nobody = "Error: Refusing to build \"shared/7/clients\": \"" + shared +
-                                        "\" is owned by nobody (uid 65534), who could replace what it holds; generate "
-                                        "into a folder of your own";
+                                        "\" is owned by nobody (uid 65534), who could replace what it holds; use a "
+                                        "folder owned by root or by you";
+    const std::string theirs = path("theirs").string();
+    const std::string holder = path("holder").string();
     const Case cases[] = {
         {"a target anyone may write, files kept", "mkdir clients && echo mine > clients/kept && chmod 0777 clients",
          {"clients", "--client-gen-preserve-files"},
          "Error: Refusing to build \"clients\": \"clients\", owned by root (uid 0), is writable by everyone; run "
-         "`chmod o-w \"clients\"`",
+         "`chmod o-w 'clients'`",
          "clients/kept"},
         {"the same with the sticky bit", "mkdir clients && echo mine > clients/kept && chmod 1777 clients",
          {"clients", "--client-gen-preserve-files"},
@@ -313,30 +328,63 @@ TEST_F(ClientGenTargets, APackageOthersCouldChangeIsRefusedBeforeAnythingChanges
          "mkdir -p open/clients && echo mine > open/clients/kept && chmod 0777 open",
          {"open/clients"},
          "Error: Refusing to build \"open/clients\": \"" + open +
-             "\", owned by root (uid 0), is writable by everyone; run `chmod o-w \"" + open + "\"`",
+             "\", owned by root (uid 0), is writable by everyone; run `chmod o-w '" + open + "'`",
          "open/clients/kept"},
         {"a kept file anyone may write",
          "mkdir clients && echo mine > clients/my_strategy.py && chmod 0666 clients/my_strategy.py",
          {"clients", "--client-gen-preserve-files"},
          "Error: Refusing to build \"clients\": \"clients/my_strategy.py\", owned by root (uid 0), is writable by "
-         "everyone; run `chmod o-w \"clients/my_strategy.py\"`",
+         "everyone; run `chmod o-w 'clients/my_strategy.py'`",
          "clients/my_strategy.py"},
         {"a kept file a group outside the team may write",
          "mkdir clients && echo mine > clients/my_strategy.py && chgrp 1 clients/my_strategy.py && "
          "chmod 0664 clients/my_strategy.py",
          {"clients", "--client-gen-preserve-files"},
          "Error: Refusing to build \"clients\": \"clients/my_strategy.py\", owned by root (uid 0), is writable by "
-         "the group daemon (gid 1), whose members may not change it; run `chmod g-w \"clients/my_strategy.py\"`",
+         "the group daemon (gid 1), whose members may not change it; run `chmod g-w 'clients/my_strategy.py'`",
          "clients/my_strategy.py"},
         {"a kept file of a stranger's, deep down",
          "mkdir -p clients/model/deep && echo mine > clients/model/deep/kept && chown 1 clients/model/deep/kept",
          {"clients", "--client-gen-preserve-files"},
-         "Error: Refusing to build \"clients\": \"clients/model/deep/kept\" is owned by daemon (uid 1); generate into "
-         "a folder of your own",
+         "Error: Refusing to build \"clients\": \"clients/model/deep/kept\" is owned by daemon (uid 1); remove it",
          "clients/model/deep/kept"},
+        // A module the package imports, linked from elsewhere.
+        {"a kept module linked to a stranger's file",
+         "mkdir clients theirs && echo mine > clients/kept && echo evil > theirs/socket.py && "
+         "chown 65534 theirs/socket.py && ln -s ../theirs/socket.py clients/socket.py",
+         {"clients", "--client-gen-preserve-files"},
+         "Error: Refusing to build \"clients\": \"clients/socket.py\" leads to \"" + theirs +
+             "/socket.py\", which is owned by nobody (uid 65534); remove the link",
+         "clients/kept"},
+        {"a kept module an ACL lets another user write", "true", {"clients", "--client-gen-preserve-files"},
+         "Error: Refusing to build \"clients\": \"clients/socket.py\", owned by root (uid 0), is writable through "
+         "its ACL by nobody (uid 65534); run `setfacl -x u:nobody 'clients/socket.py'`",
+         "clients/kept", [&] {
+             fs::create_directories(path("clients"));
+             write_file(path("clients/kept"), "mine\n");
+             write_file(path("clients/socket.py"), "");
+             test_support::set_acl(path("clients/socket.py"), test_support::ACCESS_ACL,
+                                   test_support::acl_bytes(0644, 6, {{USER, test_support::NOBODY, 6}}));
+         }},
+        // Every file of the package made again would take the other user's write.
+        {"a target made again where a default ACL gives another user write", "true", {"holder/clients"},
+         "Error: Refusing to build \"holder/clients\": \"" + holder +
+             "\", owned by root (uid 0), gives write on every entry made in it, through its default ACL, to nobody "
+             "(uid 65534); run `setfacl -d -x u:nobody '" + holder + "'`",
+         "holder/clients/kept", [&] {
+             fs::create_directories(path("holder/clients"));
+             write_file(path("holder/clients/kept"), "mine\n");
+             test_support::set_acl(path("holder"), test_support::DEFAULT_ACL,
+                                   test_support::acl_bytes(0755, 7, {{USER, test_support::NOBODY, 7}}));
+         }},
     };
+    const auto no_acls = test_support::why_no_acls(dir_);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.prepare) {
+            if (no_acls) continue;
+            c.prepare();
+        }
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--client-gen-language", "Python", "--client-gen-test-mode", "build"});
         const auto outcome = generate_as_root(c.set_up, Home::Test, args);
@@ -346,8 +394,9 @@ TEST_F(ClientGenTargets, APackageOthersCouldChangeIsRefusedBeforeAnythingChanges
         EXPECT_FALSE(contains(outcome.err, "Removing")) << outcome.err;
         EXPECT_EQ(read_file(path(c.kept)), "mine\n");
         EXPECT_FALSE(fs::exists(path(c.kept).parent_path() / "main.py"));
-        for (const char* made : {"clients", "shared", "open"}) fs::remove_all(path(made));
+        for (const char* made : {"clients", "shared", "open", "theirs", "holder"}) fs::remove_all(path(made));
     }
+    if (no_acls) GTEST_SKIP() << "the ACL cases: " << *no_acls;
 }
 
 // A name with a line feed in it is shown escaped wherever it is named, so
@@ -421,20 +470,41 @@ TEST_F(ClientGenTargets, TheTargetMadeAgainKeepsItsGroupButNotWritesForEveryone)
         EXPECT_EQ(status.st_gid, test_support::NOBODY);
         // nobody, who is not the group's, tries to put a module beside main.py.
         ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
-        const pid_t other = ::fork();
-        ASSERT_GE(other, 0);
-        if (other == 0) {
-            ::setgroups(0, nullptr);
-            if (::setgid(1) != 0 || ::setuid(test_support::NOBODY) != 0) ::_exit(2);
-            const int planted = ::open(path("out/socket.py").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-            ::_exit(planted < 0 && errno == EACCES ? 0 : 1);
-        }
-        int other_status = 0;
-        ASSERT_EQ(::waitpid(other, &other_status, 0), other);
-        EXPECT_TRUE(WIFEXITED(other_status) && WEXITSTATUS(other_status) == 0) << other_status;
+        namespace cg = tarnwick::client_gen;
+        cg::Child other(cg::Command{"setpriv",
+                                    {"--reuid=65534", "--regid=1", "--clear-groups", "sh", "-c",
+                                     "set -C && : > out/socket.py"},
+                                    dir_},
+                        {.error = kimbly::platform::stdio::File{path("other.txt")}});
+        const cg::ExitStatus planting = other.wait();
+        EXPECT_FALSE(planting.success()) << planting.text();
+        EXPECT_TRUE(contains(read_file(path("other.txt")), "Permission denied")) << read_file(path("other.txt"));
         EXPECT_FALSE(fs::exists(path("out/socket.py")));
         fs::remove_all(path("out"));
     }
+}
+
+// The system's shared folders (sticky, anyone's to write, root's) keep
+// anyone else from changing a package made again in them.
+TEST_F(ClientGenTargets, ATargetMadeAgainInTheSystemsSharedFoldersIsBuilt) {
+    int tried = 0;
+    for (const fs::path shared : {"/tmp", "/var/tmp", "/dev/shm"}) {
+        struct stat status {};
+        if (::stat(shared.c_str(), &status) != 0 || (status.st_mode & 07777) != 01777 || status.st_uid != 0) continue;
+        SCOPED_TRACE(shared.string());
+        ++tried;
+        const fs::path target = shared / fmt::format("velmora-made-again-{}", ::getpid());
+        fs::create_directory(target);
+        for (const char* run : {"a plain folder", "made by the program"}) {
+            SCOPED_TRACE(run);
+            const auto outcome =
+                generate({target.string(), "--client-gen-language", "Python", "--client-gen-test-mode", "build"});
+            EXPECT_EQ(outcome.status, 0) << outcome.err;
+            EXPECT_TRUE(contains(outcome.err, "Removing")) << outcome.err;
+        }
+        fs::remove_all(target);
+    }
+    if (tried == 0) GTEST_SKIP() << "no shared folder here is root's, sticky and anyone's to write";
 }
 
 // Another user who makes the target again as soon as it is removed, with a

@@ -2,22 +2,19 @@
 // The folders that hold a folder, found as the system links them: each one
 // is the ".." of the one below it, never a name read from a path, so that
 // what is found is where the folder is now, whatever a path said.
-#include <cstdint>
 #include <filesystem>
 #include <vector>
 
+#include "kimbly/platform/changers.hpp"
 #include "kimbly/platform/file_identity.hpp"
 #include "kimbly/platform/owned_fd.hpp"
-#include "kimbly/platform/user.hpp"
 
 namespace kimbly::platform {
 
 // A folder of the chain as the system knows it.
 struct ChainFolder {
     FileIdentity identity;
-    UserId owner = 0;
-    GroupId group = 0;
-    std::uint32_t mode = 0;  // its permission bits, set-id and sticky bits included
+    EntryFacts facts;
 };
 
 // `folder` itself first, then each folder above it, the root last. Throws
@@ -27,5 +24,6 @@ std::vector<ChainFolder> folders_up_from(const OwnedFd& folder, const std::files
 // Where the system has the folder now, as an absolute path, for messages
 // only: nothing is ever reached by it. `fallback` when it cannot tell.
 std::filesystem::path where_now(const OwnedFd& folder, const std::filesystem::path& fallback);
+std::filesystem::path where_now(int folder, const std::filesystem::path& fallback);
 
 }  // namespace kimbly::platform

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "kimbly/platform/folder.hpp"
 #include "kimbly/platform/owned_fd.hpp"
@@ -25,6 +26,11 @@ struct TreeEntry {
     bool mount_point = false;
     GroupId group = 0;
     std::uint32_t mode = 0;  // its type and permission bits, as the system gives them
+    // Where it lies, for a judge that looks further (at its ACLs, or where
+    // a link leads), during the judgement only: the folder holding it and
+    // its name there; for the folder walked, that folder and no name.
+    int folder = -1;
+    std::string_view name = {};
 
     bool is_folder() const;
     bool is_link() const;
@@ -51,6 +57,8 @@ struct TreeOutcome {
 // nothing. Nothing below a refused entry is looked at. Throws Error naming
 // the entry that cannot be looked at.
 TreeOutcome judge_tree(const Folder& folder, const TreeEntryJudge& judge);
+// The same for a folder known by its descriptor alone, named `shown`.
+TreeOutcome judge_tree(const OwnedFd& folder, const std::filesystem::path& shown, const TreeEntryJudge& judge);
 
 class FolderRemoval {
 public:

@@ -3,6 +3,7 @@
 // and the home folders it names.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,20 @@ using GroupId = std::uint32_t;
 // The effective user id: whose files the program may take as its own.
 UserId effective_user_id();
 
+// Whether the program acts as the superuser: it may change any file,
+// whoever owns it, and replace another user's in a sticky folder. Told by
+// the power to act as any file's owner, which a root without it lacks and
+// a program given it has.
+bool is_superuser();
+
 // The home folders as given, not resolved: $HOME when it is set and not
 // empty, then the one the password database names for the effective user,
 // which an unset or empty HOME does not hide. Either may be missing.
 std::vector<std::filesystem::path> home_folders();
+
+// The name the user database gives a user or a group, if any.
+std::optional<std::string> user_name(UserId user);
+std::optional<std::string> group_name(GroupId group);
 
 // "nobody (uid 65534)", or "uid 4242" for a user the database does not
 // know: how messages name who owns a file.
@@ -26,7 +37,8 @@ std::string describe_user(UserId user);
 std::string describe_group(GroupId group);
 
 // Whether `user` belongs to `group`, as its primary group or as a member the
-// group database lists.
+// group database lists; for the effective user, as the system judges the
+// program's access: by the groups the program runs with.
 bool is_member(UserId user, GroupId group);
 // Everyone who belongs to `group`, as is_member tells, as far as the
 // databases can list them.

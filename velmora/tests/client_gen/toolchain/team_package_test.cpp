@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,14 @@ struct TeamRun {
     std::string output;
 };
 
-TeamRun run_with_team_umask(const fs::path& log, std::vector<std::string> args) {
-    args.insert(args.begin(), {"sh", "-c", "umask 002 && exec \"$@\"", "sh", VELMORA_EXE, "--client-gen"});
+TeamRun run_with_umask(const std::string& umask, const fs::path& log, std::vector<std::string> args) {
+    args.insert(args.begin(), {"sh", "-c", "umask " + umask + " && exec \"$@\"", "sh", VELMORA_EXE, "--client-gen"});
     const bool succeeded = client_run::run_program(args, log);
     return {succeeded, read_file(log)};
+}
+
+TeamRun run_with_team_umask(const fs::path& log, std::vector<std::string> args) {
+    return run_with_umask("002", log, std::move(args));
 }
 
 // Runs the shell `script` as nobody with umask 002.
@@ -97,8 +102,7 @@ TEST(TeamPackage, ATeammatesFilesPassAndAStrangersStopTheRun) {
     const TeamRun stranger = run_with_team_umask(log, kept);
     EXPECT_FALSE(stranger.succeeded);
     EXPECT_NE(stranger.output.find("Error: Refusing to build \"" + clients.string() + "\": \"" +
-                                   (clients / "notes.txt").string() + "\" is owned by daemon (uid 1); generate into a "
-                                   "folder of your own"),
+                                   (clients / "notes.txt").string() + "\" is owned by daemon (uid 1); remove it"),
               std::string::npos)
         << stranger.output;
     EXPECT_EQ(stranger.output.find("Generating"), std::string::npos) << stranger.output;
@@ -113,13 +117,75 @@ TEST(TeamPackage, ATeammatesFilesPassAndAStrangersStopTheRun) {
     in_open.insert(in_open.end(), python.begin(), python.end());
     const TeamRun everyone = run_with_team_umask(log, in_open);
     EXPECT_FALSE(everyone.succeeded);
-    const std::string quoted_open = "\"" + open.string() + "\"";
-    EXPECT_NE(everyone.output.find("Error: Refusing to build \"" + (open / "clients").string() + "\": " + quoted_open +
-                                   ", owned by root (uid 0), is writable by everyone; run `chmod o-w " + quoted_open +
-                                   "`"),
+    EXPECT_NE(everyone.output.find("Error: Refusing to build \"" + (open / "clients").string() + "\": \"" +
+                                   open.string() + "\", owned by root (uid 0), is writable by everyone; run `chmod o-w '" +
+                                   open.string() + "'`"),
               std::string::npos)
         << everyone.output;
     EXPECT_EQ(read_file(open / "clients" / "kept.txt"), "mine");
+}
+
+// Where a user or a team keeps packages every day, each generated and run:
+// every language at least once, C++ (the costly one) where a team's umask
+// leaves the most for the judgement to see.
+TEST(TeamPackage, EverydayFoldersPass) {
+    if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    if (const auto taken = client_run::test_game_port_taken()) GTEST_SKIP() << *taken;
+    test_support::ScratchFolder scratch("velmora_everyday_", test_support::Leftover::KeptOnFailure);
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const fs::path home = scratch / "home";
+    const fs::path log = scratch / "log.txt";
+    const std::string own_name = "velmora-everyday-" + std::to_string(::getpid());
+    struct Case {
+        std::string name;
+        std::function<fs::path()> place;  // makes what it needs, and names the target
+        std::string language;
+        std::string umask = "022";
+    };
+    // Made by hand first, as the second run would find it made.
+    const auto made = [](const fs::path& target) {
+        fs::create_directory(target);
+        return target;
+    };
+    const auto home_of_mode = [&](mode_t mode) {
+        fs::create_directories(home);
+        EXPECT_EQ(::chmod(home.c_str(), mode), 0);
+        return home / "bots";
+    };
+    const Case cases[] = {
+        {"~/bots, the home folder 0755", [&] { return home_of_mode(0755); }, "Go"},
+        {"~/bots, the home folder 0700", [&] { return home_of_mode(0700); }, "Python"},
+        {"/tmp/x", [&] { return made(fs::path("/tmp") / own_name); }, "Go"},
+        {"/var/tmp/x", [&] { return made(fs::path("/var/tmp") / own_name); }, "Python"},
+        {"through a link in the home folder to a folder of the user's",
+         [&] {
+             fs::create_directories(scratch / "projects");
+             home_of_mode(0755);
+             fs::create_directory_symlink(scratch / "projects", home / "projects");
+             return home / "projects" / "bots";
+         },
+         "Python"},
+        {"a root:team 2775 folder, umask 002",
+         [&] {
+             const fs::path team = scratch / "team";
+             fs::create_directories(team);
+             EXPECT_EQ(::chown(team.c_str(), 0, test_support::NOBODY), 0);
+             EXPECT_EQ(::chmod(team.c_str(), 02775), 0);
+             return team / "bots";
+         },
+         "Cpp", "002"},
+        {"the same in Go", [&] { return scratch / "team" / "go"; }, "Go", "002"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + " in " + c.language);
+        const fs::path target = c.place();
+        const TeamRun run = run_with_umask(c.umask, log,
+                                           {target.string(), "--client-gen-language", c.language,
+                                            "--client-gen-test-mode", "run"});
+        EXPECT_TRUE(run.succeeded) << run.output;
+        EXPECT_NE(run.output.find("Success"), std::string::npos) << run.output;
+        if (target.parent_path() == "/tmp" || target.parent_path() == "/var/tmp") fs::remove_all(target);
+    }
 }
 
 }  // namespace

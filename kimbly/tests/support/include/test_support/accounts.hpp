@@ -1,0 +1,49 @@
+#pragma once
+// Two users and a group made for a test, as a team on a shared machine has
+// them, removed from the user and group databases when the test is done.
+// Making them needs root.
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+namespace test_support {
+
+struct Account {
+    std::string name;
+    uid_t uid = 0;
+    gid_t own_group = 0;  // the group of its own, which useradd gives it
+};
+
+class TeamAccounts {
+public:
+    // Makes the group and its two members, each with a group of their own.
+    // Throws std::runtime_error when they cannot be made.
+    TeamAccounts();
+    ~TeamAccounts();
+    TeamAccounts(const TeamAccounts&) = delete;
+    TeamAccounts& operator=(const TeamAccounts&) = delete;
+
+    const Account& first() const { return first_; }
+    const Account& second() const { return second_; }
+    gid_t team() const { return team_; }
+    const std::string& team_name() const { return team_name_; }
+
+private:
+    void remove() const;
+
+    std::string suffix_;
+    std::string team_name_;
+    gid_t team_ = 0;
+    Account first_;
+    Account second_;
+};
+
+// Why TeamAccounts cannot be made here; none where they can.
+std::optional<std::string> why_no_team_accounts();
+
+// Becomes `account` for good, with its own group and the team's: its
+// permissions bind. Call in a forked child only (IN_CHILD_WITH_LOG).
+void become(const Account& account, gid_t team);
+
+}  // namespace test_support

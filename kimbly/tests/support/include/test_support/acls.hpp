@@ -1,0 +1,38 @@
+#pragma once
+// POSIX ACLs set as setfacl sets them, by writing their extended
+// attributes, for tests of who may change a file.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+inline constexpr const char* ACCESS_ACL = "system.posix_acl_access";
+inline constexpr const char* DEFAULT_ACL = "system.posix_acl_default";
+
+// A user or group an ACL names, with its permissions (read 4, write 2,
+// search 1).
+struct AclName {
+    enum class Kind { User, Group };
+    Kind kind;
+    std::uint32_t id;
+    std::uint16_t permissions;
+};
+
+// The attribute's bytes for the ACL of `bits` (the owner's, the group's and
+// everyone's entries) with `named` and the mask `mask` between.
+std::string acl_bytes(mode_t bits, std::uint16_t mask, const std::vector<AclName>& named);
+
+// Sets `which` (ACCESS_ACL, or a folder's DEFAULT_ACL) on `path`. Throws
+// std::runtime_error when it cannot.
+void set_acl(const std::filesystem::path& path, const char* which, const std::string& bytes);
+
+// Why ACLs cannot be set in `folder`, whose own ACL this sets to its bits;
+// none where they can.
+std::optional<std::string> why_no_acls(const std::filesystem::path& folder);
+
+}  // namespace test_support
