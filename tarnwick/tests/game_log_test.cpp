@@ -236,8 +236,8 @@ TEST(GameLog, RepeatsFromAFile) {
     const auto missing = error_of([&] { tarnwick::FileSource source(path); });
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->kind(), pakko::ErrorKind::NotFound);
-    EXPECT_EQ(missing->operation(), "open");
-    EXPECT_EQ(missing->what(), fmt::format("{:?}: No such file or directory (os error 2)", path.string()));
+    EXPECT_EQ(missing->operation(), kimbly::platform::Operation::Open);
+    EXPECT_EQ(missing->what(), fmt::format("open {:?}: No such file or directory (os error 2)", path.string()));
     kimbly::platform::write_file(path, {reinterpret_cast<const char*>(bytes.data()), 5});
     tarnwick::BufferedSource cut(std::make_unique<tarnwick::FileSource>(path));
     const auto ended = error_of([&] {

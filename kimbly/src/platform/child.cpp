@@ -52,10 +52,10 @@ std::string program_named(const Command& command) {
 Error start_error(const Command& command, StartFailure failure) {
     const std::string words = "Failed to start `" + program_named(command) + "`";
     if (failure.step == StartStep::WorkingDir) {
-        return Error("start", command.working_dir.value_or(std::filesystem::path()), failure.error_number)
+        return Error(Operation::Start, command.working_dir.value_or(std::filesystem::path()), failure.error_number)
             .worded(words + " in");
     }
-    Error error("start", {}, failure.error_number);
+    Error error(Operation::Start, {}, failure.error_number);
     const bool looked_up = !command.program.empty() && command.program.find('/') == std::string::npos;
     if (failure.step == StartStep::Exec && failure.error_number == ENOENT && looked_up) {
         std::move(error).hinted(". Is `" + command.program + "` installed and on PATH?");
@@ -95,7 +95,9 @@ OwnedFd open_null(int flags, const Command& command) {
 
 OwnedFd open_output_file(const std::filesystem::path& path, const Command& command) {
     OwnedFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (!fd.valid()) throw Error("open", path, errno).worded("Failed to start `" + program_named(command) + "` writing to");
+    if (!fd.valid()) {
+        throw Error(Operation::Open, path, errno).worded("Failed to start `" + program_named(command) + "` writing to");
+    }
     return above_standard_streams(std::move(fd), command);
 }
 
@@ -368,7 +370,7 @@ void Child::write_stdin_and_close(std::string_view bytes) {
         if (written < 0) {
             if (errno == EINTR) continue;
             if (errno == EPIPE) held.broken();
-            throw Error("write", {}, errno);
+            throw Error(Operation::Write, {}, errno);
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
@@ -403,7 +405,7 @@ ExitStatus Child::wait() {
     // group is ended.
     siginfo_t info{};
     while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) < 0) {
-        if (errno != EINTR) throw Error("wait", {}, errno);
+        if (errno != EINTR) throw Error(Operation::Wait, {}, errno);
     }
     std::lock_guard lock(mutex_);
     // What the child left running in its group ends with it.
@@ -411,7 +413,7 @@ ExitStatus Child::wait() {
     ExitStatus status;
     struct rusage usage {};
     while (::wait4(pid_, &status.raw_, 0, &usage) < 0) {
-        if (errno != EINTR) throw Error("wait", {}, errno);
+        if (errno != EINTR) throw Error(Operation::Wait, {}, errno);
     }
     status.peak_memory_kib = usage.ru_maxrss;
     waited_ = true;

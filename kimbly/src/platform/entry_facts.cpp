@@ -36,7 +36,7 @@ Acl read_acl(const OwnedFd& entry, const char* attribute, const std::filesystem:
         if (errno == ERANGE) continue;
         // None, or a file system that keeps none: the bits tell it all.
         if (errno == ENODATA || errno == ENOTSUP) return {};
-        throw Error("look at", shown, errno);
+        throw Error(Operation::LookAt, shown, errno);
     }
 }
 
@@ -44,7 +44,7 @@ Acl read_acl(const OwnedFd& entry, const char* attribute, const std::filesystem:
 
 EntryFacts facts_of(const OwnedFd& entry, const std::filesystem::path& shown) {
     struct stat status {};
-    if (::fstat(entry.get(), &status) != 0) throw Error("look at", shown, errno);
+    if (::fstat(entry.get(), &status) != 0) throw Error(Operation::LookAt, shown, errno);
     EntryFacts facts{status.st_uid, status.st_gid, static_cast<std::uint32_t>(status.st_mode)};
     if (facts.is_link()) return facts;
     facts.access = read_acl(entry, ACCESS_ACL, shown);
@@ -55,7 +55,7 @@ EntryFacts facts_of(const OwnedFd& entry, const std::filesystem::path& shown) {
 EntryFacts facts_of(int folder, std::string_view name, const std::filesystem::path& shown) {
     const std::string named = name.empty() ? "." : std::string(name);
     const OwnedFd entry(::openat(folder, named.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    if (!entry.valid()) throw Error("look at", shown, errno);
+    if (!entry.valid()) throw Error(Operation::LookAt, shown, errno);
     return facts_of(entry, shown);
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 struct stat status_of_descriptor(int fd, const fs::path& shown) {
     struct stat status {};
-    if (::fstat(fd, &status) != 0) throw Error("look at", shown, errno);
+    if (::fstat(fd, &status) != 0) throw Error(Operation::LookAt, shown, errno);
     return status;
 }
 
@@ -42,14 +42,16 @@ Folder Folder::make(const fs::path& path) {
     const fs::path whole = without_trailing_separators(path);
     const fs::path name = whole.filename();
     // ".", ".." and "/" name folders that are always there.
-    if (name.empty() || name == "." || name == "..") throw Error("make", path, EEXIST);
+    if (name.empty() || name == "." || name == "..") throw Error(Operation::MakeFolder, path, EEXIST);
     const OwnedFd holder = open_folder_path(whole.has_parent_path() ? whole.parent_path() : fs::path("."),
                                             MissingFolders::Create);
-    if (::mkdirat(holder.get(), name.c_str(), 0777) != 0) throw Error("make", path, errno);
+    if (::mkdirat(holder.get(), name.c_str(), 0777) != 0) throw Error(Operation::MakeFolder, path, errno);
     OwnedFd made(::openat(holder.get(), name.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
-    if (!made.valid()) throw Error("make", path, errno);
+    if (!made.valid()) throw Error(Operation::MakeFolder, path, errno);
     // Only another user's hand could have put something else there since.
-    if (status_of_descriptor(made.get(), path).st_uid != ::geteuid()) throw Error("make", path, EEXIST);
+    if (status_of_descriptor(made.get(), path).st_uid != ::geteuid()) {
+        throw Error(Operation::MakeFolder, path, EEXIST);
+    }
     return {std::move(made), path};
 }
 
@@ -79,9 +81,11 @@ FolderAccess Folder::access() const {
 void Folder::set_access(const FolderAccess& access) const {
     // The mode goes last: a change of group may clear the set-group-id bit.
     if (::fchown(fd_->get(), static_cast<uid_t>(-1), access.group) != 0 && errno != EPERM) {
-        throw Error("change the group of", path_, errno);
+        throw Error(Operation::ChangeGroup, path_, errno);
     }
-    if (::fchmod(fd_->get(), static_cast<mode_t>(access.mode)) != 0) throw Error("change the mode of", path_, errno);
+    if (::fchmod(fd_->get(), static_cast<mode_t>(access.mode)) != 0) {
+        throw Error(Operation::ChangeMode, path_, errno);
+    }
 }
 
 Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
@@ -89,17 +93,19 @@ Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
     const std::string_view words =
         missing == MissingFolders::Create ? "Cannot create the folder" : "Cannot open the folder";
     const auto refused = [&](const fs::path& part, const std::string& why) {
-        return Error("open", shown, pakko::ErrorKind::PermissionDenied, shown_path(part) + " is " + why).worded(words);
+        return Error(Operation::Open, shown, pakko::ErrorKind::PermissionDenied, shown_path(part) + " is " + why)
+            .worded(words);
     };
     // Below it means below it: a way up or from the root would leave it.
     for (const fs::path& part : relative) {
         if (part == ".." || part == "/" || relative.is_absolute()) {
-            throw Error("open", shown, pakko::ErrorKind::PermissionDenied, "it does not lie below " + shown_path(path_))
+            throw Error(Operation::Open, shown, pakko::ErrorKind::PermissionDenied,
+                        "it does not lie below " + shown_path(path_))
                 .worded(words);
         }
     }
     OwnedFd folder(::openat(fd_->get(), ".", FOLDER_FLAGS));
-    if (!folder.valid()) throw Error("open", shown, errno).worded(words);
+    if (!folder.valid()) throw Error(Operation::Open, shown, errno).worded(words);
     if (missing_) {
         Folder below = *this;
         below.path_ = shown;
@@ -111,7 +117,7 @@ Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
         reached /= part;
         const bool make = missing == MissingFolders::Create;
         if (make && !rehearsal_ && ::mkdirat(folder.get(), part.c_str(), 0777) != 0 && errno != EEXIST) {
-            throw Error("open", shown, errno).worded(words);
+            throw Error(Operation::MakeFolder, shown, errno).worded(words);
         }
         OwnedFd next(::openat(folder.get(), part.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
         if (!next.valid()) {
@@ -120,7 +126,7 @@ Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
                 // It would be made here (by this call, or by a write the
                 // rehearsal only judged), and all below it would be new.
                 if (::faccessat(folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
-                    throw Error("open", shown, errno).worded(words);
+                    throw Error(Operation::LookAt, shown, errno).worded(words);
                 }
                 Folder above = *this;
                 above.fd_ = std::make_shared<const OwnedFd>(std::move(folder));
@@ -132,7 +138,7 @@ Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
             if (::fstatat(folder.get(), part.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(found.st_mode)) {
                 throw refused(reached, "a symbolic link");
             }
-            throw Error("open", shown, error).worded(words);
+            throw Error(Operation::Open, shown, error).worded(words);
         }
         if (const uid_t owner = status_of_descriptor(next.get(), reached).st_uid; !takes(owner)) {
             throw refused(reached, owned_by_another(owner));
@@ -147,9 +153,12 @@ Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
 
 void Folder::write_file(const fs::path& relative, std::string_view content, MissingFolders missing) const {
     const fs::path shown = path_ / relative;
-    const auto failed = [&](int error) { return Error("write", shown, error).worded("Cannot write"); };
+    const auto failed = [&](Operation operation, int error) {
+        return Error(operation, shown, error).worded("Cannot write");
+    };
     const auto refused = [&](const std::string& why) {
-        return Error("write", shown, pakko::ErrorKind::PermissionDenied, "it is " + why).worded("Cannot write");
+        return Error(Operation::Write, shown, pakko::ErrorKind::PermissionDenied, "it is " + why)
+            .worded("Cannot write");
     };
     Folder holder = *this;
     if (relative.has_parent_path()) {
@@ -164,7 +173,7 @@ void Folder::write_file(const fs::path& relative, std::string_view content, Miss
         }
     }
     const fs::path name = relative.filename();
-    if (name.empty() || name == "." || name == "..") throw failed(EISDIR);
+    if (name.empty() || name == "." || name == "..") throw failed(Operation::Open, EISDIR);
     const int dir = holder.descriptor().get();
     // What is there already must be the user's own regular file.
     const auto judge_existing = [&](int existing) {
@@ -179,7 +188,7 @@ void Folder::write_file(const fs::path& relative, std::string_view content, Miss
             if (S_ISLNK(found.st_mode)) throw refused("a symbolic link");
             if (error == ENXIO) throw refused("no regular file");
         }
-        if (error != ENOENT) throw failed(error);
+        if (error != ENOENT) throw failed(Operation::Open, error);
     };
     // Not blocking: a pipe planted there must not stop the program.
     constexpr int EXISTING_FLAGS = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
@@ -192,7 +201,7 @@ void Folder::write_file(const fs::path& relative, std::string_view content, Miss
             return;
         }
         judge_unopened(errno);
-        if (::faccessat(dir, ".", W_OK | X_OK, AT_EACCESS) != 0) throw failed(errno);
+        if (::faccessat(dir, ".", W_OK | X_OK, AT_EACCESS) != 0) throw failed(Operation::LookAt, errno);
         return;
     }
     int fd = -1;
@@ -201,19 +210,19 @@ void Folder::write_file(const fs::path& relative, std::string_view content, Miss
     for (int attempt = 0; fd < 0 && attempt < 3; ++attempt) {
         fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) break;
-        if (errno != EEXIST) throw failed(errno);
+        if (errno != EEXIST) throw failed(Operation::Open, errno);
         fd = ::openat(dir, name.c_str(), EXISTING_FLAGS);
         if (fd >= 0) {
             OwnedFd existing(fd);
             judge_existing(fd);
-            if (::ftruncate(fd, 0) != 0) throw failed(errno);
+            if (::ftruncate(fd, 0) != 0) throw failed(Operation::Write, errno);
             fd = existing.release();
             break;
         }
         judge_unopened(errno);
     }
-    if (fd < 0) throw failed(ENOENT);
-    if (const int error = write_whole_and_close(fd, content)) throw failed(error);
+    if (fd < 0) throw failed(Operation::Open, ENOENT);
+    if (const int error = write_whole_and_close(fd, content)) throw failed(Operation::Write, error);
 }
 
 }  // namespace kimbly::platform

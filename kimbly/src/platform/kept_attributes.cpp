@@ -25,8 +25,8 @@ constexpr std::string_view ACCESS_ACL = "system.posix_acl_access";
 std::string name_of_descriptor(int fd) { return fmt::format("/proc/self/fd/{}", fd); }
 
 [[noreturn]] void refuse(const std::filesystem::path& path, std::string_view what, int error_number) {
-    throw Error("keep attributes", path, pakko::ErrorKind::PermissionDenied,
-                fmt::format("{}: {}", what, Error("", {}, error_number).cause()));
+    throw Error(Operation::KeepAttributes, path, pakko::ErrorKind::PermissionDenied,
+                fmt::format("{}: {}", what, Error(Operation::KeepAttributes, {}, error_number).cause()));
 }
 
 [[noreturn]] void cannot_keep(const std::filesystem::path& path, std::string_view attribute, int error_number) {
@@ -117,7 +117,7 @@ void keep_attributes(const std::filesystem::path& path, int original, const stru
     // write into a file no name leads to. The group is kept where the user
     // may give it; else the new file takes the folder's or the user's.
     if (::fchown(copy, status.st_uid, static_cast<gid_t>(-1)) != 0) {
-        throw Error("keep attributes", path, errno,
+        throw Error(Operation::KeepAttributes, path, errno,
                     fmt::format("it belongs to {}, and a file put in its place could not keep that owner",
                                 owner_name(status.st_uid)));
     }

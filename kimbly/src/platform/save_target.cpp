@@ -102,9 +102,9 @@ std::string temporary_name(const std::string& target) {
 // is there but refuses the file is named, since the file itself may well be
 // open to the user; a missing one shows in the path.
 Error no_temporary_file(const std::filesystem::path& path, const std::filesystem::path& folder, int error_number) {
-    Error cause("create temporary file", path, error_number);
+    Error cause(Operation::CreateTemporary, path, error_number);
     if (error_number == ENOENT) return cause;
-    return Error("create temporary file", path, error_number,
+    return Error(Operation::CreateTemporary, path, error_number,
                  fmt::format("no temporary file can be made in {:?}: {}", folder.string(), cause.cause()));
 }
 
@@ -123,7 +123,7 @@ SaveTarget::SaveTarget(const std::filesystem::path& path) : path_(path), end_(wa
             break;
         case PathEnd::Found::InProc:
             if (const auto number = own_descriptor(end_.folder, end_.name)) {
-                if (closed_at_start(*number)) throw Error("open", path_, EBADF);
+                if (closed_at_start(*number)) throw Error(Operation::Open, path_, EBADF);
                 kind_ = Kind::Descriptor;
                 descriptor_ = *number;
             } else {
@@ -141,9 +141,9 @@ std::optional<SaveTarget::FileNow> SaveTarget::file_now() const {
     file.entry = OwnedFd(::openat(end_.folder.get(), end_.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!file.entry.valid()) {
         if (errno == ENOENT) return std::nullopt;
-        throw Error("open", path_, errno);
+        throw Error(Operation::Open, path_, errno);
     }
-    if (::fstat(file.entry.get(), &file.status) != 0) throw Error("open", path_, errno);
+    if (::fstat(file.entry.get(), &file.status) != 0) throw Error(Operation::LookAt, path_, errno);
     if (!S_ISREG(file.status.st_mode)) return std::nullopt;
     return file;
 }
@@ -200,7 +200,7 @@ OpenedSave SaveTarget::open(SaveWay way, SaveMode mode, const PlaceCheck& check)
             break;
     }
     if (way == SaveWay::Replace) throw no_temporary_file(path_, end_.shown_folder, end_.error);
-    throw Error("open", path_, end_.error);
+    throw Error(Operation::Open, path_, end_.error);
 }
 
 // What the rename would refuse only once the new file is whole.
@@ -209,13 +209,13 @@ void SaveTarget::refuse_what_cannot_be_replaced(const FileNow& file) const {
     // another user's is theirs to open to the user.
     if (!OwnedFd(::openat(end_.folder.get(), end_.name.c_str(), WRITE_FLAGS | O_NOFOLLOW | O_NONBLOCK)).valid()) {
         const int error_number = errno;
-        Error refused("open", path_, error_number);
+        Error refused(Operation::Open, path_, error_number);
         if (error_number != EACCES || file.status.st_uid == effective_user_id()) throw refused;
         throw std::move(refused).hinted(fmt::format(
             "; it belongs to {}: ask them to let you write it, or save to another file", describe_user(file.status.st_uid)));
     }
     if (is_mount_point(file.entry.get(), file.status, end_.folder.get())) {
-        throw Error("rename", path_, pakko::ErrorKind::Os, "it is a mount point, which cannot be replaced");
+        throw Error(Operation::Rename, path_, pakko::ErrorKind::Os, "it is a mount point, which cannot be replaced");
     }
     // A folder the user may write, yet not replace this file in, would
     // fail the save only at the rename.
@@ -223,7 +223,7 @@ void SaveTarget::refuse_what_cannot_be_replaced(const FileNow& file) const {
     const UserId user = effective_user_id();
     if (file.status.st_uid != user && is_among(user, who_may_change(folder, Stake::Itself)) &&
         !may_replace_others_files(folder)) {
-        throw Error("rename", path_, pakko::ErrorKind::PermissionDenied,
+        throw Error(Operation::Rename, path_, pakko::ErrorKind::PermissionDenied,
                     fmt::format("it is another user's file in a sticky folder, which only they or the folder's owner "
                                 "may replace; ask its owner, {}, to remove it, or save to another file",
                                 describe_user(file.status.st_uid)));
@@ -268,12 +268,12 @@ OpenedSave SaveTarget::open_file_in_place(SaveMode mode, const PlaceCheck& check
             ::openat(end_.folder.get(), end_.name.c_str(), WRITE_FLAGS | O_CREAT | O_EXCL | O_NOFOLLOW, NEW_FILE_MODE));
         made = fd.valid();
     }
-    if (!fd.valid()) throw Error("open", path_, errno);
+    if (!fd.valid()) throw Error(Operation::Open, path_, errno);
     const auto forget_made = [&] {
         if (made) ::unlinkat(end_.folder.get(), end_.name.c_str(), 0);
     };
     struct stat status {};
-    if (::fstat(fd.get(), &status) != 0) throw Error("open", path_, errno);
+    if (::fstat(fd.get(), &status) != 0) throw Error(Operation::LookAt, path_, errno);
     try {
         if (check) check(SavePlace{identity_from(status), identity_of_descriptor(end_.folder.get()), end_.name});
     } catch (const Error&) {
@@ -284,17 +284,17 @@ OpenedSave SaveTarget::open_file_in_place(SaveMode mode, const PlaceCheck& check
         forget_made();
         return {};
     }
-    if (S_ISREG(status.st_mode) && ::ftruncate(fd.get(), 0) != 0) throw Error("open", path_, errno);
+    if (S_ISREG(status.st_mode) && ::ftruncate(fd.get(), 0) != 0) throw Error(Operation::Write, path_, errno);
     return {std::move(fd), {}};
 }
 
 OwnedFd SaveTarget::open_descriptor(SaveMode mode) const {
     const int flags = ::fcntl(descriptor_, F_GETFL);
-    if (flags < 0) throw Error("open", path_, errno);
-    if ((flags & O_ACCMODE) == O_RDONLY) throw Error("open", path_, EBADF);
+    if (flags < 0) throw Error(Operation::Open, path_, errno);
+    if ((flags & O_ACCMODE) == O_RDONLY) throw Error(Operation::Open, path_, EBADF);
     if (mode == SaveMode::Check) return {};
     OwnedFd fd(::fcntl(descriptor_, F_DUPFD_CLOEXEC, 0));
-    if (!fd.valid()) throw Error("open", path_, errno);
+    if (!fd.valid()) throw Error(Operation::Open, path_, errno);
     return fd;
 }
 
@@ -325,9 +325,9 @@ OwnedFd SaveTarget::open_stream(SaveWay way, SaveMode mode) const {
         if (error_number == ENXIO &&
             ::fstatat(end_.folder.get(), end_.name.c_str(), &status, in_proc_ ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISFIFO(status.st_mode)) {
-            throw Error("open", path_, error_number, "it is a pipe that no program reads from");
+            throw Error(Operation::Open, path_, error_number, "it is a pipe that no program reads from");
         }
-        throw Error("open", path_, error_number);
+        throw Error(Operation::Open, path_, error_number);
     }
     if (pipe && mode == SaveMode::Check) {
         kept_pipe_ = std::move(fd);
@@ -337,7 +337,7 @@ OwnedFd SaveTarget::open_stream(SaveWay way, SaveMode mode) const {
     // Written as any file is: a full pipe waits for its reader.
     const int status_flags = ::fcntl(fd.get(), F_GETFL);
     if (status_flags < 0 || ::fcntl(fd.get(), F_SETFL, status_flags & ~O_NONBLOCK) != 0) {
-        throw Error("open", path_, errno);
+        throw Error(Operation::Open, path_, errno);
     }
     return fd;
 }
@@ -346,7 +346,7 @@ void SaveTarget::put_in_place(const std::string& temporary, const PlaceCheck& ch
     if (temporary.empty()) return;
     check_place(check);
     if (::renameat(end_.folder.get(), temporary.c_str(), end_.folder.get(), end_.name.c_str()) != 0) {
-        throw Error::step("rename", path_, errno);
+        throw Error(Operation::Rename, path_, errno);
     }
 }
 
@@ -358,7 +358,9 @@ void SaveTarget::sync_folder() const {
     if (kind_ != Kind::File) return;
     const OwnedFd folder(::openat(end_.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid()) return;
-    if (::fsync(folder.get()) != 0 && errno != EINVAL && errno != EROFS) throw Error::step("sync folder", path_, errno);
+    if (::fsync(folder.get()) != 0 && errno != EINVAL && errno != EROFS) {
+        throw Error(Operation::SyncFolder, path_, errno);
+    }
 }
 
 void SaveTarget::remove_temporary(const std::string& temporary) const noexcept {

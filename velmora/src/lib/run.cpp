@@ -68,7 +68,8 @@ FullOptions read_config(const std::filesystem::path& path, MatchInputs& inputs) 
         text = inputs.config->read_all(tarnwick::MAX_CONFIG_BYTES);
     } catch (const kimbly::platform::Error& error) {
         // Reading the bytes belongs to loading: a folder opens but cannot be read.
-        kimbly::expect_failed(error.operation() == "read" ? "Could not load config" : "Could not open file",
+        const bool opened = error.operation() == kimbly::platform::Operation::Read;
+        kimbly::expect_failed(opened ? "Could not load config" : "Could not open file",
                               tarnwick::at_path(shown, error));
     }
     try {

@@ -28,9 +28,9 @@ class FileReader {
 public:
     static constexpr std::size_t NO_LIMIT = std::numeric_limits<std::size_t>::max();
 
-    // Throws Error: "open" for what cannot be opened (missing, closed to the
-    // user, a link another user planted in a shared folder), "read" for a
-    // folder, which opens but never reads.
+    // Throws Error: Operation::Open for what cannot be opened (missing,
+    // closed to the user), FollowLink for a link another user planted in a
+    // shared folder, Read for a folder, which opens but never reads.
     explicit FileReader(std::filesystem::path path);
     // Only a regular file; none for anything else, such as a pipe, whose
     // bytes a second reader would take from the first, which is not opened
