@@ -58,7 +58,7 @@ std::string printed_into_a_socket(const fs::path& dir, const std::vector<std::st
     ::close(ends[0]);
     std::optional<kimbly::platform::Child> program;
     try {
-        program.emplace(kimbly::platform::Command{EXE.string(), args, dir});
+        program.emplace(kimbly::platform::Command{EXE.string(), args, kimbly::platform::Folder::open(dir)});
     } catch (const pakko::IoError& error) {
         ADD_FAILURE() << error.what();
     }

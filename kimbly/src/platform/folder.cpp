@@ -69,8 +69,6 @@ Folder Folder::rehearsal() const {
 
 bool Folder::takes(UserId owner) const { return owners_ ? owners_(owner) : owner == ::geteuid(); }
 
-fs::path Folder::working_path() const { return "/proc/self/fd/" + std::to_string(fd_->get()); }
-
 UserId Folder::owner() const { return status_of_descriptor(fd_->get(), path_).st_uid; }
 
 FolderAccess Folder::access() const {

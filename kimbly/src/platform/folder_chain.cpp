@@ -7,8 +7,7 @@
 #include <cerrno>
 #include <string>
 
-#include <fmt/format.h>
-
+#include "descriptor_name.hpp"
 #include "kimbly/platform/error.hpp"
 
 namespace kimbly::platform {
@@ -48,7 +47,7 @@ std::filesystem::path where_now(const OwnedFd& folder, const std::filesystem::pa
 }
 
 std::filesystem::path where_now(int folder, const std::filesystem::path& fallback) {
-    const std::string link = fmt::format("/proc/self/fd/{}", folder);
+    const std::string link = descriptor_name(folder);
     std::string text(4096, '\0');
     const ssize_t got = ::readlink(link.c_str(), text.data(), text.size());
     if (got <= 0 || static_cast<std::size_t>(got) >= text.size() || text.front() != '/') return fallback;

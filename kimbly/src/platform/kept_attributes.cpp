@@ -12,17 +12,13 @@
 
 #include <fmt/format.h>
 
+#include "descriptor_name.hpp"
 #include "kimbly/platform/error.hpp"
 
 namespace kimbly::platform {
 namespace {
 
 constexpr std::string_view ACCESS_ACL = "system.posix_acl_access";
-
-// The old file is reached through its descriptor's name, which needs no
-// right to read it: a descriptor opened only to look at a file takes no
-// attribute calls of its own.
-std::string name_of_descriptor(int fd) { return fmt::format("/proc/self/fd/{}", fd); }
 
 [[noreturn]] void refuse(const std::filesystem::path& path, std::string_view what, int error_number) {
     throw Error(Operation::KeepAttributes, path, pakko::ErrorKind::PermissionDenied,
@@ -75,7 +71,10 @@ std::vector<std::string> attribute_names(const std::filesystem::path& path, cons
 }
 
 void keep_extended_attributes(const std::filesystem::path& path, int original_fd, int copy) {
-    const std::string original = name_of_descriptor(original_fd);
+    // The old file is reached through its descriptor's name, which needs no
+    // right to read it: a descriptor opened only to look at a file takes no
+    // attribute calls of its own.
+    const std::string original = descriptor_name(original_fd);
     for (const std::string& name : attribute_names(path, original)) {
         int error_number = 0;
         const auto value = sized(

@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "descriptor_name.hpp"
 #include "kept_attributes.hpp"
 #include "kimbly/platform/changers.hpp"
 #include "kimbly/platform/error.hpp"
@@ -41,7 +42,7 @@ FileIdentity identity_from(const struct stat& status) {
 // a number.
 std::optional<int> own_descriptor(const OwnedFd& folder, const std::string& name) {
     char target[PATH_MAX];
-    const std::string link = fmt::format("/proc/self/fd/{}", folder.get());
+    const std::string link = descriptor_name(folder.get());
     const ssize_t got = ::readlink(link.c_str(), target, sizeof target - 1);
     if (got < 0) return std::nullopt;
     const std::string_view real(target, static_cast<std::size_t>(got));

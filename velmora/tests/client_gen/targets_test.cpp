@@ -66,7 +66,7 @@ protected:
                              "exec 3<\"$0\" && " + set_up + " && exec env -u VELMORA_DEV_SOURCE_DIR " + home_setting +
                                  " /proc/self/fd/3 --client-gen \"$@\"",
                              EXE.string()},
-                            dir_};
+                            kimbly::platform::Folder::open(dir_)};
         command.args.insert(command.args.end(), args.begin(), args.end());
         cg::Child program(command, {.output = kimbly::platform::stdio::File{path("output.txt")},
                                    .error = kimbly::platform::stdio::SameAsOutput{}});

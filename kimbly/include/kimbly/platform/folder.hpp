@@ -58,11 +58,6 @@ public:
     const std::filesystem::path& path() const { return path_; }
     const OwnedFd& descriptor() const { return *fd_; }
 
-    // A name of the opened folder itself, for a child's working folder: it
-    // leads to this folder, wherever it is now, not to whatever the path it
-    // was opened by names by then; valid while this folder is open.
-    std::filesystem::path working_path() const;
-
     UserId owner() const;
     FolderAccess access() const;
     // Gives the folder `access`: its group first (kept as it is when the user
