@@ -408,14 +408,14 @@ TEST_F(HarnessTest, APreservedTargetMustBeTheUsersOwn) {
              give_nobody(out / "Alpha" / "Dockerfile");
          },
          TestMode::Gen,
-         "Cannot write " + (out / "Alpha" / "Dockerfile").string() + ": it is owned by nobody (uid 65534)",
+         "Cannot write \"" + (out / "Alpha" / "Dockerfile").string() + "\": it is owned by nobody (uid 65534)",
          {}},
         {"a file of the package is a link",
          [&] {
              fs::create_directories(out / "Alpha");
              fs::create_symlink(root_ / "kept", out / "Alpha" / "Dockerfile");
          },
-         TestMode::Gen, "Cannot write " + (out / "Alpha" / "Dockerfile").string() + ": it is a symbolic link", {}},
+         TestMode::Gen, "Cannot write \"" + (out / "Alpha" / "Dockerfile").string() + "\": it is a symbolic link", {}},
         {"another user left a file beside the package's, built",
          [&] {
              plant(out / "Alpha" / "deep" / "extra.txt", "theirs");
@@ -473,7 +473,7 @@ TEST_F(HarnessTest, WhatTheUserMayNotChangeStopsTheRunBeforeAnythingChanges) {
          },
          true,
          "Refusing to remove \"" + out.string() + "\": it holds \"" + (out / "ro").string() +
-             "\", which cannot be emptied: its mode 0555 keeps you from removing what it holds; run `chmod u+w '" +
+             "\", which cannot be emptied: its mode 0555 keeps you from removing what it holds; run `chmod u+rwx '" +
              (out / "ro").string() + "'`"},
         {"a kept file the user may not write, after one they may",
          [&] {
@@ -481,7 +481,8 @@ TEST_F(HarnessTest, WhatTheUserMayNotChangeStopsTheRunBeforeAnythingChanges) {
              plant(out / "Alpha" / "Dockerfile", "old");
              for (const char* entry : {"", "old.txt", "Alpha", "Alpha/strategy.txt"}) give_nobody(out / entry);
          },
-         false, "Cannot write " + (out / "Alpha" / "Dockerfile").string() + ": Permission denied (os error 13)"},
+         false, "Cannot write \"" + (out / "Alpha" / "Dockerfile").string() + "\": Permission denied (os error 13); it belongs "
+                  "to root (uid 0): ask them to let you write it, or use a folder of your own"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -246,7 +246,7 @@ TEST_F(ClientGenTargets, NothingPlantedTurnsGenerationAgainstTheUser) {
         {"a planted Dockerfile link in a preserved target",
          "mkdir -p private clients && chmod 700 private && echo mine > private/kept && "
          "ln -s ../private/kept clients/Dockerfile",
-         {"clients", "--client-gen-preserve-files"}, "Error: Cannot write clients/Dockerfile: it is a symbolic link"},
+         {"clients", "--client-gen-preserve-files"}, "Error: Cannot write \"clients/Dockerfile\": it is a symbolic link"},
         {"another user's file in a preserved target",
          "mkdir -p private clients && echo mine > private/kept && echo theirs > clients/main.py && "
          "chown 65534 clients/main.py",
