@@ -504,6 +504,43 @@ TEST_F(HarnessTest, WhatTheUserMayNotChangeStopsTheRunBeforeAnythingChanges) {
     }
 }
 
+// Runs `act` when a record of the harness starts with `opening`: a step
+// of another user's, timed to fall between two steps of the program's.
+class ActOnRecord final : public kimbly::logger::Sink {
+public:
+    ActOnRecord(std::string opening, std::function<void()> act) : opening_(std::move(opening)), act_(std::move(act)) {}
+    bool enabled(const kimbly::logger::Metadata&) const override { return true; }
+    void log(const kimbly::logger::Record& record) override {
+        if (record.target == LOG_TARGET && record.message.starts_with(opening_)) act_();
+    }
+    void flush() override {}
+
+private:
+    std::string opening_;
+    std::function<void()> act_;
+};
+
+// The folder made again goes where the old one was, in the folder that held
+// it: a folder on the way swapped for a link while the old one is removed
+// does not lead the package elsewhere.
+TEST_F(HarnessTest, TheFolderMadeAgainLandsWhereTheOldOneWas) {
+    const fs::path trap = root_ / "trap";
+    const fs::path elsewhere = root_ / "elsewhere";
+    fs::create_directories(elsewhere);
+    plant(trap / "out" / "old.txt", "old");
+    options_.target_dir = trap / "out";
+    IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Info, [&] {
+        kimbly::logger::add_logger(std::make_unique<ActOnRecord>("Removing", [&] {
+            fs::rename(trap, root_ / "moved");
+            fs::create_directory_symlink(elsewhere, trap);
+        }));
+        EXPECT_EQ((test<Alpha>({})), "");
+    });
+    EXPECT_EQ(read_file(root_ / "moved" / "out" / "Alpha" / "strategy.txt"), "test strategy");
+    EXPECT_FALSE(fs::exists(root_ / "moved" / "out" / "old.txt"));
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
 constexpr char MOVED[] = "Moved";
 
 // Moves its package folder aside once it is built, and puts a folder of
