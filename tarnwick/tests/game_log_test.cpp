@@ -246,7 +246,7 @@ TEST(GameLog, RepeatsFromAFile) {
     });
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->kind(), pakko::ErrorKind::UnexpectedEof);
-    EXPECT_EQ(ended->what(), fmt::format("{:?}: failed to fill whole buffer", path.string()));
+    EXPECT_EQ(ended->what(), fmt::format("read {:?}: failed to fill whole buffer", path.string()));
 }
 
 // Hands out at most three bytes per call, like a slow pipe.

@@ -242,7 +242,7 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
     fs::create_symlink("fresh.log", path("fresh link"));
     const auto quoted = [](const std::string& path) { return fmt::format("{:?}", path); };
     const auto same_file = [](const std::string& target_path, const std::string& other, const std::string& other_path) {
-        return fmt::format("{:?}: it is the same file as {} {:?}", target_path, other, other_path);
+        return fmt::format("open {:?}: it is the same file as {} {:?}", target_path, other, other_path);
     };
     // How a configuration that cannot be loaded is told.
     const std::string config_fault = "Could not load config: " + quoted(config_file) + ": ";
@@ -307,17 +307,21 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
         {"missing game log", match_config(R"({"Empty": null}, {"Empty": null})"), {"--repeat", path("nothing.log").string()},
          "Failed to open game log file: "},
         {"replay folder missing", waiting, {"--save-replay", (no_folder / "match.log").string()},
-         "Failed to create replay file: \"" + (no_folder / "match.log").string() + "\": No such file or directory"},
+         "Failed to create replay file: open \"" + (no_folder / "match.log").string() +
+             "\": No such file or directory"},
         {"results folder missing", waiting, {"--save-results", (no_folder / "results.json").string()},
-         "Failed to create results file: \"" + (no_folder / "results.json").string() + "\": No such file or directory"},
+         "Failed to create results file: create temporary file \"" + (no_folder / "results.json").string() +
+             "\": No such file or directory"},
         // A folder takes no save, however it is named: judged as the save
         // would judge it, before any player waits.
         {"results onto a folder", waiting, {"--save-results", state_folder.string()},
-         "Failed to create results file: " + quoted(state_folder.string()) + ": Is a directory (os error 21)"},
+         "Failed to create results file: open " + quoted(state_folder.string()) + ": Is a directory (os error 21)"},
         {"results onto a folder named with a slash", waiting, {"--save-results", state_folder.string() + "/"},
-         "Failed to create results file: " + quoted(state_folder.string() + "/") + ": Is a directory (os error 21)"},
+         "Failed to create results file: open " + quoted(state_folder.string() + "/") +
+             ": Is a directory (os error 21)"},
         {"game log onto a folder", waiting, {"--save-replay", state_folder.string() + "/"},
-         "Failed to create replay file: " + quoted(state_folder.string() + "/") + ": Is a directory (os error 21)"},
+         "Failed to create replay file: open " + quoted(state_folder.string() + "/") +
+             ": Is a directory (os error 21)"},
         // Checking the targets creates no file and empties none.
         {"targets checked, then the game log to repeat missing", match_config(R"({"Empty": null}, {"Empty": null})"),
          {"--save-replay", path("state.json").string(), "--save-results", path("new.json").string(), "--repeat",
@@ -325,12 +329,12 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
          "Failed to open game log file: "},
         {"full disk for the results", match_config(R"({"Empty": null}, {"Empty": null})"),
          {"--save-results", path("disk/results.json").string()},
-         "Failed to write results: \"" + path("disk/results.json").string() + "\": No space left on device",
+         "Failed to write results: write \"" + path("disk/results.json").string() + "\": No space left on device",
          false, true},
         // The initial state is written at once, before any tick.
         {"full disk for the game log", match_config(R"({"Empty": null}, {"Empty": null})"),
          {"--save-replay", "/dev/full"},
-         "Failed to write replay: \"/dev/full\": No space left on device (os error 28)"},
+         "Failed to write replay: write \"/dev/full\": No space left on device (os error 28)"},
         // A save onto a file the program reads, or onto the other save,
         // would destroy it: refused before any player waits.
         {"game log onto the configuration", waiting, {"--save-replay", config_file},
@@ -462,34 +466,34 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
     };
     const Case cases[] = {
         {"standard output closed when the program started", {"--save-replay", "/dev/fd/1", "--save-results", "/dev/stdout"},
-         "Failed to create replay file: \"/dev/fd/1\": Bad file descriptor (os error 9)", redirected(">&-")},
+         "Failed to create replay file: open \"/dev/fd/1\": Bad file descriptor (os error 9)", redirected(">&-")},
         {"the results onto the configuration, through a descriptor", {"--save-results", "/proc/self/fd/5"},
-         "Failed to create results file: \"/proc/self/fd/5\": it is the same file as --config " + quoted(cfg),
+         "Failed to create results file: open \"/proc/self/fd/5\": it is the same file as --config " + quoted(cfg),
          redirected("5<>config.json")},
         {"the results onto the game log to repeat, through standard output",
          {"--repeat", path("repeated.log").string(), "--save-results", "/dev/stdout"},
-         "Failed to create results file: \"/dev/stdout\": it is the same file as --repeat " +
+         "Failed to create results file: open \"/dev/stdout\": it is the same file as --repeat " +
              quoted(path("repeated.log")),
          redirected("1<>repeated.log")},
         {"the results onto a socket", {"--save-results", socket_file.string()},
-         "Failed to create results file: " + quoted(socket_file) + ": No such device or address (os error 6)"},
+         "Failed to create results file: open " + quoted(socket_file) + ": No such device or address (os error 6)"},
         {"the game log onto a socket", {"--save-replay", socket_file.string()},
-         "Failed to create replay file: " + quoted(socket_file) + ": No such device or address (os error 6)"},
+         "Failed to create replay file: open " + quoted(socket_file) + ": No such device or address (os error 6)"},
         // Opened, it would keep the program waiting for a reader, with no word.
         {"the results into a pipe that no program reads from", {"--save-results", pipe.string()},
-         "Failed to create results file: " + quoted(pipe) + ": it is a pipe that no program reads from"},
+         "Failed to create results file: open " + quoted(pipe) + ": it is a pipe that no program reads from"},
         {"the game log into a pipe that no program reads from", {"--save-replay", pipe.string()},
-         "Failed to create replay file: " + quoted(pipe) + ": it is a pipe that no program reads from"},
+         "Failed to create replay file: open " + quoted(pipe) + ": it is a pipe that no program reads from"},
         {"another user's file in a sticky folder", {"--save-results", (shared / "results.json").string()},
-         "Failed to create results file: " + quoted(shared / "results.json") +
+         "Failed to create results file: rename " + quoted(shared / "results.json") +
              ": it is another user's file in a sticky folder, which only they or the folder's owner may replace",
          {}, Before::LoseTheRightToReplace},
         {"a teammate's file in the team's folder", {"--save-results", (team / "results.json").string()},
-         "Failed to create results file: " + quoted(team / "results.json") +
+         "Failed to create results file: keep attributes " + quoted(team / "results.json") +
              ": it belongs to root, and a file put in its place could not keep that owner",
          {}, Before::BecomeATeamMate},
         {"a file mounted over its name", {"--save-results", path("mounted.json").string()},
-         "Failed to create results file: " + quoted(path("mounted.json")) +
+         "Failed to create results file: rename " + quoted(path("mounted.json")) +
              ": it is a mount point, which cannot be replaced",
          {}, Before::MountOverTheResults},
     };
@@ -607,11 +611,11 @@ TEST_F(CliTest, ASaveTargetLinkedToAnInputMeanwhileIsRefused) {
         {"a hard link to the game log to repeat, under the game log's name",
          {"--repeat", path("repeated.log").string(), "--save-replay", path("new.log").string()}, path("new.log"),
          path("repeated.log"), true,
-         fmt::format("Failed to create replay file: {:?}: it is the same file as --repeat {:?}", path("new.log").string(),
-                     path("repeated.log").string())},
+         fmt::format("Failed to create replay file: open {:?}: it is the same file as --repeat {:?}",
+                     path("new.log").string(), path("repeated.log").string())},
         {"a symbolic link to the configuration, under the results' name",
          {"--save-results", path("results.json").string()}, path("results.json"), cfg, false,
-         fmt::format("Failed to create results file: {:?}: it is the same file as --config {:?}",
+         fmt::format("Failed to create results file: open {:?}: it is the same file as --config {:?}",
                      path("results.json").string(), cfg)},
     };
     for (const auto& c : cases) {
@@ -753,9 +757,9 @@ TEST_F(CliTest, AnInputThatCannotBeReadIsNamed) {
     };
     const Case cases[] = {
         {"missing game log", config("players.json", players), {"--repeat", path("nothing.log").string()},
-         "Failed to open game log file: " + quoted(path("nothing.log")) + ": No such file or directory (os error 2)"},
+         "Failed to open game log file: open " + quoted(path("nothing.log")) + ": No such file or directory (os error 2)"},
         {"game log cut short", config("players.json", players), {"--repeat", path("cut.log").string()},
-         "Failed to read game log: " + quoted(path("cut.log")) + ": failed to fill whole buffer'"},
+         "Failed to read game log: read " + quoted(path("cut.log")) + ": failed to fill whole buffer'"},
         {"configuration that does not parse", config("broken.json", "{players"), {},
          "Could not load config: " + quoted(path("broken.json")) + ": parse error at line 1"},
         {"endless configuration", "/dev/zero", {}, "Could not load config: \"/dev/zero\": " + endless + "'"},

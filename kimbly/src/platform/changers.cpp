@@ -76,7 +76,9 @@ Acl parse_acl(std::string_view bytes, const std::filesystem::path& shown) {
     Acl acl;
     for (std::size_t at = HEADER_SIZE; at < bytes.size(); at += ENTRY_SIZE) {
         const std::uint32_t tag = little_endian(bytes, at, 2);
-        if (!known_tag(tag)) throw Error(Operation::LookAt, shown, EINVAL, "its ACL holds an entry this program does not know");
+        if (!known_tag(tag)) {
+            throw Error(Operation::LookAt, shown, EINVAL, "its ACL holds an entry this program does not know");
+        }
         acl.push_back({static_cast<AclEntry::Tag>(tag), static_cast<std::uint16_t>(little_endian(bytes, at + 2, 2)),
                        little_endian(bytes, at + 4, 4)});
     }

@@ -55,7 +55,7 @@ EntryFacts facts_of(const OwnedFd& entry, const std::filesystem::path& shown) {
 EntryFacts facts_of(int folder, std::string_view name, const std::filesystem::path& shown) {
     const std::string named = name.empty() ? "." : std::string(name);
     const OwnedFd entry(::openat(folder, named.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    if (!entry.valid()) throw Error(Operation::LookAt, shown, errno);
+    if (!entry.valid()) throw Error(Operation::Open, shown, errno);
     return facts_of(entry, shown);
 }
 

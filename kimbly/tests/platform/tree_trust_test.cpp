@@ -276,6 +276,7 @@ TEST_F(TreeTrust, TheFolderHoldingATreeMadeAgainIsJudgedWithItsStickyBit) {
         if (::stat(shared.c_str(), &status) != 0 || (status.st_mode & 07777) != 01777 || status.st_uid != 0) continue;
         EXPECT_EQ(judge_holder(shared), "") << shared;
     }
+    if (no_acls_) GTEST_SKIP() << "the ACL cases: " << *no_acls_;
 }
 
 // A member of a team who is not root reads what would help them: a
@@ -333,6 +334,7 @@ TEST_F(TreeTrust, ARefusalNamesWhatTheReaderCanDo) {
             EXPECT_EQ(judged(package_), c.distrust);
         });
     }
+    if (no_acls_) GTEST_SKIP() << "the ACL cases: " << *no_acls_;
 }
 
 }  // namespace

@@ -283,12 +283,12 @@ TEST_F(ConfigScreenTest, AConfigThatCannotBeSavedIsRefusedAndTheScreenSaysSo) {
         std::string shown;
     };
     const auto loaded = [&](const std::filesystem::path& chosen) {
-        return "Failed to save config: " + quoted(chosen) + ": it is the same file as the game state loaded " +
+        return "Failed to save config: open " + quoted(chosen) + ": it is the same file as the game state loaded " +
                quoted(state);
     };
     const Case cases[] = {
         {"into a missing folder", std::nullopt, folder / "no such folder" / "config.json",
-         "Failed to save config: " + quoted(folder / "no such folder" / "config.json") +
+         "Failed to save config: create temporary file " + quoted(folder / "no such folder" / "config.json") +
              ": No such file or directory (os error 2)"},
         {"onto the game state loaded", state, state, loaded(state)},
         {"onto a link to the game state loaded", state, folder / "link.json", loaded(folder / "link.json")},
@@ -336,7 +336,7 @@ TEST_F(ConfigScreenTest, AMatchStartedFromALoadedStateRefusesASaveOntoIt) {
     engine.window->swap_buffers();
     match->handle_event(kimbly::events::KeyDown{kimbly::events::Key::E});
     ASSERT_EQ(match->notices().size(), 1u);
-    const std::string refused = "Failed to save game state: " + quoted(state) + ": ";
+    const std::string refused = "Failed to save game state: open " + quoted(state) + ": ";
     EXPECT_EQ(match->notices()[0].rfind(refused, 0), 0u) << match->notices()[0];
     EXPECT_EQ(kimbly::platform::identity_of(state), before) << "replaced";
     EXPECT_EQ(read_file(state), text);

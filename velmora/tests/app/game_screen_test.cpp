@@ -129,12 +129,12 @@ TEST_F(GameScreenTest, AFailedSaveIsShownNamingTheFileUntilTheNextAction) {
     const auto& folder = doubles.folder.path;
     const auto missing = folder / "missing";
     const auto not_found = [](const std::filesystem::path& path) {
-        return fmt::format("{:?}: No such file or directory (os error 2)", path.string());
+        return fmt::format("create temporary file {:?}: No such file or directory (os error 2)", path.string());
     };
     // Named with the file of the list it is, as the list records it.
     const auto in_use = [](const std::filesystem::path& path, std::string_view label,
                            const std::filesystem::path& listed) {
-        return fmt::format("{:?}: it is the same file as {} {:?}", path.string(), label, listed.string());
+        return fmt::format("open {:?}: it is the same file as {} {:?}", path.string(), label, listed.string());
     };
     const auto live = folder / "live.log";
     velmora::testing::write_game_log(live, 1);
@@ -229,7 +229,7 @@ TEST_F(GameScreenTest, AFileItsOwnerProtectedIsRefusedAndShown) {
     ASSERT_EQ(::chown(teammates.c_str(), 0, TEAM), 0);
     std::filesystem::permissions(teammates, std::filesystem::perms(0664));
     const auto denied = [](const std::filesystem::path& path) {
-        return fmt::format("{:?}: Permission denied (os error 13)", path.string());
+        return fmt::format("open {:?}: Permission denied (os error 13)", path.string());
     };
     const auto as_nobody = [&] {
         ASSERT_EQ(::setgroups(1, &TEAM), 0);
@@ -248,8 +248,8 @@ TEST_F(GameScreenTest, AFileItsOwnerProtectedIsRefusedAndShown) {
              "Failed to save game log: " + denied(theirs) +
                  "; it belongs to root (uid 0): ask them to let you write it, or save to another file"},
             {"state onto a teammate's file", Key::E, teammates,
-             fmt::format("Failed to save game state: {:?}: it belongs to root, and a file put in its place could not "
-                         "keep that owner",
+             fmt::format("Failed to save game state: keep attributes {:?}: it belongs to root, and a file put in "
+                         "its place could not keep that owner",
                          teammates.string())},
         };
         for (const auto& c : cases) {
@@ -394,7 +394,7 @@ TEST_F(GameScreenTest, AResultsSaveThatFailsAtTheEndIsShownAfterTheLastTick) {
             screen.update(1.0);
             return !screen.notices().empty();
         }));
-        const std::string failed = "Failed to write results: \"/dev/full\": No space left on device (os error 28)";
+        const std::string failed = "Failed to write results: write \"/dev/full\": No space left on device (os error 28)";
         EXPECT_EQ(screen.notices(), std::vector<std::string>{failed});
         EXPECT_TRUE(holds(screen.history(), 4)) << "the last tick shown";
         screen.handle_event(kimbly::events::MouseDown{{5, 5}, kimbly::events::MouseButton::Left});
