@@ -5,8 +5,7 @@
 #include <cerrno>
 #include <string>
 
-#include <fmt/format.h>
-
+#include "descriptor_name.hpp"
 #include "kimbly/platform/changers.hpp"
 #include "kimbly/platform/error.hpp"
 
@@ -20,7 +19,7 @@ constexpr const char* DEFAULT_ACL = "system.posix_acl_default";
 // opened only to look at its file takes no attribute calls of its own, but
 // its name in the process folders leads to that very file.
 Acl read_acl(const OwnedFd& entry, const char* attribute, const std::filesystem::path& shown) {
-    const std::string name = fmt::format("/proc/self/fd/{}", entry.get());
+    const std::string name = descriptor_name(entry.get());
     std::string bytes;
     while (true) {
         const ssize_t size = ::getxattr(name.c_str(), attribute, nullptr, 0);

@@ -14,7 +14,7 @@ struct ClientRun::Shared {
     bool ended_here = false;                      // the harness ended it
     std::optional<std::chrono::nanoseconds> time;  // set when it ended successfully
     std::optional<std::string> failure;            // set when it failed
-    bool failure_thrown = false;                   // the failure went into an Error thrown
+    bool failure_told = false;                     // thrown in an Error, or logged
 };
 
 ClientRun::ClientRun(Command command)
@@ -23,7 +23,7 @@ ClientRun::ClientRun(Command command)
 
 ClientRun::~ClientRun() {
     end("the test game stopped with an error");
-    log_unthrown_failure();
+    log_untold_failure();
 }
 
 void ClientRun::body(Command command) {
@@ -66,19 +66,20 @@ void ClientRun::end(std::string_view why) {
 
 void ClientRun::end_unaccepted(std::string_view why) {
     end("the test game could not take its connection: " + std::string(why));
-    log_unthrown_failure();
+    log_untold_failure();
 }
 
-void ClientRun::log_unthrown_failure() {
+void ClientRun::log_untold_failure() {
     std::lock_guard lock(shared_->mutex);
     // An end the harness brought about was logged, with why, when it did.
-    if (shared_->failure && !shared_->failure_thrown && !shared_->ended_here) {
+    if (shared_->failure && !shared_->failure_told && !shared_->ended_here) {
         kimbly::logger::error(LOG_TARGET, "Running client failed: {}", *shared_->failure);
+        shared_->failure_told = true;
     }
 }
 
 [[noreturn]] void ClientRun::throw_failure(std::string_view why) {
-    shared_->failure_thrown = true;
+    shared_->failure_told = true;
     throw Error("Running client failed: " + std::string(why));
 }
 

@@ -68,7 +68,7 @@ private:
     // A failure of the program's own is told once: in the Error thrown, or
     // else in the log, when the test ends with another error.
     [[noreturn]] void throw_failure(std::string_view why);
-    void log_unthrown_failure();
+    void log_untold_failure();
     // Ends the program with its process group if it still runs, logging
     // `why`, and joins the thread. A program ended here is no failure of its
     // own in the log.

@@ -69,13 +69,13 @@ TEST(TestGame, FailuresOfTheClientEndTheGame) {
             EXPECT_EQ(outcome.first, c.error);
             EXPECT_EQ(outcome.second, c.kind);
             expect_ending_logged(c.ending);
-            // The client's own failure that the game ends with is told
-            // there, not in the log as well.
-            if (c.error.starts_with("Running client failed")) {
-                for (const auto& record : test_support::LogCapture::records("tarnwick::client_gen")) {
-                    EXPECT_EQ(record.find("Running client failed"), std::string::npos) << record;
-                }
-            }
+            // The client's own failure is told once: in the error the game
+            // ends with, or else in the log.
+            const auto own = test_support::LogCapture::records("tarnwick::client_gen");
+            const auto logged = std::count_if(own.begin(), own.end(), [](const std::string& record) {
+                return record.find("Running client failed") != std::string::npos;
+            });
+            EXPECT_LE(logged, c.error.starts_with("Running client failed") ? 0 : 1);
         }
     };
     IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Info, play_each);
