@@ -119,7 +119,7 @@ void Error::word(std::string_view words) {
     // The caller's words say what failed; without them the operation does.
     std::string opening(words.empty() ? word_of(operation_) : words);
     if (!path_.empty()) {
-        const std::string path = words.empty() ? fmt::format("{:?}", path_.string()) : shown_path(path_);
+        const std::string path = words.empty() || quoting_ ? fmt::format("{:?}", path_.string()) : shown_path(path_);
         opening = opening.empty() ? path : fmt::format("{} {}", opening, path);
     }
     const std::string message = opening.empty() ? cause_ : fmt::format("{}: {}", opening, cause_);
@@ -127,6 +127,12 @@ void Error::word(std::string_view words) {
 }
 
 Error&& Error::worded(std::string_view words) && {
+    word(words);
+    return std::move(*this);
+}
+
+Error&& Error::worded_quoting(std::string_view words) && {
+    quoting_ = true;
     word(words);
     return std::move(*this);
 }

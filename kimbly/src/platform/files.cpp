@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "kimbly/platform/error.hpp"
+#include "kimbly/platform/folder.hpp"
 #include "pakko/memory_io.hpp"
 #include "path_walk.hpp"
 #include "whole_write.hpp"
@@ -168,15 +169,15 @@ std::string read_file(const std::filesystem::path& path, std::size_t max_bytes) 
 }
 
 void write_file(const std::filesystem::path& path, std::string_view content, MissingFolders missing) {
-    if (missing == MissingFolders::Create && path.has_parent_path()) {
-        std::error_code error;
-        std::filesystem::create_directories(path.parent_path(), error);
-        if (error) throw os_error(error.value(), "Cannot create the folder " + path.parent_path().string());
+    // Written in the folder the walk reached, as every file the program makes.
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    Folder held;
+    try {
+        held = Folder::open(folder, missing);
+    } catch (const Error& error) {
+        throw Error::of_file(folder, error).worded_quoting("Cannot create the folder");
     }
-    const auto failed = [&](int errnum) { return os_error(errnum, "Cannot write " + path.string()); };
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throw failed(errno);
-    if (const int error = write_whole_and_close(fd, content)) throw failed(error);
+    held.write_file(path.filename(), content, MissingFolders::Fail);
 }
 
 int write_whole_and_close(int fd, std::string_view content) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kimbly/platform/error.hpp"
+#include "kimbly/shell_quote.hpp"
 #include "folder_steps.hpp"
 #include "whole_write.hpp"
 
@@ -24,6 +25,21 @@ struct stat status_of_descriptor(int fd, const fs::path& shown) {
 }
 
 std::string owned_by_another(uid_t owner) { return "owned by " + describe_user(owner); }
+
+// What to do about a file `shown` of `owner`'s that the user may not write.
+std::string write_advice(const fs::path& shown, uid_t owner) {
+    if (owner == ::geteuid()) return "; run `chmod u+w " + shell_quoted(shown.string()) + "`";
+    return "; it belongs to " + describe_user(owner) + ": ask them to let you write it, or use a folder of your own";
+}
+
+// `relative` below `base`, as messages name it: a "." in it names nothing.
+fs::path joined(const fs::path& base, const fs::path& relative) {
+    fs::path whole = base;
+    for (const fs::path& part : relative) {
+        if (part != ".") whole /= part;
+    }
+    return whole;
+}
 
 }  // namespace
 
@@ -42,9 +58,14 @@ Folder Folder::make(const fs::path& path) {
     const fs::path whole = without_trailing_separators(path);
     const fs::path name = whole.filename();
     // ".", ".." and "/" name folders that are always there.
-    if (name.empty() || name == "." || name == "..") throw Error(Operation::MakeFolder, path, EEXIST);
+    if (names_no_entry(name.native())) throw Error(Operation::MakeFolder, path, EEXIST);
     const OwnedFd holder = open_folder_path(whole.has_parent_path() ? whole.parent_path() : fs::path("."),
                                             MissingFolders::Create);
+    return make_in(holder, name, path);
+}
+
+Folder Folder::make_in(const OwnedFd& holder, const fs::path& name, fs::path path) {
+    if (names_no_entry(name.native())) throw Error(Operation::MakeFolder, path, EEXIST);
     if (::mkdirat(holder.get(), name.c_str(), 0777) != 0) throw Error(Operation::MakeFolder, path, errno);
     OwnedFd made(::openat(holder.get(), name.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
     if (!made.valid()) throw Error(Operation::MakeFolder, path, errno);
@@ -52,7 +73,13 @@ Folder Folder::make(const fs::path& path) {
     if (status_of_descriptor(made.get(), path).st_uid != ::geteuid()) {
         throw Error(Operation::MakeFolder, path, EEXIST);
     }
-    return {std::move(made), path};
+    return {std::move(made), std::move(path)};
+}
+
+Folder Folder::held(const OwnedFd& folder, fs::path path) {
+    OwnedFd opened(::openat(folder.get(), ".", FOLDER_FLAGS));
+    if (!opened.valid()) throw Error(Operation::Open, path, errno);
+    return {std::move(opened), std::move(path)};
 }
 
 Folder Folder::trusting(OwnerJudge owners) const {
@@ -87,7 +114,7 @@ void Folder::set_access(const FolderAccess& access) const {
 }
 
 Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
-    const fs::path shown = path_ / relative;
+    const fs::path shown = joined(path_, relative);
     const std::string_view words =
         missing == MissingFolders::Create ? "Cannot create the folder" : "Cannot open the folder";
     const auto refused = [&](const fs::path& part, const std::string& why) {
@@ -150,13 +177,13 @@ Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
 }
 
 void Folder::write_file(const fs::path& relative, std::string_view content, MissingFolders missing) const {
-    const fs::path shown = path_ / relative;
+    const fs::path shown = joined(path_, relative);
     const auto failed = [&](Operation operation, int error) {
-        return Error(operation, shown, error).worded("Cannot write");
+        return Error(operation, shown, error).worded_quoting("Cannot write");
     };
     const auto refused = [&](const std::string& why) {
         return Error(Operation::Write, shown, pakko::ErrorKind::PermissionDenied, "it is " + why)
-            .worded("Cannot write");
+            .worded_quoting("Cannot write");
     };
     Folder holder = *this;
     if (relative.has_parent_path()) {
@@ -166,12 +193,12 @@ void Folder::write_file(const fs::path& relative, std::string_view content, Miss
             try {
                 holder = folder(relative.parent_path(), missing);
             } catch (const Error& error) {
-                throw Error(error.operation(), shown, error.kind(), error.cause()).worded("Cannot write");
+                throw Error(error.operation(), shown, error.kind(), error.cause()).worded_quoting("Cannot write");
             }
         }
     }
     const fs::path name = relative.filename();
-    if (name.empty() || name == "." || name == "..") throw failed(Operation::Open, EISDIR);
+    if (names_no_entry(name.native())) throw failed(Operation::Open, EISDIR);
     const int dir = holder.descriptor().get();
     // What is there already must be the user's own regular file.
     const auto judge_existing = [&](int existing) {
@@ -185,6 +212,8 @@ void Folder::write_file(const fs::path& relative, std::string_view content, Miss
         if (::fstatat(dir, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0) {
             if (S_ISLNK(found.st_mode)) throw refused("a symbolic link");
             if (error == ENXIO) throw refused("no regular file");
+            // A file the user may not write: its owner's to open, or the user's own to mend.
+            if (error == EACCES) throw failed(Operation::Open, error).hinted(write_advice(shown, found.st_uid));
         }
         if (error != ENOENT) throw failed(Operation::Open, error);
     };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "descriptor_name.hpp"
+#include "stat_identity.hpp"
 #include "kimbly/platform/error.hpp"
 
 namespace kimbly::platform {
@@ -20,7 +21,7 @@ constexpr std::size_t MOST_LEVELS = 4096;
 ChainFolder chain_folder(const OwnedFd& fd, const std::filesystem::path& shown) {
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0) throw Error(Operation::LookAt, shown, errno);
-    return {{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)},
+    return {identity_of(status),
             facts_of(fd, shown)};
 }
 

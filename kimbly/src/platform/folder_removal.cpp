@@ -78,7 +78,7 @@ int names_in(int dir, std::vector<std::string>& names) {
     errno = 0;
     while (const dirent* entry = ::readdir(stream)) {
         const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
+        if (!names_no_entry(name)) names.emplace_back(name);
         errno = 0;
     }
     const int error = errno;
@@ -259,7 +259,7 @@ FolderRemoval::FolderRemoval(const fs::path& path) : path_(path) {
     const auto nothing_there = [](const Error& error) {
         return error.error_number() == ENOENT || error.error_number() == ENOTDIR;
     };
-    if (name.empty() || name == "." || name == "..") {
+    if (names_no_entry(name.native())) {
         // A folder by a name the system gives it (".", "..", "/"): it cannot
         // be a link, nor can it be removed by that name.
         try {

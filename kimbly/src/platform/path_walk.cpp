@@ -15,6 +15,7 @@
 #include "kimbly/platform/changers.hpp"
 #include "kimbly/platform/error.hpp"
 #include "kimbly/platform/user.hpp"
+#include "folder_steps.hpp"
 
 namespace kimbly::platform {
 namespace {
@@ -23,6 +24,14 @@ constexpr int MAX_LINKS = 40;
 
 OwnedFd open_to_walk(int folder, const char* name, int flags = 0) {
     return OwnedFd(::openat(folder, name, O_PATH | O_CLOEXEC | flags));
+}
+
+// The system's root, the one folder the layer reaches by its path: opened
+// once, and every absolute path walked from it. -1 when it cannot be
+// opened, which the walk then reports as any folder it cannot open.
+int root_folder() {
+    static const OwnedFd root = open_to_walk(AT_FDCWD, "/", O_DIRECTORY);
+    return root.get();
 }
 
 // The names of `text` from its end to its start, so that the next one is
@@ -90,7 +99,7 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
     // A path that ends with a slash names a folder, which takes no save.
     bool names_a_folder = rules.to_folder || (!text.empty() && text.back() == '/');
     const bool from_given = !from_root && rules.from >= 0;
-    end.folder = open_to_walk(from_given ? rules.from : AT_FDCWD, from_root ? "/" : ".", O_DIRECTORY);
+    end.folder = open_to_walk(from_root ? root_folder() : from_given ? rules.from : AT_FDCWD, ".", O_DIRECTORY);
     if (!end.folder.valid()) throw Error(Operation::Open, path, errno);
     std::filesystem::path shown = from_root ? std::filesystem::path("/") : from_given ? rules.from_shown : "";
     int links = 0;
@@ -107,7 +116,7 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
             end.shown_folder = folder.empty() ? "." : folder;
             return std::move(end);
         };
-        if (last && !names_a_folder && name != "." && name != ".." && lies_in_proc(end.folder)) {
+        if (last && !names_a_folder && !names_no_entry(name) && lies_in_proc(end.folder)) {
             end.found = PathEnd::Found::InProc;
             end.name = std::move(name);
             end.shown_folder = shown.empty() ? "." : shown;

@@ -408,14 +408,14 @@ TEST_F(HarnessTest, APreservedTargetMustBeTheUsersOwn) {
              give_nobody(out / "Alpha" / "Dockerfile");
          },
          TestMode::Gen,
-         "Cannot write " + (out / "Alpha" / "Dockerfile").string() + ": it is owned by nobody (uid 65534)",
+         "Cannot write \"" + (out / "Alpha" / "Dockerfile").string() + "\": it is owned by nobody (uid 65534)",
          {}},
         {"a file of the package is a link",
          [&] {
              fs::create_directories(out / "Alpha");
              fs::create_symlink(root_ / "kept", out / "Alpha" / "Dockerfile");
          },
-         TestMode::Gen, "Cannot write " + (out / "Alpha" / "Dockerfile").string() + ": it is a symbolic link", {}},
+         TestMode::Gen, "Cannot write \"" + (out / "Alpha" / "Dockerfile").string() + "\": it is a symbolic link", {}},
         {"another user left a file beside the package's, built",
          [&] {
              plant(out / "Alpha" / "deep" / "extra.txt", "theirs");
@@ -473,7 +473,7 @@ TEST_F(HarnessTest, WhatTheUserMayNotChangeStopsTheRunBeforeAnythingChanges) {
          },
          true,
          "Refusing to remove \"" + out.string() + "\": it holds \"" + (out / "ro").string() +
-             "\", which cannot be emptied: its mode 0555 keeps you from removing what it holds; run `chmod u+w '" +
+             "\", which cannot be emptied: its mode 0555 keeps you from removing what it holds; run `chmod u+rwx '" +
              (out / "ro").string() + "'`"},
         {"a kept file the user may not write, after one they may",
          [&] {
@@ -481,7 +481,8 @@ TEST_F(HarnessTest, WhatTheUserMayNotChangeStopsTheRunBeforeAnythingChanges) {
              plant(out / "Alpha" / "Dockerfile", "old");
              for (const char* entry : {"", "old.txt", "Alpha", "Alpha/strategy.txt"}) give_nobody(out / entry);
          },
-         false, "Cannot write " + (out / "Alpha" / "Dockerfile").string() + ": Permission denied (os error 13)"},
+         false, "Cannot write \"" + (out / "Alpha" / "Dockerfile").string() + "\": Permission denied (os error 13); it belongs "
+                  "to root (uid 0): ask them to let you write it, or use a folder of your own"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -501,6 +502,43 @@ TEST_F(HarnessTest, WhatTheUserMayNotChangeStopsTheRunBeforeAnythingChanges) {
         }
         fs::remove_all(out);
     }
+}
+
+// Runs `act` when a record of the harness starts with `opening`: a step
+// of another user's, timed to fall between two steps of the program's.
+class ActOnRecord final : public kimbly::logger::Sink {
+public:
+    ActOnRecord(std::string opening, std::function<void()> act) : opening_(std::move(opening)), act_(std::move(act)) {}
+    bool enabled(const kimbly::logger::Metadata&) const override { return true; }
+    void log(const kimbly::logger::Record& record) override {
+        if (record.target == LOG_TARGET && record.message.starts_with(opening_)) act_();
+    }
+    void flush() override {}
+
+private:
+    std::string opening_;
+    std::function<void()> act_;
+};
+
+// The folder made again goes where the old one was, in the folder that held
+// it: a folder on the way swapped for a link while the old one is removed
+// does not lead the package elsewhere.
+TEST_F(HarnessTest, TheFolderMadeAgainLandsWhereTheOldOneWas) {
+    const fs::path trap = root_ / "trap";
+    const fs::path elsewhere = root_ / "elsewhere";
+    fs::create_directories(elsewhere);
+    plant(trap / "out" / "old.txt", "old");
+    options_.target_dir = trap / "out";
+    IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Info, [&] {
+        kimbly::logger::add_logger(std::make_unique<ActOnRecord>("Removing", [&] {
+            fs::rename(trap, root_ / "moved");
+            fs::create_directory_symlink(elsewhere, trap);
+        }));
+        EXPECT_EQ((test<Alpha>({})), "");
+    });
+    EXPECT_EQ(read_file(root_ / "moved" / "out" / "Alpha" / "strategy.txt"), "test strategy");
+    EXPECT_FALSE(fs::exists(root_ / "moved" / "out" / "old.txt"));
+    EXPECT_TRUE(fs::is_empty(elsewhere));
 }
 
 constexpr char MOVED[] = "Moved";

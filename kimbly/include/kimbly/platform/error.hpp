@@ -57,6 +57,9 @@ public:
     // to …"), which then open the message in place of the operation and the
     // quoted path.
     Error&& worded(std::string_view words) &&;
+    // The same, the path then quoted as the operation's form quotes it:
+    // for messages that name files among other quoted names.
+    Error&& worded_quoting(std::string_view words) &&;
     // Words after the cause that tell the user what to look at ("Is `x`
     // installed and on PATH?"); the operation and number stay.
     Error&& hinted(std::string_view hint) &&;
@@ -79,6 +82,7 @@ private:
     void word(std::string_view words);
 
     std::string words_;
+    bool quoting_ = false;  // the path quoted after the caller's words too
     Operation operation_;
     std::filesystem::path path_;
     int error_number_ = 0;

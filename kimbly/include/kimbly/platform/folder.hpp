@@ -40,6 +40,13 @@ public:
     // EEXIST when anything is there already, whoever made it: a folder made
     // by another is never taken for the one the program made.
     static Folder make(const std::filesystem::path& path);
+    // Makes the folder `name` in the opened folder `holder`, named `path` in
+    // messages, as make() does: nothing is walked again, so the folder lands
+    // in `holder` whatever was renamed or linked on the way to it.
+    static Folder make_in(const OwnedFd& holder, const std::filesystem::path& name, std::filesystem::path path);
+    // The folder opened as `folder` (opened again, so that it stays open
+    // when `folder` is closed), named `path` in messages.
+    static Folder held(const OwnedFd& folder, std::filesystem::path path);
 
     bool valid() const { return fd_ != nullptr; }
     // The same folder, taking the entries of the owners `owners` accepts

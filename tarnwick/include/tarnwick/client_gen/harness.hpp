@@ -190,7 +190,7 @@ void test_all(const HarnessInputs& in) {
     static constexpr std::array<std::string_view, sizeof...(Languages)> NAMES{Languages::NAME...};
     if (in.filter) check_language_names(*in.filter, NAMES);
     check_gen_options_languages(in.gen_options, NAMES, in.filter);
-    check_target(in.options.target_dir);
+    kimbly::platform::FolderRemoval found = check_target(in.options.target_dir);
     auto selected = [&](std::string_view name) { return !in.filter || in.filter->contains(std::string(name)); };
     ((selected(Languages::NAME) ? check_gen_options<typename Languages::GenOptions>(Languages::NAME, in.gen_options)
                                 : void()),
@@ -198,7 +198,7 @@ void test_all(const HarnessInputs& in) {
     // Packages go into the folder the checks judged.
     ClientGenOptions options = in.options;
     options.folder =
-        prepare_target(options.target_dir, {in.test_options.clean, in.test_options.mode != TestMode::Gen});
+        prepare_target(std::move(found), options.target_dir, {in.test_options.clean, in.test_options.mode != TestMode::Gen});
     if (!in.test_options.clean) {
         // Files kept from before may refuse what is written over them (a
         // teammate's file the user may not write): found now, nothing is
