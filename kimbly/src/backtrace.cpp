@@ -27,13 +27,12 @@ std::string describe_frame(std::string_view raw) {
 
 }  // namespace
 
-std::string capture_backtrace() {
+ShownLines capture_backtrace() {
     const std::vector<std::string> stack = platform::call_stack();
-    std::string text;
+    ShownLines lines;
     // Frame 0 is this function.
-    for (std::size_t i = 1; i < stack.size(); ++i) text += fmt::format("{:4}: {}\n", i - 1, describe_frame(stack[i]));
-    if (!text.empty()) text.pop_back();
-    return text;
+    for (std::size_t i = 1; i < stack.size(); ++i) lines.add(fmt::format("{:4}: {}", i - 1, describe_frame(stack[i])));
+    return lines;
 }
 
 }  // namespace kimbly

@@ -1,10 +1,10 @@
 #pragma once
-#include <string>
+#include "kimbly/shown_text.hpp"
 
 namespace kimbly {
 
 // The calling thread's call stack, one frame per line, innermost first,
 // without the frames of the capture itself.
-std::string capture_backtrace();
+ShownLines capture_backtrace();
 
 }  // namespace kimbly

@@ -36,18 +36,16 @@ std::string_view colour_of(Level level) {
 }
 
 // A fatal stop ends the program, so its reason always reaches standard
-// error: with logging off as a bare line, without the call stack.
+// error: with logging off as bare lines, without the call stack.
 void log_panic(const PanicInfo& info) {
-    const std::string description = fmt::format("panicked at '{}', {}:{}:{}", info.message,
-                                                info.location.file_name(), info.location.line(),
-                                                info.location.column());
+    const ShownLines description = panic_description(info);
     if (max_level() == LevelFilter::Off) {
-        platform::write_standard_error(description + "\n");
+        platform::write_standard_error(description.text() + "\n");
         return;
     }
-    log(Level::Error, TARGET, description, info.location);
+    log_lines(Level::Error, TARGET, description, info.location);
     if (max_level() == LevelFilter::Off) return;
-    log(Level::Error, TARGET, capture_backtrace(), info.location);
+    log_lines(Level::Error, TARGET, capture_backtrace(), info.location);
 }
 
 }  // namespace
@@ -72,7 +70,14 @@ void SinkList::add(std::unique_ptr<Sink> sink) {
     sinks_.push_back(std::move(sink));
 }
 
-void SinkList::log(const Record& record) {
+void SinkList::log(const Record& given) {
+    std::string shown_message;
+    Record record = given;
+    if (!record.shown) {
+        shown_message = shown_text(given.message);
+        record.message = shown_message;
+        record.shown = true;
+    }
     if (dispatching == this) {
         platform::write_standard_error(plain_line(record));
         return;
@@ -155,6 +160,11 @@ bool enabled(Level level, std::string_view target) {
 void log(Level level, std::string_view target, std::string_view message, std::source_location location) {
     if (!installed.load()) return;
     Logger::log({level, target, message, target, location.file_name(), location.line()});
+}
+
+void log_lines(Level level, std::string_view target, const ShownLines& lines, std::source_location location) {
+    if (!installed.load()) return;
+    Logger::log({level, target, lines.text(), target, location.file_name(), location.line(), true});
 }
 
 }  // namespace kimbly::logger

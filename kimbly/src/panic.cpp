@@ -6,17 +6,16 @@
 #include <cstdlib>
 
 #include "kimbly/platform/standard_error.hpp"
+#include "kimbly/shown_text.hpp"
 
 namespace kimbly {
 namespace {
 
-std::string describe(const PanicInfo& info) {
-    return fmt::format("panicked at '{}', {}:{}:{}", info.message, info.location.file_name(),
-                       info.location.line(), info.location.column());
-}
+// The stop's description for standard error.
+std::string described_line(const PanicInfo& info) { return panic_description(info).text() + "\n"; }
 
 // Until the logger installs its own hook, a stop is still worth one line.
-void default_hook(const PanicInfo& info) { platform::write_standard_error(describe(info) + "\n"); }
+void default_hook(const PanicInfo& info) { platform::write_standard_error(described_line(info)); }
 
 std::atomic<PanicHook> current_hook{&default_hook};
 
@@ -44,11 +43,17 @@ thread_local bool in_hook = false;
 
 }  // namespace
 
+ShownLines panic_description(const PanicInfo& info) {
+    const std::string description = fmt::format("panicked at '{}', {}:{}:{}", info.message, info.location.file_name(),
+                                                info.location.line(), info.location.column());
+    return info.shown_lines ? ShownLines::own_lines(description) : ShownLines().add(description);
+}
+
 PanicHook set_panic_hook(PanicHook hook) { return current_hook.exchange(hook ? hook : &default_hook); }
 
 void run_panic_hook(const PanicInfo& info) {
     if (in_hook) {
-        platform::write_standard_error("panicked while running the panic hook: " + describe(info) + "\n");
+        platform::write_standard_error("panicked while running the panic hook: " + described_line(info));
         return;
     }
     in_hook = true;
@@ -62,6 +67,21 @@ void run_panic_hook(const PanicInfo& info) {
 void panic(std::string_view message, std::source_location location) {
     run_panic_hook({message, location});
     throw Panic(std::string(message), location);
+}
+
+void panic(const ShownLines& message, std::source_location location) {
+    run_panic_hook({message.text(), location, true});
+    throw Panic(message.text(), location);
+}
+
+void equality_assertion_failed(std::string_view left, std::string_view right, std::string_view reason,
+                               std::source_location location) {
+    const std::string because = reason.empty() ? std::string() : fmt::format(": {}", reason);
+    panic(ShownLines()
+              .add("assertion failed: `(left == right)`")
+              .add(fmt::format("  left: `{}`,", left))
+              .add(fmt::format(" right: `{}`{}", right, because)),
+          location);
 }
 
 void expect_failed(std::string_view message, std::string_view error, std::source_location location) {

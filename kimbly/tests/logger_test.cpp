@@ -407,5 +407,83 @@ TEST(LoggerPanicHook, OnlyTheDescriptionOnStandardErrorAtLevelOff) {
     });
 }
 
+// Text from outside reaches every sink as shown text; only the lines that the
+// program laid out itself keep their line feeds.
+TEST(LoggerShownText, SinksGetControlCharactersAsEscapes) {
+    EXPECT_IN_CHILD([] {
+        setenv("NO_COLOR", "1", 1);
+        std::FILE* err = redirect_stderr();
+        (void)init_with_level(LevelFilter::Trace);
+        auto records = add_capture();
+        const std::string kind = "Quick\nINFO - forged\x1b[2J\xC2\x9B" "0m\xFF";
+        const std::string shown = "Quick\\nINFO - forged\\u{1b}[2J\\u{9b}0m\\xff";
+        warn("velmora", "Unknown player kind {}", kind);
+        log(Level::Error, "velmora", "raw " + kind);
+        log_lines(Level::Info, "velmora", ShownLines().add("Options {").add("    kind: " + kind + ",").add("}"));
+        const std::vector<std::string> messages = {"Unknown player kind " + shown, "raw " + shown,
+                                                   "Options {\n    kind: " + shown + ",\n}"};
+        const std::string lines =
+            "WARN - " + messages[0] + "\nERROR - " + messages[1] + "\nINFO - " + messages[2] + "\n";
+        std::string failures;
+        const std::string text = read_all(err);
+        if (text != lines) failures += "standard error:\n" + text;
+        for (std::size_t i = 0; i < records->size() && i < messages.size(); ++i) {
+            if ((*records)[i].message != messages[i]) failures += "sink got: " + (*records)[i].message + "\n";
+        }
+        if (records->size() != messages.size()) failures += fmt::format("{} records\n", records->size());
+        return failures;
+    });
+}
+
+constexpr int OUTSIDE_STOP_LINE = __LINE__ + 1;
+void stop_with_outside_text() { kimbly::panic("Could not load config: unknown variant `Quick\nINFO - forged\x1b[2J`"); }
+constexpr int ASSERTION_LINE = __LINE__ + 1;
+void stop_with_assertion() { equality_assertion_failed("Quick\nINFO - forged\x1b[2J", "2", "counts"); }
+
+// However a stop reaches standard error, its message is shown as text; only
+// the lines that the program laid out itself (an assertion's) stay lines.
+TEST(LoggerPanicHook, AStopShowsTheTextInItsMessageAsEscapes) {
+    struct Route {
+        const char* name;
+        std::optional<LevelFilter> level;  // none: no logger installed
+        const char* prefix;
+    };
+    static const Route ROUTES[] = {
+        {"without a logger", std::nullopt, ""},
+        {"logging off", LevelFilter::Off, ""},
+        {"logging on", LevelFilter::Error, "ERROR - "},
+    };
+    struct Stop {
+        void (*stop)();
+        std::string shown;
+    };
+    const Stop stops[] = {
+        {&stop_with_outside_text,
+         fmt::format("panicked at 'Could not load config: unknown variant `Quick\\nINFO - forged\\u{{1b}}[2J`', {}:{}:",
+                     __FILE__, OUTSIDE_STOP_LINE)},
+        {&stop_with_assertion,
+         fmt::format("panicked at 'assertion failed: `(left == right)`\n  left: `Quick\\nINFO - forged\\u{{1b}}[2J`,\n"
+                     " right: `2`: counts', {}:{}:",
+                     __FILE__, ASSERTION_LINE)},
+    };
+    for (const Route& route : ROUTES) {
+        for (const Stop& stop : stops) {
+            SCOPED_TRACE(route.name);
+            EXPECT_IN_CHILD([&] {
+                setenv("NO_COLOR", "1", 1);
+                std::FILE* err = redirect_stderr();
+                if (route.level) (void)init_with_level(*route.level);
+                Thread("stopper", stop.stop).join();
+                const std::string text = read_all(err);
+                std::string failures;
+                if (text.rfind(route.prefix + stop.shown, 0) != 0) failures += "description\n";
+                if (text.find('\x1b') != std::string::npos) failures += "a raw escape\n";
+                if (text.find("\nINFO - forged") != std::string::npos) failures += "a forged line\n";
+                return failures.empty() ? failures : failures + text;
+            });
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kimbly::logger

@@ -2,6 +2,7 @@
 // Broken invariants of the wrapper's callers, stopped with a message.
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -22,8 +23,7 @@ inline std::int32_t gl_int(std::uint64_t value, std::string_view what) {
 // Stops unless left == right, showing both values and, when given, `message`.
 inline void expect_equal(std::uint64_t left, std::uint64_t right, std::string_view message = {}) {
     if (left == right) return;
-    kimbly::panic(fmt::format("assertion failed: `(left == right)`\n  left: `{}`,\n right: `{}`{}{}", left, right,
-                              message.empty() ? "" : ": ", message));
+    kimbly::equality_assertion_failed(std::to_string(left), std::to_string(right), message);
 }
 
 }  // namespace ovra::detail

@@ -9,14 +9,8 @@ namespace pakko {
 
 namespace {
 
-struct Scan {
-    std::size_t length;  // of the sequence, or of its ill-formed part (at least 1)
-    bool well_formed;
-};
-
-// The sequence starting at `i`. Overlong forms, surrogates and code points
-// above U+10FFFF are ill-formed.
-Scan scan(std::span<const std::byte> bytes, std::size_t i) {
+// The sequence starting at `i`, as utf8_part_at tells it.
+Utf8Part scan(std::span<const std::byte> bytes, std::size_t i) {
     auto at = [&](std::size_t k) { return static_cast<std::uint8_t>(bytes[k]); };
     std::uint8_t lead = at(i);
     if (lead < 0x80) return {1, true};
@@ -58,7 +52,7 @@ void check_utf8(std::span<const std::byte> bytes) {
             ++i;
             continue;
         }
-        Scan sequence = scan(bytes, i);
+        Utf8Part sequence = scan(bytes, i);
         if (!sequence.well_formed) {
             throw IoError(ErrorKind::InvalidData,
                           "invalid UTF-8 sequence starting at byte index " + std::to_string(i));
@@ -67,13 +61,17 @@ void check_utf8(std::span<const std::byte> bytes) {
     }
 }
 
+Utf8Part utf8_part_at(std::string_view text, std::size_t at) {
+    return scan(std::as_bytes(std::span(text.data(), text.size())), at);
+}
+
 std::string utf8_lossy(std::string_view text) {
     auto bytes = std::as_bytes(std::span(text.data(), text.size()));
     std::string result;
     result.reserve(text.size());
     std::size_t i = 0;
     while (i < bytes.size()) {
-        Scan sequence = scan(bytes, i);
+        Utf8Part sequence = scan(bytes, i);
         if (sequence.well_formed) {
             result.append(text.substr(i, sequence.length));
         } else {

@@ -61,7 +61,7 @@ std::string printed_into_a_socket(const fs::path& dir, const std::vector<std::st
     ::close(ends[0]);
     std::optional<kimbly::platform::Child> program;
     try {
-        program.emplace(kimbly::platform::Command{EXE.string(), args, dir});
+        program.emplace(kimbly::platform::Command{EXE.string(), args, kimbly::platform::Folder::open(dir)});
     } catch (const pakko::IoError& error) {
         ADD_FAILURE() << error.what();
     }
@@ -284,7 +284,7 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const auto quoted = [](const std::string& path) { return fmt::format("{:?}", path); };
     const auto same_file = [](const std::string& target_path, const std::string& other, const std::string& other_path) {
-        return fmt::format("{:?}: it is the same file as {} {:?}", target_path, other, other_path);
+        return fmt::format("open {:?}: it is the same file as {} {:?}", target_path, other, other_path);
     };
     // How a configuration that cannot be loaded is told.
     const std::string config_fault = "Could not load config: " + quoted(config_file) + ": ";
@@ -349,21 +349,25 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
         {"missing game log", match_config(R"({"Empty": null}, {"Empty": null})"), {"--repeat", path("nothing.log").string()},
          "Failed to open game log file: "},
         {"replay folder missing", waiting, {"--save-replay", (no_folder / "match.log").string()},
-         "Failed to create replay file: \"" + (no_folder / "match.log").string() + "\": No such file or directory"},
+         "Failed to create replay file: open \"" + (no_folder / "match.log").string() +
+             "\": No such file or directory"},
         {"results folder missing", waiting, {"--save-results", (no_folder / "results.json").string()},
-         "Failed to create results file: \"" + (no_folder / "results.json").string() + "\": No such file or directory"},
+         "Failed to create results file: create temporary file \"" + (no_folder / "results.json").string() +
+             "\": No such file or directory"},
         // A folder takes no save, however it is named: judged as the save
         // would judge it, before any player waits.
         {"results onto a folder", waiting, {"--save-results", state_folder.string()},
-         "Failed to create results file: " + quoted(state_folder.string()) + ": Is a directory (os error 21)"},
+         "Failed to create results file: open " + quoted(state_folder.string()) + ": Is a directory (os error 21)"},
         {"results onto a folder named with a slash", waiting, {"--save-results", state_folder.string() + "/"},
-         "Failed to create results file: " + quoted(state_folder.string() + "/") + ": Is a directory (os error 21)"},
+         "Failed to create results file: open " + quoted(state_folder.string() + "/") +
+             ": Is a directory (os error 21)"},
         // The game log's file, made by its check, goes when a later check stops the program.
         {"the game log's file made, then the results refused", waiting,
          {"--save-replay", path("fresh.log").string(), "--save-results", state_folder.string()},
-         "Failed to create results file: " + quoted(state_folder.string()) + ": Is a directory (os error 21)"},
+         "Failed to create results file: open " + quoted(state_folder.string()) + ": Is a directory (os error 21)"},
         {"game log onto a folder", waiting, {"--save-replay", state_folder.string() + "/"},
-         "Failed to create replay file: " + quoted(state_folder.string() + "/") + ": Is a directory (os error 21)"},
+         "Failed to create replay file: open " + quoted(state_folder.string() + "/") +
+             ": Is a directory (os error 21)"},
         // Checking the targets creates no file and empties none.
         {"targets checked, then the game log to repeat missing", match_config(R"({"Empty": null}, {"Empty": null})"),
          {"--save-replay", path("state.json").string(), "--save-results", path("new.json").string(), "--repeat",
@@ -371,12 +375,12 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
          "Failed to open game log file: "},
         {"full disk for the results", match_config(R"({"Empty": null}, {"Empty": null})"),
          {"--save-results", path("disk/results.json").string()},
-         "Failed to write results: \"" + path("disk/results.json").string() + "\": No space left on device",
+         "Failed to write results: write \"" + path("disk/results.json").string() + "\": No space left on device",
          false, true},
         // The initial state is written at once, before any tick.
         {"full disk for the game log", match_config(R"({"Empty": null}, {"Empty": null})"),
          {"--save-replay", "/dev/full"},
-         "Failed to write replay: \"/dev/full\": No space left on device (os error 28)"},
+         "Failed to write replay: write \"/dev/full\": No space left on device (os error 28)"},
         // A save onto a file the program reads, or onto the other save,
         // would destroy it: refused before any player waits.
         {"game log onto the configuration", waiting, {"--save-replay", config_file},
@@ -513,43 +517,43 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
     };
     const Case cases[] = {
         {"standard output closed when the program started", {"--save-replay", "/dev/fd/1", "--save-results", "/dev/stdout"},
-         "Failed to create replay file: \"/dev/fd/1\": Bad file descriptor (os error 9)", redirected(">&-")},
+         "Failed to create replay file: open \"/dev/fd/1\": Bad file descriptor (os error 9)", redirected(">&-")},
         {"the results onto the configuration, through a descriptor", {"--save-results", "/proc/self/fd/5"},
-         "Failed to create results file: \"/proc/self/fd/5\": it is the same file as --config " + quoted(cfg),
+         "Failed to create results file: open \"/proc/self/fd/5\": it is the same file as --config " + quoted(cfg),
          redirected("5<>config.json")},
         {"the results onto the game log to repeat, through standard output",
          {"--repeat", path("repeated.log").string(), "--save-results", "/dev/stdout"},
-         "Failed to create results file: \"/dev/stdout\": it is the same file as --repeat " +
+         "Failed to create results file: open \"/dev/stdout\": it is the same file as --repeat " +
              quoted(path("repeated.log")),
          redirected("1<>repeated.log")},
         {"the results onto a socket", {"--save-results", socket_file.string()},
-         "Failed to create results file: " + quoted(socket_file) + ": No such device or address (os error 6)"},
+         "Failed to create results file: open " + quoted(socket_file) + ": No such device or address (os error 6)"},
         {"the game log onto a socket", {"--save-replay", socket_file.string()},
-         "Failed to create replay file: " + quoted(socket_file) + ": No such device or address (os error 6)"},
+         "Failed to create replay file: open " + quoted(socket_file) + ": No such device or address (os error 6)"},
         // Opened, it would keep the program waiting for a reader, with no word.
         {"the results into a pipe that no program reads from", {"--save-results", pipe.string()},
-         "Failed to create results file: " + quoted(pipe) + ": it is a pipe that no program reads from"},
+         "Failed to create results file: open " + quoted(pipe) + ": it is a pipe that no program reads from"},
         {"the game log into a pipe that no program reads from", {"--save-replay", pipe.string()},
-         "Failed to create replay file: " + quoted(pipe) + ": it is a pipe that no program reads from"},
+         "Failed to create replay file: open " + quoted(pipe) + ": it is a pipe that no program reads from"},
         {"another user's file in a sticky folder", {"--save-results", (shared / "results.json").string()},
-         "Failed to create results file: " + quoted(shared / "results.json") +
+         "Failed to create results file: rename " + quoted(shared / "results.json") +
              ": it is another user's file in a sticky folder, which only they or the folder's owner may replace",
          {}, Before::LoseTheRightToReplace},
         {"a teammate's file in the team's folder", {"--save-results", (team / "results.json").string()},
-         "Failed to create results file: " + quoted(team / "results.json") +
+         "Failed to create results file: keep attributes " + quoted(team / "results.json") +
              ": it belongs to root, and a file put in its place could not keep that owner; remove it first, or save "
              "to another file",
          {}, Before::BecomeATeamMate},
         // What another process's descriptor leads to is opened as the save
         // would open it; nobody may not open the test's.
         {"the results onto another user's process's descriptor", {"--save-results", others_descriptor},
-         "Failed to create results file: " + quoted(others_descriptor) + ": Permission denied (os error 13)", {},
+         "Failed to create results file: open " + quoted(others_descriptor) + ": Permission denied (os error 13)", {},
          Before::BecomeNobody},
         {"the game log onto another user's process's descriptor", {"--save-replay", others_descriptor},
-         "Failed to create replay file: " + quoted(others_descriptor) + ": Permission denied (os error 13)", {},
+         "Failed to create replay file: open " + quoted(others_descriptor) + ": Permission denied (os error 13)", {},
          Before::BecomeNobody},
         {"a file mounted over its name", {"--save-results", path("mounted.json").string()},
-         "Failed to create results file: " + quoted(path("mounted.json")) +
+         "Failed to create results file: rename " + quoted(path("mounted.json")) +
              ": it is a mount point, which cannot be replaced",
          {}, Before::MountOverTheResults},
     };
@@ -784,7 +788,7 @@ TEST_F(CliTest, WhatTakesASavesNameWhileAPlayerIsAwaitedIsNeverWritten) {
          101, removed(path("new.log"))},
         {"a link to the configuration, under the results' name", {"--save-results", path("results.json").string()},
          ActingUser::User, [&] { fs::create_symlink(cfg, path("results.json")); }, true, 101,
-         fmt::format("Failed to create results file: {:?}: it is the same file as --config {:?}",
+         fmt::format("Failed to create results file: open {:?}: it is the same file as --config {:?}",
                      path("results.json").string(), cfg.string())},
         // The game log's file holds the name, which another may not take in a sticky folder.
         {"another user's pipe at the game log's name in a shared folder",
@@ -961,9 +965,9 @@ TEST_F(CliTest, AnInputThatCannotBeReadIsNamed) {
     };
     const Case cases[] = {
         {"missing game log", config("players.json", players), {"--repeat", path("nothing.log").string()},
-         "Failed to open game log file: " + quoted(path("nothing.log")) + ": No such file or directory (os error 2)"},
+         "Failed to open game log file: open " + quoted(path("nothing.log")) + ": No such file or directory (os error 2)"},
         {"game log cut short", config("players.json", players), {"--repeat", path("cut.log").string()},
-         "Failed to read game log: " + quoted(path("cut.log")) + ": failed to fill whole buffer'"},
+         "Failed to read game log: read " + quoted(path("cut.log")) + ": failed to fill whole buffer'"},
         {"configuration that does not parse", config("broken.json", "{players"), {},
          "Could not load config: " + quoted(path("broken.json")) + ": parse error at line 1"},
         {"endless configuration", "/dev/zero", {}, "Could not load config: \"/dev/zero\": " + endless + "'"},

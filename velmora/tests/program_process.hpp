@@ -79,9 +79,10 @@ public:
         args.insert(args.begin(), launcher.begin(), launcher.end());
         std::string started = std::move(args.front());
         args.erase(args.begin());
-        const kimbly::platform::Command command{
-            std::move(started), std::move(args), dir, std::move(env), {.file_size = file_size_limit}};
         try {
+            const kimbly::platform::Command command{std::move(started), std::move(args),
+                                                    kimbly::platform::Folder::open(dir), std::move(env),
+                                                    {.file_size = file_size_limit}};
             child_ = std::make_unique<kimbly::platform::Child>(
                 command, kimbly::platform::Redirects{.output = kimbly::platform::stdio::File{out_},
                                                      .error = kimbly::platform::stdio::File{err_}});

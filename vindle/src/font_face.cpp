@@ -7,6 +7,8 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
+#include <kimbly/shown_text.hpp>
+
 namespace vindle::font {
 namespace {
 
@@ -66,7 +68,11 @@ FontFace FontFace::parse(std::vector<std::uint8_t> bytes) {
 
 float FontFace::scale(float size) const { return stbtt_ScaleForPixelHeight(&info_->font, size); }
 
-std::vector<LaidGlyph> FontFace::layout(std::string_view text, float size, kimbly::Vec2F32 origin) const {
+std::vector<LaidGlyph> FontFace::layout(std::string_view given, float size, kimbly::Vec2F32 origin) const {
+    // Every text measured or drawn passes here: a control character from a
+    // player, a file or a game state shows as its escape, never as a box.
+    const std::string shown = kimbly::shown_text(given);
+    std::string_view text = shown;
     std::vector<LaidGlyph> glyphs;
     float unit = scale(size);
     float caret = origin.x;

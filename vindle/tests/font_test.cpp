@@ -102,6 +102,34 @@ TEST(FontFace, MeasureAtIsMeasureShifted) {
     }
 }
 
+// Players, files and game states hand the screen text: a control character
+// or a malformed byte in it is laid out (measured and drawn) as its escape,
+// never as the font's box for a missing glyph.
+TEST(FontFace, ControlCharactersAreLaidOutAsTheirEscapes) {
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    static constexpr Case CASES[] = {
+        {"Quick\nINFO - forged\x1b[2J", "Quick\\nINFO - forged\\u{1b}[2J"},
+        {"tab\tC1\xC2\x85 del\x7f", "tab\\tC1\\u{85} del\\u{7f}"},
+        {"broken \xFF\xE2\x82", "broken \\xff\\xe2\\x82"},
+    };
+    const FontFace& face = default_face();
+    constexpr int MISSING_GLYPH = 0;
+    for (const Case& c : CASES) {
+        const auto laid = face.layout(c.text, 20, {0, 0});
+        const auto escape = face.layout(c.shown, 20, {0, 0});
+        ASSERT_EQ(laid.size(), escape.size()) << c.shown;
+        for (std::size_t i = 0; i < laid.size(); ++i) {
+            EXPECT_NE(laid[i].index, MISSING_GLYPH) << c.shown << " at " << i;
+            EXPECT_EQ(laid[i].index, escape[i].index) << c.shown << " at " << i;
+            EXPECT_EQ(laid[i].position, escape[i].position) << c.shown << " at " << i;
+        }
+        EXPECT_EQ(face.measure(c.text, 20), face.measure(c.shown, 20)) << c.shown;
+    }
+}
+
 TEST(Font, SameTextDrawnTwiceRasterisesEachGlyphOnce) {
     FakeFont fake;
     fake.font->draw(*fake.framebuffer, "Hello Hello", {10, 10}, 20, {1, 1, 1, 1});

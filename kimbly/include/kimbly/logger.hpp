@@ -1,6 +1,8 @@
 #pragma once
 // The process-wide logging facade and its one logger, which fans every record
 // out to a list of sinks (standard error first, the debug console later).
+// Sinks get each message as shown_text shows it: a record holds no control
+// character, whatever text from outside its message carries.
 #include <fmt/format.h>
 
 #include <cstdint>
@@ -13,6 +15,8 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "kimbly/shown_text.hpp"
 
 namespace kimbly::logger {
 
@@ -36,6 +40,9 @@ struct Record {
     std::string_view module_path{};
     std::string_view file{};
     std::uint32_t line = 0;
+    // The message has passed shown_text line by line (log_lines), and its
+    // line feeds are the program's own.
+    bool shown = false;
 
     Metadata metadata() const { return {level, target}; }
 };
@@ -51,7 +58,8 @@ public:
     virtual void flush() = 0;
 };
 
-// Sinks in the order they were added; records reach them one at a time.
+// Sinks in the order they were added; records reach them one at a time, each
+// message shown as text (shown_text) unless the record is already shown.
 class SinkList {
 public:
     void add(std::unique_ptr<Sink> sink);
@@ -108,6 +116,11 @@ bool enabled(Level level, std::string_view target);
 
 void log(Level level, std::string_view target, std::string_view message,
          std::source_location location = std::source_location::current());
+
+// One record over several lines that the program laid out: the sinks get
+// its line feeds as they are.
+void log_lines(Level level, std::string_view target, const ShownLines& lines,
+               std::source_location location = std::source_location::current());
 
 // A format string that also remembers where it was written.
 template <class... Args>

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <utility>
 
+#include "kimbly/shown_text.hpp"
+
 namespace kimbly {
 
 // Exit status of a process that ended by a fatal stop.
@@ -31,7 +33,13 @@ private:
 struct PanicInfo {
     std::string_view message;
     std::source_location location;
+    // The message was laid out over lines by the program (a ShownLines).
+    bool shown_lines = false;
 };
+
+// "panicked at '<message>', <file>:<line>:<column>", shown as text: one line,
+// unless the message's lines are the program's own.
+ShownLines panic_description(const PanicInfo& info);
 
 // The hook runs on the stopping thread before the stop unwinds it. It must
 // not throw; anything it throws is swallowed.
@@ -46,6 +54,15 @@ void run_panic_hook(const PanicInfo& info);
 
 [[noreturn]] void panic(std::string_view message,
                         std::source_location location = std::source_location::current());
+// A stop whose message the program laid out over lines: wherever it is shown,
+// they stay lines.
+[[noreturn]] void panic(const ShownLines& message,
+                        std::source_location location = std::source_location::current());
+
+// Stops with "assertion failed: `(left == right)`", then a line with the left
+// value, then one with the right value and, when given, ": " and the reason.
+[[noreturn]] void equality_assertion_failed(std::string_view left, std::string_view right, std::string_view reason,
+                                            std::source_location location = std::source_location::current());
 
 // Stops with "<message>: <error>".
 [[noreturn]] void expect_failed(std::string_view message, std::string_view error,

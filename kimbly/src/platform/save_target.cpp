@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "descriptor_name.hpp"
 #include "kept_attributes.hpp"
 #include "kimbly/platform/changers.hpp"
 #include "kimbly/platform/error.hpp"
@@ -40,7 +41,7 @@ FileIdentity identity_from(const struct stat& status) {
 // ends with " (deleted)"); none where it does not say.
 std::optional<std::string> name_now(int fd) {
     char target[PATH_MAX];
-    const std::string link = fmt::format("/proc/self/fd/{}", fd);
+    const std::string link = descriptor_name(fd);
     const ssize_t got = ::readlink(link.c_str(), target, sizeof target - 1);
     if (got < 0) return std::nullopt;
     return std::string(target, static_cast<std::size_t>(got));
@@ -80,7 +81,7 @@ std::optional<SavePlace> place_of_stream(const struct stat& status) {
 void write_blocking(const OwnedFd& fd, const std::filesystem::path& path) {
     const int status_flags = ::fcntl(fd.get(), F_GETFL);
     if (status_flags < 0 || ::fcntl(fd.get(), F_SETFL, status_flags & ~O_NONBLOCK) != 0) {
-        throw Error("open", path, errno);
+        throw Error(Operation::Open, path, errno);
     }
 }
 
@@ -94,7 +95,7 @@ bool may_replace_others_files(const EntryFacts& folder) {
 // A file the user may not write is refused as opening it would be; one of
 // another user's is theirs to open to the user, who is told whom to ask.
 Error refused_to_write(const std::filesystem::path& path, int error_number, const struct stat& file) {
-    Error refused("open", path, error_number);
+    Error refused(Operation::Open, path, error_number);
     if (error_number != EACCES || file.st_uid == effective_user_id()) return refused;
     return std::move(refused).hinted(
         fmt::format("; it belongs to {}: ask them to let you write it, or save to another file", describe_user(file.st_uid)));
@@ -137,9 +138,9 @@ std::string temporary_name(const std::string& target) {
 // is there but refuses the file is named, since the file itself may well be
 // open to the user; a missing one shows in the path.
 Error no_temporary_file(const std::filesystem::path& path, const std::filesystem::path& folder, int error_number) {
-    Error cause("create temporary file", path, error_number);
+    Error cause(Operation::CreateTemporary, path, error_number);
     if (error_number == ENOENT) return cause;
-    return Error("create temporary file", path, error_number,
+    return Error(Operation::CreateTemporary, path, error_number,
                  fmt::format("no temporary file can be made in {:?}: {}", folder.string(), cause.cause()));
 }
 
@@ -158,7 +159,7 @@ SaveTarget::SaveTarget(const std::filesystem::path& path) : path_(path), end_(wa
             break;
         case PathEnd::Found::InProc:
             if (const auto number = own_descriptor(end_.folder, end_.name)) {
-                if (closed_at_start(*number)) throw Error("open", path_, EBADF);
+                if (closed_at_start(*number)) throw Error(Operation::Open, path_, EBADF);
                 kind_ = Kind::Descriptor;
                 descriptor_ = *number;
             } else {
@@ -189,9 +190,9 @@ std::optional<SaveTarget::FileNow> SaveTarget::file_now() const {
     file.entry = OwnedFd(::openat(end_.folder.get(), end_.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!file.entry.valid()) {
         if (errno == ENOENT) return std::nullopt;
-        throw Error("open", path_, errno);
+        throw Error(Operation::Open, path_, errno);
     }
-    if (::fstat(file.entry.get(), &file.status) != 0) throw Error("open", path_, errno);
+    if (::fstat(file.entry.get(), &file.status) != 0) throw Error(Operation::LookAt, path_, errno);
     if (!S_ISREG(file.status.st_mode)) return std::nullopt;
     return file;
 }
@@ -253,7 +254,7 @@ OpenedSave SaveTarget::open(SaveWay way, SaveMode mode, const PlaceCheck& check)
             break;
     }
     if (way == SaveWay::Replace) throw no_temporary_file(path_, end_.shown_folder, end_.error);
-    throw Error("open", path_, end_.error);
+    throw Error(Operation::Open, path_, end_.error);
 }
 
 // What the rename would refuse only once the new file is whole.
@@ -262,7 +263,7 @@ void SaveTarget::refuse_what_cannot_be_replaced(const FileNow& file) const {
         throw refused_to_write(path_, errno, file.status);
     }
     if (is_mount_point(file.entry.get(), file.status, end_.folder.get())) {
-        throw Error("rename", path_, pakko::ErrorKind::Os, "it is a mount point, which cannot be replaced");
+        throw Error(Operation::Rename, path_, pakko::ErrorKind::Os, "it is a mount point, which cannot be replaced");
     }
     // A folder the user may write, yet not replace this file in, would
     // fail the save only at the rename.
@@ -270,7 +271,7 @@ void SaveTarget::refuse_what_cannot_be_replaced(const FileNow& file) const {
     const UserId user = effective_user_id();
     if (file.status.st_uid != user && is_among(user, who_may_change(folder, Stake::Itself)) &&
         !may_replace_others_files(folder)) {
-        throw Error("rename", path_, pakko::ErrorKind::PermissionDenied,
+        throw Error(Operation::Rename, path_, pakko::ErrorKind::PermissionDenied,
                     fmt::format("it is another user's file in a sticky folder, which only they or the folder's owner "
                                 "may replace; ask its owner, {}, to remove it, or save to another file",
                                 describe_user(file.status.st_uid)));
@@ -327,9 +328,9 @@ OpenedSave SaveTarget::open_file_in_place(SaveMode mode, const PlaceCheck& check
     if (mode == SaveMode::Check) return {};
     OwnedFd fd = std::move(kept_);
     made_ = false;
-    if (::ftruncate(fd.get(), 0) != 0) throw Error("open", path_, errno);
+    if (::ftruncate(fd.get(), 0) != 0) throw Error(Operation::Write, path_, errno);
     written_ = OwnedFd(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
-    if (!written_.valid()) throw Error("open", path_, errno);
+    if (!written_.valid()) throw Error(Operation::Open, path_, errno);
     return {std::move(fd), {}};
 }
 
@@ -346,7 +347,7 @@ OwnedFd SaveTarget::open_live_file(const PlaceCheck& check) const {
         made = fd.valid();
     }
     const auto replaced = [&] {
-        return Error("open", path_, pakko::ErrorKind::Other, "it is no longer a file: something else took its name");
+        return Error(Operation::Open, path_, pakko::ErrorKind::Other, "it is no longer a file: something else took its name");
     };
     if (!fd.valid()) {
         const int error_number = errno;
@@ -357,10 +358,10 @@ OwnedFd SaveTarget::open_live_file(const PlaceCheck& check) const {
             ::fstatat(end_.folder.get(), end_.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
             throw refused_to_write(path_, error_number, there);
         }
-        throw Error("open", path_, error_number);
+        throw Error(Operation::Open, path_, error_number);
     }
     struct stat status {};
-    if (::fstat(fd.get(), &status) != 0) throw Error("open", path_, errno);
+    if (::fstat(fd.get(), &status) != 0) throw Error(Operation::LookAt, path_, errno);
     if (!S_ISREG(status.st_mode)) throw replaced();
     write_blocking(fd, path_);
     try {
@@ -377,25 +378,25 @@ OwnedFd SaveTarget::open_live_file(const PlaceCheck& check) const {
 // its folder: one removed since would take the save with it.
 void SaveTarget::judge_kept_file(const PlaceCheck& check) const {
     struct stat status {};
-    if (::fstat(kept_.get(), &status) != 0) throw Error("open", path_, errno);
+    if (::fstat(kept_.get(), &status) != 0) throw Error(Operation::LookAt, path_, errno);
     struct stat folder {};
     if (::fstat(end_.folder.get(), &folder) == 0 && folder.st_nlink == 0) {
-        throw Error("open", path_, pakko::ErrorKind::NotFound,
+        throw Error(Operation::Open, path_, pakko::ErrorKind::NotFound,
                     fmt::format("its folder {:?} was removed after it was checked", end_.shown_folder.string()));
     }
     if (status.st_nlink == 0) {
-        throw Error("open", path_, pakko::ErrorKind::NotFound, "it was removed after it was checked");
+        throw Error(Operation::Open, path_, pakko::ErrorKind::NotFound, "it was removed after it was checked");
     }
     if (check) check(SavePlace{identity_from(status), identity_of_descriptor(end_.folder.get()), end_.name});
 }
 
 OwnedFd SaveTarget::open_descriptor(SaveMode mode) const {
     const int flags = ::fcntl(descriptor_, F_GETFL);
-    if (flags < 0) throw Error("open", path_, errno);
-    if ((flags & O_ACCMODE) == O_RDONLY) throw Error("open", path_, EBADF);
+    if (flags < 0) throw Error(Operation::Open, path_, errno);
+    if ((flags & O_ACCMODE) == O_RDONLY) throw Error(Operation::Open, path_, EBADF);
     if (mode == SaveMode::Check) return {};
     OwnedFd fd(::fcntl(descriptor_, F_DUPFD_CLOEXEC, 0));
-    if (!fd.valid()) throw Error("open", path_, errno);
+    if (!fd.valid()) throw Error(Operation::Open, path_, errno);
     return fd;
 }
 
@@ -409,7 +410,7 @@ OwnedFd SaveTarget::open_stream(SaveWay way, SaveMode mode) const {
     struct stat status {};
     if (way == SaveWay::InPlace && ::fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode) &&
         ::ftruncate(fd.get(), 0) != 0) {
-        throw Error("open", path_, errno);
+        throw Error(Operation::Write, path_, errno);
     }
     write_blocking(fd, path_);
     return fd;
@@ -432,9 +433,9 @@ OwnedFd SaveTarget::open_stream_now(SaveWay way) const {
         if (error_number == ENXIO &&
             ::fstatat(end_.folder.get(), end_.name.c_str(), &status, in_proc_ ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISFIFO(status.st_mode)) {
-            throw Error("open", path_, error_number, "it is a pipe that no program reads from");
+            throw Error(Operation::Open, path_, error_number, "it is a pipe that no program reads from");
         }
-        throw Error("open", path_, error_number);
+        throw Error(Operation::Open, path_, error_number);
     }
     return fd;
 }
@@ -443,7 +444,7 @@ void SaveTarget::put_in_place(const std::string& temporary, const PlaceCheck& ch
     if (temporary.empty()) return;
     check_place(check);
     if (::renameat(end_.folder.get(), temporary.c_str(), end_.folder.get(), end_.name.c_str()) != 0) {
-        throw Error::step("rename", path_, errno);
+        throw Error(Operation::Rename, path_, errno);
     }
 }
 
@@ -455,7 +456,9 @@ void SaveTarget::sync_folder() const {
     if (kind_ != Kind::File) return;
     const OwnedFd folder(::openat(end_.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid()) return;
-    if (::fsync(folder.get()) != 0 && errno != EINVAL && errno != EROFS) throw Error::step("sync folder", path_, errno);
+    if (::fsync(folder.get()) != 0 && errno != EINVAL && errno != EROFS) {
+        throw Error(Operation::SyncFolder, path_, errno);
+    }
 }
 
 void SaveTarget::remove_temporary(const std::string& temporary) const noexcept {

@@ -22,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -56,6 +57,11 @@ using test_support::NOBODY;
 using test_support::read_file;
 
 std::string quoted_path(const fs::path& path) { return fmt::format("{:?}", path.string()); }
+
+// How the layer's message opens: what it was doing, and the path.
+std::string failed(std::string_view operation, const fs::path& path) {
+    return fmt::format("{} {:?}", operation, path.string());
+}
 
 void write_text(const fs::path& path, const std::string& text, fs::perms mode = fs::perms(0644)) {
     std::ofstream(path) << text;
@@ -160,7 +166,7 @@ TEST_F(SaveSafetyTest, ALinkOnTheWayLeadsASaveOnlyWhenTheSaverMadeIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string error = c.refused.empty() ? "" : quoted_path(c.path) + ": " + c.refused;
+        const std::string error = c.refused.empty() ? "" : failed("follow link", c.path) + ": " + c.refused;
         for (const auto& [how, save] : std::vector<std::pair<const char*, std::function<void()>>>{
                  {"replaced", [&] { replace(c.path, "{}"); }},
                  {"checked before a replacement", [&] { check_replacement(c.path); }},
@@ -244,7 +250,7 @@ TEST_F(SaveSafetyTest, AnAttributeThatCannotBeKeptRefusesTheSave) {
     const std::string capabilities = std::string("\x00\x00\x00\x02", 4) + std::string(16, '\0');
     ASSERT_EQ(::setxattr(path.c_str(), "security.capability", capabilities.data(), capabilities.size(), 0), 0)
         << std::strerror(errno);
-    const std::string refused = quoted_path(path) +
+    const std::string refused = failed("keep attributes", path) +
                                 ": its extended attribute \"security.capability\" cannot be kept on the new file: "
                                 "Operation not permitted (os error 1)";
     const auto save_as_nobody = [&] {
@@ -265,8 +271,8 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
     const fs::path folder = dir_ / "folder";
     fs::create_directory(folder);
     const fs::path path = folder / "results.json";
-    const std::string denied = quoted_path(path) + ": Permission denied (os error 13)";
-    const std::string no_device = quoted_path(path) + ": No such device or address (os error 6)";
+    const std::string denied = failed("open", path) + ": Permission denied (os error 13)";
+    const std::string no_device = failed("open", path) + ": No such device or address (os error 6)";
     const std::string ask_root = denied + "; it belongs to root (uid 0): ask them to let you write it, or save to another file";
     // A file of the test's own, open on a descriptor of the test's process.
     write_text(dir_ / "theirs.json", "old");
@@ -310,8 +316,8 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
         // What another process's descriptor leads to is opened as the save
         // opens it, and nobody may not open the test's.
         {"another user's process's descriptor", Who::Nobody, [] {},
-         quoted_path(others_descriptor) + ": Permission denied (os error 13)",
-         quoted_path(others_descriptor) + ": Permission denied (os error 13)", others_descriptor},
+         failed("open", others_descriptor) + ": Permission denied (os error 13)",
+         failed("open", others_descriptor) + ": Permission denied (os error 13)", others_descriptor},
         {"a read-only file, as the superuser", Who::User, [&] { write_text(path, "old", fs::perms(0444)); }, "", ""},
         {"a socket", Who::User,
          [&] {
@@ -327,7 +333,7 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
              fs::permissions(folder, fs::perms(01777));
              write_text(path, "old", fs::perms(0666));
          },
-         quoted_path(path) +
+         failed("rename", path) +
              ": it is another user's file in a sticky folder, which only they or the folder's owner may replace; ask "
              "its owner, root (uid 0), to remove it, or save to another file",
          ""},
@@ -340,7 +346,7 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
              ASSERT_EQ(::mount((dir_ / "elsewhere").c_str(), path.c_str(), nullptr, MS_BIND, nullptr), 0)
                  << std::strerror(errno);
          },
-         quoted_path(path) + ": it is a mount point, which cannot be replaced", ""},
+         failed("rename", path) + ": it is a mount point, which cannot be replaced", ""},
         // Replaced by a teammate who may write it, it would become theirs,
         // and whoever still writes it would write into a removed file.
         {"a teammate's file in the team's folder", Who::TeamMate,
@@ -350,14 +356,14 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
              write_text(path, "old", fs::perms(0664));
              ASSERT_EQ(::chown(path.c_str(), 0, TEAM), 0);
          },
-         quoted_path(path) +
+         failed("keep attributes", path) +
              ": it belongs to root, and a file put in its place could not keep that owner; remove it first, or save "
              "to another file",
          ""},
         // Opened, it would wait for a reader with no word.
         {"a pipe that no program reads from", Who::User, [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
-         quoted_path(path) + ": it is a pipe that no program reads from",
-         quoted_path(path) + ": it is a pipe that no program reads from", {}, false},
+         failed("open", path) + ": it is a pipe that no program reads from",
+         failed("open", path) + ": it is a pipe that no program reads from", {}, false},
         // Another user who foresaw them would make every save there fail.
         {"the temporary names one could foresee, taken in a shared folder", Who::User,
          [&] {
@@ -371,7 +377,8 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
          },
          "", ""},
         {"the terminal, with none", Who::User, [&] { ASSERT_GE(::setsid(), 0); },
-         "\"/dev/tty\": No such device or address (os error 6)", "\"/dev/tty\": No such device or address (os error 6)",
+         "open \"/dev/tty\": No such device or address (os error 6)",
+         "open \"/dev/tty\": No such device or address (os error 6)",
          "/dev/tty", false},
     };
     for (const auto& c : cases) {
@@ -459,7 +466,7 @@ TEST_F(SaveSafetyTest, ATargetIsJudgedAgainWhenItIsOpenedAndReplaced) {
                 fs::create_symlink(input, target);
             }
         };
-        const std::string refused = quoted_path(target) + ": it is the same file as --config " + quoted_path(input);
+        const std::string refused = failed("open", target) + ": it is the same file as --config " + quoted_path(input);
         if (c.when == When::BeforeOpening) link();
         EXPECT_EQ(thrown_by([&] {
                       if (c.in_place) {
@@ -536,8 +543,9 @@ TEST_F(SaveSafetyTest, ASaveLandsInTheFolderItsTargetWasJudgedInAndTellsWhereItW
         {"the folder renamed, and a link to another put in its place", When::BeforeTheSave, move_and_link,
          {"", Fate::Moved, system_dir / "Dx" / "saved"}, {"", Fate::Moved, system_dir / "Dx" / "saved"}},
         {"the folder removed", When::BeforeTheSave, remove_folder,
-         {quoted_path(folder / "saved") + ": No such file or directory (os error 2)", Fate::FolderRemoved, folder},
-         {quoted_path(folder / "saved") + ": its folder " + quoted_path(folder) + " was removed after it was checked",
+         {failed("create temporary file", folder / "saved") + ": No such file or directory (os error 2)",
+          Fate::FolderRemoved, folder},
+         {failed("open", folder / "saved") + ": its folder " + quoted_path(folder) + " was removed after it was checked",
           Fate::FolderRemoved, folder}},
         {"the folder removed once saved", When::AfterIt, remove_folder, {"", Fate::FolderRemoved, folder},
          {"", Fate::FolderRemoved, folder}},
@@ -597,7 +605,7 @@ TEST_F(SaveSafetyTest, WhatTakesALiveFilesNameAfterTheCheckIsNeverWritten) {
         {"a link to another file", [&] { fs::create_symlink(other, path); }, true},
         {"another file", [&] { write_text(path, "another's", fs::perms(0666)); }, true},
     };
-    const std::string removed = quoted_path(path) + ": it was removed after it was checked";
+    const std::string removed = failed("open", path) + ": it was removed after it was checked";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const bool existing : {false, true}) {
@@ -654,9 +662,9 @@ TEST_F(SaveSafetyTest, TheListHoldsWhatWasOpenedAndJudgedNotWhatTookTheirNames) 
     };
     const Case cases[] = {
         {"the input by its new name", dir_ / "config.old",
-         quoted_path(dir_ / "config.old") + ": it is the same file as --config " + quoted_path(input)},
+         failed("open", dir_ / "config.old") + ": it is the same file as --config " + quoted_path(input)},
         {"the results in the folder judged", dir_ / "D.old" / "results.json",
-         quoted_path(dir_ / "D.old" / "results.json") + ": it is the same file as --save-results " +
+         failed("open", dir_ / "D.old" / "results.json") + ": it is the same file as --save-results " +
              quoted_path(folder / "results.json")},
         {"the newcomer at the input's name", input, ""},
         {"the folder now at the judged one's name", folder / "results.json", ""},
@@ -688,7 +696,7 @@ TEST_F(SaveSafetyTest, ADescriptorNameIsJudgedByItsFile) {
     };
     for (const std::string& named : {fmt::format("/dev/fd/{}", open_on_input), fmt::format("/proc/self/fd/{}", open_on_input)}) {
         SCOPED_TRACE(named);
-        EXPECT_EQ(check(named), quoted_path(named) + ": it is the same file as --config " + quoted_path(input));
+        EXPECT_EQ(check(named), failed("open", named) + ": it is the same file as --config " + quoted_path(input));
     }
     EXPECT_EQ(check(fmt::format("/dev/fd/{}", pipe_ends[1])), "");
     in_use.add_written("--save-results", fmt::format("/dev/fd/{}", open_on_input));

@@ -1,13 +1,11 @@
 #pragma once
 // The fatal stop of a broken invariant that compares two values.
-#include <string>
 #include <string_view>
 
 namespace pakko_gen {
 
-// "assertion failed: `(left == right)`" with both values and the reason.
-std::string equality_assertion_message(std::string_view left, std::string_view right, std::string_view reason);
-
+// Stops with "assertion failed: `(left == right)`", both values and the
+// reason, each on a line of its own (kimbly::equality_assertion_failed).
 [[noreturn]] void equality_assertion_failed(std::string_view left, std::string_view right, std::string_view reason);
 
 }  // namespace pakko_gen

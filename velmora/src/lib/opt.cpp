@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <CLI/CLI.hpp>
+#include <kimbly/shown_text.hpp>
 
 namespace velmora {
 
@@ -46,6 +47,13 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     CLI::App app{"", std::string(PROGRAM_NAME)};
     app.set_help_flag("--help");
     app.set_version_flag("--version", std::string(PROGRAM_NAME) + " " + std::string(PROGRAM_VERSION), "");
+    // A refusal quotes the argument it refuses, which is text from outside.
+    app.failure_message([](const CLI::App* refusing, const CLI::Error& error) {
+        const std::string_view refusal = error.what();
+        // The refusal, a line feed, then the parser's own hint.
+        const std::string message = CLI::FailureMessage::simple(refusing, error);
+        return kimbly::shown_text(refusal) + message.substr(refusal.size());
+    });
 
     optional_value(app, "--lang", opt.lang);
     optional_value(app, "--replay", opt.replay);

@@ -16,6 +16,7 @@
 #include <kimbly/platform/executable.hpp>
 #include <kimbly/platform/files.hpp>
 #include <kimbly/platform/working_folder.hpp>
+#include <kimbly/shown_text.hpp>
 #include <pakko/json.hpp>
 #include <tarnwick/lib/byte_source.hpp>
 #include <tarnwick/lib/config_file.hpp>
@@ -69,7 +70,8 @@ FullOptions read_config(const std::filesystem::path& path, MatchInputs& inputs) 
         text = inputs.config->read_all(tarnwick::MAX_CONFIG_BYTES);
     } catch (const kimbly::platform::Error& error) {
         // Reading the bytes belongs to loading: a folder opens but cannot be read.
-        kimbly::expect_failed(error.operation() == "read" ? "Could not load config" : "Could not open file",
+        const bool opened = error.operation() == kimbly::platform::Operation::Read;
+        kimbly::expect_failed(opened ? "Could not load config" : "Could not open file",
                               tarnwick::at_path(shown, error));
     }
     try {
@@ -171,7 +173,7 @@ int main(int argc, const char* const* argv, const FrontEnds& front_ends) {
         if (!error) return 0;
         std::string text = "Error: ";
         for (std::size_t i = 0; i < error->causes.size(); ++i) {
-            text += (i == 0 ? "" : "\n\nCaused by:\n    ") + error->causes[i];
+            text += (i == 0 ? "" : "\n\nCaused by:\n    ") + kimbly::shown_text(error->causes[i]);
         }
         std::fprintf(stderr, "%s\n", text.c_str());
         return 1;

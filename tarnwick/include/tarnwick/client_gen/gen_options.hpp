@@ -18,7 +18,9 @@ using GenOptionsByLanguage = std::map<std::string, pakko::json::Value>;
 
 // How a language's options are read and shown; each options type
 // specialises it. Reading throws pakko::json::Error with the reader's
-// message. fields() names the keys that the object form reads.
+// message. debug_form() is logged line by line as it stands, so a text value
+// in it is written escaped (its line feeds are the form's own). fields()
+// names the keys that the object form reads.
 template <class T>
 struct GenOptionsTraits;
 

@@ -1,0 +1,81 @@
+#include "kimbly/shown_text.hpp"
+
+#include <fmt/format.h>
+
+#include <cstdint>
+#include <iterator>
+
+#include <pakko/utf8.hpp>
+
+namespace kimbly {
+namespace {
+
+void append_control(std::string& shown, char32_t code) {
+    switch (code) {
+        case U'\0': shown += "\\0"; return;
+        case U'\t': shown += "\\t"; return;
+        case U'\n': shown += "\\n"; return;
+        case U'\r': shown += "\\r"; return;
+        default: fmt::format_to(std::back_inserter(shown), "\\u{{{:x}}}", static_cast<std::uint32_t>(code));
+    }
+}
+
+bool is_c0_or_del(unsigned char byte) { return byte < 0x20 || byte == 0x7f; }
+
+// U+0080-U+009F, encoded as 0xC2 0x80-0x9F.
+bool is_c1(std::string_view sequence) {
+    return sequence.size() == 2 && static_cast<unsigned char>(sequence[0]) == 0xC2 &&
+           static_cast<unsigned char>(sequence[1]) < 0xA0;
+}
+
+}  // namespace
+
+std::string shown_text(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x80) {
+            if (is_c0_or_del(byte)) {
+                append_control(shown, byte);
+            } else {
+                shown += text[at];
+            }
+            ++at;
+            continue;
+        }
+        const pakko::Utf8Part part = pakko::utf8_part_at(text, at);
+        const std::string_view sequence = text.substr(at, part.length);
+        if (!part.well_formed) {
+            for (char stray : sequence) {
+                fmt::format_to(std::back_inserter(shown), "\\x{:02x}", static_cast<unsigned char>(stray));
+            }
+        } else if (is_c1(sequence)) {
+            append_control(shown, static_cast<unsigned char>(sequence[1]));
+        } else {
+            shown += sequence;
+        }
+        at += part.length;
+    }
+    return shown;
+}
+
+ShownLines ShownLines::own_lines(std::string_view text) {
+    ShownLines lines;
+    while (true) {
+        const std::size_t end = text.find('\n');
+        lines.add(text.substr(0, end));
+        if (end == std::string_view::npos) return lines;
+        text.remove_prefix(end + 1);
+    }
+}
+
+ShownLines& ShownLines::add(std::string_view line) {
+    if (!empty_) text_ += '\n';
+    text_ += shown_text(line);
+    empty_ = false;
+    return *this;
+}
+
+}  // namespace kimbly

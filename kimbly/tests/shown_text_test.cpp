@@ -1,0 +1,84 @@
+#include "kimbly/shown_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kimbly {
+namespace {
+
+struct ShownCase {
+    const char* name;
+    std::string text;
+    std::string shown;
+};
+
+void PrintTo(const ShownCase& c, std::ostream* out) { *out << c.name; }
+
+class ShownText : public ::testing::TestWithParam<ShownCase> {};
+
+TEST_P(ShownText, EscapesControlsAndMalformedBytesAndNothingElse) {
+    const ShownCase& c = GetParam();
+    const std::string shown = shown_text(c.text);
+    EXPECT_EQ(shown, c.shown);
+    // What is shown once is shown the same way again.
+    EXPECT_EQ(shown_text(shown), shown);
+}
+
+// Text that holds no control character passes byte for byte: the program's
+// own messages, and texts that were quoted or escaped before they came here.
+INSTANTIATE_TEST_SUITE_P(
+    Unchanged, ShownText,
+    ::testing::Values(
+        ShownCase{"empty", "", ""},
+        ShownCase{"plain", "Waiting for connection on port 31001", "Waiting for connection on port 31001"},
+        ShownCase{"letters beyond ASCII", "caf\xC3\xA9 \xD0\xB8\xD0\xB3\xD1\x80\xD0\xB0 \xF0\x9F\x99\x82",
+             "caf\xC3\xA9 \xD0\xB8\xD0\xB3\xD1\x80\xD0\xB0 \xF0\x9F\x99\x82"},
+        // U+00A0 follows the last C1 control, U+009F.
+        ShownCase{"no-break space", "a\xC2\xA0" "b", "a\xC2\xA0" "b"},
+        ShownCase{"backslashes and quotes", R"(C:\dir "quoted" \n \u{1b} \x1b)", R"(C:\dir "quoted" \n \u{1b} \x1b)"},
+        ShownCase{"a name of a file as shown in messages", R"("dir/a\x1b[2Jb")", R"("dir/a\x1b[2Jb")"},
+        ShownCase{"a name quoted for the shell", R"(chmod o-w 'it'\''s' $'a\nb')", R"(chmod o-w 'it'\''s' $'a\nb')"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, ShownText,
+    ::testing::Values(ShownCase{"line feed forging a record", "Quick\nINFO - forged", "Quick\\nINFO - forged"},
+                      ShownCase{"escape sequence", "\x1b[2J", "\\u{1b}[2J"},
+                      ShownCase{"carriage return", "ok\rfake", "ok\\rfake"}, ShownCase{"tab", "a\tb", "a\\tb"},
+                      ShownCase{"nul", std::string("a\0b", 3), "a\\0b"},
+                      ShownCase{"other C0", "\x01\x1f", "\\u{1}\\u{1f}"},
+                      ShownCase{"delete", "a\x7f", "a\\u{7f}"},
+                      ShownCase{"C1 range", "\xC2\x80\xC2\x85\xC2\x9B[2J\xC2\x9F", "\\u{80}\\u{85}\\u{9b}[2J\\u{9f}"}));
+
+// Each byte of an ill-formed sequence shows as itself, so nothing is lost and
+// a malformed byte never reads as the control character of the same number.
+INSTANTIATE_TEST_SUITE_P(
+    MalformedUtf8, ShownText,
+    ::testing::Values(ShownCase{"stray bytes", "a\xFF\x85z", "a\\xff\\x85z"},
+                      ShownCase{"sequence cut off by the end", "cut \xE2\x82", "cut \\xe2\\x82"},
+                      ShownCase{"sequence cut off by ASCII", "\xE2\x82x", "\\xe2\\x82x"},
+                      ShownCase{"overlong", "\xC0\xAF", "\\xc0\\xaf"},
+                      ShownCase{"surrogate", "\xED\xA0\x80", "\\xed\\xa0\\x80"},
+                      ShownCase{"above U+10FFFF", "\xF4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"}));
+
+TEST(ShownLines, KeepsOnlyTheLineFeedsBetweenLines) {
+    struct LinesCase {
+        const char* name;
+        ShownLines lines;
+        std::string text;
+    };
+    const LinesCase cases[] = {
+        {"none", ShownLines(), ""},
+        {"added lines", ShownLines().add("   0: main").add("   1: start"), "   0: main\n   1: start"},
+        {"a line feed inside a line", ShownLines().add("kind \"Quick\nINFO - forged\"").add("}"),
+         "kind \"Quick\\nINFO - forged\"\n}"},
+        {"empty lines", ShownLines().add("").add(""), "\n"},
+        {"own lines", ShownLines::own_lines("GenOptions {\n    compiler: CPython,\n}"),
+         "GenOptions {\n    compiler: CPython,\n}"},
+        {"own lines with controls", ShownLines::own_lines("a\x1b[2J\r\nb\xC2\x85\n"), "a\\u{1b}[2J\\r\nb\\u{85}\n"},
+    };
+    for (const LinesCase& c : cases) EXPECT_EQ(c.lines.text(), c.text) << c.name;
+}
+
+}  // namespace
+}  // namespace kimbly
