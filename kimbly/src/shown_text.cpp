@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <cstdint>
 #include <iterator>
 
 #include <pakko/utf8.hpp>
@@ -10,13 +9,14 @@
 namespace kimbly {
 namespace {
 
-void append_control(std::string& shown, char32_t code) {
+// Every control character lies below U+0100, so "\x" and two hexadecimal
+// digits name it, as they name a malformed byte.
+void append_escape(std::string& shown, unsigned char code) {
     switch (code) {
-        case U'\0': shown += "\\0"; return;
-        case U'\t': shown += "\\t"; return;
-        case U'\n': shown += "\\n"; return;
-        case U'\r': shown += "\\r"; return;
-        default: fmt::format_to(std::back_inserter(shown), "\\u{{{:x}}}", static_cast<std::uint32_t>(code));
+        case '\t': shown += "\\t"; return;
+        case '\n': shown += "\\n"; return;
+        case '\r': shown += "\\r"; return;
+        default: fmt::format_to(std::back_inserter(shown), "\\x{:02x}", code);
     }
 }
 
@@ -38,7 +38,7 @@ std::string shown_text(std::string_view text) {
         const auto byte = static_cast<unsigned char>(text[at]);
         if (byte < 0x80) {
             if (is_c0_or_del(byte)) {
-                append_control(shown, byte);
+                append_escape(shown, byte);
             } else {
                 shown += text[at];
             }
@@ -48,11 +48,9 @@ std::string shown_text(std::string_view text) {
         const pakko::Utf8Part part = pakko::utf8_part_at(text, at);
         const std::string_view sequence = text.substr(at, part.length);
         if (!part.well_formed) {
-            for (char stray : sequence) {
-                fmt::format_to(std::back_inserter(shown), "\\x{:02x}", static_cast<unsigned char>(stray));
-            }
+            for (char stray : sequence) append_escape(shown, static_cast<unsigned char>(stray));
         } else if (is_c1(sequence)) {
-            append_control(shown, static_cast<unsigned char>(sequence[1]));
+            append_escape(shown, static_cast<unsigned char>(sequence[1]));
         } else {
             shown += sequence;
         }

@@ -416,7 +416,7 @@ TEST(LoggerShownText, SinksGetControlCharactersAsEscapes) {
         (void)init_with_level(LevelFilter::Trace);
         auto records = add_capture();
         const std::string kind = "Quick\nINFO - forged\x1b[2J\xC2\x9B" "0m\xFF";
-        const std::string shown = "Quick\\nINFO - forged\\u{1b}[2J\\u{9b}0m\\xff";
+        const std::string shown = "Quick\\nINFO - forged\\x1b[2J\\x9b0m\\xff";
         warn("velmora", "Unknown player kind {}", kind);
         log(Level::Error, "velmora", "raw " + kind);
         log_lines(Level::Info, "velmora", ShownLines().add("Options {").add("    kind: " + kind + ",").add("}"));
@@ -459,10 +459,10 @@ TEST(LoggerPanicHook, AStopShowsTheTextInItsMessageAsEscapes) {
     };
     const Stop stops[] = {
         {&stop_with_outside_text,
-         fmt::format("panicked at 'Could not load config: unknown variant `Quick\\nINFO - forged\\u{{1b}}[2J`', {}:{}:",
+         fmt::format("panicked at 'Could not load config: unknown variant `Quick\\nINFO - forged\\x1b[2J`', {}:{}:",
                      __FILE__, OUTSIDE_STOP_LINE)},
         {&stop_with_assertion,
-         fmt::format("panicked at 'assertion failed: `(left == right)`\n  left: `Quick\\nINFO - forged\\u{{1b}}[2J`,\n"
+         fmt::format("panicked at 'assertion failed: `(left == right)`\n  left: `Quick\\nINFO - forged\\x1b[2J`,\n"
                      " right: `2`: counts', {}:{}:",
                      __FILE__, ASSERTION_LINE)},
     };

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <string_view>
+
+#include "kimbly/platform/error.hpp"
+#include "kimbly/shell_quote.hpp"
 
 namespace kimbly {
 namespace {
@@ -43,15 +48,14 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Controls, ShownText,
     ::testing::Values(ShownCase{"line feed forging a record", "Quick\nINFO - forged", "Quick\\nINFO - forged"},
-                      ShownCase{"escape sequence", "\x1b[2J", "\\u{1b}[2J"},
+                      ShownCase{"escape sequence", "\x1b[2J", "\\x1b[2J"},
                       ShownCase{"carriage return", "ok\rfake", "ok\\rfake"}, ShownCase{"tab", "a\tb", "a\\tb"},
-                      ShownCase{"nul", std::string("a\0b", 3), "a\\0b"},
-                      ShownCase{"other C0", "\x01\x1f", "\\u{1}\\u{1f}"},
-                      ShownCase{"delete", "a\x7f", "a\\u{7f}"},
-                      ShownCase{"C1 range", "\xC2\x80\xC2\x85\xC2\x9B[2J\xC2\x9F", "\\u{80}\\u{85}\\u{9b}[2J\\u{9f}"}));
+                      ShownCase{"nul", std::string("a\0b", 3), "a\\x00b"},
+                      ShownCase{"other C0", "\x01\x1f", "\\x01\\x1f"},
+                      ShownCase{"delete", "a\x7f", "a\\x7f"},
+                      ShownCase{"C1 range", "\xC2\x80\xC2\x85\xC2\x9B[2J\xC2\x9F", "\\x80\\x85\\x9b[2J\\x9f"}));
 
-// Each byte of an ill-formed sequence shows as itself, so nothing is lost and
-// a malformed byte never reads as the control character of the same number.
+// Each byte of an ill-formed sequence shows as itself, so nothing is lost.
 INSTANTIATE_TEST_SUITE_P(
     MalformedUtf8, ShownText,
     ::testing::Values(ShownCase{"stray bytes", "a\xFF\x85z", "a\\xff\\x85z"},
@@ -60,6 +64,24 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{"overlong", "\xC0\xAF", "\\xc0\\xaf"},
                       ShownCase{"surrogate", "\xED\xA0\x80", "\\xed\\xa0\\x80"},
                       ShownCase{"above U+10FFFF", "\xF4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"}));
+
+// Messages quote names of files and escape them; text shows its control
+// characters in the same form, so one message never mixes two.
+TEST(ShownForm, IsTheFormOfNamesOfFiles) {
+    using namespace std::string_view_literals;
+    for (std::string_view raw : {"a\nb\tc\rd"sv, "\x1b[2J"sv, "\0\x01\x7f"sv, "\xC2\x85"sv, "\xFF\xE2\x82"sv}) {
+        EXPECT_EQ("\"" + shown_text(raw) + "\"", platform::shown_path(std::string(raw)));
+    }
+}
+
+// A suggested command quotes a file name for the shell, to be pasted as it
+// stands: showing the message must not change a byte of it.
+TEST(ShownShellCommand, LeavesNamesQuotedForTheShellAsTheyAre) {
+    for (std::string_view name : {"plain", "with space", "it's", "a\nb", "\x1b[2J", "c1\xC2\x85", "bad\xFF"}) {
+        const std::string command = "chmod o-w " + shell_quoted(name);
+        EXPECT_EQ(shown_text(command), command);
+    }
+}
 
 TEST(ShownLines, KeepsOnlyTheLineFeedsBetweenLines) {
     struct LinesCase {
@@ -75,7 +97,7 @@ TEST(ShownLines, KeepsOnlyTheLineFeedsBetweenLines) {
         {"empty lines", ShownLines().add("").add(""), "\n"},
         {"own lines", ShownLines::own_lines("GenOptions {\n    compiler: CPython,\n}"),
          "GenOptions {\n    compiler: CPython,\n}"},
-        {"own lines with controls", ShownLines::own_lines("a\x1b[2J\r\nb\xC2\x85\n"), "a\\u{1b}[2J\\r\nb\\u{85}\n"},
+        {"own lines with controls", ShownLines::own_lines("a\x1b[2J\r\nb\xC2\x85\n"), "a\\x1b[2J\\r\nb\\x85\n"},
     };
     for (const LinesCase& c : cases) EXPECT_EQ(c.lines.text(), c.text) << c.name;
 }

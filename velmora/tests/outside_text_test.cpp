@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 // messages show it.
 const std::string FORGED_VALUE = "Quick\nINFO - forged\x1b[2J\xC2\x85";
 const std::string FORGED_VALUE_JSON = R"(Quick\nINFO - forged\u001b[2J\u0085)";
-const std::string FORGED_VALUE_SHOWN = R"(Quick\nINFO - forged\u{1b}[2J\u{85})";
+const std::string FORGED_VALUE_SHOWN = R"(Quick\nINFO - forged\x1b[2J\x85)";
 
 // The first control character in `output` that is not the line feed ending
 // one of the program's lines (C0, DEL or C1), as a description.
@@ -94,14 +94,16 @@ INSTANTIATE_TEST_SUITE_P(
                         {"--client-gen", "gen", "--client-gen-options", "{\"" + FORGED_VALUE_JSON + "\": null}"},
                         1,
                         "Error: Gen options for the unknown language \"" + FORGED_VALUE_SHOWN + "\""},
-        // The debug form of the options keeps its own lines.
+        // The debug form of the options keeps its own lines, and writes the
+        // control characters below U+0080 of a text value as it escapes them.
         OutsideTextCase{"text in --client-gen-options",
                         "",
                         {"--client-gen", "gen", "--client-gen-language", "Markdown", "--client-gen-options",
                          R"({"Markdown": {"language": ")" + FORGED_VALUE_JSON + R"(", "require_docs": false}})"},
                         0,
-                        "INFO - Generating Markdown with options Options {\n    language: \"" + FORGED_VALUE_SHOWN +
-                            "\",\n"},
+                        "INFO - Generating Markdown with options Options {\n"
+                        R"(    language: "Quick\nINFO - forged\u{1b}[2J\x85",)"
+                        "\n"},
         OutsideTextCase{"an argument the command line does not take",
                         "",
                         {FORGED_VALUE},

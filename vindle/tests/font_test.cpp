@@ -111,8 +111,8 @@ TEST(FontFace, ControlCharactersAreLaidOutAsTheirEscapes) {
         const char* shown;
     };
     static constexpr Case CASES[] = {
-        {"Quick\nINFO - forged\x1b[2J", "Quick\\nINFO - forged\\u{1b}[2J"},
-        {"tab\tC1\xC2\x85 del\x7f", "tab\\tC1\\u{85} del\\u{7f}"},
+        {"Quick\nINFO - forged\x1b[2J", "Quick\\nINFO - forged\\x1b[2J"},
+        {"tab\tC1\xC2\x85 del\x7f", "tab\\tC1\\x85 del\\x7f"},
         {"broken \xFF\xE2\x82", "broken \\xff\\xe2\\x82"},
     };
     const FontFace& face = default_face();

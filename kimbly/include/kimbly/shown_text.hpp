@@ -10,11 +10,12 @@
 namespace kimbly {
 
 // `text` with each control character (U+0000-U+001F, DEL and U+0080-U+009F)
-// written as an escape: "\0", "\t", "\n", "\r", or "\u{1b}" (the code point
-// in lowercase hexadecimal); and each byte of an ill-formed UTF-8 sequence as
-// "\xff". Nothing else changes: text without such characters comes back byte
-// for byte, backslashes and quotes included, so text that already passed (or
-// was quoted and escaped before, as names of files are) is left as it is.
+// written as an escape: "\t", "\n", "\r", or "\x1b" (the code point in two
+// lowercase hexadecimal digits), the form in which messages show names of
+// files; and each byte of an ill-formed UTF-8 sequence as "\xff". Nothing
+// else changes: text without such characters comes back byte for byte,
+// backslashes and quotes included, so text that already passed (or was
+// quoted and escaped before, as names of files are) is left as it is.
 std::string shown_text(std::string_view text);
 
 // A message the program lays out over several lines. Each line passes
