@@ -474,7 +474,7 @@ TEST_F(ClientGenTargets, TheTargetMadeAgainKeepsItsGroupButNotWritesForEveryone)
         cg::Child other(cg::Command{"setpriv",
                                     {"--reuid=65534", "--regid=1", "--clear-groups", "sh", "-c",
                                      "set -C && : > out/socket.py"},
-                                    dir_},
+                                    kimbly::platform::Folder::open(dir_)},
                         {.error = kimbly::platform::stdio::File{path("other.txt")}});
         const cg::ExitStatus planting = other.wait();
         EXPECT_FALSE(planting.success()) << planting.text();
