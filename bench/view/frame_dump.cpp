@@ -16,7 +16,6 @@
 #include <vector>
 
 #include <kimbly/chacha20.hpp>
-#include <kimbly/platform/files.hpp>
 #include <kimbly/platform/folder.hpp>
 #include <kimbly/platform/random_bytes.hpp>
 
@@ -43,7 +42,7 @@ constexpr kimbly::Vec2Usize SIZE{1920, 1080};
 
 // A new folder under `parent` for the user alone, its name unforeseeable,
 // so that no folder another user put in place receives the frames.
-std::filesystem::path new_private_folder(const std::filesystem::path& parent) {
+kimbly::platform::Folder new_private_folder(const std::filesystem::path& parent) {
     std::array<std::byte, 6> random;
     kimbly::platform::fill_random_bytes(random);
     std::string name = "frames-";
@@ -55,12 +54,13 @@ std::filesystem::path new_private_folder(const std::filesystem::path& parent) {
     // Throws kimbly::platform::Error naming the folder.
     const auto folder = kimbly::platform::Folder::make(parent / name);
     folder.set_access({0700, folder.access().group});
-    return folder.path();
+    return folder;
 }
 
-void write_raw(const std::filesystem::path& path, const std::vector<std::uint8_t>& pixels) {
-    // Throws pakko::IoError naming the file.
-    kimbly::platform::write_file(path, {reinterpret_cast<const char*>(pixels.data()), pixels.size()});
+// Written in the folder made, never by its path again.
+void write_raw(const kimbly::platform::Folder& folder, const std::string& name, const std::vector<std::uint8_t>& pixels) {
+    // Throws kimbly::platform::Error naming the file.
+    folder.write_file(name, {reinterpret_cast<const char*>(pixels.data()), pixels.size()});
 }
 
 }  // namespace
@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <parent folder>\n", argv[0]);
         return 2;
     }
-    const std::filesystem::path folder = new_private_folder(argv[1]);
+    const kimbly::platform::Folder frames = new_private_folder(argv[1]);
+    const std::filesystem::path& folder = frames.path();
     std::printf("%s\n", folder.c_str());
     bench::Display display;
     display.open();
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
                 history->go_to(times[t], false);
                 const auto pixels = draw_frame(space, {std::nullopt, target, camera, history->current_state()});
                 const std::string name = "frame-" + std::to_string(frame);
-                write_raw(folder / (name + ".rgba"), pixels);
+                write_raw(frames, name + ".rgba", pixels);
                 // One picture of each camera for a person to look at.
                 if (t == 1) ovra::testing::write_png((folder / (name + ".png")).string(), SIZE, pixels);
             }

@@ -136,7 +136,7 @@ TEST_F(DialogsTest, AFileInUseIsNamedAndLeftUntouched) {
     } catch (const kimbly::platform::Error& error) {
         EXPECT_EQ(error.path(), chosen);
         EXPECT_STREQ(error.what(),
-                     fmt::format("{:?}: it is the same file as --save-replay {:?}", chosen.string(), chosen.string())
+                     fmt::format("open {:?}: it is the same file as --save-replay {:?}", chosen.string(), chosen.string())
                          .c_str());
     }
     EXPECT_FALSE(called);
@@ -178,7 +178,7 @@ TEST_F(DialogsTest, AFileItsOwnerProtectedIsRefusedAsOpeningItWouldBe) {
                 ADD_FAILURE() << "the protected file was replaced";
             } catch (const kimbly::platform::Error& error) {
                 EXPECT_EQ(error.error_number(), EACCES);
-                EXPECT_EQ(error.what(), "\"" + chosen.string() + "\": Permission denied (os error 13)" + c.advice);
+                EXPECT_EQ(error.what(), "open \"" + chosen.string() + "\": Permission denied (os error 13)" + c.advice);
             }
             EXPECT_FALSE(called);
         });
@@ -208,7 +208,7 @@ TEST_F(DialogsTest, AFileInUseThatTakesTheChosenNameMeanwhileIsNotReplaced) {
         ADD_FAILURE() << "the file in use was replaced";
     } catch (const kimbly::platform::Error& error) {
         EXPECT_EQ(error.path(), chosen);
-        EXPECT_STREQ(error.what(), fmt::format("{:?}: it is the same file as --config {:?}", chosen.string(),
+        EXPECT_STREQ(error.what(), fmt::format("open {:?}: it is the same file as --config {:?}", chosen.string(),
                                                config.string())
                                        .c_str());
     }

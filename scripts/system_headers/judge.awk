@@ -1,19 +1,14 @@
 # Judges the records of includes.awk. Reads, in order: the allow-list
 # (allowed-headers), the compiler's own search folders (one a line), the real
 # path of every file named in the records ("path<TAB>real path"), then the
-# records. Variables: root and build (real paths of the source tree and the
-# build tree), packages (the source tree's packages, separated by spaces),
-# resolve (where to write the includes whose file must still be looked for;
-# empty when there are none).
+# records; tree.awk comes first and says which files are judged. Variables:
+# those of tree.awk, and resolve (where to write the includes whose file must
+# still be looked for; empty when there are none).
 #
-# A file is judged when it is a package's source, except for the package's
-# tests/ folder, the layer's own sources (kimbly/src/platform) and the socket
-# module's (tarnwick/src/net), which may include anything. The layer's and the
-# module's public headers are judged like any other, since every includer
-# gets what they include. A judged file may include a file of the source or
-# build tree other than the layer's and the module's own sources, or a header
-# of the allow-list found under its name in a search folder: never a file by
-# its absolute path or a path that climbs out.
+# A judged file may include a file of the source or build tree other than
+# the layer's and the module's own sources, or a header of the allow-list
+# found under its name in a search folder: never a file by its absolute path
+# or a path that climbs out.
 #
 # Prints "V<TAB>includer<TAB>spelled<TAB>file" for each include that breaks
 # the rule, "J<TAB>includer" for each judged file met, and exits 2 after
@@ -23,27 +18,6 @@ function real(path) {
     print "U\tno real path for " path
     unknown = 1
     return path
-}
-function within(path, folder) {
-    return folder != "" && (path == folder || index(path, folder "/") == 1)
-}
-function relative(path) {
-    return within(path, root) ? substr(path, length(root) + 2) : path
-}
-function private_to_the_system(path) {
-    return within(path, root "/kimbly/src/platform") || within(path, root "/tarnwick/src/net")
-}
-function judged(path,    rel, package, rest) {
-    if (!within(path, root) || within(path, build) || private_to_the_system(path)) return 0
-    rel = substr(path, length(root) + 2)
-    package = rel; sub(/\/.*/, "", package)
-    if (!(package in is_package) || package == rel) return 0
-    rest = substr(rel, length(package) + 2)
-    return rest !~ /^tests\//
-}
-function in_bench(path,    rel) {
-    rel = relative(path)
-    return rel ~ /^bench\// || rel ~ /^[^\/]+\/bench\//
 }
 function allowed(name, includer, compilers,    prefix) {
     if (compilers && (("std " name) in allow)) return 1
@@ -76,11 +50,7 @@ function judge_include(unit, includer, spelled, file,    name, i, folder, quoted
     }
     fault(real(includer), spelled, file)
 }
-BEGIN {
-    split(packages, list, " ")
-    for (i in list) is_package[list[i]] = 1
-    FS = "\t"
-}
+BEGIN { FS = "\t" }
 FILENAME == ARGV[1] {
     if ($0 ~ /^#/ || $0 == "") next
     split($0, entry, " ")

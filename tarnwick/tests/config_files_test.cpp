@@ -341,12 +341,13 @@ TEST(ResultsFile, FailuresStopTheProgramAndKeepTheOldFile) {
     };
     const Case cases[] = {
         {"folder missing", missing_folder / "results.json", false,
-         "Failed to create results file: \"" + (missing_folder / "results.json").string() + "\": No such file"},
+         "Failed to create results file: create temporary file \"" + (missing_folder / "results.json").string() +
+             "\": No such file"},
         // The text fits the buffer, so only the checked flush can notice the full disk.
-        {"device full", "/dev/full", false, "Failed to write results: \"/dev/full\": No space left on device"},
-        {"no byte writable", kept, true, "Failed to write results: \"" + kept.string() + "\": File too large"},
+        {"device full", "/dev/full", false, "Failed to write results: write \"/dev/full\": No space left on device"},
+        {"no byte writable", kept, true, "Failed to write results: write \"" + kept.string() + "\": File too large"},
         {"a file in use", linked, false,
-         "Failed to create results file: \"" + linked.string() + "\": it is the same file as --config \"" +
+         "Failed to create results file: open \"" + linked.string() + "\": it is the same file as --config \"" +
              kept.string() + "\"",
          true},
     };

@@ -236,8 +236,8 @@ TEST(GameLog, RepeatsFromAFile) {
     const auto missing = error_of([&] { tarnwick::FileSource source(path); });
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->kind(), pakko::ErrorKind::NotFound);
-    EXPECT_EQ(missing->operation(), "open");
-    EXPECT_EQ(missing->what(), fmt::format("{:?}: No such file or directory (os error 2)", path.string()));
+    EXPECT_EQ(missing->operation(), kimbly::platform::Operation::Open);
+    EXPECT_EQ(missing->what(), fmt::format("open {:?}: No such file or directory (os error 2)", path.string()));
     kimbly::platform::write_file(path, {reinterpret_cast<const char*>(bytes.data()), 5});
     tarnwick::BufferedSource cut(std::make_unique<tarnwick::FileSource>(path));
     const auto ended = error_of([&] {
@@ -246,7 +246,7 @@ TEST(GameLog, RepeatsFromAFile) {
     });
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->kind(), pakko::ErrorKind::UnexpectedEof);
-    EXPECT_EQ(ended->what(), fmt::format("{:?}: failed to fill whole buffer", path.string()));
+    EXPECT_EQ(ended->what(), fmt::format("read {:?}: failed to fill whole buffer", path.string()));
 }
 
 // Hands out at most three bytes per call, like a slow pipe.

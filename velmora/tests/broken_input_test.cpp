@@ -107,7 +107,7 @@ TEST_F(BrokenInputTest, RepeatOfADamagedGameLogStopsNamingTheFault) {
          "a tick changes the player count from 2 to 1"},
         // The file ended early: the read that found it names the file.
         {"delta: cut short", whole + log_with([](ModelDelta&) {}).substr(whole.size(), 30),
-         fmt::format("{:?}: failed to fill whole buffer", path("match.log").string())},
+         fmt::format("read {:?}: failed to fill whole buffer", path("match.log").string())},
     };
     const auto cfg = config("repeat.json", match_config(R"({"Empty": null}, {"Empty": null})"));
     for (const auto& c : cases) {
@@ -199,7 +199,7 @@ TEST_F(BrokenInputTest, AReplayStopsReadingAtTheLastGoodTickNamingTheFault) {
             EXPECT_EQ(history.current_state().game.current_tick, first.current_tick + 1);
             const auto records = test_support::LogCapture::records("kimbly::logger");
             // A read that found the file ended early names the file itself.
-            const std::string told = c.cut ? fmt::format("{:?}: {}", file.string(), c.reason) : c.reason;
+            const std::string told = c.cut ? fmt::format("read {:?}: {}", file.string(), c.reason) : c.reason;
             EXPECT_TRUE(records[0].starts_with("ERROR panicked at 'Error while reading replay: " + told + "'"))
                 << records[0];
             EXPECT_EQ(history.read_failure(),

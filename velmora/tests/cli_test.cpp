@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -36,6 +38,7 @@
 
 #include <test_support/log_capture.hpp>
 #include <test_support/private_disk.hpp>
+#include <test_support/program_copy.hpp>
 #include <test_support/waits.hpp>
 
 #include "program_process.hpp"
@@ -58,7 +61,7 @@ std::string printed_into_a_socket(const fs::path& dir, const std::vector<std::st
     ::close(ends[0]);
     std::optional<kimbly::platform::Child> program;
     try {
-        program.emplace(kimbly::platform::Command{EXE.string(), args, dir});
+        program.emplace(kimbly::platform::Command{EXE.string(), args, kimbly::platform::Folder::open(dir)});
     } catch (const pakko::IoError& error) {
         ADD_FAILURE() << error.what();
     }
@@ -75,6 +78,43 @@ std::string printed_into_a_socket(const fs::path& dir, const std::vector<std::st
         EXPECT_TRUE(status.success()) << status.text();
     }
     return printed;
+}
+
+// Who changes a save's place while the program runs.
+enum class ActingUser {
+    User,
+    Nobody,
+    // Nobody, in the team's group.
+    TeamMate,
+};
+constexpr gid_t TEAM_GROUP = 4242;
+
+// Runs `change` in a process of its own as `who`, as another user would
+// while the program waits or plays; true when it went through.
+bool changed_by(ActingUser who, const std::function<void()>& change) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        bool done = false;
+        try {
+            const gid_t groups[] = {TEAM_GROUP};
+            if (who != ActingUser::User && (::setgroups(who == ActingUser::TeamMate ? 1 : 0, groups) != 0 ||
+                                     ::setgid(test_support::NOBODY) != 0 || ::setuid(test_support::NOBODY) != 0)) {
+                ::_exit(2);
+            }
+            change();
+            done = true;
+        } catch (...) {
+        }
+        ::_exit(done ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The match's configuration for a TCP player that waits three seconds at
+// most for its program, and a second player that does nothing.
+std::string awaited_player(std::uint16_t port) {
+    return match_config(fmt::format(R"({{"Tcp": {{"port": {}, "accept_timeout": 3}}}}, {{"Empty": null}})", port), 3, 3);
 }
 
 TEST_F(CliTest, BatchMatchOfBuiltInPlayersWritesResultsAndGameLogThatRepeats) {
@@ -240,9 +280,11 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
     fs::create_symlink("state.json", path("state link"));
     fs::create_hard_link(path("state.json"), path("state hard link"));
     fs::create_symlink("fresh.log", path("fresh link"));
+    const auto pipe = path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const auto quoted = [](const std::string& path) { return fmt::format("{:?}", path); };
     const auto same_file = [](const std::string& target_path, const std::string& other, const std::string& other_path) {
-        return fmt::format("{:?}: it is the same file as {} {:?}", target_path, other, other_path);
+        return fmt::format("open {:?}: it is the same file as {} {:?}", target_path, other, other_path);
     };
     // How a configuration that cannot be loaded is told.
     const std::string config_fault = "Could not load config: " + quoted(config_file) + ": ";
@@ -307,17 +349,25 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
         {"missing game log", match_config(R"({"Empty": null}, {"Empty": null})"), {"--repeat", path("nothing.log").string()},
          "Failed to open game log file: "},
         {"replay folder missing", waiting, {"--save-replay", (no_folder / "match.log").string()},
-         "Failed to create replay file: \"" + (no_folder / "match.log").string() + "\": No such file or directory"},
+         "Failed to create replay file: open \"" + (no_folder / "match.log").string() +
+             "\": No such file or directory"},
         {"results folder missing", waiting, {"--save-results", (no_folder / "results.json").string()},
-         "Failed to create results file: \"" + (no_folder / "results.json").string() + "\": No such file or directory"},
+         "Failed to create results file: create temporary file \"" + (no_folder / "results.json").string() +
+             "\": No such file or directory"},
         // A folder takes no save, however it is named: judged as the save
         // would judge it, before any player waits.
         {"results onto a folder", waiting, {"--save-results", state_folder.string()},
-         "Failed to create results file: " + quoted(state_folder.string()) + ": Is a directory (os error 21)"},
+         "Failed to create results file: open " + quoted(state_folder.string()) + ": Is a directory (os error 21)"},
         {"results onto a folder named with a slash", waiting, {"--save-results", state_folder.string() + "/"},
-         "Failed to create results file: " + quoted(state_folder.string() + "/") + ": Is a directory (os error 21)"},
+         "Failed to create results file: open " + quoted(state_folder.string() + "/") +
+             ": Is a directory (os error 21)"},
+        // The game log's file, made by its check, goes when a later check stops the program.
+        {"the game log's file made, then the results refused", waiting,
+         {"--save-replay", path("fresh.log").string(), "--save-results", state_folder.string()},
+         "Failed to create results file: open " + quoted(state_folder.string()) + ": Is a directory (os error 21)"},
         {"game log onto a folder", waiting, {"--save-replay", state_folder.string() + "/"},
-         "Failed to create replay file: " + quoted(state_folder.string() + "/") + ": Is a directory (os error 21)"},
+         "Failed to create replay file: open " + quoted(state_folder.string() + "/") +
+             ": Is a directory (os error 21)"},
         // Checking the targets creates no file and empties none.
         {"targets checked, then the game log to repeat missing", match_config(R"({"Empty": null}, {"Empty": null})"),
          {"--save-replay", path("state.json").string(), "--save-results", path("new.json").string(), "--repeat",
@@ -325,12 +375,12 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
          "Failed to open game log file: "},
         {"full disk for the results", match_config(R"({"Empty": null}, {"Empty": null})"),
          {"--save-results", path("disk/results.json").string()},
-         "Failed to write results: \"" + path("disk/results.json").string() + "\": No space left on device",
+         "Failed to write results: write \"" + path("disk/results.json").string() + "\": No space left on device",
          false, true},
         // The initial state is written at once, before any tick.
         {"full disk for the game log", match_config(R"({"Empty": null}, {"Empty": null})"),
          {"--save-replay", "/dev/full"},
-         "Failed to write replay: \"/dev/full\": No space left on device (os error 28)"},
+         "Failed to write replay: write \"/dev/full\": No space left on device (os error 28)"},
         // A save onto a file the program reads, or onto the other save,
         // would destroy it: refused before any player waits.
         {"game log onto the configuration", waiting, {"--save-replay", config_file},
@@ -355,6 +405,9 @@ TEST_F(CliTest, StopsOnBadConfigurationsAndFiles) {
          {"--save-replay", path("fresh.log").string(), "--save-results", path("fresh.log").string()},
          "Failed to create replay file: " +
              same_file(path("fresh.log").string(), "--save-results", path("fresh.log").string())},
+        // A pipe is one file: its reader would get the log and the results run together.
+        {"both saves into one pipe", waiting, {"--save-replay", pipe.string(), "--save-results", pipe.string()},
+         "Failed to create replay file: " + same_file(pipe.string(), "--save-results", pipe.string())},
         {"both saves onto one new file, one through a link", waiting,
          {"--save-replay", path("fresh link").string(), "--save-results", path("fresh.log").string()},
          "Failed to create replay file: " +
@@ -427,17 +480,17 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
     write_file(path("mounted.json"), "the results of an earlier match");
     write_file(path("elsewhere.json"), "a file mounted over it");
     // A team's folder, whose group may write the results of root, a teammate.
-    constexpr gid_t TEAM = 4242;
     const auto team = path("team");
     fs::create_directory(team);
     write_file(team / "results.json", "a teammate's results");
     if (!test_support::why_not_root()) {
-        ASSERT_EQ(::chown(team.c_str(), 0, TEAM), 0);
-        ASSERT_EQ(::chown((team / "results.json").c_str(), 0, TEAM), 0);
+        ASSERT_EQ(::chown(team.c_str(), 0, TEAM_GROUP), 0);
+        ASSERT_EQ(::chown((team / "results.json").c_str(), 0, TEAM_GROUP), 0);
         fs::permissions(team, fs::perms(02775));
         fs::permissions(team / "results.json", fs::perms(0664));
     }
     const auto quoted = [](const fs::path& path) { return fmt::format("{:?}", path.string()); };
+    const std::string others_descriptor = fmt::format("/proc/{}/fd/1", ::getpid());
     // Runs the program with the shell's redirection `redirect` of its descriptors.
     const auto redirected = [](const std::string& redirect) {
         return std::vector<std::string>{"sh", "-c", "exec \"$0\" \"$@\" " + redirect};
@@ -452,6 +505,8 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
         // Nobody, in the team's group, where it may write the program's
         // output too.
         BecomeATeamMate,
+        // Nobody, who may not open the test's own descriptors.
+        BecomeNobody,
     };
     struct Case {
         const char* name;
@@ -462,53 +517,73 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
     };
     const Case cases[] = {
         {"standard output closed when the program started", {"--save-replay", "/dev/fd/1", "--save-results", "/dev/stdout"},
-         "Failed to create replay file: \"/dev/fd/1\": Bad file descriptor (os error 9)", redirected(">&-")},
+         "Failed to create replay file: open \"/dev/fd/1\": Bad file descriptor (os error 9)", redirected(">&-")},
         {"the results onto the configuration, through a descriptor", {"--save-results", "/proc/self/fd/5"},
-         "Failed to create results file: \"/proc/self/fd/5\": it is the same file as --config " + quoted(cfg),
+         "Failed to create results file: open \"/proc/self/fd/5\": it is the same file as --config " + quoted(cfg),
          redirected("5<>config.json")},
         {"the results onto the game log to repeat, through standard output",
          {"--repeat", path("repeated.log").string(), "--save-results", "/dev/stdout"},
-         "Failed to create results file: \"/dev/stdout\": it is the same file as --repeat " +
+         "Failed to create results file: open \"/dev/stdout\": it is the same file as --repeat " +
              quoted(path("repeated.log")),
          redirected("1<>repeated.log")},
         {"the results onto a socket", {"--save-results", socket_file.string()},
-         "Failed to create results file: " + quoted(socket_file) + ": No such device or address (os error 6)"},
+         "Failed to create results file: open " + quoted(socket_file) + ": No such device or address (os error 6)"},
         {"the game log onto a socket", {"--save-replay", socket_file.string()},
-         "Failed to create replay file: " + quoted(socket_file) + ": No such device or address (os error 6)"},
+         "Failed to create replay file: open " + quoted(socket_file) + ": No such device or address (os error 6)"},
         // Opened, it would keep the program waiting for a reader, with no word.
         {"the results into a pipe that no program reads from", {"--save-results", pipe.string()},
-         "Failed to create results file: " + quoted(pipe) + ": it is a pipe that no program reads from"},
+         "Failed to create results file: open " + quoted(pipe) + ": it is a pipe that no program reads from"},
         {"the game log into a pipe that no program reads from", {"--save-replay", pipe.string()},
-         "Failed to create replay file: " + quoted(pipe) + ": it is a pipe that no program reads from"},
+         "Failed to create replay file: open " + quoted(pipe) + ": it is a pipe that no program reads from"},
         {"another user's file in a sticky folder", {"--save-results", (shared / "results.json").string()},
-         "Failed to create results file: " + quoted(shared / "results.json") +
+         "Failed to create results file: rename " + quoted(shared / "results.json") +
              ": it is another user's file in a sticky folder, which only they or the folder's owner may replace",
          {}, Before::LoseTheRightToReplace},
         {"a teammate's file in the team's folder", {"--save-results", (team / "results.json").string()},
-         "Failed to create results file: " + quoted(team / "results.json") +
-             ": it belongs to root, and a file put in its place could not keep that owner",
+         "Failed to create results file: keep attributes " + quoted(team / "results.json") +
+             ": it belongs to root, and a file put in its place could not keep that owner; remove it first, or save "
+             "to another file",
          {}, Before::BecomeATeamMate},
+        // What another process's descriptor leads to is opened as the save
+        // would open it; nobody may not open the test's.
+        {"the results onto another user's process's descriptor", {"--save-results", others_descriptor},
+         "Failed to create results file: open " + quoted(others_descriptor) + ": Permission denied (os error 13)", {},
+         Before::BecomeNobody},
+        {"the game log onto another user's process's descriptor", {"--save-replay", others_descriptor},
+         "Failed to create replay file: open " + quoted(others_descriptor) + ": Permission denied (os error 13)", {},
+         Before::BecomeNobody},
         {"a file mounted over its name", {"--save-results", path("mounted.json").string()},
-         "Failed to create results file: " + quoted(path("mounted.json")) +
+         "Failed to create results file: rename " + quoted(path("mounted.json")) +
              ": it is a mount point, which cannot be replaced",
          {}, Before::MountOverTheResults},
     };
     const auto not_root = test_support::why_not_root();
+    // Nobody runs a copy it can reach: the build may lie in a folder closed
+    // to it, such as root's home folder.
+    std::optional<test_support::ProgramCopy> copy;
+    if (!not_root) copy.emplace(EXE);
+    const auto unreachable = copy ? copy->why_unreachable() : std::nullopt;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.before != Before::Nothing && not_root) continue;
+        const bool as_nobody = c.before == Before::BecomeATeamMate || c.before == Before::BecomeNobody;
+        if (as_nobody && unreachable) continue;
         std::vector<std::string> args{"--batch-mode", "--config", cfg};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         const auto stop = [&] {
-            if (c.before == Before::LoseTheRightToReplace) {
-                ASSERT_EQ(::prctl(PR_CAPBSET_DROP, CAP_FOWNER, 0, 0, 0), 0);
-            } else if (c.before == Before::BecomeATeamMate) {
+            if (as_nobody) {
                 fs::permissions(dir_, fs::perms(0777));
                 fs::remove(path("stdout.txt"));
                 fs::remove(path("stderr.txt"));
-                ASSERT_EQ(::setgroups(1, &TEAM), 0);
+            }
+            if (c.before == Before::LoseTheRightToReplace) {
+                ASSERT_EQ(::prctl(PR_CAPBSET_DROP, CAP_FOWNER, 0, 0, 0), 0);
+            } else if (c.before == Before::BecomeATeamMate) {
+                ASSERT_EQ(::setgroups(1, &TEAM_GROUP), 0);
                 ASSERT_EQ(::setgid(test_support::NOBODY), 0);
                 ASSERT_EQ(::setuid(test_support::NOBODY), 0);
+            } else if (c.before == Before::BecomeNobody) {
+                test_support::become_nobody();
             } else if (c.before == Before::MountOverTheResults) {
                 ASSERT_EQ(::unshare(CLONE_NEWNS), 0);
                 ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
@@ -517,7 +592,8 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
                     return;
                 }
             }
-            auto outcome = Process(dir_, args, {}, std::nullopt, c.launcher).wait_at_most(std::chrono::seconds(60));
+            auto outcome = Process(dir_, args, {}, std::nullopt, c.launcher, as_nobody ? copy->path() : EXE)
+                               .wait_at_most(std::chrono::seconds(60));
             EXPECT_EQ(outcome.status, 101);
             EXPECT_TRUE(contains(outcome.err, c.message)) << outcome.err;
             EXPECT_FALSE(contains(outcome.err, "Waiting for connection")) << outcome.err;
@@ -536,39 +612,108 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
     }
     ::close(listener);
     if (not_root) GTEST_SKIP() << *not_root;
+    if (unreachable) GTEST_SKIP() << "skipped the cases run as nobody: " << *unreachable;
 }
 
-// Both saves land in the folders judged when the program started: another
-// user who owns a folder on the way and swaps it for a link to a folder of
-// the user's while a player is awaited turns neither save there.
-TEST_F(CliTest, TheSavesLandInTheFoldersJudgedAtStartUp) {
+// Both saves land in the folders judged when the program started, wherever
+// they went: another user who owns a folder on the way and moves it, with a
+// link to a folder of the user's in its place, turns neither save there,
+// and the program says where they lie now. A folder removed takes what was
+// written into it along: the program says so, and ends as after a failure.
+TEST_F(CliTest, TheSavesLandInTheFoldersJudgedAtStartUpWhereverTheyWent) {
     if (const auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
-    const auto tcp_port = tarnwick::net::TcpListener::bind("127.0.0.1", 0).local_port();
-    const auto cfg = config(
-        "config.json",
-        match_config(fmt::format(R"({{"Tcp": {{"port": {}, "accept_timeout": 3}}}}, {{"Empty": null}})", tcp_port), 3, 3));
     const auto nobodys = path("NP");
+    const auto folder = nobodys / "D";
+    const auto results = folder / "res.json";
+    const auto log = folder / "live.log";
     const auto private_folder = path("private");
-    fs::create_directories(nobodys / "D");
     fs::create_directory(private_folder);
     fs::permissions(private_folder, fs::perms(0700));
-    for (const auto& folder : {nobodys, nobodys / "D"}) {
-        ASSERT_EQ(::chown(folder.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
+    const fs::path moved = fs::canonical(dir_) / "NP" / "Dx";
+    const auto quoted = [](const fs::path& file) { return fmt::format("{:?}", file.string()); };
+    const auto move_and_link = [&] {
+        fs::rename(folder, nobodys / "Dx");
+        fs::create_directory_symlink(private_folder, folder);
+    };
+    const auto remove_folder = [&] { fs::remove_all(folder); };
+    const std::vector<std::string> both = {"--save-results", results.string(), "--save-replay", log.string()};
+    const std::vector<std::string> told_moved = {
+        "Saved the results to " + quoted(moved / "res.json") + ": " + quoted(results) + " was moved there during the match",
+        "Saved the game log to " + quoted(moved / "live.log") + ": " + quoted(log) + " was moved there during the match"};
+    const std::string log_lost = " could not be saved there";
+    enum class When { WhileAPlayerIsAwaited, DuringTheMatch };
+    struct Case {
+        const char* name;
+        std::vector<std::string> saves;
+        When when;
+        std::function<void()> change;
+        int status;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"moved while a player is awaited", both, When::WhileAPlayerIsAwaited, move_and_link, 0, told_moved},
+        {"moved during the match", both, When::DuringTheMatch, move_and_link, 0, told_moved},
+        {"removed with the game log's file, while a player is awaited", {"--save-replay", log.string()},
+         When::WhileAPlayerIsAwaited, remove_folder, 101,
+         {"Failed to create replay file: " + quoted(log) + ": its folder " + quoted(folder) +
+          " was removed during the match; the game log could not be saved there"}},
+        {"removed with the game log, during the match", {"--save-replay", log.string()}, When::DuringTheMatch,
+         remove_folder, 101,
+         {"Failed to write replay: " + quoted(log) + ": its folder " + quoted(folder) +
+          " was removed during the match; the game log could not be saved there"}},
+        {"removed before the results are saved", {"--save-results", results.string()}, When::DuringTheMatch,
+         remove_folder, 101,
+         {"Failed to create results file: " + quoted(results) + ": its folder " + quoted(folder) +
+          " was removed during the match; the results could not be saved there"}},
+        {"the game log's file alone removed during the match", {"--save-replay", log.string()},
+         When::DuringTheMatch, [&] { fs::remove(log); }, 101,
+         {"Failed to write replay: " + quoted(log) +
+          ": it was removed during the match; the game log could not be saved there"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(folder);
+        for (const auto& made : {nobodys, folder}) {
+            ASSERT_EQ(::chown(made.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
+        }
+        const auto port = tarnwick::net::TcpListener::bind("127.0.0.1", 0).local_port();
+        std::vector<std::string> args{"--batch-mode", "--config", config("config.json", awaited_player(port))};
+        args.insert(args.end(), c.saves.begin(), c.saves.end());
+        fs::remove(path("stderr.txt"));
+        Process program(dir_, args);
+        ASSERT_TRUE(test_support::poll_until(
+            [&] { return contains(read_file(path("stderr.txt")), "Waiting for connection"); }, std::chrono::seconds(30)));
+        kimbly::Thread client;
+        if (c.when == When::WhileAPlayerIsAwaited) {
+            EXPECT_TRUE(changed_by(ActingUser::Nobody, c.change));
+        } else {
+            // The player program's first answer comes once the match has begun.
+            auto changed = std::make_shared<bool>(false);
+            const Answer change_first = [&, changed](tarnwick::net::TcpStream& stream) {
+                if (!*changed) {
+                    EXPECT_TRUE(changed_by(ActingUser::Nobody, c.change));
+                }
+                *changed = true;
+                answer_empty_action(stream);
+            };
+            client = kimbly::Thread("client", [&, change_first] {
+                bool finished = false;
+                play_client(port, ScriptedClient{"", std::nullopt, Ending::Finish, change_first}, &finished);
+            });
+        }
+        const auto outcome = program.wait_at_most(std::chrono::seconds(60));
+        client.join();
+        EXPECT_EQ(outcome.status, c.status) << outcome.err;
+        for (const auto& told : c.told) {
+            EXPECT_TRUE(contains(outcome.err, told)) << told << "\n" << outcome.err;
+        }
+        EXPECT_TRUE(fs::is_empty(private_folder));
+        if (c.status == 0) {
+            EXPECT_EQ(read_results(moved / "res.json").seed, std::optional<std::uint64_t>(3));
+            EXPECT_GT(fs::file_size(moved / "live.log"), 0u);
+        }
+        fs::remove_all(nobodys);
     }
-    Process program(dir_, {"--batch-mode", "--config", cfg, "--save-results", (nobodys / "D" / "res.json").string(),
-                           "--save-replay", (nobodys / "D" / "live.log").string()});
-    ASSERT_TRUE(test_support::poll_until([&] { return contains(read_file(path("stderr.txt")), "Waiting for connection"); },
-                                         std::chrono::seconds(30)));
-    IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, [&] {
-        test_support::become_nobody();
-        fs::rename(nobodys / "D", nobodys / "Dx");
-        fs::create_directory_symlink(private_folder, nobodys / "D");
-    });
-    const auto outcome = program.wait_at_most(std::chrono::seconds(60));
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_TRUE(fs::is_empty(private_folder));
-    EXPECT_EQ(read_results(nobodys / "Dx" / "res.json").seed, std::optional<std::uint64_t>(3));
-    EXPECT_GT(fs::file_size(nobodys / "Dx" / "live.log"), 0u);
 }
 
 // A path that the system takes whole is saved, however long: the temporary
@@ -586,53 +731,120 @@ TEST_F(CliTest, ALongPathIsSaved) {
     EXPECT_GT(fs::file_size(log), 0u);
 }
 
-// A name linked to a file the match reads while a player is awaited is
-// judged again when the save is made: the input keeps its content.
-TEST_F(CliTest, ASaveTargetLinkedToAnInputMeanwhileIsRefused) {
+// What takes a save's name while a player is awaited is never what the
+// save writes: the game log's file, opened or made at start-up, is held,
+// and the results' name is judged again when they are saved. A pipe, a
+// link or another user's file put there is never written, and never waited
+// on; a game log whose file was taken away is refused before the match,
+// never reported saved.
+TEST_F(CliTest, WhatTakesASavesNameWhileAPlayerIsAwaitedIsNeverWritten) {
     const auto recorded = config("recorded.json", match_config(R"("QuickStart", "QuickStart")", 3, 3));
     ASSERT_EQ(run({"--batch-mode", "--config", recorded, "--save-replay", path("repeated.log").string()}).status, 0);
-    const std::string log = read_file(path("repeated.log"));
+    const std::string repeated = read_file(path("repeated.log"));
+    const auto not_root = test_support::why_not_root();
+    // A folder anybody may write, with the sticky bit, and a team's folder,
+    // whose group (nobody's, here) may write the user's files.
+    const auto shared = path("shared");
+    const auto team = path("team");
+    fs::create_directories(shared);
+    fs::create_directories(team);
+    fs::permissions(shared, fs::perms(01777));
+    write_file(path("keep.json"), "the user's own");
+    if (!not_root) {
+        ASSERT_EQ(::chown(team.c_str(), 0, TEAM_GROUP), 0);
+        fs::permissions(team, fs::perms(02775));
+        fs::permissions(path("keep.json"), fs::perms(0600));
+    }
+    const auto quoted = [](const fs::path& file) { return fmt::format("{:?}", file.string()); };
+    const auto removed = [&](const fs::path& log) {
+        return "Failed to create replay file: " + quoted(log) +
+               ": it was removed during the match; the game log could not be saved there";
+    };
+    const auto cfg = path("config.json");
+    const auto in_its_place = [](const fs::path& file, const std::function<void()>& put) {
+        return [file, put] {
+            fs::remove(file);
+            put();
+        };
+    };
+    const auto pipe_at = [](const fs::path& file) {
+        return [file] {
+            if (::mkfifo(file.c_str(), 0666) != 0) throw std::system_error(errno, std::generic_category());
+        };
+    };
     struct Case {
         const char* name;
-        std::vector<std::string> extra;
-        fs::path target;
-        fs::path input;
-        bool hard;
-        std::string message;
+        std::vector<std::string> saves;
+        ActingUser who;
+        std::function<void()> change;
+        bool changed;  // whether `who` could make the change
+        int status;
+        std::string message;  // empty for none
     };
-    const auto tcp_port = tarnwick::net::TcpListener::bind("127.0.0.1", 0).local_port();
-    const auto cfg = config("config.json", match_config(fmt::format(R"({{"Tcp": {{"port": {}, "accept_timeout": 1}}}}, {{"Empty": null}})", tcp_port), 3, 3));
-    const std::string config_text = read_file(cfg);
     const Case cases[] = {
-        {"a hard link to the game log to repeat, under the game log's name",
-         {"--repeat", path("repeated.log").string(), "--save-replay", path("new.log").string()}, path("new.log"),
-         path("repeated.log"), true,
-         fmt::format("Failed to create replay file: {:?}: it is the same file as --repeat {:?}", path("new.log").string(),
-                     path("repeated.log").string())},
-        {"a symbolic link to the configuration, under the results' name",
-         {"--save-results", path("results.json").string()}, path("results.json"), cfg, false,
-         fmt::format("Failed to create results file: {:?}: it is the same file as --config {:?}",
-                     path("results.json").string(), cfg)},
+        {"a hard link to the game log to repeat, in place of the game log's file",
+         {"--repeat", path("repeated.log").string(), "--save-replay", path("new.log").string()}, ActingUser::User,
+         in_its_place(path("new.log"), [&] { fs::create_hard_link(path("repeated.log"), path("new.log")); }), true,
+         101, removed(path("new.log"))},
+        {"a link to the configuration, under the results' name", {"--save-results", path("results.json").string()},
+         ActingUser::User, [&] { fs::create_symlink(cfg, path("results.json")); }, true, 101,
+         fmt::format("Failed to create results file: open {:?}: it is the same file as --config {:?}",
+                     path("results.json").string(), cfg.string())},
+        // The game log's file holds the name, which another may not take in a sticky folder.
+        {"another user's pipe at the game log's name in a shared folder",
+         {"--save-replay", (shared / "live.log").string()}, ActingUser::Nobody, pipe_at(shared / "live.log"), false, 0, ""},
+        {"a teammate's pipe, which the teammate reads, in place of the game log's file",
+         {"--save-replay", (team / "live.log").string()}, ActingUser::TeamMate,
+         in_its_place(team / "live.log", pipe_at(team / "live.log")), true, 101, removed(team / "live.log")},
+        {"a teammate's link to the user's private file, in place of the game log's file",
+         {"--save-replay", (team / "live.log").string()}, ActingUser::TeamMate,
+         in_its_place(team / "live.log", [&] { fs::create_symlink(path("keep.json"), team / "live.log"); }), true, 101,
+         removed(team / "live.log")},
+        {"a teammate's own file in place of the game log's file", {"--save-replay", (team / "live.log").string()},
+         ActingUser::TeamMate, in_its_place(team / "live.log", [&] { write_file(team / "live.log", "the teammate's"); }),
+         true, 101, removed(team / "live.log")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> args{"--batch-mode", "--config", cfg};
-        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        if (c.who != ActingUser::User && not_root) continue;
+        const auto port = tarnwick::net::TcpListener::bind("127.0.0.1", 0).local_port();
+        write_file(cfg, awaited_player(port));
+        const std::string config_text = read_file(cfg);
+        std::vector<std::string> args{"--batch-mode", "--config", cfg.string()};
+        args.insert(args.end(), c.saves.begin(), c.saves.end());
+        fs::remove(path("stderr.txt"));
         Process program(dir_, args);
-        EXPECT_TRUE(test_support::poll_until([&] { return contains(read_file(path("stderr.txt")), "Waiting for connection"); },
-                                             std::chrono::seconds(30)));
-        if (c.hard) {
-            fs::create_hard_link(c.input, c.target);
-        } else {
-            fs::create_symlink(c.input, c.target);
+        ASSERT_TRUE(test_support::poll_until(
+            [&] { return contains(read_file(path("stderr.txt")), "Waiting for connection"); }, std::chrono::seconds(30)));
+        EXPECT_EQ(changed_by(c.who, c.change), c.changed);
+        // The teammate reads the pipe.
+        const fs::path& saved = c.saves.back();
+        const int reader = fs::is_fifo(saved) ? ::open(saved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        const auto outcome = program.wait_at_most(std::chrono::seconds(60));
+        EXPECT_EQ(outcome.status, c.status) << outcome.err;
+        if (!c.message.empty()) {
+            EXPECT_TRUE(contains(outcome.err, c.message)) << outcome.err;
         }
-        auto outcome = program.wait_at_most(std::chrono::seconds(60));
-        EXPECT_EQ(outcome.status, 101);
-        EXPECT_TRUE(contains(outcome.err, c.message)) << outcome.err;
-        EXPECT_EQ(read_file(path("repeated.log")), log);
+        if (reader >= 0) {
+            char got[8] = {};
+            EXPECT_LE(::read(reader, got, sizeof got), 0) << "the game log went into another user's pipe";
+            ::close(reader);
+        }
+        if (c.status == 0) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(saved)) && fs::file_size(saved) > 0)
+                << "the game log is not in its file";
+        }
+        EXPECT_EQ(read_file(path("repeated.log")), repeated);
         EXPECT_EQ(read_file(cfg), config_text);
-        fs::remove(c.target);
+        EXPECT_EQ(read_file(path("keep.json")), "the user's own");
+        if (fs::is_regular_file(fs::symlink_status(team / "live.log")) && c.who == ActingUser::TeamMate) {
+            EXPECT_EQ(read_file(team / "live.log"), "the teammate's");
+        }
+        for (const auto& folder : {dir_, shared, team}) {
+            for (const auto& name : {"new.log", "results.json", "live.log"}) fs::remove(folder / name);
+        }
     }
+    if (not_root) GTEST_SKIP() << *not_root;
 }
 
 TEST_F(CliTest, RepeatWithMorePlayersThanTheLogStopsBeforeAnyPlayerIsCreated) {
@@ -753,9 +965,9 @@ TEST_F(CliTest, AnInputThatCannotBeReadIsNamed) {
     };
     const Case cases[] = {
         {"missing game log", config("players.json", players), {"--repeat", path("nothing.log").string()},
-         "Failed to open game log file: " + quoted(path("nothing.log")) + ": No such file or directory (os error 2)"},
+         "Failed to open game log file: open " + quoted(path("nothing.log")) + ": No such file or directory (os error 2)"},
         {"game log cut short", config("players.json", players), {"--repeat", path("cut.log").string()},
-         "Failed to read game log: " + quoted(path("cut.log")) + ": failed to fill whole buffer'"},
+         "Failed to read game log: read " + quoted(path("cut.log")) + ": failed to fill whole buffer'"},
         {"configuration that does not parse", config("broken.json", "{players"), {},
          "Could not load config: " + quoted(path("broken.json")) + ": parse error at line 1"},
         {"endless configuration", "/dev/zero", {}, "Could not load config: \"/dev/zero\": " + endless + "'"},

@@ -55,8 +55,11 @@ public:
     // disk that fills up; a write beyond it fails, and never kills the program.
     // `launcher`: a command that runs the program by replacing itself with it
     // (such as unshare), so that the process is the program's all the same.
+    // `program`: the executable, when not the build's own (a copy another
+    // user may run, test_support::ProgramCopy).
     Process(const fs::path& dir, std::vector<std::string> args, std::vector<std::string> extra_env = {},
-            std::optional<rlim_t> file_size_limit = std::nullopt, std::vector<std::string> launcher = {})
+            std::optional<rlim_t> file_size_limit = std::nullopt, std::vector<std::string> launcher = {},
+            const fs::path& program = EXE)
         : out_(dir / "stdout.txt"), err_(dir / "stderr.txt") {
         std::vector<std::string> env;
         for (char** entry = environ; *entry; ++entry) {
@@ -72,13 +75,14 @@ public:
         }
         env.emplace_back("NO_COLOR=1");
         for (auto& e : extra_env) env.push_back(std::move(e));
-        args.insert(args.begin(), EXE.string());
+        args.insert(args.begin(), program.string());
         args.insert(args.begin(), launcher.begin(), launcher.end());
-        std::string program = std::move(args.front());
+        std::string started = std::move(args.front());
         args.erase(args.begin());
-        const kimbly::platform::Command command{
-            std::move(program), std::move(args), dir, std::move(env), {.file_size = file_size_limit}};
         try {
+            const kimbly::platform::Command command{std::move(started), std::move(args),
+                                                    kimbly::platform::Folder::open(dir), std::move(env),
+                                                    {.file_size = file_size_limit}};
             child_ = std::make_unique<kimbly::platform::Child>(
                 command, kimbly::platform::Redirects{.output = kimbly::platform::stdio::File{out_},
                                                      .error = kimbly::platform::stdio::File{err_}});

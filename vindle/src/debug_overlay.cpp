@@ -53,7 +53,7 @@ void DebugOverlay::draw(ovra::Framebuffer& framebuffer) {
 
 void DebugOverlay::handle_event(kimbly::events::Event event) {
     auto* key = std::get_if<kimbly::events::KeyDown>(&event);
-    if (key && key->key == kimbly::events::Key::F3) shown_ = !shown_;
+    if (key && key->key == kimbly::events::Key::F3 && !key->repeat) shown_ = !shown_;
     bool consumed = shown_ && controller_.handle_event(*ui(), event);
     if (!consumed) inner_->handle_event(std::move(event));
 }

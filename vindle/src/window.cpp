@@ -62,14 +62,14 @@ std::optional<events::Event> Window::convert(const RawEvent& event, events::Posi
                 return std::nullopt;
             },
             [&](const raw::KeyInput& input) -> Result {
-                // A key held down is one press until its release, however
-                // long: a slow frame must not see many saves or steps in it.
-                // What is held is known from the press alone.
-                if (input.repeated) return std::nullopt;
                 auto key = key_of(input.code);
                 if (!key) return std::nullopt;
-                if (*key == events::Key::Unknown) kimbly::logger::warn("vindle::window", "Unrecognized key: {}", input.name);
-                if (input.pressed) return events::KeyDown{*key};
+                // A held key's repeats would fill the log: its press and its
+                // release say it all.
+                if (*key == events::Key::Unknown && !input.repeated) {
+                    kimbly::logger::warn("vindle::window", "Unrecognized key: {}", input.name);
+                }
+                if (input.pressed) return events::KeyDown{*key, input.repeated};
                 return events::KeyUp{*key};
             },
             [&](const raw::CursorMoved& moved) -> Result {

@@ -55,14 +55,17 @@ TEST(DebugOverlay, TheFirstCountAfterAHiddenTimeCoversItToo) {
     EXPECT_EQ(o.overlay->fps().text(), "FPS: 0");
 }
 
-TEST(DebugOverlay, F3FlipsTheOverlayAndStillReachesTheScreen) {
+// Held down, F3 flips it once: its repeats reach only the screen.
+TEST(DebugOverlay, F3FlipsTheOverlayOncePerPressAndStillReachesTheScreen) {
     Overlay o;
     o.overlay->handle_event(events::KeyDown{events::Key::F3});
+    EXPECT_TRUE(o.overlay->shown());
+    o.overlay->handle_event(events::KeyDown{events::Key::F3, true});
     EXPECT_TRUE(o.overlay->shown());
     o.overlay->handle_event(events::KeyUp{events::Key::F3});
     o.overlay->handle_event(events::KeyDown{events::Key::F3});
     EXPECT_FALSE(o.overlay->shown());
-    EXPECT_EQ(o.journal, (vt::Journal{"screen event", "screen event", "screen event"}));
+    EXPECT_EQ(o.journal, (vt::Journal{"screen event", "screen event", "screen event", "screen event"}));
 }
 
 TEST(DebugOverlay, OnlyTheNewestTenLinesWaitAndAreShown) {

@@ -56,7 +56,7 @@ TEST(WindowConversion, EachRawEventGivesItsEngineEventOrNone) {
         {"keypad enter", raw::KeyInput{GLFW_KEY_KP_ENTER, "", true}, events::KeyDown{Key::Unknown}},
         {"F13", raw::KeyInput{GLFW_KEY_F13, "", true}, events::KeyDown{Key::Unknown}},
         {"a key without a code", raw::KeyInput{GLFW_KEY_UNKNOWN, "", true}, std::nullopt},
-        {"a held key's auto-repeat", raw::KeyInput{GLFW_KEY_S, "s", true, true}, std::nullopt},
+        {"a held key's auto-repeat", raw::KeyInput{GLFW_KEY_S, "s", true, true}, events::KeyDown{Key::S, true}},
         {"resize", raw::Resized{{640, 480}}, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -149,34 +149,36 @@ TEST(WindowDispatch, TheHandlerSeesTheSetsAlreadyUpdatedButCannotReplaceItself) 
     EXPECT_EQ(test_support::panic_message([&] { window.swap_buffers(); }), "already borrowed");
 }
 
-// Holding a key through slow frames is one press: the window system's
-// repeats, in the press's batch or in later ones, reach no handler, and the
-// key stays held until its release.
-TEST(WindowDispatch, AHeldKeyIsOnePressUntilItsRelease) {
+// Holding a key through frames: each of the window system's repeats, in the
+// press's batch or in later ones, reaches the handler as a press marked as
+// a repeat, and the key stays held until its release.
+TEST(WindowDispatch, AHeldKeyRepeatsAsMarkedPressesUntilItsRelease) {
     Dispatched d;
     std::vector<std::string> seen;
     const auto frame = [&](std::vector<RawEvent> batch) {
         for (const auto& event : d.swap(std::move(batch))) seen.push_back(vt::describe(event));
     };
     const auto repeat = [] { return raw::KeyInput{GLFW_KEY_LEFT, "", true, true}; };
-    frame({raw::KeyInput{GLFW_KEY_LEFT, "", true}, repeat(), repeat()});
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(d.window.is_key_pressed(Key::Left));
-        frame({repeat(), repeat()});
-    }
+    frame({raw::KeyInput{GLFW_KEY_LEFT, "", true}, repeat()});
+    EXPECT_TRUE(d.window.is_key_pressed(Key::Left));
+    frame({repeat(), repeat()});
     EXPECT_TRUE(d.window.is_key_pressed(Key::Left));
     frame({repeat(), raw::KeyInput{GLFW_KEY_LEFT, "", false}});
-    EXPECT_EQ(seen, (std::vector<std::string>{vt::describe(events::KeyDown{Key::Left}),
-                                              vt::describe(events::KeyUp{Key::Left})}));
     EXPECT_FALSE(d.window.is_key_pressed(Key::Left));
+    const auto again = vt::describe(events::KeyDown{Key::Left, true});
+    EXPECT_EQ(seen, (std::vector<std::string>{vt::describe(events::KeyDown{Key::Left}), again, again, again, again,
+                                              vt::describe(events::KeyUp{Key::Left})}));
 }
 
 TEST(WindowDispatch, AnUnknownKeyIsDeliveredHeldAndWarnedOnPressAndRelease) {
     IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Warn, [] {
         Dispatched d;
-        auto& pressed = d.swap({raw::KeyInput{GLFW_KEY_TAB, "Tab", true}});
-        ASSERT_EQ(pressed.size(), 1u);
+        // Its repeats are delivered, but warned of no more than once.
+        auto& pressed =
+            d.swap({raw::KeyInput{GLFW_KEY_TAB, "Tab", true}, raw::KeyInput{GLFW_KEY_TAB, "Tab", true, true}});
+        ASSERT_EQ(pressed.size(), 2u);
         EXPECT_EQ(std::get<events::KeyDown>(pressed[0]).key, Key::Unknown);
+        EXPECT_EQ(std::get<events::KeyDown>(pressed[1]).key, Key::Unknown);
         EXPECT_TRUE(d.window.is_key_pressed(Key::Unknown));
         d.swap({raw::KeyInput{GLFW_KEY_TAB, "Tab", false}});
         EXPECT_FALSE(d.window.is_key_pressed(Key::Unknown));

@@ -77,6 +77,10 @@ struct TouchMove {
 struct TouchEnd {};
 struct KeyDown {
     Key key = Key::Unknown;
+    // The window system's auto-repeat of a key held down: a press, which
+    // what steps (playback) follows, while a one-shot action (a toggle, a
+    // dialog) acts on the first press only.
+    bool repeat = false;
 };
 struct KeyUp {
     Key key = Key::Unknown;

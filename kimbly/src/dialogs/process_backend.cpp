@@ -83,7 +83,7 @@ std::optional<std::filesystem::path> ProcessBackend::run(const DialogProgram& pr
         logger::warn(TARGET, "No display for the file dialog; the dialog counts as cancelled");
         return std::nullopt;
     }
-    const platform::Command command{program.path.string(), arguments, std::nullopt};
+    const platform::Command command{program.path.string(), arguments};
     std::string output;
     std::optional<int> code;
     try {

@@ -71,12 +71,14 @@ void acl_writers(const Acl& acl, GroupId owning_group, bool inherited, std::vect
 Acl parse_acl(std::string_view bytes, const std::filesystem::path& shown) {
     if (bytes.size() < HEADER_SIZE || (bytes.size() - HEADER_SIZE) % ENTRY_SIZE != 0 ||
         little_endian(bytes, 0, 4) != ACL_VERSION) {
-        throw Error("look at", shown, EINVAL, "its ACL is in a form this program does not know");
+        throw Error(Operation::LookAt, shown, EINVAL, "its ACL is in a form this program does not know");
     }
     Acl acl;
     for (std::size_t at = HEADER_SIZE; at < bytes.size(); at += ENTRY_SIZE) {
         const std::uint32_t tag = little_endian(bytes, at, 2);
-        if (!known_tag(tag)) throw Error("look at", shown, EINVAL, "its ACL holds an entry this program does not know");
+        if (!known_tag(tag)) {
+            throw Error(Operation::LookAt, shown, EINVAL, "its ACL holds an entry this program does not know");
+        }
         acl.push_back({static_cast<AclEntry::Tag>(tag), static_cast<std::uint16_t>(little_endian(bytes, at + 2, 2)),
                        little_endian(bytes, at + 4, 4)});
     }

@@ -15,6 +15,7 @@
 #include "child_signals.hpp"
 #include "group_watch.hpp"
 #include "kimbly/platform/error.hpp"
+#include "kimbly/platform/file_identity.hpp"
 #include "kimbly/platform/files.hpp"
 #include "kimbly/platform/program_lookup.hpp"
 
@@ -35,15 +36,15 @@ struct StartFailure {
 };
 
 // The program as the user would look for it: a relative name with a slash
-// is from the working directory the child was to start in.
+// is below the folder the child was to start in, as its path names it.
 std::string program_named(const Command& command) {
     const std::string_view program = command.program;
-    if (!command.working_dir || program.find('/') == std::string_view::npos || program.starts_with('/')) {
+    if (!command.working_dir.valid() || program.find('/') == std::string_view::npos || program.starts_with('/')) {
         return command.program;
     }
     std::string_view below = program;
     while (below.starts_with("./")) below.remove_prefix(2);
-    return (*command.working_dir / below).string();
+    return (command.working_dir.path() / below).string();
 }
 
 // Why `command` could not start, naming the program; the working directory
@@ -52,10 +53,9 @@ std::string program_named(const Command& command) {
 Error start_error(const Command& command, StartFailure failure) {
     const std::string words = "Failed to start `" + program_named(command) + "`";
     if (failure.step == StartStep::WorkingDir) {
-        return Error("start", command.working_dir.value_or(std::filesystem::path()), failure.error_number)
-            .worded(words + " in");
+        return Error(Operation::Start, command.working_dir.path(), failure.error_number).worded(words + " in");
     }
-    Error error("start", {}, failure.error_number);
+    Error error(Operation::Start, {}, failure.error_number);
     const bool looked_up = !command.program.empty() && command.program.find('/') == std::string::npos;
     if (failure.step == StartStep::Exec && failure.error_number == ENOENT && looked_up) {
         std::move(error).hinted(". Is `" + command.program + "` installed and on PATH?");
@@ -95,7 +95,9 @@ OwnedFd open_null(int flags, const Command& command) {
 
 OwnedFd open_output_file(const std::filesystem::path& path, const Command& command) {
     OwnedFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (!fd.valid()) throw Error("open", path, errno).worded("Failed to start `" + program_named(command) + "` writing to");
+    if (!fd.valid()) {
+        throw Error(Operation::Open, path, errno).worded("Failed to start `" + program_named(command) + "` writing to");
+    }
     return above_standard_streams(std::move(fd), command);
 }
 
@@ -156,7 +158,7 @@ struct Prepared {
     std::vector<std::string> candidates;  // the files exec tries, in order
     std::vector<char*> argv;
     char** envp = nullptr;
-    const char* working_dir = nullptr;
+    int working_folder = -1;  // -1 to keep the program's
     pid_t group = -1;
     std::optional<std::uint64_t> file_size;
     int stdin_fd = -1;   // each -1 to keep the program's
@@ -180,6 +182,11 @@ struct Prepared {
 [[noreturn]] void become_the_program(const Prepared& prepared) {
     if (::setpgid(0, prepared.group) != 0) fail_in_child(prepared, StartStep::SetUp, errno);
     give_child_signal_dispositions();
+    // Entered before the streams are set up: the folder's descriptor may
+    // have the number of one of them.
+    if (prepared.working_folder >= 0 && ::fchdir(prepared.working_folder) != 0) {
+        fail_in_child(prepared, StartStep::WorkingDir, errno);
+    }
     if (prepared.file_size) {
         const rlimit limit{*prepared.file_size, *prepared.file_size};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) fail_in_child(prepared, StartStep::SetUp, errno);
@@ -191,9 +198,6 @@ struct Prepared {
     }
     if (prepared.stderr_as_stdout && ::dup2(STDOUT_FILENO, STDERR_FILENO) < 0) {
         fail_in_child(prepared, StartStep::SetUp, errno);
-    }
-    if (prepared.working_dir != nullptr && ::chdir(prepared.working_dir) != 0) {
-        fail_in_child(prepared, StartStep::WorkingDir, errno);
     }
     sigset_t none;
     sigemptyset(&none);
@@ -272,6 +276,16 @@ private:
 
 }  // namespace
 
+bool Command::operator==(const Command& other) const {
+    const auto one_folder = [](const Folder& a, const Folder& b) {
+        if (!a.valid() || !b.valid()) return a.valid() == b.valid();
+        const auto identity = identity_of_descriptor(a.descriptor().get());
+        return identity && identity == identity_of_descriptor(b.descriptor().get());
+    };
+    return program == other.program && args == other.args && one_folder(working_dir, other.working_dir) &&
+           environment == other.environment && limits == other.limits;
+}
+
 std::optional<int> ExitStatus::code() const {
     if (!WIFEXITED(raw_)) return std::nullopt;
     return WEXITSTATUS(raw_);
@@ -303,7 +317,7 @@ void Child::start(const Command& command, const Redirects& redirects) {
         envp.push_back(nullptr);
     }
     prepared.envp = command.environment ? envp.data() : environ;
-    if (command.working_dir) prepared.working_dir = command.working_dir->c_str();
+    if (command.working_dir.valid()) prepared.working_folder = command.working_dir.descriptor().get();
     prepared.file_size = command.limits.file_size;
 
     StreamEnds streams = open_streams(redirects, command);
@@ -368,7 +382,7 @@ void Child::write_stdin_and_close(std::string_view bytes) {
         if (written < 0) {
             if (errno == EINTR) continue;
             if (errno == EPIPE) held.broken();
-            throw Error("write", {}, errno);
+            throw Error(Operation::Write, {}, errno);
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
@@ -403,7 +417,7 @@ ExitStatus Child::wait() {
     // group is ended.
     siginfo_t info{};
     while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) < 0) {
-        if (errno != EINTR) throw Error("wait", {}, errno);
+        if (errno != EINTR) throw Error(Operation::Wait, {}, errno);
     }
     std::lock_guard lock(mutex_);
     // What the child left running in its group ends with it.
@@ -411,7 +425,7 @@ ExitStatus Child::wait() {
     ExitStatus status;
     struct rusage usage {};
     while (::wait4(pid_, &status.raw_, 0, &usage) < 0) {
-        if (errno != EINTR) throw Error("wait", {}, errno);
+        if (errno != EINTR) throw Error(Operation::Wait, {}, errno);
     }
     status.peak_memory_kib = usage.ru_maxrss;
     waited_ = true;

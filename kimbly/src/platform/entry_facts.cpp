@@ -5,8 +5,7 @@
 #include <cerrno>
 #include <string>
 
-#include <fmt/format.h>
-
+#include "descriptor_name.hpp"
 #include "kimbly/platform/changers.hpp"
 #include "kimbly/platform/error.hpp"
 
@@ -20,7 +19,7 @@ constexpr const char* DEFAULT_ACL = "system.posix_acl_default";
 // opened only to look at its file takes no attribute calls of its own, but
 // its name in the process folders leads to that very file.
 Acl read_acl(const OwnedFd& entry, const char* attribute, const std::filesystem::path& shown) {
-    const std::string name = fmt::format("/proc/self/fd/{}", entry.get());
+    const std::string name = descriptor_name(entry.get());
     std::string bytes;
     while (true) {
         const ssize_t size = ::getxattr(name.c_str(), attribute, nullptr, 0);
@@ -36,7 +35,7 @@ Acl read_acl(const OwnedFd& entry, const char* attribute, const std::filesystem:
         if (errno == ERANGE) continue;
         // None, or a file system that keeps none: the bits tell it all.
         if (errno == ENODATA || errno == ENOTSUP) return {};
-        throw Error("look at", shown, errno);
+        throw Error(Operation::LookAt, shown, errno);
     }
 }
 
@@ -44,7 +43,7 @@ Acl read_acl(const OwnedFd& entry, const char* attribute, const std::filesystem:
 
 EntryFacts facts_of(const OwnedFd& entry, const std::filesystem::path& shown) {
     struct stat status {};
-    if (::fstat(entry.get(), &status) != 0) throw Error("look at", shown, errno);
+    if (::fstat(entry.get(), &status) != 0) throw Error(Operation::LookAt, shown, errno);
     EntryFacts facts{status.st_uid, status.st_gid, static_cast<std::uint32_t>(status.st_mode)};
     if (facts.is_link()) return facts;
     facts.access = read_acl(entry, ACCESS_ACL, shown);
@@ -55,7 +54,7 @@ EntryFacts facts_of(const OwnedFd& entry, const std::filesystem::path& shown) {
 EntryFacts facts_of(int folder, std::string_view name, const std::filesystem::path& shown) {
     const std::string named = name.empty() ? "." : std::string(name);
     const OwnedFd entry(::openat(folder, named.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    if (!entry.valid()) throw Error("look at", shown, errno);
+    if (!entry.valid()) throw Error(Operation::Open, shown, errno);
     return facts_of(entry, shown);
 }
 

@@ -51,45 +51,88 @@ std::string shown_path(const std::filesystem::path& path) {
     return plain ? text : fmt::format("{:?}", text);
 }
 
-Error::Error(std::string_view operation, std::filesystem::path path, int error_number)
+std::string_view word_of(Operation operation) noexcept {
+    switch (operation) {
+        case Operation::None:
+            return {};
+        case Operation::Open:
+            return "open";
+        case Operation::Read:
+            return "read";
+        case Operation::Write:
+            return "write";
+        case Operation::Poll:
+            return "poll";
+        case Operation::LookAt:
+            return "look at";
+        case Operation::FollowLink:
+            return "follow link";
+        case Operation::ReadLink:
+            return "read link";
+        case Operation::MakeFolder:
+            return "make folder";
+        case Operation::Remove:
+            return "remove";
+        case Operation::Rename:
+            return "rename";
+        case Operation::CreateTemporary:
+            return "create temporary file";
+        case Operation::Sync:
+            return "sync";
+        case Operation::SyncFolder:
+            return "sync folder";
+        case Operation::Close:
+            return "close";
+        case Operation::ChangeFolder:
+            return "change folder";
+        case Operation::ChangeGroup:
+            return "change the group of";
+        case Operation::ChangeMode:
+            return "change the mode of";
+        case Operation::KeepAttributes:
+            return "keep attributes";
+        case Operation::Start:
+            return "start";
+        case Operation::Wait:
+            return "wait";
+    }
+    return {};
+}
+
+Error::Error(Operation operation, std::filesystem::path path, int error_number)
     : Error(operation, std::move(path), kind_of(error_number), system_text(error_number)) {
     error_number_ = error_number;
 }
 
-Error::Error(std::string_view operation, std::filesystem::path path, int error_number, std::string cause)
+Error::Error(Operation operation, std::filesystem::path path, int error_number, std::string cause)
     : Error(operation, std::move(path), kind_of(error_number), std::move(cause)) {
     error_number_ = error_number;
 }
 
-Error Error::step(std::string_view operation, std::filesystem::path path, int error_number) {
-    Error error(operation, std::move(path), error_number);
-    error.names_step_ = true;
-    error.word({});
-    return error;
-}
-
-Error::Error(std::string_view operation, std::filesystem::path path, pakko::ErrorKind kind, std::string cause)
+Error::Error(Operation operation, std::filesystem::path path, pakko::ErrorKind kind, std::string cause)
     : pakko::IoError(kind, {}), operation_(operation), path_(std::move(path)), cause_(std::move(cause)) {
     word({});
 }
 
 void Error::word(std::string_view words) {
     words_ = words;
-    std::string message;
-    if (!words.empty()) {
-        message = path_.empty() ? fmt::format("{}: {}", words, cause_)
-                                : fmt::format("{} {}: {}", words, shown_path(path_), cause_);
-    } else if (path_.empty()) {
-        message = cause_;
-    } else if (names_step_) {
-        message = fmt::format("{} {:?}: {}", operation_, path_.string(), cause_);
-    } else {
-        message = fmt::format("{:?}: {}", path_.string(), cause_);
+    // The caller's words say what failed; without them the operation does.
+    std::string opening(words.empty() ? word_of(operation_) : words);
+    if (!path_.empty()) {
+        const std::string path = words.empty() || quoting_ ? fmt::format("{:?}", path_.string()) : shown_path(path_);
+        opening = opening.empty() ? path : fmt::format("{} {}", opening, path);
     }
+    const std::string message = opening.empty() ? cause_ : fmt::format("{}: {}", opening, cause_);
     static_cast<std::runtime_error&>(*this) = std::runtime_error(message);
 }
 
 Error&& Error::worded(std::string_view words) && {
+    word(words);
+    return std::move(*this);
+}
+
+Error&& Error::worded_quoting(std::string_view words) && {
+    quoting_ = true;
     word(words);
     return std::move(*this);
 }
@@ -107,9 +150,11 @@ Error Error::of_file(const std::filesystem::path& path, const pakko::IoError& er
         named.word(std::string(named.words_));
         return named;
     }
-    return Error("", path, error.kind(), error.what());
+    return Error(Operation::None, path, error.kind(), error.what());
 }
 
-Error os_error(int error_number, std::string_view words) { return Error("", {}, error_number).worded(words); }
+Error os_error(int error_number, std::string_view words) {
+    return Error(Operation::None, {}, error_number).worded(words);
+}
 
 }  // namespace kimbly::platform

@@ -11,7 +11,7 @@ std::filesystem::path executable_path() {
     const std::filesystem::path self = "/proc/self/exe";
     std::error_code error;
     std::filesystem::path path = std::filesystem::read_symlink(self, error);
-    if (error) throw Error("readlink", self, error.value());
+    if (error) throw Error(Operation::ReadLink, self, error.value());
     return path;
 }
 

@@ -1,26 +1,34 @@
 #include "kimbly/platform/file_identity.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include "kimbly/platform/error.hpp"
+#include "path_walk.hpp"
+#include "stat_identity.hpp"
+
 namespace kimbly::platform {
-namespace {
-
-FileIdentity identity(const struct stat& status) {
-    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
-}
-
-}  // namespace
 
 std::optional<FileIdentity> identity_of(const std::filesystem::path& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
-    return identity(status);
+    try {
+        // Reached as a read reaches it, by the one walk.
+        const PathEnd end = walk_path(path, {.to_any = true, .links = LinkRule::Reads});
+        if (end.found == PathEnd::Found::Entry) return identity_of(end.status);
+        // A descriptor's name is the descriptor's file, which only the system's look through it tells.
+        struct stat status {};
+        if (end.found == PathEnd::Found::InProc && ::fstatat(end.folder.get(), end.name.c_str(), &status, 0) == 0) {
+            return identity_of(status);
+        }
+    } catch (const Error&) {
+        // Not reachable as a read would reach it: no file to be.
+    }
+    return std::nullopt;
 }
 
 std::optional<FileIdentity> identity_of_descriptor(int fd) {
     struct stat status {};
     if (::fstat(fd, &status) != 0) return std::nullopt;
-    return identity(status);
+    return identity_of(status);
 }
 
 }  // namespace kimbly::platform

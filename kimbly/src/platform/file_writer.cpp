@@ -42,9 +42,9 @@ void FileWriter::drain() {
             const int error_number = n < 0 ? errno : 0;
             used_ = 0;
             if (error_number == 0) {
-                throw Error("write", path_, pakko::ErrorKind::WriteZero, "failed to write whole buffer");
+                throw Error(Operation::Write, path_, pakko::ErrorKind::WriteZero, "failed to write whole buffer");
             }
-            throw Error("write", path_, error_number);
+            throw Error(Operation::Write, path_, error_number);
         }
         done += static_cast<std::size_t>(n);
     }
@@ -55,8 +55,8 @@ void FileWriter::flush() { drain(); }
 
 void FileWriter::sync_and_close() {
     drain();
-    if (::fsync(fd_.get()) != 0 && errno != EINVAL && errno != EROFS) throw Error::step("sync", path_, errno);
-    if (::close(fd_.release()) != 0) throw Error::step("close", path_, errno);
+    if (::fsync(fd_.get()) != 0 && errno != EINVAL && errno != EROFS) throw Error(Operation::Sync, path_, errno);
+    if (::close(fd_.release()) != 0) throw Error(Operation::Close, path_, errno);
 }
 
 }  // namespace kimbly::platform

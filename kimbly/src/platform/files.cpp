@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "kimbly/platform/error.hpp"
+#include "kimbly/platform/folder.hpp"
 #include "pakko/memory_io.hpp"
 #include "path_walk.hpp"
 #include "whole_write.hpp"
@@ -28,11 +29,11 @@ constexpr int READ_FLAGS = O_RDONLY | O_CLOEXEC | O_NOCTTY;
 OwnedFd open_in_proc(const std::filesystem::path& path, const PathEnd& end, Kinds kinds) {
     if (kinds == Kinds::RegularOnly) {
         struct stat status {};
-        if (::fstatat(end.folder.get(), end.name.c_str(), &status, 0) != 0) throw Error("open", path, errno);
+        if (::fstatat(end.folder.get(), end.name.c_str(), &status, 0) != 0) throw Error(Operation::LookAt, path, errno);
         if (!S_ISREG(status.st_mode)) return {};
     }
     OwnedFd fd(::openat(end.folder.get(), end.name.c_str(), READ_FLAGS));
-    if (!fd.valid()) throw Error("open", path, errno);
+    if (!fd.valid()) throw Error(Operation::Open, path, errno);
     return fd;
 }
 
@@ -45,14 +46,16 @@ OwnedFd open_reached(const std::filesystem::path& path, Kinds kinds) {
         end = walk_to_end(path, LinkRule::Reads);
     } catch (const Error& error) {
         // The system opens a folder and refuses only its read: so is it told.
-        if (error.operation() == "open" && error.error_number() == EISDIR) throw Error("read", path, EISDIR);
+        if (error.operation() == Operation::Open && error.error_number() == EISDIR) {
+            throw Error(Operation::Read, path, EISDIR);
+        }
         throw;
     }
     switch (end.found) {
         case PathEnd::Found::Missing:
-            throw Error("open", path, ENOENT);
+            throw Error(Operation::Open, path, ENOENT);
         case PathEnd::Found::Unreachable:
-            throw Error("open", path, end.error);
+            throw Error(Operation::Open, path, end.error);
         case PathEnd::Found::InProc:
             return open_in_proc(path, end, kinds);
         case PathEnd::Found::Entry:
@@ -60,11 +63,11 @@ OwnedFd open_reached(const std::filesystem::path& path, Kinds kinds) {
     }
     if (kinds == Kinds::RegularOnly && !S_ISREG(end.status.st_mode)) return {};
     OwnedFd fd(::openat(end.folder.get(), end.name.c_str(), READ_FLAGS | O_NOFOLLOW));
-    if (!fd.valid()) throw Error("open", path, errno);
+    if (!fd.valid()) throw Error(Operation::Open, path, errno);
     struct stat opened {};
-    if (::fstat(fd.get(), &opened) != 0) throw Error("open", path, errno);
+    if (::fstat(fd.get(), &opened) != 0) throw Error(Operation::LookAt, path, errno);
     if (opened.st_dev != end.status.st_dev || opened.st_ino != end.status.st_ino) {
-        throw Error("open", path, pakko::ErrorKind::Other, "it was replaced while it was opened");
+        throw Error(Operation::Open, path, pakko::ErrorKind::Other, "it was replaced while it was opened");
     }
     return fd;
 }
@@ -84,7 +87,7 @@ std::size_t FileReader::read_some(std::span<std::byte> out) {
         try {
             return platform::read_some(fd_, out);
         } catch (const Error& error) {
-            throw Error("read", path_, error.error_number());
+            throw Error(Operation::Read, path_, error.error_number());
         }
     }
     while (true) {
@@ -93,7 +96,7 @@ std::size_t FileReader::read_some(std::span<std::byte> out) {
             *position_ += static_cast<std::uint64_t>(got);
             return static_cast<std::size_t>(got);
         }
-        if (errno != EINTR) throw Error("read", path_, errno);
+        if (errno != EINTR) throw Error(Operation::Read, path_, errno);
     }
 }
 
@@ -101,10 +104,10 @@ std::optional<FileIdentity> FileReader::identity() const { return identity_of_de
 
 std::optional<FileReader> FileReader::second_reader() const {
     struct stat status {};
-    if (::fstat(fd_.get(), &status) != 0) throw Error("open", path_, errno);
+    if (::fstat(fd_.get(), &status) != 0) throw Error(Operation::LookAt, path_, errno);
     if (!S_ISREG(status.st_mode)) return std::nullopt;
     OwnedFd copy(::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0));
-    if (!copy.valid()) throw Error("open", path_, errno);
+    if (!copy.valid()) throw Error(Operation::Open, path_, errno);
     FileReader reader(path_, std::move(copy));
     reader.position_ = 0;
     return reader;
@@ -114,7 +117,7 @@ bool FileReader::wait_readable(std::chrono::milliseconds limit) const {
     try {
         return platform::wait_readable(fd_, limit);
     } catch (const Error& error) {
-        throw Error("poll", path_, error.error_number());
+        throw Error(Operation::Poll, path_, error.error_number());
     }
 }
 
@@ -124,7 +127,7 @@ std::string FileReader::read_all(std::size_t max_bytes) {
     while (const std::size_t got = read_some(buffer)) {
         text.append(reinterpret_cast<const char*>(buffer), got);
         if (text.size() > max_bytes) {
-            throw Error("read", path_, pakko::ErrorKind::Other,
+            throw Error(Operation::Read, path_, pakko::ErrorKind::Other,
                         fmt::format("more than {} bytes, the most it may hold", max_bytes));
         }
     }
@@ -135,7 +138,7 @@ void FileReader::throw_ended_early() const {
     try {
         pakko::throw_unexpected_eof();
     } catch (const pakko::IoError& error) {
-        throw Error("read", path_, error.kind(), error.what());
+        throw Error(Operation::Read, path_, error.kind(), error.what());
     }
 }
 
@@ -143,14 +146,14 @@ std::size_t read_some(const OwnedFd& fd, std::span<std::byte> out) {
     while (true) {
         const ssize_t got = ::read(fd.get(), out.data(), out.size());
         if (got >= 0) return static_cast<std::size_t>(got);
-        if (errno != EINTR) throw os_error(errno);
+        if (errno != EINTR) throw Error(Operation::Read, {}, errno);
     }
 }
 
 bool wait_readable(const OwnedFd& fd, std::chrono::milliseconds limit) {
     pollfd waiting{fd.get(), POLLIN, 0};
     const int ready = ::poll(&waiting, 1, static_cast<int>(limit.count()));
-    if (ready < 0 && errno != EINTR) throw os_error(errno);
+    if (ready < 0 && errno != EINTR) throw Error(Operation::Poll, {}, errno);
     return ready > 0;
 }
 
@@ -166,15 +169,15 @@ std::string read_file(const std::filesystem::path& path, std::size_t max_bytes) 
 }
 
 void write_file(const std::filesystem::path& path, std::string_view content, MissingFolders missing) {
-    if (missing == MissingFolders::Create && path.has_parent_path()) {
-        std::error_code error;
-        std::filesystem::create_directories(path.parent_path(), error);
-        if (error) throw os_error(error.value(), "Cannot create the folder " + path.parent_path().string());
+    // Written in the folder the walk reached, as every file the program makes.
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    Folder held;
+    try {
+        held = Folder::open(folder, missing);
+    } catch (const Error& error) {
+        throw Error::of_file(folder, error).worded_quoting("Cannot create the folder");
     }
-    const auto failed = [&](int errnum) { return os_error(errnum, "Cannot write " + path.string()); };
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throw failed(errno);
-    if (const int error = write_whole_and_close(fd, content)) throw failed(error);
+    held.write_file(path.filename(), content, MissingFolders::Fail);
 }
 
 int write_whole_and_close(int fd, std::string_view content) {

@@ -43,7 +43,7 @@ void FilesInUse::add_written(std::string label, const SaveTarget& target) {
 PlaceCheck FilesInUse::guard(const std::filesystem::path& path, const Entry* own) const {
     return [this, path, own](const SavePlace& place) {
         if (const Entry* other = clash(place, own)) {
-            throw Error("open", path, pakko::ErrorKind::Other,
+            throw Error(Operation::Open, path, pakko::ErrorKind::Other,
                         fmt::format("it is the same file as {} {:?}", other->label, other->path.string()));
         }
     };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kimbly/platform/error.hpp"
+#include "kimbly/shell_quote.hpp"
 #include "folder_steps.hpp"
 #include "whole_write.hpp"
 
@@ -19,11 +20,26 @@ namespace {
 
 struct stat status_of_descriptor(int fd, const fs::path& shown) {
     struct stat status {};
-    if (::fstat(fd, &status) != 0) throw Error("look at", shown, errno);
+    if (::fstat(fd, &status) != 0) throw Error(Operation::LookAt, shown, errno);
     return status;
 }
 
 std::string owned_by_another(uid_t owner) { return "owned by " + describe_user(owner); }
+
+// What to do about a file `shown` of `owner`'s that the user may not write.
+std::string write_advice(const fs::path& shown, uid_t owner) {
+    if (owner == ::geteuid()) return "; run `chmod u+w " + shell_quoted(shown.string()) + "`";
+    return "; it belongs to " + describe_user(owner) + ": ask them to let you write it, or use a folder of your own";
+}
+
+// `relative` below `base`, as messages name it: a "." in it names nothing.
+fs::path joined(const fs::path& base, const fs::path& relative) {
+    fs::path whole = base;
+    for (const fs::path& part : relative) {
+        if (part != ".") whole /= part;
+    }
+    return whole;
+}
 
 }  // namespace
 
@@ -42,15 +58,28 @@ Folder Folder::make(const fs::path& path) {
     const fs::path whole = without_trailing_separators(path);
     const fs::path name = whole.filename();
     // ".", ".." and "/" name folders that are always there.
-    if (name.empty() || name == "." || name == "..") throw Error("make", path, EEXIST);
+    if (names_no_entry(name.native())) throw Error(Operation::MakeFolder, path, EEXIST);
     const OwnedFd holder = open_folder_path(whole.has_parent_path() ? whole.parent_path() : fs::path("."),
                                             MissingFolders::Create);
-    if (::mkdirat(holder.get(), name.c_str(), 0777) != 0) throw Error("make", path, errno);
+    return make_in(holder, name, path);
+}
+
+Folder Folder::make_in(const OwnedFd& holder, const fs::path& name, fs::path path) {
+    if (names_no_entry(name.native())) throw Error(Operation::MakeFolder, path, EEXIST);
+    if (::mkdirat(holder.get(), name.c_str(), 0777) != 0) throw Error(Operation::MakeFolder, path, errno);
     OwnedFd made(::openat(holder.get(), name.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
-    if (!made.valid()) throw Error("make", path, errno);
+    if (!made.valid()) throw Error(Operation::MakeFolder, path, errno);
     // Only another user's hand could have put something else there since.
-    if (status_of_descriptor(made.get(), path).st_uid != ::geteuid()) throw Error("make", path, EEXIST);
-    return {std::move(made), path};
+    if (status_of_descriptor(made.get(), path).st_uid != ::geteuid()) {
+        throw Error(Operation::MakeFolder, path, EEXIST);
+    }
+    return {std::move(made), std::move(path)};
+}
+
+Folder Folder::held(const OwnedFd& folder, fs::path path) {
+    OwnedFd opened(::openat(folder.get(), ".", FOLDER_FLAGS));
+    if (!opened.valid()) throw Error(Operation::Open, path, errno);
+    return {std::move(opened), std::move(path)};
 }
 
 Folder Folder::trusting(OwnerJudge owners) const {
@@ -67,8 +96,6 @@ Folder Folder::rehearsal() const {
 
 bool Folder::takes(UserId owner) const { return owners_ ? owners_(owner) : owner == ::geteuid(); }
 
-fs::path Folder::working_path() const { return "/proc/self/fd/" + std::to_string(fd_->get()); }
-
 UserId Folder::owner() const { return status_of_descriptor(fd_->get(), path_).st_uid; }
 
 FolderAccess Folder::access() const {
@@ -79,27 +106,31 @@ FolderAccess Folder::access() const {
 void Folder::set_access(const FolderAccess& access) const {
     // The mode goes last: a change of group may clear the set-group-id bit.
     if (::fchown(fd_->get(), static_cast<uid_t>(-1), access.group) != 0 && errno != EPERM) {
-        throw Error("change the group of", path_, errno);
+        throw Error(Operation::ChangeGroup, path_, errno);
     }
-    if (::fchmod(fd_->get(), static_cast<mode_t>(access.mode)) != 0) throw Error("change the mode of", path_, errno);
+    if (::fchmod(fd_->get(), static_cast<mode_t>(access.mode)) != 0) {
+        throw Error(Operation::ChangeMode, path_, errno);
+    }
 }
 
 Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
-    const fs::path shown = path_ / relative;
+    const fs::path shown = joined(path_, relative);
     const std::string_view words =
         missing == MissingFolders::Create ? "Cannot create the folder" : "Cannot open the folder";
     const auto refused = [&](const fs::path& part, const std::string& why) {
-        return Error("open", shown, pakko::ErrorKind::PermissionDenied, shown_path(part) + " is " + why).worded(words);
+        return Error(Operation::Open, shown, pakko::ErrorKind::PermissionDenied, shown_path(part) + " is " + why)
+            .worded(words);
     };
     // Below it means below it: a way up or from the root would leave it.
     for (const fs::path& part : relative) {
         if (part == ".." || part == "/" || relative.is_absolute()) {
-            throw Error("open", shown, pakko::ErrorKind::PermissionDenied, "it does not lie below " + shown_path(path_))
+            throw Error(Operation::Open, shown, pakko::ErrorKind::PermissionDenied,
+                        "it does not lie below " + shown_path(path_))
                 .worded(words);
         }
     }
     OwnedFd folder(::openat(fd_->get(), ".", FOLDER_FLAGS));
-    if (!folder.valid()) throw Error("open", shown, errno).worded(words);
+    if (!folder.valid()) throw Error(Operation::Open, shown, errno).worded(words);
     if (missing_) {
         Folder below = *this;
         below.path_ = shown;
@@ -111,7 +142,7 @@ Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
         reached /= part;
         const bool make = missing == MissingFolders::Create;
         if (make && !rehearsal_ && ::mkdirat(folder.get(), part.c_str(), 0777) != 0 && errno != EEXIST) {
-            throw Error("open", shown, errno).worded(words);
+            throw Error(Operation::MakeFolder, shown, errno).worded(words);
         }
         OwnedFd next(::openat(folder.get(), part.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
         if (!next.valid()) {
@@ -120,7 +151,7 @@ Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
                 // It would be made here (by this call, or by a write the
                 // rehearsal only judged), and all below it would be new.
                 if (::faccessat(folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
-                    throw Error("open", shown, errno).worded(words);
+                    throw Error(Operation::LookAt, shown, errno).worded(words);
                 }
                 Folder above = *this;
                 above.fd_ = std::make_shared<const OwnedFd>(std::move(folder));
@@ -132,7 +163,7 @@ Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
             if (::fstatat(folder.get(), part.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(found.st_mode)) {
                 throw refused(reached, "a symbolic link");
             }
-            throw Error("open", shown, error).worded(words);
+            throw Error(Operation::Open, shown, error).worded(words);
         }
         if (const uid_t owner = status_of_descriptor(next.get(), reached).st_uid; !takes(owner)) {
             throw refused(reached, owned_by_another(owner));
@@ -146,10 +177,13 @@ Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
 }
 
 void Folder::write_file(const fs::path& relative, std::string_view content, MissingFolders missing) const {
-    const fs::path shown = path_ / relative;
-    const auto failed = [&](int error) { return Error("write", shown, error).worded("Cannot write"); };
+    const fs::path shown = joined(path_, relative);
+    const auto failed = [&](Operation operation, int error) {
+        return Error(operation, shown, error).worded_quoting("Cannot write");
+    };
     const auto refused = [&](const std::string& why) {
-        return Error("write", shown, pakko::ErrorKind::PermissionDenied, "it is " + why).worded("Cannot write");
+        return Error(Operation::Write, shown, pakko::ErrorKind::PermissionDenied, "it is " + why)
+            .worded_quoting("Cannot write");
     };
     Folder holder = *this;
     if (relative.has_parent_path()) {
@@ -159,12 +193,12 @@ void Folder::write_file(const fs::path& relative, std::string_view content, Miss
             try {
                 holder = folder(relative.parent_path(), missing);
             } catch (const Error& error) {
-                throw Error(error.operation(), shown, error.kind(), error.cause()).worded("Cannot write");
+                throw Error(error.operation(), shown, error.kind(), error.cause()).worded_quoting("Cannot write");
             }
         }
     }
     const fs::path name = relative.filename();
-    if (name.empty() || name == "." || name == "..") throw failed(EISDIR);
+    if (names_no_entry(name.native())) throw failed(Operation::Open, EISDIR);
     const int dir = holder.descriptor().get();
     // What is there already must be the user's own regular file.
     const auto judge_existing = [&](int existing) {
@@ -178,8 +212,10 @@ void Folder::write_file(const fs::path& relative, std::string_view content, Miss
         if (::fstatat(dir, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0) {
             if (S_ISLNK(found.st_mode)) throw refused("a symbolic link");
             if (error == ENXIO) throw refused("no regular file");
+            // A file the user may not write: its owner's to open, or the user's own to mend.
+            if (error == EACCES) throw failed(Operation::Open, error).hinted(write_advice(shown, found.st_uid));
         }
-        if (error != ENOENT) throw failed(error);
+        if (error != ENOENT) throw failed(Operation::Open, error);
     };
     // Not blocking: a pipe planted there must not stop the program.
     constexpr int EXISTING_FLAGS = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
@@ -192,7 +228,7 @@ void Folder::write_file(const fs::path& relative, std::string_view content, Miss
             return;
         }
         judge_unopened(errno);
-        if (::faccessat(dir, ".", W_OK | X_OK, AT_EACCESS) != 0) throw failed(errno);
+        if (::faccessat(dir, ".", W_OK | X_OK, AT_EACCESS) != 0) throw failed(Operation::LookAt, errno);
         return;
     }
     int fd = -1;
@@ -201,19 +237,19 @@ void Folder::write_file(const fs::path& relative, std::string_view content, Miss
     for (int attempt = 0; fd < 0 && attempt < 3; ++attempt) {
         fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) break;
-        if (errno != EEXIST) throw failed(errno);
+        if (errno != EEXIST) throw failed(Operation::Open, errno);
         fd = ::openat(dir, name.c_str(), EXISTING_FLAGS);
         if (fd >= 0) {
             OwnedFd existing(fd);
             judge_existing(fd);
-            if (::ftruncate(fd, 0) != 0) throw failed(errno);
+            if (::ftruncate(fd, 0) != 0) throw failed(Operation::Write, errno);
             fd = existing.release();
             break;
         }
         judge_unopened(errno);
     }
-    if (fd < 0) throw failed(ENOENT);
-    if (const int error = write_whole_and_close(fd, content)) throw failed(error);
+    if (fd < 0) throw failed(Operation::Open, ENOENT);
+    if (const int error = write_whole_and_close(fd, content)) throw failed(Operation::Write, error);
 }
 
 }  // namespace kimbly::platform

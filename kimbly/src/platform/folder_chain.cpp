@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <string>
 
-#include <fmt/format.h>
-
+#include "descriptor_name.hpp"
+#include "stat_identity.hpp"
 #include "kimbly/platform/error.hpp"
 
 namespace kimbly::platform {
@@ -20,8 +20,8 @@ constexpr std::size_t MOST_LEVELS = 4096;
 
 ChainFolder chain_folder(const OwnedFd& fd, const std::filesystem::path& shown) {
     struct stat status {};
-    if (::fstat(fd.get(), &status) != 0) throw Error("look at", shown, errno);
-    return {{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)},
+    if (::fstat(fd.get(), &status) != 0) throw Error(Operation::LookAt, shown, errno);
+    return {identity_of(status),
             facts_of(fd, shown)};
 }
 
@@ -30,17 +30,17 @@ ChainFolder chain_folder(const OwnedFd& fd, const std::filesystem::path& shown) 
 std::vector<ChainFolder> folders_up_from(const OwnedFd& folder, const std::filesystem::path& shown) {
     std::vector<ChainFolder> chain{chain_folder(folder, shown)};
     OwnedFd current(::openat(folder.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!current.valid()) throw Error("look at", shown, errno);
+    if (!current.valid()) throw Error(Operation::Open, shown, errno);
     while (chain.size() < MOST_LEVELS) {
         OwnedFd above(::openat(current.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (!above.valid()) throw Error("look at", shown, errno);
+        if (!above.valid()) throw Error(Operation::Open, shown, errno);
         const ChainFolder next = chain_folder(above, shown);
         // The root is its own "..".
         if (next.identity == chain.back().identity) return chain;
         chain.push_back(next);
         current = std::move(above);
     }
-    throw Error("look at", shown, ELOOP);
+    throw Error(Operation::Open, shown, ELOOP);
 }
 
 std::filesystem::path where_now(const OwnedFd& folder, const std::filesystem::path& fallback) {
@@ -48,7 +48,7 @@ std::filesystem::path where_now(const OwnedFd& folder, const std::filesystem::pa
 }
 
 std::filesystem::path where_now(int folder, const std::filesystem::path& fallback) {
-    const std::string link = fmt::format("/proc/self/fd/{}", folder);
+    const std::string link = descriptor_name(folder);
     std::string text(4096, '\0');
     const ssize_t got = ::readlink(link.c_str(), text.data(), text.size());
     if (got <= 0 || static_cast<std::size_t>(got) >= text.size() || text.front() != '/') return fallback;

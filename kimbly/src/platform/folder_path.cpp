@@ -14,10 +14,10 @@ namespace fs = std::filesystem;
 
 OwnedFd open_folder_path(const fs::path& path, MissingFolders missing) {
     const PathEnd end = walk_path(path, {.to_folder = true, .make_missing = missing == MissingFolders::Create});
-    if (end.found == PathEnd::Found::Unreachable) throw Error("open", path, end.error);
+    if (end.found == PathEnd::Found::Unreachable) throw Error(Operation::Open, path, end.error);
     // The folder the walk judged, now opened to be read.
     OwnedFd folder(::openat(end.entry.get(), ".", FOLDER_FLAGS));
-    if (!folder.valid()) throw Error("open", path, errno);
+    if (!folder.valid()) throw Error(Operation::Open, path, errno);
     return folder;
 }
 

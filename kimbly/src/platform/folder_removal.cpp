@@ -59,7 +59,7 @@ int status_at(int dir, const char* name, EntryStatus& status) {
 
 EntryStatus status_of(int dir, const char* name, const fs::path& shown) {
     EntryStatus status;
-    if (const int error = status_at(dir, name, status)) throw Error("look at", shown, error);
+    if (const int error = status_at(dir, name, status)) throw Error(Operation::LookAt, shown, error);
     return status;
 }
 
@@ -78,7 +78,7 @@ int names_in(int dir, std::vector<std::string>& names) {
     errno = 0;
     while (const dirent* entry = ::readdir(stream)) {
         const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
+        if (!names_no_entry(name)) names.emplace_back(name);
         errno = 0;
     }
     const int error = errno;
@@ -109,7 +109,7 @@ public:
             return outcome_;
         }
         OwnedFd fd(::openat(top, ".", FOLDER_FLAGS));
-        if (!fd.valid()) throw Error("look at", shown_, errno);
+        if (!fd.valid()) throw Error(Operation::Open, shown_, errno);
         const EntryStatus status = status_of(fd.get(), "", shown_);
         enter(std::move(fd), {}, status);
         while (!levels_.empty()) {
@@ -142,10 +142,10 @@ private:
         return name.empty() ? path : path / name;
     }
 
-    // The entry `name` of the deepest level could not be looked at or removed.
-    [[noreturn]] void fail(int error, std::string_view name = {}) const {
+    // `operation` failed on the entry `name` of the deepest level.
+    [[noreturn]] void fail(Operation operation, int error, std::string_view name = {}) const {
         const fs::path relative = relative_path(name);
-        throw Error("look at", relative.empty() ? shown_ : shown_ / relative, error);
+        throw Error(operation, relative.empty() ? shown_ : shown_ / relative, error);
     }
 
     bool judged(const EntryStatus& status, const Level& level, std::string_view name) {
@@ -161,7 +161,7 @@ private:
 
     void enter(OwnedFd fd, std::string name, const EntryStatus& status) {
         levels_.push_back({std::move(fd), std::move(name), status, {}});
-        if (const int error = names_in(levels_.back().fd.get(), levels_.back().names)) fail(error);
+        if (const int error = names_in(levels_.back().fd.get(), levels_.back().names)) fail(Operation::Read, error);
         if (levels_.size() > OPEN_LEVELS) levels_[levels_.size() - 1 - OPEN_LEVELS].fd.reset();
     }
 
@@ -171,20 +171,20 @@ private:
         EntryStatus status;
         if (const int error = status_at(level.fd.get(), name.c_str(), status)) {
             if (error == ENOENT) return true;  // gone meanwhile: nothing to remove
-            fail(error, name);
+            fail(Operation::LookAt, error, name);
         }
         if (!judged(status, level, name)) return false;
         if (S_ISDIR(status.mode)) {
             OwnedFd child(::openat(level.fd.get(), name.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
-            if (!child.valid()) fail(errno, name);
+            if (!child.valid()) fail(Operation::Open, errno, name);
             EntryStatus opened;
-            if (const int error = status_at(child.get(), "", opened)) fail(error, name);
+            if (const int error = status_at(child.get(), "", opened)) fail(Operation::LookAt, error, name);
             // Swapped since it was looked at: what is opened is what must pass.
             if (!opened.same_file(status) && !judged(opened, level, name)) return false;
             enter(std::move(child), name, opened);
             return true;
         }
-        if (removing_ && ::unlinkat(level.fd.get(), name.c_str(), 0) != 0) fail(errno, name);
+        if (removing_ && ::unlinkat(level.fd.get(), name.c_str(), 0) != 0) fail(Operation::Remove, errno, name);
         ++outcome_.entries;
         return true;
     }
@@ -198,17 +198,19 @@ private:
         Level& holder = levels_.back();
         if (!holder.fd.valid()) {
             OwnedFd above(::openat(done.fd.get(), "..", FOLDER_FLAGS));
-            if (!above.valid()) fail(errno);
+            if (!above.valid()) fail(Operation::Open, errno);
             EntryStatus found;
-            if (const int error = status_at(above.get(), "", found)) fail(error);
+            if (const int error = status_at(above.get(), "", found)) fail(Operation::LookAt, error);
             if (!found.same_file(holder.status)) {
                 const fs::path relative = relative_path();
-                throw Error("look at", relative.empty() ? shown_ : shown_ / relative, pakko::ErrorKind::Os,
+                throw Error(Operation::Open, relative.empty() ? shown_ : shown_ / relative, pakko::ErrorKind::Os,
                             "it was moved while it was walked");
             }
             holder.fd = std::move(above);
         }
-        if (removing_ && ::unlinkat(holder.fd.get(), done.name.c_str(), AT_REMOVEDIR) != 0) fail(errno, done.name);
+        if (removing_ && ::unlinkat(holder.fd.get(), done.name.c_str(), AT_REMOVEDIR) != 0) {
+            fail(Operation::Remove, errno, done.name);
+        }
         ++outcome_.entries;
     }
 
@@ -257,7 +259,7 @@ FolderRemoval::FolderRemoval(const fs::path& path) : path_(path) {
     const auto nothing_there = [](const Error& error) {
         return error.error_number() == ENOENT || error.error_number() == ENOTDIR;
     };
-    if (name.empty() || name == "." || name == "..") {
+    if (names_no_entry(name.native())) {
         // A folder by a name the system gives it (".", "..", "/"): it cannot
         // be a link, nor can it be removed by that name.
         try {
@@ -267,7 +269,7 @@ FolderRemoval::FolderRemoval(const fs::path& path) : path_(path) {
             throw;
         }
         holder_ = OwnedFd(::openat(fd_.get(), "..", FOLDER_FLAGS));
-        if (!holder_.valid()) throw Error("look at", path, errno);
+        if (!holder_.valid()) throw Error(Operation::Open, path, errno);
     } else {
         try {
             holder_ = open_folder_path(whole.has_parent_path() ? whole.parent_path() : fs::path("."));
@@ -279,7 +281,7 @@ FolderRemoval::FolderRemoval(const fs::path& path) : path_(path) {
         EntryStatus status;
         if (const int error = status_at(holder_.get(), name_.c_str(), status)) {
             if (error == ENOENT) return;
-            throw Error("look at", path, error);
+            throw Error(Operation::LookAt, path, error);
         }
         found_ = kind_of(status);
         if (found_ != Found::Folder) return;
@@ -292,9 +294,9 @@ FolderRemoval::FolderRemoval(const fs::path& path) : path_(path) {
             } else if (error == ENOTDIR || error == ELOOP) {
                 found_ = kind_of(status_of(holder_.get(), name_.c_str(), path));
             } else {
-                throw Error("look at", path, error);
+                throw Error(Operation::Open, path, error);
             }
-            if (found_ == Found::Folder) throw Error("look at", path, error);
+            if (found_ == Found::Folder) throw Error(Operation::Open, path, error);
             return;
         }
     }
@@ -313,18 +315,22 @@ TreeOutcome FolderRemoval::check(const TreeEntryJudge& judge) const {
 TreeOutcome FolderRemoval::remove(const TreeEntryJudge& judge) {
     if (found_ != Found::Folder) return {};
     // Emptied, it could not go by that name: nothing is removed.
-    if (name_.empty()) throw Error("remove", path_, EINVAL);
+    if (name_.empty()) throw Error(Operation::Remove, path_, EINVAL);
     TreeOutcome outcome = TreeWalk(path_, judge, true).run(fd_.get(), top_);
     if (outcome.refused) return outcome;
     // The name must still lead to the folder emptied: the folder holding it
     // is not the user's to close.
     EntryStatus named;
     const EntryStatus emptied = status_of(fd_.get(), "", path_);
-    if (const int error = status_at(holder_.get(), name_.c_str(), named)) throw Error("look at", path_, error);
-    if (!named.same_file(emptied)) {
-        throw Error("remove", path_, pakko::ErrorKind::Os, "another entry took its place while it was emptied");
+    if (const int error = status_at(holder_.get(), name_.c_str(), named)) {
+        throw Error(Operation::LookAt, path_, error);
     }
-    if (::unlinkat(holder_.get(), name_.c_str(), AT_REMOVEDIR) != 0) throw Error("look at", path_, errno);
+    if (!named.same_file(emptied)) {
+        throw Error(Operation::Remove, path_, pakko::ErrorKind::Os, "another entry took its place while it was emptied");
+    }
+    if (::unlinkat(holder_.get(), name_.c_str(), AT_REMOVEDIR) != 0) {
+        throw Error(Operation::Remove, path_, errno);
+    }
     return outcome;
 }
 

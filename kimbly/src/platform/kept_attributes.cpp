@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "descriptor_name.hpp"
 #include "kimbly/platform/error.hpp"
 
 namespace kimbly::platform {
@@ -19,14 +20,9 @@ namespace {
 
 constexpr std::string_view ACCESS_ACL = "system.posix_acl_access";
 
-// The old file is reached through its descriptor's name, which needs no
-// right to read it: a descriptor opened only to look at a file takes no
-// attribute calls of its own.
-std::string name_of_descriptor(int fd) { return fmt::format("/proc/self/fd/{}", fd); }
-
 [[noreturn]] void refuse(const std::filesystem::path& path, std::string_view what, int error_number) {
-    throw Error("keep attributes", path, pakko::ErrorKind::PermissionDenied,
-                fmt::format("{}: {}", what, Error("", {}, error_number).cause()));
+    throw Error(Operation::KeepAttributes, path, pakko::ErrorKind::PermissionDenied,
+                fmt::format("{}: {}", what, Error(Operation::KeepAttributes, {}, error_number).cause()));
 }
 
 [[noreturn]] void cannot_keep(const std::filesystem::path& path, std::string_view attribute, int error_number) {
@@ -75,7 +71,10 @@ std::vector<std::string> attribute_names(const std::filesystem::path& path, cons
 }
 
 void keep_extended_attributes(const std::filesystem::path& path, int original_fd, int copy) {
-    const std::string original = name_of_descriptor(original_fd);
+    // The old file is reached through its descriptor's name, which needs no
+    // right to read it: a descriptor opened only to look at a file takes no
+    // attribute calls of its own.
+    const std::string original = descriptor_name(original_fd);
     for (const std::string& name : attribute_names(path, original)) {
         int error_number = 0;
         const auto value = sized(
@@ -117,7 +116,7 @@ void keep_attributes(const std::filesystem::path& path, int original, const stru
     // write into a file no name leads to. The group is kept where the user
     // may give it; else the new file takes the folder's or the user's.
     if (::fchown(copy, status.st_uid, static_cast<gid_t>(-1)) != 0) {
-        throw Error("keep attributes", path, errno,
+        throw Error(Operation::KeepAttributes, path, errno,
                     fmt::format("it belongs to {}, and a file put in its place could not keep that owner",
                                 owner_name(status.st_uid)));
     }

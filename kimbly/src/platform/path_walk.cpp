@@ -15,6 +15,7 @@
 #include "kimbly/platform/changers.hpp"
 #include "kimbly/platform/error.hpp"
 #include "kimbly/platform/user.hpp"
+#include "folder_steps.hpp"
 
 namespace kimbly::platform {
 namespace {
@@ -23,6 +24,14 @@ constexpr int MAX_LINKS = 40;
 
 OwnedFd open_to_walk(int folder, const char* name, int flags = 0) {
     return OwnedFd(::openat(folder, name, O_PATH | O_CLOEXEC | flags));
+}
+
+// The system's root, the one folder the layer reaches by its path: opened
+// once, and every absolute path walked from it. -1 when it cannot be
+// opened, which the walk then reports as any folder it cannot open.
+int root_folder() {
+    static const OwnedFd root = open_to_walk(AT_FDCWD, "/", O_DIRECTORY);
+    return root.get();
 }
 
 // The names of `text` from its end to its start, so that the next one is
@@ -60,7 +69,7 @@ bool may_follow(LinkRule rule, const std::filesystem::path& path, const OwnedFd&
 
 // Names the link as the walk reached it, and its owner.
 Error refuse_link(const std::filesystem::path& path, const std::filesystem::path& link, const struct stat& status) {
-    return Error("follow link", path, pakko::ErrorKind::PermissionDenied,
+    return Error(Operation::FollowLink, path, pakko::ErrorKind::PermissionDenied,
                  fmt::format("{} is a link of another user's, {}; it is not followed: name what it leads to instead",
                              shown_path(link), describe_user(status.st_uid)));
 }
@@ -69,7 +78,7 @@ std::string link_text(const std::filesystem::path& path, const OwnedFd& link, st
     std::string text(size + 1, '\0');
     while (true) {
         const ssize_t got = ::readlinkat(link.get(), "", text.data(), text.size());
-        if (got < 0) throw Error("open", path, errno);
+        if (got < 0) throw Error(Operation::ReadLink, path, errno);
         if (static_cast<std::size_t>(got) < text.size()) {
             text.resize(static_cast<std::size_t>(got));
             return text;
@@ -82,7 +91,7 @@ std::string link_text(const std::filesystem::path& path, const OwnedFd& link, st
 
 PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
     const std::string& text = path.native();
-    if (text.empty() && !rules.to_folder) throw Error("open", path, ENOENT);
+    if (text.empty() && !rules.to_folder) throw Error(Operation::Open, path, ENOENT);
     const bool from_root = !text.empty() && text.front() == '/';
     PathEnd end;
     std::vector<std::string> pending;
@@ -90,8 +99,8 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
     // A path that ends with a slash names a folder, which takes no save.
     bool names_a_folder = rules.to_folder || (!text.empty() && text.back() == '/');
     const bool from_given = !from_root && rules.from >= 0;
-    end.folder = open_to_walk(from_given ? rules.from : AT_FDCWD, from_root ? "/" : ".", O_DIRECTORY);
-    if (!end.folder.valid()) throw Error("open", path, errno);
+    end.folder = open_to_walk(from_root ? root_folder() : from_given ? rules.from : AT_FDCWD, ".", O_DIRECTORY);
+    if (!end.folder.valid()) throw Error(Operation::Open, path, errno);
     std::filesystem::path shown = from_root ? std::filesystem::path("/") : from_given ? rules.from_shown : "";
     int links = 0;
     while (!pending.empty()) {
@@ -107,7 +116,7 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
             end.shown_folder = folder.empty() ? "." : folder;
             return std::move(end);
         };
-        if (last && !names_a_folder && name != "." && name != ".." && lies_in_proc(end.folder)) {
+        if (last && !names_a_folder && !names_no_entry(name) && lies_in_proc(end.folder)) {
             end.found = PathEnd::Found::InProc;
             end.name = std::move(name);
             end.shown_folder = shown.empty() ? "." : shown;
@@ -119,7 +128,7 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
             if (error == ENOENT && rules.make_missing) {
                 // Made by another meanwhile is as good as made: it is judged next.
                 if (::mkdirat(end.folder.get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
-                    throw Error("open", path, errno);
+                    throw Error(Operation::MakeFolder, path, errno);
                 }
                 pending.push_back(std::move(name));
                 continue;
@@ -131,27 +140,27 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
                 return end;
             }
             if (error == ENOENT || error == EACCES || error == ENOTDIR) return unreachable(error);
-            throw Error("open", path, error);
+            throw Error(Operation::Open, path, error);
         }
         struct stat status {};
-        if (::fstat(entry.get(), &status) != 0) throw Error("open", path, errno);
+        if (::fstat(entry.get(), &status) != 0) throw Error(Operation::LookAt, path, errno);
         if (rules.looked_up) rules.looked_up({end.folder, shown, name, status});
         if (S_ISLNK(status.st_mode)) {
             if (!may_follow(rules.links, path, end.folder, status)) throw refuse_link(path, shown / name, status);
-            if (++links > MAX_LINKS) throw Error("open", path, ELOOP);
+            if (++links > MAX_LINKS) throw Error(Operation::Open, path, ELOOP);
             const std::string target = link_text(path, entry, static_cast<std::size_t>(status.st_size));
             if (target.empty()) return unreachable(ENOENT);
             if (last && target.back() == '/') names_a_folder = true;
             push_names(target, pending);
             if (target.front() == '/') {
                 end.folder = open_to_walk(AT_FDCWD, "/", O_DIRECTORY);
-                if (!end.folder.valid()) throw Error("open", path, errno);
+                if (!end.folder.valid()) throw Error(Operation::Open, path, errno);
                 shown = "/";
             }
             continue;
         }
         if (S_ISDIR(status.st_mode)) {
-            if (last && !rules.to_folder && !rules.to_any) throw Error("open", path, EISDIR);
+            if (last && !rules.to_folder && !rules.to_any) throw Error(Operation::Open, path, EISDIR);
             end.folder = std::move(entry);
             shown /= name;
             continue;
@@ -165,10 +174,10 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
         return end;
     }
     // The path ends at a folder: "/", "." or "a/..".
-    if (!rules.to_folder && !rules.to_any) throw Error("open", path, EISDIR);
+    if (!rules.to_folder && !rules.to_any) throw Error(Operation::Open, path, EISDIR);
     end.found = PathEnd::Found::Entry;
     end.shown_folder = shown.empty() ? "." : shown;
-    if (::fstat(end.folder.get(), &end.status) != 0) throw Error("open", path, errno);
+    if (::fstat(end.folder.get(), &end.status) != 0) throw Error(Operation::LookAt, path, errno);
     end.entry = std::move(end.folder);
     return end;
 }

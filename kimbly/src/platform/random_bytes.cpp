@@ -13,7 +13,7 @@ void fill_random_bytes(std::span<std::byte> bytes) {
         const ssize_t filled = ::getrandom(bytes.data(), bytes.size(), 0);
         if (filled < 0) {
             if (errno == EINTR) continue;
-            throw Error("getrandom", {}, errno);
+            throw Error(Operation::Read, {}, errno);
         }
         bytes = bytes.subspan(static_cast<std::size_t>(filled));
     }

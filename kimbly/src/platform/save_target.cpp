@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "descriptor_name.hpp"
 #include "kept_attributes.hpp"
 #include "kimbly/platform/changers.hpp"
 #include "kimbly/platform/error.hpp"
@@ -36,15 +37,23 @@ FileIdentity identity_from(const struct stat& status) {
     return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
+// How the system names what `fd` is open on now (a folder that was removed
+// ends with " (deleted)"); none where it does not say.
+std::optional<std::string> name_now(int fd) {
+    char target[PATH_MAX];
+    const std::string link = descriptor_name(fd);
+    const ssize_t got = ::readlink(link.c_str(), target, sizeof target - 1);
+    if (got < 0) return std::nullopt;
+    return std::string(target, static_cast<std::size_t>(got));
+}
+
 // The number N when `folder`, a folder of the process folders, is the one
 // of this process's descriptors (/proc/self/fd, or a thread's), and `name`
 // a number.
 std::optional<int> own_descriptor(const OwnedFd& folder, const std::string& name) {
-    char target[PATH_MAX];
-    const std::string link = fmt::format("/proc/self/fd/{}", folder.get());
-    const ssize_t got = ::readlink(link.c_str(), target, sizeof target - 1);
-    if (got < 0) return std::nullopt;
-    const std::string_view real(target, static_cast<std::size_t>(got));
+    const auto named = name_now(folder.get());
+    if (!named) return std::nullopt;
+    const std::string_view real = *named;
     const std::string own = fmt::format("/proc/{}", ::getpid());
     if (!real.starts_with(own) || !real.ends_with("/fd") || real.size() < own.size() + 3) return std::nullopt;
     // Nothing, or the folder of one of the process's threads, which share its descriptors.
@@ -58,11 +67,38 @@ std::optional<int> own_descriptor(const OwnedFd& folder, const std::string& name
     return number;
 }
 
+// Where a save lands that holds one file, judged by that file: none for a
+// device, which holds nothing to lose and may take several saves. A pipe
+// is one file like any other.
+std::optional<SavePlace> place_of_stream(const struct stat& status) {
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return std::nullopt;
+    return SavePlace{identity_from(status), std::nullopt, {}};
+}
+
+// A descriptor opened without waiting (a pipe with no reader would keep the
+// open waiting with no word) is written as any file is: a full pipe waits
+// for its reader.
+void write_blocking(const OwnedFd& fd, const std::filesystem::path& path) {
+    const int status_flags = ::fcntl(fd.get(), F_GETFL);
+    if (status_flags < 0 || ::fcntl(fd.get(), F_SETFL, status_flags & ~O_NONBLOCK) != 0) {
+        throw Error(Operation::Open, path, errno);
+    }
+}
+
 // Whether the process may rename over another user's file in `folder`: as
 // one the folder lets replace what it holds (its writers, or where its
 // sticky bit keeps them to their own files, its owner), or as the superuser.
 bool may_replace_others_files(const EntryFacts& folder) {
     return is_superuser() || is_among(effective_user_id(), who_may_change(folder, Stake::Held));
+}
+
+// A file the user may not write is refused as opening it would be; one of
+// another user's is theirs to open to the user, who is told whom to ask.
+Error refused_to_write(const std::filesystem::path& path, int error_number, const struct stat& file) {
+    Error refused(Operation::Open, path, error_number);
+    if (error_number != EACCES || file.st_uid == effective_user_id()) return refused;
+    return std::move(refused).hinted(
+        fmt::format("; it belongs to {}: ask them to let you write it, or save to another file", describe_user(file.st_uid)));
 }
 
 // Whether the file is the root of a mount of its own (a file bind-mounted
@@ -102,9 +138,9 @@ std::string temporary_name(const std::string& target) {
 // is there but refuses the file is named, since the file itself may well be
 // open to the user; a missing one shows in the path.
 Error no_temporary_file(const std::filesystem::path& path, const std::filesystem::path& folder, int error_number) {
-    Error cause("create temporary file", path, error_number);
+    Error cause(Operation::CreateTemporary, path, error_number);
     if (error_number == ENOENT) return cause;
-    return Error("create temporary file", path, error_number,
+    return Error(Operation::CreateTemporary, path, error_number,
                  fmt::format("no temporary file can be made in {:?}: {}", folder.string(), cause.cause()));
 }
 
@@ -123,7 +159,7 @@ SaveTarget::SaveTarget(const std::filesystem::path& path) : path_(path), end_(wa
             break;
         case PathEnd::Found::InProc:
             if (const auto number = own_descriptor(end_.folder, end_.name)) {
-                if (closed_at_start(*number)) throw Error("open", path_, EBADF);
+                if (closed_at_start(*number)) throw Error(Operation::Open, path_, EBADF);
                 kind_ = Kind::Descriptor;
                 descriptor_ = *number;
             } else {
@@ -134,6 +170,19 @@ SaveTarget::SaveTarget(const std::filesystem::path& path) : path_(path), end_(wa
             }
             break;
     }
+    if (kind_ == Kind::File) folder_name_ = name_now(end_.folder.get()).value_or("");
+}
+
+SaveTarget::~SaveTarget() {
+    if (!made_ || !kept_.valid()) return;
+    // Only the file made, should someone have put another in its place.
+    struct stat made {};
+    struct stat there {};
+    if (::fstat(kept_.get(), &made) == 0 &&
+        ::fstatat(end_.folder.get(), end_.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+        identity_from(made) == identity_from(there)) {
+        ::unlinkat(end_.folder.get(), end_.name.c_str(), 0);
+    }
 }
 
 std::optional<SaveTarget::FileNow> SaveTarget::file_now() const {
@@ -141,9 +190,9 @@ std::optional<SaveTarget::FileNow> SaveTarget::file_now() const {
     file.entry = OwnedFd(::openat(end_.folder.get(), end_.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!file.entry.valid()) {
         if (errno == ENOENT) return std::nullopt;
-        throw Error("open", path_, errno);
+        throw Error(Operation::Open, path_, errno);
     }
-    if (::fstat(file.entry.get(), &file.status) != 0) throw Error("open", path_, errno);
+    if (::fstat(file.entry.get(), &file.status) != 0) throw Error(Operation::LookAt, path_, errno);
     if (!S_ISREG(file.status.st_mode)) return std::nullopt;
     return file;
 }
@@ -158,16 +207,17 @@ std::optional<SavePlace> SaveTarget::place() const {
         case Kind::Descriptor: {
             // Judged by the file the descriptor is open on.
             struct stat status {};
-            if (::fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-            return SavePlace{identity_from(status), std::nullopt, {}};
+            if (::fstat(descriptor_, &status) != 0) return std::nullopt;
+            return place_of_stream(status);
         }
         case Kind::Stream: {
-            struct stat status {};
-            if (!in_proc_ || ::fstatat(end_.folder.get(), end_.name.c_str(), &status, 0) != 0 ||
-                !S_ISREG(status.st_mode)) {
+            // Judged by what a check opened, or by what the name leads to.
+            struct stat status = end_.status;
+            if (kept_.valid() ? ::fstat(kept_.get(), &status) != 0
+                              : in_proc_ && ::fstatat(end_.folder.get(), end_.name.c_str(), &status, 0) != 0) {
                 return std::nullopt;
             }
-            return SavePlace{identity_from(status), std::nullopt, {}};
+            return place_of_stream(status);
         }
         case Kind::Unreachable:
             break;
@@ -188,34 +238,32 @@ void SaveTarget::check_place(const PlaceCheck& check) const {
 }
 
 OpenedSave SaveTarget::open(SaveWay way, SaveMode mode, const PlaceCheck& check) const {
-    check_place(check);
     switch (kind_) {
         case Kind::File:
-            return way == SaveWay::Replace ? open_temporary(mode) : open_file_in_place(mode, check);
+            if (way == SaveWay::InPlace) return open_file_in_place(mode, check);
+            check_place(check);
+            return open_temporary(mode);
         case Kind::Descriptor:
+            check_place(check);
             return {open_descriptor(mode), {}};
         case Kind::Stream:
+            check_place(check);
             return {open_stream(way, mode), {}};
         case Kind::Unreachable:
+            check_place(check);
             break;
     }
     if (way == SaveWay::Replace) throw no_temporary_file(path_, end_.shown_folder, end_.error);
-    throw Error("open", path_, end_.error);
+    throw Error(Operation::Open, path_, end_.error);
 }
 
 // What the rename would refuse only once the new file is whole.
 void SaveTarget::refuse_what_cannot_be_replaced(const FileNow& file) const {
-    // A file its owner protected is refused as opening it would be; one of
-    // another user's is theirs to open to the user.
     if (!OwnedFd(::openat(end_.folder.get(), end_.name.c_str(), WRITE_FLAGS | O_NOFOLLOW | O_NONBLOCK)).valid()) {
-        const int error_number = errno;
-        Error refused("open", path_, error_number);
-        if (error_number != EACCES || file.status.st_uid == effective_user_id()) throw refused;
-        throw std::move(refused).hinted(fmt::format(
-            "; it belongs to {}: ask them to let you write it, or save to another file", describe_user(file.status.st_uid)));
+        throw refused_to_write(path_, errno, file.status);
     }
     if (is_mount_point(file.entry.get(), file.status, end_.folder.get())) {
-        throw Error("rename", path_, pakko::ErrorKind::Os, "it is a mount point, which cannot be replaced");
+        throw Error(Operation::Rename, path_, pakko::ErrorKind::Os, "it is a mount point, which cannot be replaced");
     }
     // A folder the user may write, yet not replace this file in, would
     // fail the save only at the rename.
@@ -223,7 +271,7 @@ void SaveTarget::refuse_what_cannot_be_replaced(const FileNow& file) const {
     const UserId user = effective_user_id();
     if (file.status.st_uid != user && is_among(user, who_may_change(folder, Stake::Itself)) &&
         !may_replace_others_files(folder)) {
-        throw Error("rename", path_, pakko::ErrorKind::PermissionDenied,
+        throw Error(Operation::Rename, path_, pakko::ErrorKind::PermissionDenied,
                     fmt::format("it is another user's file in a sticky folder, which only they or the folder's owner "
                                 "may replace; ask its owner, {}, to remove it, or save to another file",
                                 describe_user(file.status.st_uid)));
@@ -247,6 +295,16 @@ OpenedSave SaveTarget::open_temporary(SaveMode mode) const {
     if (!opened.fd.valid()) throw no_temporary_file(path_, end_.shown_folder, errno);
     try {
         if (old) keep_attributes(path_, old->entry.get(), old->status, opened.fd.get());
+    } catch (Error& error) {
+        remove_temporary(opened.temporary);
+        if (old->status.st_uid == effective_user_id()) throw;
+        // Another user's file that a new one could not replace as theirs:
+        // a file of the user's own in its place would do.
+        const bool may_remove = is_among(effective_user_id(), who_may_change(facts_of(end_.folder, path_), Stake::Held));
+        throw std::move(error).hinted(
+            may_remove ? std::string("; remove it first, or save to another file")
+                       : fmt::format("; ask its owner, {}, to remove it, or save to another file",
+                                     describe_user(old->status.st_uid)));
     } catch (...) {
         remove_temporary(opened.temporary);
         throw;
@@ -258,64 +316,114 @@ OpenedSave SaveTarget::open_temporary(SaveMode mode) const {
     return opened;
 }
 
+// A file kept for the save is judged by itself: what took its name since
+// is not what the save writes.
 OpenedSave SaveTarget::open_file_in_place(SaveMode mode, const PlaceCheck& check) const {
-    // Opened first, judged, and only then emptied: a name linked meanwhile
-    // to a file in use must not cost that file its content.
+    if (kept_.valid()) {
+        judge_kept_file(check);
+    } else {
+        check_place(check);
+        kept_ = open_live_file(check);
+    }
+    if (mode == SaveMode::Check) return {};
+    OwnedFd fd = std::move(kept_);
+    made_ = false;
+    if (::ftruncate(fd.get(), 0) != 0) throw Error(Operation::Write, path_, errno);
+    written_ = OwnedFd(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
+    if (!written_.valid()) throw Error(Operation::Open, path_, errno);
+    return {std::move(fd), {}};
+}
+
+// Opened first, judged, and only emptied by the save: a name linked
+// meanwhile to a file in use must not cost that file its content. Opened
+// without waiting: the name was a file, or none, when it was judged, and a
+// pipe put there since would keep the open waiting for a reader.
+OwnedFd SaveTarget::open_live_file(const PlaceCheck& check) const {
+    constexpr int FLAGS = WRITE_FLAGS | O_NOFOLLOW | O_NONBLOCK;
     bool made = false;
-    OwnedFd fd(::openat(end_.folder.get(), end_.name.c_str(), WRITE_FLAGS | O_NOFOLLOW));
+    OwnedFd fd(::openat(end_.folder.get(), end_.name.c_str(), FLAGS));
     if (!fd.valid() && errno == ENOENT) {
-        fd = OwnedFd(
-            ::openat(end_.folder.get(), end_.name.c_str(), WRITE_FLAGS | O_CREAT | O_EXCL | O_NOFOLLOW, NEW_FILE_MODE));
+        fd = OwnedFd(::openat(end_.folder.get(), end_.name.c_str(), FLAGS | O_CREAT | O_EXCL, NEW_FILE_MODE));
         made = fd.valid();
     }
-    if (!fd.valid()) throw Error("open", path_, errno);
-    const auto forget_made = [&] {
-        if (made) ::unlinkat(end_.folder.get(), end_.name.c_str(), 0);
+    const auto replaced = [&] {
+        return Error(Operation::Open, path_, pakko::ErrorKind::Other, "it is no longer a file: something else took its name");
     };
+    if (!fd.valid()) {
+        const int error_number = errno;
+        // A pipe with no reader, or a socket.
+        if (error_number == ENXIO) throw replaced();
+        struct stat there {};
+        if (error_number == EACCES &&
+            ::fstatat(end_.folder.get(), end_.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+            throw refused_to_write(path_, error_number, there);
+        }
+        throw Error(Operation::Open, path_, error_number);
+    }
     struct stat status {};
-    if (::fstat(fd.get(), &status) != 0) throw Error("open", path_, errno);
+    if (::fstat(fd.get(), &status) != 0) throw Error(Operation::LookAt, path_, errno);
+    if (!S_ISREG(status.st_mode)) throw replaced();
+    write_blocking(fd, path_);
     try {
         if (check) check(SavePlace{identity_from(status), identity_of_descriptor(end_.folder.get()), end_.name});
     } catch (const Error&) {
-        forget_made();
+        if (made) ::unlinkat(end_.folder.get(), end_.name.c_str(), 0);
         throw;
     }
-    if (mode == SaveMode::Check) {
-        forget_made();
-        return {};
+    made_ = made;
+    return fd;
+}
+
+// The file a check kept is what the save writes, as long as it is still in
+// its folder: one removed since would take the save with it.
+void SaveTarget::judge_kept_file(const PlaceCheck& check) const {
+    struct stat status {};
+    if (::fstat(kept_.get(), &status) != 0) throw Error(Operation::LookAt, path_, errno);
+    struct stat folder {};
+    if (::fstat(end_.folder.get(), &folder) == 0 && folder.st_nlink == 0) {
+        throw Error(Operation::Open, path_, pakko::ErrorKind::NotFound,
+                    fmt::format("its folder {:?} was removed after it was checked", end_.shown_folder.string()));
     }
-    if (S_ISREG(status.st_mode) && ::ftruncate(fd.get(), 0) != 0) throw Error("open", path_, errno);
-    return {std::move(fd), {}};
+    if (status.st_nlink == 0) {
+        throw Error(Operation::Open, path_, pakko::ErrorKind::NotFound, "it was removed after it was checked");
+    }
+    if (check) check(SavePlace{identity_from(status), identity_of_descriptor(end_.folder.get()), end_.name});
 }
 
 OwnedFd SaveTarget::open_descriptor(SaveMode mode) const {
     const int flags = ::fcntl(descriptor_, F_GETFL);
-    if (flags < 0) throw Error("open", path_, errno);
-    if ((flags & O_ACCMODE) == O_RDONLY) throw Error("open", path_, EBADF);
+    if (flags < 0) throw Error(Operation::Open, path_, errno);
+    if ((flags & O_ACCMODE) == O_RDONLY) throw Error(Operation::Open, path_, EBADF);
     if (mode == SaveMode::Check) return {};
     OwnedFd fd(::fcntl(descriptor_, F_DUPFD_CLOEXEC, 0));
-    if (!fd.valid()) throw Error("open", path_, errno);
+    if (!fd.valid()) throw Error(Operation::Open, path_, errno);
     return fd;
 }
 
-// A replacement appends to what takes the bytes itself; in place, it is
-// emptied first. A check opens a socket to see that it fails as the save
-// would, and a device to see that it takes the bytes (a terminal the
-// program has not), and closes it at once. What other processes'
-// descriptors name is theirs to judge.
+// What a check opened is what the save writes: a pipe's reader would take
+// a close in between for the end of the data, and what took the name since
+// is not what was judged. In place, it is emptied only now.
+OwnedFd SaveTarget::open_stream(SaveWay way, SaveMode mode) const {
+    if (!kept_.valid()) kept_ = open_stream_now(way);
+    if (mode == SaveMode::Check) return {};
+    OwnedFd fd = std::move(kept_);
+    struct stat status {};
+    if (way == SaveWay::InPlace && ::fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode) &&
+        ::ftruncate(fd.get(), 0) != 0) {
+        throw Error(Operation::Write, path_, errno);
+    }
+    write_blocking(fd, path_);
+    return fd;
+}
+
+// A replacement appends to what takes the bytes itself. Opened as the save
+// writes it, so that what the save could not open (a socket, a terminal the
+// program has not, another user's process's descriptor) fails now.
 //
 // A pipe is opened without waiting for a reader: with none, the open would
-// wait for one with no word, and the save is refused instead. A pipe a
-// check opened is kept open for the save itself, since its reader would
-// take a close for the end of the data.
-OwnedFd SaveTarget::open_stream(SaveWay way, SaveMode mode) const {
-    const bool pipe = !in_proc_ && S_ISFIFO(end_.status.st_mode);
-    if (pipe && kept_pipe_.valid()) {
-        if (mode == SaveMode::Check) return {};
-        return std::move(kept_pipe_);
-    }
-    if (mode == SaveMode::Check && in_proc_) return {};
-    const int flags = mode == SaveMode::Check ? 0 : way == SaveWay::Replace ? O_APPEND : O_TRUNC;
+// wait for one with no word, and the save is refused instead.
+OwnedFd SaveTarget::open_stream_now(SaveWay way) const {
+    const int flags = way == SaveWay::Replace ? O_APPEND : 0;
     // A process folder's names are links the system itself resolves.
     OwnedFd fd(::openat(end_.folder.get(), end_.name.c_str(),
                         WRITE_FLAGS | flags | O_NONBLOCK | (in_proc_ ? 0 : O_NOFOLLOW)));
@@ -325,19 +433,9 @@ OwnedFd SaveTarget::open_stream(SaveWay way, SaveMode mode) const {
         if (error_number == ENXIO &&
             ::fstatat(end_.folder.get(), end_.name.c_str(), &status, in_proc_ ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISFIFO(status.st_mode)) {
-            throw Error("open", path_, error_number, "it is a pipe that no program reads from");
+            throw Error(Operation::Open, path_, error_number, "it is a pipe that no program reads from");
         }
-        throw Error("open", path_, error_number);
-    }
-    if (pipe && mode == SaveMode::Check) {
-        kept_pipe_ = std::move(fd);
-        return {};
-    }
-    if (mode == SaveMode::Check) return {};
-    // Written as any file is: a full pipe waits for its reader.
-    const int status_flags = ::fcntl(fd.get(), F_GETFL);
-    if (status_flags < 0 || ::fcntl(fd.get(), F_SETFL, status_flags & ~O_NONBLOCK) != 0) {
-        throw Error("open", path_, errno);
+        throw Error(Operation::Open, path_, error_number);
     }
     return fd;
 }
@@ -346,7 +444,7 @@ void SaveTarget::put_in_place(const std::string& temporary, const PlaceCheck& ch
     if (temporary.empty()) return;
     check_place(check);
     if (::renameat(end_.folder.get(), temporary.c_str(), end_.folder.get(), end_.name.c_str()) != 0) {
-        throw Error::step("rename", path_, errno);
+        throw Error(Operation::Rename, path_, errno);
     }
 }
 
@@ -358,11 +456,36 @@ void SaveTarget::sync_folder() const {
     if (kind_ != Kind::File) return;
     const OwnedFd folder(::openat(end_.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid()) return;
-    if (::fsync(folder.get()) != 0 && errno != EINVAL && errno != EROFS) throw Error::step("sync folder", path_, errno);
+    if (::fsync(folder.get()) != 0 && errno != EINVAL && errno != EROFS) {
+        throw Error(Operation::SyncFolder, path_, errno);
+    }
 }
 
 void SaveTarget::remove_temporary(const std::string& temporary) const noexcept {
     if (!temporary.empty()) ::unlinkat(end_.folder.get(), temporary.c_str(), 0);
+}
+
+// A removed folder, and a removed file, have no links left. Where the
+// system names neither now, nothing is told.
+SavedPlace SaveTarget::saved_place() const {
+    if (kind_ != Kind::File) return {};
+    struct stat status {};
+    if (::fstat(end_.folder.get(), &status) == 0 && status.st_nlink == 0) {
+        return {SavedPlace::Fate::FolderRemoved, end_.shown_folder};
+    }
+    if (folder_name_.empty()) return {};
+    const std::filesystem::path judged = std::filesystem::path(folder_name_) / end_.name;
+    // A file written in place, or kept for that, is where it is now.
+    const OwnedFd& file = written_.valid() ? written_ : kept_;
+    std::optional<std::string> now;
+    if (file.valid()) {
+        if (::fstat(file.get(), &status) == 0 && status.st_nlink == 0) return {SavedPlace::Fate::Removed, path_};
+        now = name_now(file.get());
+    } else if (const auto folder = name_now(end_.folder.get())) {
+        now = (std::filesystem::path(*folder) / end_.name).string();
+    }
+    if (now && *now != judged.native()) return {SavedPlace::Fate::Moved, *now};
+    return {};
 }
 
 }  // namespace kimbly::platform

@@ -6,11 +6,17 @@
 // opened since may have taken its number's name); or something that takes
 // the bytes itself and is never replaced: a device, a pipe, a name in the
 // system's process folders.
+//
+// What a check opens for a save written in place, or for a save into what
+// takes the bytes itself, is kept for the save: nothing at the name is
+// opened again, so whatever takes the name in between (a pipe, a link,
+// another user's file) is never written, and never waited on.
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "kimbly/platform/file_identity.hpp"
+#include "kimbly/platform/judged_save.hpp"
 #include "kimbly/platform/owned_fd.hpp"
 #include "kimbly/platform/save_way.hpp"
 #include "path_walk.hpp"
@@ -35,6 +41,11 @@ public:
     // through folders it opened, and holds that folder. Throws Error as
     // judge_save() tells.
     explicit SaveTarget(const std::filesystem::path& path);
+    // Removes the file a check made that no save took: a program that stops
+    // before it saves leaves nothing behind.
+    ~SaveTarget();
+    SaveTarget(const SaveTarget&) = delete;
+    SaveTarget& operator=(const SaveTarget&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
 
@@ -50,8 +61,10 @@ public:
     // What a save made `way` writes, once `check` let where it lands pass.
     // Replaced, a file gets a private temporary file beside it, which takes
     // the old file's owner, extended attributes and mode; written in place,
-    // it is created, or emptied once `check` let the file opened pass. What
-    // is never replaced is opened itself. Throws Error.
+    // it is created or opened (by a check, which keeps it), and emptied only
+    // when the save is made. What is never replaced is opened itself (by a
+    // check, which keeps it), and written as a blocking pipe or device: a
+    // full pipe waits for its reader. Throws Error.
     OpenedSave open(SaveWay way, SaveMode mode, const PlaceCheck& check) const;
 
     // Puts the temporary file in the target's place, unless `check` refuses
@@ -61,6 +74,9 @@ public:
     // cut right after a rename can bring the old file back. Throws Error.
     void sync_folder() const;
     void remove_temporary(const std::string& temporary) const noexcept;
+
+    // What became of the place the save was made in (saved_place()).
+    SavedPlace saved_place() const;
 
 private:
     enum class Kind { File, Descriptor, Stream, Unreachable };
@@ -76,16 +92,26 @@ private:
     void refuse_what_cannot_be_replaced(const FileNow& file) const;
     OpenedSave open_temporary(SaveMode mode) const;
     OpenedSave open_file_in_place(SaveMode mode, const PlaceCheck& check) const;
+    OwnedFd open_live_file(const PlaceCheck& check) const;
+    void judge_kept_file(const PlaceCheck& check) const;
     OwnedFd open_descriptor(SaveMode mode) const;
     OwnedFd open_stream(SaveWay way, SaveMode mode) const;
+    OwnedFd open_stream_now(SaveWay way) const;
 
     std::filesystem::path path_;
     Kind kind_ = Kind::File;
     PathEnd end_;
     bool in_proc_ = false;
     int descriptor_ = -1;
-    // A pipe a check opened, kept for the save (see open_stream).
-    mutable OwnedFd kept_pipe_;
+    // How the system names the folder judged, to tell later that it moved;
+    // empty where the system does not say.
+    std::string folder_name_;
+    // What a check opened for the save, kept for it (see open); `made_`
+    // when it is a file the check made and no save took yet.
+    mutable OwnedFd kept_;
+    mutable bool made_ = false;
+    // The file a save wrote in place, to tell where it lies once written.
+    mutable OwnedFd written_;
 };
 
 }  // namespace kimbly::platform

@@ -8,6 +8,7 @@
 #include "kimbly/platform/folder_chain.hpp"
 #include "kimbly/shell_quote.hpp"
 #include "path_walk.hpp"
+#include "stat_identity.hpp"
 
 namespace kimbly::platform {
 
@@ -233,8 +234,7 @@ std::optional<Distrust> Trust::judge_link(const TreeEntry& link) {
         const EntryFacts facts = facts_of(end.entry, reached);
         refuse(judge_facts(facts, Stake::Itself, Standing::Link, reached));
         if (!facts.is_folder()) return std::nullopt;
-        const FileIdentity identity{static_cast<std::uint64_t>(end.status.st_dev),
-                                    static_cast<std::uint64_t>(end.status.st_ino)};
+        const FileIdentity identity = identity_of(end.status);
         if (std::find(linked_folders_.begin(), linked_folders_.end(), identity) != linked_folders_.end()) {
             return std::nullopt;
         }

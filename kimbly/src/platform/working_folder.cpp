@@ -29,7 +29,7 @@ void enter_working_folder(const std::filesystem::path& folder) {
     // Named before the change, while a relative `folder` still means what it did.
     std::filesystem::path named = as_looked_at(folder);
     const OwnedFd opened = open_folder_path(folder);
-    if (::fchdir(opened.get()) != 0) throw Error("change folder", folder, errno);
+    if (::fchdir(opened.get()) != 0) throw Error(Operation::ChangeFolder, folder, errno);
     Entered& state = entered();
     const std::lock_guard lock(state.mutex);
     state.folder = std::move(named);

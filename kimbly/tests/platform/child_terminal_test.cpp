@@ -34,7 +34,7 @@ using kimbly::platform::OwnedFd;
     modes.c_lflag |= TOSTOP;
     if (::tcsetattr(terminal, TCSANOW, &modes) != 0 || ::dup2(terminal, STDOUT_FILENO) < 0) std::_Exit(2);
     try {
-        Child child(Command{"sh", {"-c", "echo through the terminal"}, std::nullopt});
+        Child child(Command{"sh", {"-c", "echo through the terminal"}});
         std::_Exit(child.wait().success() ? 0 : 1);
     } catch (...) {
         std::_Exit(3);

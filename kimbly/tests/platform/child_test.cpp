@@ -19,6 +19,7 @@
 #include "kimbly/platform/signals.hpp"
 #include "test_support/files.hpp"
 #include "test_support/log_capture.hpp"
+#include "test_support/private_disk.hpp"
 #include "test_support/processes.hpp"
 #include "test_support/scratch_folder.hpp"
 
@@ -27,11 +28,12 @@ namespace {
 namespace fs = std::filesystem;
 using kimbly::platform::Child;
 using kimbly::platform::Command;
+using kimbly::platform::Folder;
 using kimbly::platform::Redirects;
 namespace stdio = kimbly::platform::stdio;
 using test_support::read_file;
 
-Command shell(std::string script, std::optional<fs::path> working_dir = std::nullopt) {
+Command shell(std::string script, Folder working_dir = {}) {
     return Command{"sh", {"-c", std::move(script)}, std::move(working_dir)};
 }
 
@@ -44,11 +46,32 @@ bool no_child_left() {
 
 TEST(Child, RunsInItsWorkingDirectoryWithItsStreamsAndEnvironmentAsAsked) {
     const test_support::ScratchFolder dir("kimbly_child_");
-    Child child(shell("pwd > where; cat > input", dir.path()), {.input = stdio::Piped{}});
+    Child child(shell("pwd > where; cat > input", Folder::open(dir.path())), {.input = stdio::Piped{}});
     child.write_stdin_and_close("two\nlines");
     EXPECT_TRUE(child.wait().success());
     EXPECT_EQ(read_file(dir / "where"), fs::canonical(dir.path()).string() + "\n");
     EXPECT_EQ(read_file(dir / "input"), "two\nlines");
+
+    // The folder that was opened, moved since and with another in its place.
+    fs::create_directory(dir / "opened");
+    const Folder opened = Folder::open(dir / "opened");
+    fs::rename(dir / "opened", dir / "moved");
+    fs::create_directory(dir / "opened");
+    EXPECT_TRUE(Child(shell("pwd > where", opened)).wait().success());
+    EXPECT_EQ(read_file(dir / "moved" / "where"), fs::canonical(dir / "moved").string() + "\n");
+    EXPECT_FALSE(fs::exists(dir / "opened" / "where"));
+
+    // A folder whose descriptor has a standard stream's number, as in a
+    // program started with its input closed: the stream set up for the
+    // child does not take the folder's place.
+    IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Info, [&] {
+        ::close(STDIN_FILENO);
+        const Folder numbered = Folder::open(dir / "moved");
+        ASSERT_EQ(numbered.descriptor().get(), STDIN_FILENO);
+        Child in_numbered(shell("pwd", numbered), {.output = stdio::Piped{}});
+        EXPECT_EQ(in_numbered.read_output(), fs::canonical(dir / "moved").string() + "\n");
+        EXPECT_TRUE(in_numbered.wait().success());
+    });
 
     // A tool's answer, without its chatter.
     Child answering(shell("echo answer; echo chatter >&2; exit 3"), {.output = stdio::Piped{}, .error = stdio::Null{}});
@@ -56,7 +79,7 @@ TEST(Child, RunsInItsWorkingDirectoryWithItsStreamsAndEnvironmentAsAsked) {
     EXPECT_EQ(answering.wait().text(), "exit code: 3");
 
     // Input written and output read from one child.
-    Child filter(Command{"tr", {"a-z", "A-Z"}, std::nullopt}, {.input = stdio::Piped{}, .output = stdio::Piped{}});
+    Child filter(Command{"tr", {"a-z", "A-Z"}}, {.input = stdio::Piped{}, .output = stdio::Piped{}});
     filter.write_stdin_and_close("piped both ways\n");
     EXPECT_EQ(filter.read_output(), "PIPED BOTH WAYS\n");
     EXPECT_TRUE(filter.wait().success());
@@ -113,18 +136,20 @@ TEST(Child, TellsHowItEnded) {
 // ignore SIGXFSZ ends at it, with the file cut there.
 TEST(Child, StartsWithItsLimits) {
     const test_support::ScratchFolder dir("kimbly_child_limits_");
-    Command writing{"head", {"-c", "5000", "/dev/zero"}, std::nullopt};
+    Command writing{"head", {"-c", "5000", "/dev/zero"}};
     writing.limits.file_size = 1000;
     Child child(writing, {.output = stdio::File{dir / "big"}});
     EXPECT_EQ(child.wait().signal(), SIGXFSZ);
     EXPECT_EQ(fs::file_size(dir / "big"), 1000u);
 }
 
-// A program that cannot start is named as the user would look for it, and
-// the working directory only when it is what is missing; only a program
-// looked up on PATH and not found there gets the hint.
+// A program that cannot start is named as the user would look for it, by
+// the path its working folder was opened by, and the working folder only
+// when it is what cannot be entered; only a program looked up on PATH and
+// not found there gets the hint.
 TEST(Child, AStartFailureSaysWhatFailed) {
     const test_support::ScratchFolder dir("kimbly_child_start_");
+    const Folder folder = Folder::open(dir.path());
     std::ofstream(dir / "not-a-program").close();  // no one may run it
     const std::string missing = "No such file or directory (os error 2)";
     struct Case {
@@ -134,18 +159,17 @@ TEST(Child, AStartFailureSaysWhatFailed) {
         std::string message;
     };
     const Case cases[] = {
-        {Command{"no-such-tool-of-kimbly", {}, dir.path()}, {}, ENOENT,
+        {Command{"no-such-tool-of-kimbly", {}, folder}, {}, ENOENT,
          "Failed to start `no-such-tool-of-kimbly`: " + missing + ". Is `no-such-tool-of-kimbly` installed and on PATH?"},
-        {Command{"./no-such-tool", {}, dir.path()}, {}, ENOENT,
+        {Command{"./no-such-tool", {}, folder}, {}, ENOENT,
          "Failed to start `" + (dir / "no-such-tool").string() + "`: " + missing},
-        {Command{"bin/no-such-tool", {}, dir.path()}, {}, ENOENT,
+        {Command{"bin/no-such-tool", {}, folder}, {}, ENOENT,
          "Failed to start `" + (dir / "bin/no-such-tool").string() + "`: " + missing},
-        {Command{"./not-a-program", {}, dir.path()}, {}, EACCES,
+        {Command{"./not-a-program", {}, folder}, {}, EACCES,
          "Failed to start `" + (dir / "not-a-program").string() + "`: Permission denied (os error 13)"},
-        {Command{"sh", {}, dir / "gone"}, {}, ENOENT, "Failed to start `sh` in " + (dir / "gone").string() + ": " + missing},
-        {Command{(dir / "not-a-program").string(), {}, std::nullopt}, {}, EACCES,
+        {Command{(dir / "not-a-program").string(), {}}, {}, EACCES,
          "Failed to start `" + (dir / "not-a-program").string() + "`: Permission denied (os error 13)"},
-        {Command{"true", {}, std::nullopt}, {.output = stdio::File{dir / "gone/out"}}, ENOENT,
+        {Command{"true", {}}, {.output = stdio::File{dir / "gone/out"}}, ENOENT,
          "Failed to start `true` writing to " + (dir / "gone/out").string() + ": " + missing},
     };
     for (const auto& c : cases) {
@@ -160,6 +184,23 @@ TEST(Child, AStartFailureSaysWhatFailed) {
         }
     }
     EXPECT_TRUE(no_child_left());
+
+    // A folder opened before its search right was taken away: the child
+    // may not enter it (nor may root's, once it is nobody).
+    fs::create_directory(dir / "locked");
+    const Folder locked = Folder::open(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::none);
+    IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Info, [&] {
+        if (!test_support::why_not_root()) test_support::become_nobody();
+        try {
+            Child child(Command{"sh", {}, locked});
+            ADD_FAILURE() << "started";
+        } catch (const kimbly::platform::Error& error) {
+            EXPECT_EQ(error.what(),
+                      "Failed to start `sh` in " + (dir / "locked").string() + ": Permission denied (os error 13)");
+        }
+    });
+    fs::permissions(dir / "locked", fs::perms::owner_all);
 }
 
 // A program that set nothing up about SIGPIPE lives on when a child it
@@ -234,7 +275,7 @@ TEST(Child, StartsWithTheDispositionsTheProgramWasGivenAndNoneBlocked) {
             const std::string own = read_file("/proc/self/status");
             ASSERT_EQ(signals_listed(own, "SigIgn"), c.program_ignores);
             ASSERT_EQ(signals_listed(own, "SigBlk"), "SigBlk 10");
-            Child child(Command{"cat", {"/proc/self/status"}, std::nullopt}, {.output = stdio::Piped{}});
+            Child child(Command{"cat", {"/proc/self/status"}}, {.output = stdio::Piped{}});
             const std::string childs = child.read_output();
             EXPECT_EQ(signals_listed(childs, "SigIgn"), c.child_ignores);
             EXPECT_EQ(signals_listed(childs, "SigBlk"), "SigBlk");
@@ -247,14 +288,14 @@ TEST(Child, StartsWithTheDispositionsTheProgramWasGivenAndNoneBlocked) {
 TEST(Child, ADroppedChildIsEndedAndKillMayComeFromAnotherThread) {
     auto started = std::chrono::steady_clock::now();
     {
-        Child child(Command{"sleep", {"30"}, std::nullopt});
+        Child child(Command{"sleep", {"30"}});
     }
-    Child child(Command{"sleep", {"30"}, std::nullopt});
+    Child child(Command{"sleep", {"30"}});
     std::thread killer([&] { child.kill(); });
     EXPECT_EQ(child.wait().text(), "signal: 9");
     killer.join();
     EXPECT_FALSE(child.kill());  // after the wait: nothing left to end
-    Child asked(Command{"sleep", {"30"}, std::nullopt});
+    Child asked(Command{"sleep", {"30"}});
     EXPECT_TRUE(asked.terminate());
     EXPECT_EQ(asked.wait().text(), "signal: 15");
     EXPECT_FALSE(asked.terminate());

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include <fmt/format.h>
 
 #include "kimbly/platform/file_replacement.hpp"
+#include "kimbly/platform/live_file.hpp"
 #include "kimbly/platform/signals.hpp"
 #include "kimbly/platform/start_up.hpp"
 #include "platform/file_steps.hpp"
@@ -25,6 +27,7 @@
 #include "test_support/log_capture.hpp"
 #include "test_support/private_disk.hpp"
 #include "test_support/scratch_folder.hpp"
+#include "test_support/waits.hpp"
 
 namespace fs = std::filesystem;
 
@@ -66,7 +69,7 @@ TEST_F(FileReplacementTest, AFailedSaveLeavesTheOldFileWhole) {
     const std::string old_text = "a valid old game log";
     // Several buffers, so that the failure falls in the middle of the writing.
     const std::string new_text(100'000, 'n');
-    const std::string file_too_large = "\"" + path_.string() + "\": File too large";
+    const std::string file_too_large = "write \"" + path_.string() + "\": File too large";
     // How the disk is full, as far as files of the child are concerned.
     enum class Disk {
         SizeLimit,  // a file-size limit
@@ -98,14 +101,14 @@ TEST_F(FileReplacementTest, AFailedSaveLeavesTheOldFileWhole) {
              put_text(file.writer(), new_text);
              file.commit();
          },
-         "\"" + path_.string() + "\": No space left on device"},
+         "write \"" + path_.string() + "\": No space left on device"},
         // Written in place, the old file would be a fragment of the new one.
         {"folder closed to the user", Disk::FullClosedFolder,
          [&](FileReplacement& file) {
              put_text(file.writer(), new_text);
              file.commit();
          },
-         "\"" + path_.string() + "\": no temporary file can be made in \"" + dir_.string() +
+         "create temporary file \"" + path_.string() + "\": no temporary file can be made in \"" + dir_.string() +
              "\": Permission denied (os error 13)"},
     };
     const auto not_root = test_support::why_not_root();
@@ -184,7 +187,7 @@ TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
     } catch (const Error& error) {
         thrown = error.what();
     }
-    EXPECT_EQ(thrown, "\"/dev/full\": No space left on device (os error 28)");
+    EXPECT_EQ(thrown, "write \"/dev/full\": No space left on device (os error 28)");
     struct stat device {};
     ASSERT_EQ(::stat("/dev/full", &device), 0);
     EXPECT_TRUE(S_ISCHR(device.st_mode));
@@ -208,7 +211,7 @@ TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
     // the end of the data in between.
     const fs::path pipe = dir_ / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    const std::string no_reader = fmt::format("{:?}: it is a pipe that no program reads from", pipe.string());
+    const std::string no_reader = fmt::format("open {:?}: it is a pipe that no program reads from", pipe.string());
     EXPECT_EQ(thrown_by([&] { check_replacement(pipe); }), no_reader);
     EXPECT_EQ(thrown_by([&] { replace(pipe, "{}"); }), no_reader);
     const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -235,7 +238,7 @@ TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
     for (const int fd : {reading, 1000}) {
         const std::string named = fmt::format("/dev/fd/{}", fd);
         SCOPED_TRACE(named);
-        const std::string refused = "\"" + named + "\": Bad file descriptor (os error 9)";
+        const std::string refused = "open \"" + named + "\": Bad file descriptor (os error 9)";
         EXPECT_EQ(thrown_by([&] { check_replacement(named); }), refused);
         EXPECT_EQ(thrown_by([&] { replace(named, "{}"); }), refused);
     }
@@ -263,7 +266,7 @@ TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
         const int log = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         EXPECT_NE(log, STDOUT_FILENO);
         for (const char* named : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
-            const std::string refused = fmt::format("\"{}\": Bad file descriptor (os error 9)", named);
+            const std::string refused = fmt::format("open \"{}\": Bad file descriptor (os error 9)", named);
             EXPECT_EQ(thrown_by([&] { check_replacement(named); }), refused);
             EXPECT_EQ(thrown_by([&] { replace(named, "{}"); }), refused);
         }
@@ -274,10 +277,57 @@ TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
     EXPECT_EQ(files(), std::vector<std::string>{"game.log"});
 }
 
+// A pipe that the check found a reader for, and kept for the save, is
+// written as a pipe is: the writer waits while its reader is busy, however
+// much more than the pipe holds is written. The reader here reads nothing
+// until the pipe is full.
+TEST_F(FileReplacementTest, APipeKeptFromTheCheckWaitsForItsReader) {
+    using kimbly::platform::SaveWay;
+    const fs::path pipe = dir_ / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::string log;
+    for (int record = 0; log.size() < 300 * 1024; ++record) log += fmt::format("record {}|", record);
+    for (const SaveWay way : {SaveWay::Replace, SaveWay::InPlace}) {
+        SCOPED_TRACE(way == SaveWay::Replace ? "replaced" : "written in place");
+        const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        const auto target = kimbly::platform::judge_save(pipe);
+        ASSERT_NO_THROW(check_save(*target, way));
+        std::string got;
+        std::thread reading([&] {
+            const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
+            EXPECT_TRUE(test_support::poll_until([&] {
+                int waiting = 0;
+                return ::ioctl(reader, FIONREAD, &waiting) == 0 && waiting >= capacity;
+            }));
+            ::fcntl(reader, F_SETFL, ::fcntl(reader, F_GETFL) & ~O_NONBLOCK);
+            char chunk[4096];
+            ssize_t n = 0;
+            while ((n = ::read(reader, chunk, sizeof chunk)) > 0) got.append(chunk, static_cast<std::size_t>(n));
+        });
+        const std::string thrown = thrown_by([&] {
+            if (way == SaveWay::Replace) {
+                FileReplacement file(target);
+                put_text(file.writer(), log);
+                file.commit();
+            } else {
+                const auto file = kimbly::platform::create_live_file(*target, 8192);
+                put_text(*file, log);
+                file->sync_and_close();
+            }
+        });
+        reading.join();
+        ::close(reader);
+        EXPECT_EQ(thrown, "");
+        EXPECT_EQ(got.size(), log.size());
+        EXPECT_TRUE(got == log);
+    }
+}
+
 // What cannot be saved fails the check before a match as it would fail the
 // save after it, naming the path given, and changes nothing.
 TEST_F(FileReplacementTest, TheCheckJudgesATargetAsTheSaveTreatsIt) {
-    const auto quoted = [](const fs::path& path) { return fmt::format("{:?}", path.string()); };
+    const auto not_opened = [](const fs::path& path) { return fmt::format("open {:?}", path.string()); };
     const fs::path folder = dir_ / "folder";
     fs::create_directory(folder);
     fs::create_directory_symlink(folder, dir_ / "to-folder");
@@ -305,14 +355,14 @@ TEST_F(FileReplacementTest, TheCheckJudgesATargetAsTheSaveTreatsIt) {
         bool needs_root = false;
     };
     const fs::path long_path = kimbly::platform::file_steps::near_the_length_limit(dir_ / "long");
-    const std::string planted = quoted(shared / "planted");
+    const std::string planted = fmt::format("follow link {:?}", (shared / "planted").string());
     const std::vector<Case> cases = {
-        {"a folder", folder, quoted(folder) + ": Is a directory (os error 21)"},
+        {"a folder", folder, not_opened(folder) + ": Is a directory (os error 21)"},
         {"a folder named with a slash", folder.string() + "/",
-         quoted(folder.string() + "/") + ": Is a directory (os error 21)"},
-        {"a link to a folder", dir_ / "to-folder", quoted(dir_ / "to-folder") + ": Is a directory (os error 21)"},
+         not_opened(folder.string() + "/") + ": Is a directory (os error 21)"},
+        {"a link to a folder", dir_ / "to-folder", not_opened(dir_ / "to-folder") + ": Is a directory (os error 21)"},
         {"a name near the limit", long_name, "", long_name},
-        {"a name past the limit", too_long, quoted(too_long) + ": File name too long (os error 36)"},
+        {"a name past the limit", too_long, not_opened(too_long) + ": File name too long (os error 36)"},
         {"another user's link in a shared folder", shared / "planted",
          planted + ": " + (shared / "planted").string() +
              " is a link of another user's, nobody (uid 65534); it is not followed: name what it leads to instead",

@@ -25,6 +25,7 @@ namespace {
 
 using kimbly::platform::Error;
 using kimbly::platform::FileReader;
+using kimbly::platform::Operation;
 
 std::string quoted_name(const fs::path& path) { return fmt::format("{:?}", path.string()); }
 
@@ -62,22 +63,23 @@ TEST(FileReader, ErrorsNameTheFileAndTheOperation) {
     struct Case {
         std::string name;
         fs::path path;
-        std::string operation;
+        Operation operation;
+        std::string said;   // the operation as the message says it
         std::string cause;  // empty: the file is read
         bool needs_planted_link = false;
     };
     const Case cases[] = {
-        {"missing", dir / "missing", "open", "No such file or directory (os error 2)"},
+        {"missing", dir / "missing", Operation::Open, "open", "No such file or directory (os error 2)"},
         // The system opens a folder and refuses its read.
-        {"folder", dir / "folder", "read", "Is a directory (os error 21)"},
-        {"below a file", dir / "file" / "name", "open", "Not a directory (os error 20)"},
-        {"own link in a shared folder", shared / "own", "", ""},
-        {"another user's link in a shared folder", shared / "planted", "follow link",
+        {"folder", dir / "folder", Operation::Read, "read", "Is a directory (os error 21)"},
+        {"below a file", dir / "file" / "name", Operation::Open, "open", "Not a directory (os error 20)"},
+        {"own link in a shared folder", shared / "own", Operation::None, "", ""},
+        {"another user's link in a shared folder", shared / "planted", Operation::FollowLink, "follow link",
          (shared / "planted").string() +
              " is a link of another user's, nobody (uid 65534); it is not followed: name what it leads to instead",
          true},
-        {"the folder owner's link in a shared folder", theirs / "owners", "", "", true},
-        {"another user's link where anyone may write", open / "anyones", "", "", true},
+        {"the folder owner's link in a shared folder", theirs / "owners", Operation::None, "", "", true},
+        {"another user's link where anyone may write", open / "anyones", Operation::None, "", "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,7 +93,7 @@ TEST(FileReader, ErrorsNameTheFileAndTheOperation) {
         ASSERT_TRUE(error);
         EXPECT_EQ(error->operation(), c.operation);
         EXPECT_EQ(error->path(), c.path);
-        EXPECT_EQ(error->what(), quoted_name(c.path) + ": " + c.cause);
+        EXPECT_EQ(error->what(), c.said + " " + quoted_name(c.path) + ": " + c.cause);
     }
     if (!planted) GTEST_SKIP() << "only root gives a link to another user: " << test_support::why_not_root().value_or("");
 }
@@ -118,9 +120,9 @@ TEST(FileReader, AWholeReadStopsAtItsBound) {
             continue;
         }
         ASSERT_TRUE(error);
-        EXPECT_EQ(error->operation(), "read");
+        EXPECT_EQ(error->operation(), Operation::Read);
         EXPECT_EQ(error->what(),
-                  fmt::format("{:?}: more than {} bytes, the most it may hold", c.path.string(), c.max_bytes));
+                  fmt::format("read {:?}: more than {} bytes, the most it may hold", c.path.string(), c.max_bytes));
     }
 }
 

@@ -168,13 +168,13 @@ TEST_F(FolderTest, WritesRefuseWhatIsNotTheUsersOwnFile) {
         {"deep/er/new.txt", [] {}, ""},
         {"own.txt", [&] { std::ofstream(pkg / "own.txt") << "a much longer old content"; }, ""},
         {"Dockerfile", [&] { fs::create_symlink(dir_ / "private" / "kept", pkg / "Dockerfile"); },
-         "Cannot write " + (pkg / "Dockerfile").string() + ": it is a symbolic link"},
+         "Cannot write \"" + (pkg / "Dockerfile").string() + "\": it is a symbolic link"},
         {"dangling", [&] { fs::create_symlink(dir_ / "private" / "made", pkg / "dangling"); },
-         "Cannot write " + (pkg / "dangling").string() + ": it is a symbolic link"},
+         "Cannot write \"" + (pkg / "dangling").string() + "\": it is a symbolic link"},
         {"pipe", [&] { ASSERT_EQ(::mkfifo((pkg / "pipe").c_str(), 0666), 0); },
-         "Cannot write " + (pkg / "pipe").string() + ": it is no regular file"},
+         "Cannot write \"" + (pkg / "pipe").string() + "\": it is no regular file"},
         {"folder", [&] { fs::create_directories(pkg / "folder"); },
-         "Cannot write " + (pkg / "folder").string() + ": Is a directory (os error 21)"},
+         "Cannot write \"" + (pkg / "folder").string() + "\": Is a directory (os error 21)"},
         {"linked/inner.txt", [&] { fs::create_directory_symlink(dir_ / "private", pkg / "linked"); },
          "Cannot create the folder " + (pkg / "linked").string() + ": " + (pkg / "linked").string() +
              " is a symbolic link"},
@@ -183,7 +183,7 @@ TEST_F(FolderTest, WritesRefuseWhatIsNotTheUsersOwnFile) {
              std::ofstream(pkg / "main.py") << "theirs";
              theirs(pkg / "main.py");
          },
-         "Cannot write " + (pkg / "main.py").string() + ": it is owned by nobody (uid 65534)", true},
+         "Cannot write \"" + (pkg / "main.py").string() + "\": it is owned by nobody (uid 65534)", true},
         {"model/inner.txt",
          [&] {
              fs::create_directories(pkg / "model");
@@ -197,7 +197,7 @@ TEST_F(FolderTest, WritesRefuseWhatIsNotTheUsersOwnFile) {
          "Cannot create the folder " + (pkg / "..").string() + ": it does not lie below " + pkg.string()},
         {"deep/../../escaped.txt", [] {},
          "Cannot create the folder " + (pkg / "deep/../..").string() + ": it does not lie below " + pkg.string()},
-        {"..", [] {}, "Cannot write " + (pkg / "..").string() + ": Is a directory (os error 21)"},
+        {"..", [] {}, "Cannot write \"" + (pkg / "..").string() + "\": Is a directory (os error 21)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.relative.string());
@@ -231,7 +231,7 @@ TEST_F(FolderTest, WritesRefuseWhatIsNotTheUsersOwnFile) {
     }
     // The folders a file goes into are made only when asked.
     EXPECT_EQ(folder_error_of([&] { folder.write_file("missing/x.txt", "x", MissingFolders::Fail); }),
-              "Cannot write " + (pkg / "missing" / "x.txt").string() + ": No such file or directory (os error 2)");
+              "Cannot write \"" + (pkg / "missing" / "x.txt").string() + "\": No such file or directory (os error 2)");
 }
 
 // A folder made again comes back as the user had it: a group's shared

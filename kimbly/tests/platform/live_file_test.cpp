@@ -60,13 +60,13 @@ TEST_F(LiveFileTest, WritesThroughASmallBufferIntoTheFileInPlace) {
     } catch (const pakko::IoError& error) {
         full = error.what();
     }
-    EXPECT_EQ(full, "\"/dev/full\": No space left on device (os error 28)");
+    EXPECT_EQ(full, "write \"/dev/full\": No space left on device (os error 28)");
 }
 
 // What cannot take a live file fails the check as it would fail the file,
 // naming the path given; the check changes nothing.
 TEST_F(LiveFileTest, TheCheckJudgesATargetAsTheFileTreatsIt) {
-    const auto quoted = [](const fs::path& path) { return fmt::format("{:?}", path.string()); };
+    const auto not_opened = [](const fs::path& path) { return fmt::format("open {:?}", path.string()); };
     const fs::path folder = dir_ / "folder";
     fs::create_directory(folder);
     const fs::path dangling = dir_ / "dangling";
@@ -82,13 +82,13 @@ TEST_F(LiveFileTest, TheCheckJudgesATargetAsTheFileTreatsIt) {
         fs::path written{};  // where the bytes go when it does
     };
     const Case cases[] = {
-        {"a folder", folder, quoted(folder) + ": Is a directory (os error 21)"},
+        {"a folder", folder, not_opened(folder) + ": Is a directory (os error 21)"},
         {"a folder named with a slash", folder.string() + "/",
-         quoted(folder.string() + "/") + ": Is a directory (os error 21)"},
+         not_opened(folder.string() + "/") + ": Is a directory (os error 21)"},
         {"a missing folder", dir_ / "missing" / "game.log",
-         quoted(dir_ / "missing" / "game.log") + ": No such file or directory (os error 2)"},
-        {"a descriptor open only for reading", read_only, quoted(read_only) + ": Bad file descriptor (os error 9)"},
-        {"a closed descriptor", "/dev/fd/1000", "\"/dev/fd/1000\": Bad file descriptor (os error 9)"},
+         not_opened(dir_ / "missing" / "game.log") + ": No such file or directory (os error 2)"},
+        {"a descriptor open only for reading", read_only, not_opened(read_only) + ": Bad file descriptor (os error 9)"},
+        {"a closed descriptor", "/dev/fd/1000", "open \"/dev/fd/1000\": Bad file descriptor (os error 9)"},
         {"a new file", path_, "", path_},
         {"a link to a file still to be made", dangling, "", dir_ / "made-through-a-link"},
         {"a path near the length limit", long_path, "", long_path},

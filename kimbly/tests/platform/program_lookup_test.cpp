@@ -104,7 +104,9 @@ TEST(ProgramLookup, FindsWhatStartingRuns) {
         EXPECT_EQ(program_candidates(c.program), c.candidates);
         EXPECT_EQ(find_program(c.program), c.found);
         try {
-            Child child(Command{c.program, {}, c.working_dir}, {.output = kimbly::platform::stdio::Piped{}});
+            const auto folder =
+                c.working_dir ? kimbly::platform::Folder::open(*c.working_dir) : kimbly::platform::Folder();
+            Child child(Command{c.program, {}, folder}, {.output = kimbly::platform::stdio::Piped{}});
             EXPECT_EQ(child.read_output(), c.printed);
             EXPECT_TRUE(child.wait().success());
             EXPECT_EQ(c.error, "");

@@ -22,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -46,6 +47,7 @@ using kimbly::platform::FileReplacement;
 using kimbly::platform::FilesInUse;
 using kimbly::platform::check_save;
 using kimbly::platform::judge_save;
+using kimbly::platform::SavedPlace;
 using kimbly::platform::SaveWay;
 using kimbly::platform::file_steps::put_text;
 using kimbly::platform::file_steps::replace;
@@ -55,6 +57,11 @@ using test_support::NOBODY;
 using test_support::read_file;
 
 std::string quoted_path(const fs::path& path) { return fmt::format("{:?}", path.string()); }
+
+// How the layer's message opens: what it was doing, and the path.
+std::string failed(std::string_view operation, const fs::path& path) {
+    return fmt::format("{} {:?}", operation, path.string());
+}
 
 void write_text(const fs::path& path, const std::string& text, fs::perms mode = fs::perms(0644)) {
     std::ofstream(path) << text;
@@ -159,7 +166,7 @@ TEST_F(SaveSafetyTest, ALinkOnTheWayLeadsASaveOnlyWhenTheSaverMadeIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string error = c.refused.empty() ? "" : quoted_path(c.path) + ": " + c.refused;
+        const std::string error = c.refused.empty() ? "" : failed("follow link", c.path) + ": " + c.refused;
         for (const auto& [how, save] : std::vector<std::pair<const char*, std::function<void()>>>{
                  {"replaced", [&] { replace(c.path, "{}"); }},
                  {"checked before a replacement", [&] { check_replacement(c.path); }},
@@ -243,7 +250,7 @@ TEST_F(SaveSafetyTest, AnAttributeThatCannotBeKeptRefusesTheSave) {
     const std::string capabilities = std::string("\x00\x00\x00\x02", 4) + std::string(16, '\0');
     ASSERT_EQ(::setxattr(path.c_str(), "security.capability", capabilities.data(), capabilities.size(), 0), 0)
         << std::strerror(errno);
-    const std::string refused = quoted_path(path) +
+    const std::string refused = failed("keep attributes", path) +
                                 ": its extended attribute \"security.capability\" cannot be kept on the new file: "
                                 "Operation not permitted (os error 1)";
     const auto save_as_nobody = [&] {
@@ -264,8 +271,14 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
     const fs::path folder = dir_ / "folder";
     fs::create_directory(folder);
     const fs::path path = folder / "results.json";
-    const std::string denied = quoted_path(path) + ": Permission denied (os error 13)";
-    const std::string no_device = quoted_path(path) + ": No such device or address (os error 6)";
+    const std::string denied = failed("open", path) + ": Permission denied (os error 13)";
+    const std::string no_device = failed("open", path) + ": No such device or address (os error 6)";
+    const std::string ask_root = denied + "; it belongs to root (uid 0): ask them to let you write it, or save to another file";
+    // A file of the test's own, open on a descriptor of the test's process.
+    write_text(dir_ / "theirs.json", "old");
+    const int theirs = ::open((dir_ / "theirs.json").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(theirs, 0);
+    const fs::path others_descriptor = fmt::format("/proc/{}/fd/{}", ::getpid(), theirs);
     // Nobody, as a member of a team whose group owns a shared folder.
     constexpr gid_t TEAM = 4242;
     enum class Who { User, Nobody, TeamMate };
@@ -286,13 +299,25 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
              give_to_nobody(folder);
          },
          denied, denied},
-        // A replacement names whom to ask.
+        // A save names whom to ask.
         {"another user's file the user may not write", Who::Nobody,
          [&] {
              write_text(path, "old", fs::perms(0600));
              give_to_nobody(folder);
          },
-         denied + "; it belongs to root (uid 0): ask them to let you write it, or save to another file", denied},
+         ask_root, ask_root},
+        {"a teammate's file only its owner may write, in the team's folder", Who::TeamMate,
+         [&] {
+             ASSERT_EQ(::chown(folder.c_str(), 0, TEAM), 0);
+             fs::permissions(folder, fs::perms(02775));
+             write_text(path, "old", fs::perms(0644));
+         },
+         ask_root, ask_root},
+        // What another process's descriptor leads to is opened as the save
+        // opens it, and nobody may not open the test's.
+        {"another user's process's descriptor", Who::Nobody, [] {},
+         failed("open", others_descriptor) + ": Permission denied (os error 13)",
+         failed("open", others_descriptor) + ": Permission denied (os error 13)", others_descriptor},
         {"a read-only file, as the superuser", Who::User, [&] { write_text(path, "old", fs::perms(0444)); }, "", ""},
         {"a socket", Who::User,
          [&] {
@@ -308,7 +333,7 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
              fs::permissions(folder, fs::perms(01777));
              write_text(path, "old", fs::perms(0666));
          },
-         quoted_path(path) +
+         failed("rename", path) +
              ": it is another user's file in a sticky folder, which only they or the folder's owner may replace; ask "
              "its owner, root (uid 0), to remove it, or save to another file",
          ""},
@@ -321,7 +346,7 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
              ASSERT_EQ(::mount((dir_ / "elsewhere").c_str(), path.c_str(), nullptr, MS_BIND, nullptr), 0)
                  << std::strerror(errno);
          },
-         quoted_path(path) + ": it is a mount point, which cannot be replaced", ""},
+         failed("rename", path) + ": it is a mount point, which cannot be replaced", ""},
         // Replaced by a teammate who may write it, it would become theirs,
         // and whoever still writes it would write into a removed file.
         {"a teammate's file in the team's folder", Who::TeamMate,
@@ -331,11 +356,14 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
              write_text(path, "old", fs::perms(0664));
              ASSERT_EQ(::chown(path.c_str(), 0, TEAM), 0);
          },
-         quoted_path(path) + ": it belongs to root, and a file put in its place could not keep that owner", ""},
+         failed("keep attributes", path) +
+             ": it belongs to root, and a file put in its place could not keep that owner; remove it first, or save "
+             "to another file",
+         ""},
         // Opened, it would wait for a reader with no word.
         {"a pipe that no program reads from", Who::User, [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
-         quoted_path(path) + ": it is a pipe that no program reads from",
-         quoted_path(path) + ": it is a pipe that no program reads from", {}, false},
+         failed("open", path) + ": it is a pipe that no program reads from",
+         failed("open", path) + ": it is a pipe that no program reads from", {}, false},
         // Another user who foresaw them would make every save there fail.
         {"the temporary names one could foresee, taken in a shared folder", Who::User,
          [&] {
@@ -349,7 +377,8 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
          },
          "", ""},
         {"the terminal, with none", Who::User, [&] { ASSERT_GE(::setsid(), 0); },
-         "\"/dev/tty\": No such device or address (os error 6)", "\"/dev/tty\": No such device or address (os error 6)",
+         "open \"/dev/tty\": No such device or address (os error 6)",
+         "open \"/dev/tty\": No such device or address (os error 6)",
          "/dev/tty", false},
     };
     for (const auto& c : cases) {
@@ -397,6 +426,7 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
             ::chown(folder.c_str(), 0, 0);
         }
     }
+    ::close(theirs);
     if (not_root_) GTEST_SKIP() << *not_root_;
 }
 
@@ -436,7 +466,7 @@ TEST_F(SaveSafetyTest, ATargetIsJudgedAgainWhenItIsOpenedAndReplaced) {
                 fs::create_symlink(input, target);
             }
         };
-        const std::string refused = quoted_path(target) + ": it is the same file as --config " + quoted_path(input);
+        const std::string refused = failed("open", target) + ": it is the same file as --config " + quoted_path(input);
         if (c.when == When::BeforeOpening) link();
         EXPECT_EQ(thrown_by([&] {
                       if (c.in_place) {
@@ -467,33 +497,142 @@ TEST_F(SaveSafetyTest, ATargetIsJudgedAgainWhenItIsOpenedAndReplaced) {
     EXPECT_EQ(read_file(target), "results");
 }
 
+// Writes "saved" into `target` made `way`, as a match's end does.
+void save_into(const kimbly::platform::JudgedSave& target, SaveWay way) {
+    if (way == SaveWay::Replace) {
+        FileReplacement file(target);
+        put_text(file.writer(), "saved");
+        file.commit();
+    } else {
+        const auto file = create_live_file(*target, 8192);
+        put_text(*file, "saved");
+        file->flush();
+    }
+}
+
 // A target judged when the program starts is saved in the folder judged
-// then: the folder renamed meanwhile and a link to another put in its place
-// lead the save nowhere else.
-TEST_F(SaveSafetyTest, ASaveLandsInTheFolderItsTargetWasJudgedIn) {
+// then, wherever that folder went meanwhile: renamed, with a link to another
+// put in its place, the save lands in it and tells where it lies now;
+// removed, the save fails, or tells that what it wrote went with the folder.
+TEST_F(SaveSafetyTest, ASaveLandsInTheFolderItsTargetWasJudgedInAndTellsWhereItWent) {
+    using Fate = SavedPlace::Fate;
     const fs::path folder = dir_ / "D";
     const fs::path moved = dir_ / "Dx";
     const fs::path elsewhere = dir_ / "private";
+    const fs::path system_dir = fs::canonical(dir_);
     fs::create_directory(elsewhere);
-    for (const SaveWay way : {SaveWay::Replace, SaveWay::InPlace}) {
-        SCOPED_TRACE(way == SaveWay::Replace ? "replaced" : "written in place");
-        fs::create_directory(folder);
-        const auto target = judge_save(folder / "saved");
+    enum class When { BeforeTheSave, AfterIt };
+    struct Outcome {
+        std::string thrown;  // by the save
+        Fate fate;
+        fs::path path = {};
+    };
+    struct Case {
+        const char* name;
+        When when;
+        std::function<void()> change;
+        Outcome replaced;
+        Outcome in_place;
+    };
+    const auto move_and_link = [&] {
         fs::rename(folder, moved);
         fs::create_directory_symlink(elsewhere, folder);
-        if (way == SaveWay::Replace) {
-            FileReplacement file(target);
-            put_text(file.writer(), "saved");
-            file.commit();
-        } else {
-            const auto file = create_live_file(*target, 8192);
-            put_text(*file, "saved");
-            file->flush();
+    };
+    const auto remove_folder = [&] { fs::remove_all(folder); };
+    const Case cases[] = {
+        {"the folder renamed, and a link to another put in its place", When::BeforeTheSave, move_and_link,
+         {"", Fate::Moved, system_dir / "Dx" / "saved"}, {"", Fate::Moved, system_dir / "Dx" / "saved"}},
+        {"the folder removed", When::BeforeTheSave, remove_folder,
+         {failed("create temporary file", folder / "saved") + ": No such file or directory (os error 2)",
+          Fate::FolderRemoved, folder},
+         {failed("open", folder / "saved") + ": its folder " + quoted_path(folder) + " was removed after it was checked",
+          Fate::FolderRemoved, folder}},
+        {"the folder removed once saved", When::AfterIt, remove_folder, {"", Fate::FolderRemoved, folder},
+         {"", Fate::FolderRemoved, folder}},
+        // A replaced file is the folder's once it is in place.
+        {"the file renamed once saved", When::AfterIt, [&] { fs::rename(folder / "saved", folder / "renamed"); },
+         {"", Fate::Kept}, {"", Fate::Moved, system_dir / "D" / "renamed"}},
+        {"the file removed once saved", When::AfterIt, [&] { fs::remove(folder / "saved"); }, {"", Fate::Kept},
+         {"", Fate::Removed, folder / "saved"}},
+        {"nothing changed", When::AfterIt, [] {}, {"", Fate::Kept}, {"", Fate::Kept}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const SaveWay way : {SaveWay::Replace, SaveWay::InPlace}) {
+            SCOPED_TRACE(way == SaveWay::Replace ? "replaced" : "written in place");
+            const Outcome& expected = way == SaveWay::Replace ? c.replaced : c.in_place;
+            fs::create_directory(folder);
+            const auto target = judge_save(folder / "saved");
+            ASSERT_NO_THROW(check_save(*target, way));
+            if (c.when == When::BeforeTheSave) c.change();
+            EXPECT_EQ(thrown_by([&] { save_into(target, way); }), expected.thrown);
+            if (c.when == When::AfterIt) c.change();
+            const SavedPlace place = kimbly::platform::saved_place(*target);
+            EXPECT_EQ(place.fate, expected.fate);
+            EXPECT_EQ(place.path, expected.path);
+            if (expected.fate == Fate::Moved) {
+                EXPECT_EQ(read_file(place.path), "saved");
+            }
+            EXPECT_TRUE(fs::is_empty(elsewhere));
+            fs::remove_all(folder);
+            fs::remove_all(moved);
         }
-        EXPECT_EQ(read_file(moved / "saved"), "saved");
-        EXPECT_TRUE(fs::is_empty(elsewhere));
-        fs::remove(folder);
-        fs::remove_all(moved);
+    }
+}
+
+// What takes the name of a file written in place after the check opened
+// it (or made it), and before the save, is never written, never waited on,
+// and never taken for the file: the save refuses to write into a file that
+// is no longer there.
+TEST_F(SaveSafetyTest, WhatTakesALiveFilesNameAfterTheCheckIsNeverWritten) {
+    const fs::path path = dir_ / "game.log";
+    const fs::path other = dir_ / "other.json";
+    int reader = -1;
+    struct Case {
+        const char* name;
+        std::function<void()> put_in_its_place;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"a pipe a program reads from",
+         [&] {
+             ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+             reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+         },
+         true},
+        {"a pipe no program reads from", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0); }, true},
+        {"a link to another file", [&] { fs::create_symlink(other, path); }, true},
+        {"another file", [&] { write_text(path, "another's", fs::perms(0666)); }, true},
+    };
+    const std::string removed = failed("open", path) + ": it was removed after it was checked";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool existing : {false, true}) {
+            SCOPED_TRACE(existing ? "a file that was there" : "a file the check made");
+            if (existing) write_text(path, "an older log");
+            write_text(other, "other");
+            const auto target = judge_save(path);
+            ASSERT_NO_THROW(check_save(*target, SaveWay::InPlace));
+            if (c.refused) {
+                fs::remove(path);
+                c.put_in_its_place();
+            }
+            EXPECT_EQ(thrown_by([&] { save_into(target, SaveWay::InPlace); }), c.refused ? removed : "");
+            EXPECT_EQ(read_file(other), "other");
+            if (reader >= 0) {
+                char got[8] = {};
+                EXPECT_LE(::read(reader, got, sizeof got), 0);
+                ::close(reader);
+                reader = -1;
+            }
+            if (!c.refused) {
+                EXPECT_EQ(read_file(path), "saved");
+            } else if (fs::is_regular_file(fs::symlink_status(path))) {
+                EXPECT_EQ(read_file(path), "another's");
+            }
+            fs::remove(path);
+        }
     }
 }
 
@@ -523,9 +662,9 @@ TEST_F(SaveSafetyTest, TheListHoldsWhatWasOpenedAndJudgedNotWhatTookTheirNames) 
     };
     const Case cases[] = {
         {"the input by its new name", dir_ / "config.old",
-         quoted_path(dir_ / "config.old") + ": it is the same file as --config " + quoted_path(input)},
+         failed("open", dir_ / "config.old") + ": it is the same file as --config " + quoted_path(input)},
         {"the results in the folder judged", dir_ / "D.old" / "results.json",
-         quoted_path(dir_ / "D.old" / "results.json") + ": it is the same file as --save-results " +
+         failed("open", dir_ / "D.old" / "results.json") + ": it is the same file as --save-results " +
              quoted_path(folder / "results.json")},
         {"the newcomer at the input's name", input, ""},
         {"the folder now at the judged one's name", folder / "results.json", ""},
@@ -557,7 +696,7 @@ TEST_F(SaveSafetyTest, ADescriptorNameIsJudgedByItsFile) {
     };
     for (const std::string& named : {fmt::format("/dev/fd/{}", open_on_input), fmt::format("/proc/self/fd/{}", open_on_input)}) {
         SCOPED_TRACE(named);
-        EXPECT_EQ(check(named), quoted_path(named) + ": it is the same file as --config " + quoted_path(input));
+        EXPECT_EQ(check(named), failed("open", named) + ": it is the same file as --config " + quoted_path(input));
     }
     EXPECT_EQ(check(fmt::format("/dev/fd/{}", pipe_ends[1])), "");
     in_use.add_written("--save-results", fmt::format("/dev/fd/{}", open_on_input));

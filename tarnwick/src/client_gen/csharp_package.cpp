@@ -11,11 +11,11 @@ namespace tarnwick::client_gen {
 namespace dotnet {
 
 void build_local(const ClientGenOptions& options) {
-    run(Command{"dotnet", {"build", "-c", "Release"}, options.target_dir});
+    run(Command{"dotnet", {"build", "-c", "Release"}, options.folder});
 }
 
 Command run_local(const ClientGenOptions& options) {
-    return Command{"dotnet", {"run", "-c", "Release"}, options.target_dir};
+    return Command{"dotnet", {"run", "-c", "Release"}, options.folder};
 }
 
 std::vector<FixedFile> image_files(std::string_view strategy_file) {

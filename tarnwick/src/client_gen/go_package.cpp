@@ -32,7 +32,7 @@ void gen(const ClientGenOptions& options, const std::vector<pakko::SchemaPtr>& r
 
 void build_local(const ClientGenOptions& options) {
     Command build = command("go").arg("build").arg("-o").arg(options.name);
-    build.working_dir = options.target_dir;
+    build.working_dir = options.folder;
     run(build);
 }
 

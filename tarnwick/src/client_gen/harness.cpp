@@ -2,14 +2,11 @@
 
 #include <algorithm>
 
-#include <kimbly/platform/error.hpp>
 #include <kimbly/platform/folder.hpp>
 
 namespace tarnwick::client_gen {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 inline constexpr std::string_view IMAGE_PREFIX = "tarnwick-test:";
 inline constexpr std::string_view BASE_IMAGE = "tarnwick-test";
@@ -24,6 +21,17 @@ std::string listed(const Names& names) {
 
 bool is_known(std::span<const std::string_view> known, const std::string& name) {
     return std::find(known.begin(), known.end(), name) != known.end();
+}
+
+std::string step_words(Step step, std::string_view language) {
+    const std::string name(language);
+    switch (step) {
+        case Step::Build: return "Building the " + name + " package";
+        case Step::BuildDocker: return "Building the docker images of the " + name + " package";
+        case Step::TestGame: return "The test game of the " + name + " client";
+        case Step::TestGameInDocker: return "The test game of the " + name + " client in docker";
+    }
+    return name;
 }
 
 }  // namespace
@@ -74,31 +82,30 @@ void write_strategy_files(const kimbly::platform::Folder& package, const std::ma
     }
 }
 
-void in_package(const kimbly::platform::Folder& package, const std::function<void()>& step) {
+void in_step(Step step, std::string_view language, const std::function<void()>& body) {
     try {
-        step();
-    } catch (const kimbly::platform::Error& error) {
-        if (error.path() != package.working_path()) throw;
-        throw kimbly::platform::Error::of_file(package.path(), error).worded(error.words());
+        body();
+    } catch (const std::exception& error) {
+        throw Error(step_words(step, language) + " failed: " + error.what());
     }
 }
 
-void build_docker(const fs::path& dir, std::string_view language) {
+void build_docker(const kimbly::platform::Folder& package, std::string_view language) {
     const std::string image = std::string(IMAGE_PREFIX) + std::string(language);
     kimbly::logger::info(LOG_TARGET, "Building docker...");
-    run(Command{"docker", {"build", "-t", image, "."}, dir});
+    run(Command{"docker", {"build", "-t", image, "."}, package});
     kimbly::logger::info(LOG_TARGET, "Compiling base package...");
     Child base(command("docker build -t tarnwick-test -"), {.input = kimbly::platform::stdio::Piped{}});
     base.write_stdin_and_close("FROM " + image + "\nRUN mkdir /output && sh compile.sh base");
     check_status(base.wait());
 }
 
-Command docker_client(const fs::path& dir, const std::optional<std::string>& host_from_docker) {
+Command docker_client(const kimbly::platform::Folder& package, const std::optional<std::string>& host_from_docker) {
     return Command{"docker",
                    {"run", "--rm", "--name", std::string(BASE_IMAGE), "--network", "host", std::string(BASE_IMAGE),
                     "sh", "run.sh", host_from_docker.value_or("localhost"), std::to_string(TEST_PORT),
                     std::string(TEST_TOKEN)},
-                   dir};
+                   package};
 }
 
 }  // namespace tarnwick::client_gen

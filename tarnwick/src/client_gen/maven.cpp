@@ -36,14 +36,14 @@ std::vector<FixedFile> project_files(Compiler compiler, std::string_view languag
 
 void build_local(const ClientGenOptions& options) {
     Command build = command("mvn package --batch-mode");
-    build.working_dir = options.target_dir;
+    build.working_dir = options.folder;
     run(build);
 }
 
 Command run_local(const ClientGenOptions& options) {
     return Command{"java",
                    {"-jar", "target/" + pakko::to_snake_case(options.name) + "-jar-with-dependencies.jar"},
-                   options.target_dir};
+                   options.folder};
 }
 
 }  // namespace tarnwick::client_gen::maven

@@ -47,8 +47,8 @@ Command command(std::string_view line) {
         words.emplace_back(line.substr(at, end - at));
         at = end;
     }
-    if (words.empty()) kimbly::panic("called `Option::unwrap()` on a `None` value");
-    Command result{std::move(words.front()), {}, std::nullopt};
+    if (words.empty()) kimbly::panic("a command needs at least one word");
+    Command result{std::move(words.front()), {}};
     result.args.assign(std::make_move_iterator(words.begin() + 1), std::make_move_iterator(words.end()));
     return result;
 }

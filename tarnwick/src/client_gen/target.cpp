@@ -62,7 +62,11 @@ void check_removable(const platform::FolderRemoval& removal, const fs::path& tar
     const platform::FileIdentity folder = chain.front().identity;
     if (chain.size() == 1) throw Error(refusing + "it is the root folder");
     std::vector<Chain> homes;
+    std::vector<fs::path> walked;
     for (const fs::path& home : platform::home_folders()) {
+        // HOME and the password database mostly agree: one walk does for both.
+        if (std::find(walked.begin(), walked.end(), home) != walked.end()) continue;
+        walked.push_back(home);
         if (auto home_chain = chain_of(home)) homes.push_back(std::move(*home_chain));
     }
     for (const Chain& home : homes) {
@@ -99,7 +103,7 @@ std::string why_refused(const platform::Trust& trust, const platform::RefusedEnt
         return top ? std::string("it is a mount point") : "it holds the mount point " + quoted(folder);
     }
     const std::string remedy = entry.owner == platform::effective_user_id()
-                                   ? fmt::format("run `chmod u+w {}`", kimbly::shell_quoted(folder.string()))
+                                   ? fmt::format("run `chmod u+rwx {}`", kimbly::shell_quoted(folder.string()))
                                    : "ask its owner, " + platform::describe_user(entry.owner) + ", to let you";
     return (top ? "it " : inner + "which ") +
            fmt::format("cannot be emptied: its mode {:04o} keeps you from removing what it holds; {}",
@@ -114,30 +118,35 @@ void check_way(platform::Trust& trust, const platform::OwnedFd& folder, const fs
     if (distrust) throw Error("Refusing to build " + quoted(target) + ": " + distrust->text());
 }
 
-// The name `target` ends in names no entry of its own: ".", ".." or the root.
-bool names_no_entry(const fs::path& target) {
-    std::string text = target.native();
-    while (text.size() > 1 && text.back() == '/') text.pop_back();
-    const fs::path last = fs::path(text).filename();
-    return last.empty() || last == "." || last == "..";
+// Judges the folder that holds `target`, which is made (again) there, by
+// what it holds, as every folder on the way is, and by what it gives what
+// is made in it: refused for a package that is to be built, before
+// anything is made or removed. The groups it gives are the team's either way.
+void check_holder(platform::Trust& trust, const platform::FolderRemoval& found, const fs::path& target, bool builds) {
+    const auto distrust = naming_the_target("Cannot look at", target, [&] {
+        return trust.judge_way_to(found.holder(), platform::where_now(found.holder(), target), platform::WayEnd::Holder);
+    });
+    if (builds && distrust) throw Error("Refusing to build " + quoted(target) + ": " + distrust->text());
 }
 
-// Removes `target` with everything below it, if it is there, after the
-// checks prepare_target names, and logs how much goes. Gives the access of
-// the folder removed; none when nothing was there.
-std::optional<platform::FolderAccess> clear_target(platform::Trust& trust, const fs::path& target, bool builds) {
+// Removes the folder `removal` found at `target` with everything below it,
+// if it is there, after the checks prepare_target names, and logs how much
+// goes. Gives the access of the folder removed; none when nothing was there.
+std::optional<platform::FolderAccess> clear_target(platform::Trust& trust, platform::FolderRemoval& removal,
+                                                   const fs::path& target, bool builds) {
     using platform::FolderRemoval;
     const std::string refusing = "Refusing to remove " + quoted(target) + ": ";
-    FolderRemoval removal = naming_the_target("Cannot look at", target, [&] { return FolderRemoval(target); });
     if (removal.found() == FolderRemoval::Found::Nothing) {
         // A folder reached through "." or ".." is missing only when the way to it is.
-        if (names_no_entry(target)) {
+        if (!removal.named()) {
             try {
                 platform::open_folder_path(target);
             } catch (const platform::Error& error) {
                 throw pakko::IoError(error.kind(), "Cannot look at " + quoted(target) + ": " + error.cause());
             }
         }
+        // Where it is to be made, a refusal must come first: after it, the folder would stay.
+        if (builds && removal.holder().valid()) check_holder(trust, removal, target, builds);
         return std::nullopt;
     }
     if (removal.found() == FolderRemoval::Found::Folder) check_removable(removal, target);
@@ -156,13 +165,7 @@ std::optional<platform::FolderAccess> clear_target(platform::Trust& trust, const
     const platform::ChainFolder holder = naming_the_target("Cannot look at", target, [&] {
         return platform::folders_up_from(removal.holder(), target).front();
     });
-    // What holds the target made again is judged by what it holds, as
-    // every folder on the way is, and by what it gives what is made in it.
-    const auto distrust = naming_the_target("Cannot look at", target, [&] {
-        return trust.judge_way_to(removal.holder(), platform::where_now(removal.holder(), target),
-                                  platform::WayEnd::Holder);
-    });
-    if (builds && distrust) throw Error("Refusing to build " + quoted(target) + ": " + distrust->text());
+    check_holder(trust, removal, target, builds);
     // Made again, it gives its group what it gives it now.
     trust.take_in({removal.top().owner, removal.access().group, removal.top().mode});
     const platform::EntryFacts& holding = holder.facts;
@@ -189,53 +192,78 @@ std::optional<platform::FolderAccess> clear_target(platform::Trust& trust, const
 
 std::string quoted(const fs::path& path) { return fmt::format("{:?}", path.string()); }
 
-void check_target(const fs::path& target) {
+platform::FolderRemoval check_target(const fs::path& target) {
     if (target.empty()) throw Error("Refusing an empty target path; name the folder to generate into");
     using platform::FolderRemoval;
-    const FolderRemoval found = naming_the_target("Cannot look at", target, [&] { return FolderRemoval(target); });
+    FolderRemoval found = naming_the_target("Cannot look at", target, [&] { return FolderRemoval(target); });
     if (found.found() == FolderRemoval::Found::NotAFolder) {
         throw Error("Refusing to generate into " + quoted(target) + ": it is no folder");
     }
-    if (found.found() != FolderRemoval::Found::Nothing) return;
-    // Missing: what would hold it must be a folder, or a folder to be made.
+    if (found.found() != FolderRemoval::Found::Nothing || found.holder().valid()) return found;
+    // Missing with what would hold it: that must be a folder, or a folder to be made.
     try {
         platform::open_folder_path(target);
     } catch (const platform::Error& error) {
-        if (error.error_number() == ENOENT) return;
+        if (error.error_number() == ENOENT) return found;
+        throw Error("Cannot create the folder " + quoted(target) + ": " + error.cause());
+    }
+    return found;
+}
+
+namespace {
+
+// Makes the target folder where `found` found nothing, or nothing any more:
+// in the folder that held it, never by its path again, so that a folder on
+// the way swapped meanwhile does not move where the packages land. Only
+// when the folders on the way were missing too are they made by the path.
+platform::Folder make_target(const platform::FolderRemoval& found, const fs::path& target) {
+    try {
+        if (found.holder().valid() && found.named()) {
+            return platform::Folder::make_in(found.holder(), found.name(), target);
+        }
+        return platform::Folder::make(target);
+    } catch (const platform::Error& error) {
+        // Made between the removal and now, or since it was found missing:
+        // whoever made it may have planted anything in it.
+        if (error.error_number() == EEXIST) {
+            throw Error("Refusing to generate into " + quoted(target) + ": something else made it first");
+        }
         throw Error("Cannot create the folder " + quoted(target) + ": " + error.cause());
     }
 }
 
-platform::Folder prepare_target(const fs::path& target, const TargetUse& use) {
+// The kept target: the folder found, or, where nothing was, one made as
+// make_target makes it; a link is followed as the walk's rule lets it.
+platform::Folder open_kept_target(platform::Trust& trust, const platform::FolderRemoval& found,
+                                  const fs::path& target, bool builds) {
+    using platform::FolderRemoval;
+    if (found.found() == FolderRemoval::Found::Folder) return platform::Folder::held(found.descriptor(), target);
+    if (found.found() == FolderRemoval::Found::Nothing && found.holder().valid() && found.named()) {
+        check_holder(trust, found, target, builds);
+        return make_target(found, target);
+    }
+    try {
+        return platform::Folder::open(target, platform::MissingFolders::Create);
+    } catch (const platform::Error& error) {
+        throw Error("Cannot create the folder " + quoted(target) + ": " + error.cause());
+    }
+}
+
+}  // namespace
+
+platform::Folder prepare_target(platform::FolderRemoval found, const fs::path& target, const TargetUse& use) {
     using platform::Folder;
-    // Errors of the layer name the folder as it was reached; the user is told of the target as given.
-    const auto creating = [&](const platform::Error& error) {
-        return Error("Cannot create the folder " + quoted(target) + ": " + error.cause());
-    };
     Folder folder;
     platform::Trust trust;
     if (use.clean) {
-        const std::optional<platform::FolderAccess> access = clear_target(trust, target, use.builds);
-        try {
-            folder = Folder::make(target);
-        } catch (const platform::Error& error) {
-            // Made between the removal and now, or since it was found missing:
-            // whoever made it may have planted anything in it.
-            if (error.error_number() == EEXIST) {
-                throw Error("Refusing to generate into " + quoted(target) + ": something else made it first");
-            }
-            throw creating(error);
-        }
+        const std::optional<platform::FolderAccess> access = clear_target(trust, found, target, use.builds);
+        folder = make_target(found, target);
         // The folder comes back as the user had set it up: a group's shared
         // folder stays the group's, but nobody else's to write.
         if (access) folder.set_access({access->mode & ~0002u, access->group});
         if (use.builds) check_way(trust, folder.descriptor(), target, target);
     } else {
-        try {
-            folder = Folder::open(target, platform::MissingFolders::Create);
-        } catch (const platform::Error& error) {
-            throw creating(error);
-        }
+        folder = open_kept_target(trust, found, target, use.builds);
         const auto distrust = naming_the_target("Cannot look at", target, [&] {
             return trust.judge_way_to(folder.descriptor(), target);
         });

@@ -14,13 +14,17 @@ struct ClientRun::Shared {
     bool ended_here = false;                      // the harness ended it
     std::optional<std::chrono::nanoseconds> time;  // set when it ended successfully
     std::optional<std::string> failure;            // set when it failed
+    bool failure_told = false;                     // thrown in an Error, or logged
 };
 
 ClientRun::ClientRun(Command command)
     : shared_(std::make_shared<Shared>()),
       thread_("client", [this, command = std::move(command)]() mutable { body(std::move(command)); }) {}
 
-ClientRun::~ClientRun() { end("the test game stopped with an error"); }
+ClientRun::~ClientRun() {
+    end("the test game stopped with an error");
+    log_untold_failure();
+}
 
 void ClientRun::body(Command command) {
     const auto start = std::chrono::steady_clock::now();
@@ -43,8 +47,6 @@ void ClientRun::body(Command command) {
     if (failure.empty()) {
         shared_->time = std::chrono::steady_clock::now() - start;
     } else {
-        // An end the harness brought about was logged, with why, when it did.
-        if (!shared_->ended_here) kimbly::logger::error(LOG_TARGET, "Running client failed: {}", failure);
         shared_->failure = failure;
     }
     shared_->ended.notify_all();
@@ -64,6 +66,21 @@ void ClientRun::end(std::string_view why) {
 
 void ClientRun::end_unaccepted(std::string_view why) {
     end("the test game could not take its connection: " + std::string(why));
+    log_untold_failure();
+}
+
+void ClientRun::log_untold_failure() {
+    std::lock_guard lock(shared_->mutex);
+    // An end the harness brought about was logged, with why, when it did.
+    if (shared_->failure && !shared_->failure_told && !shared_->ended_here) {
+        kimbly::logger::error(LOG_TARGET, "Running client failed: {}", *shared_->failure);
+        shared_->failure_told = true;
+    }
+}
+
+[[noreturn]] void ClientRun::throw_failure(std::string_view why) {
+    shared_->failure_told = true;
+    throw Error("Running client failed: " + std::string(why));
 }
 
 bool ClientRun::ended_within(std::chrono::nanoseconds limit) {
@@ -78,8 +95,7 @@ bool ClientRun::started() const {
 
 void ClientRun::fail_unconnected() {
     end("it ended without connecting to the game");
-    if (shared_->failure) throw Error("Running client failed: " + *shared_->failure);
-    throw Error("Running client failed: it ended without connecting to the game");
+    throw_failure(shared_->failure.value_or("it ended without connecting to the game"));
 }
 
 std::chrono::nanoseconds ClientRun::finish(std::chrono::nanoseconds limit) {
@@ -88,8 +104,8 @@ std::chrono::nanoseconds ClientRun::finish(std::chrono::nanoseconds limit) {
         "it did not end within " + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limit).count()) +
         " s after the game";
     end(late);
-    if (!ended) throw Error("Running client failed: " + late);
-    if (!shared_->time) throw Error("Running client failed: " + *shared_->failure);
+    if (!ended) throw_failure(late);
+    if (!shared_->time) throw_failure(*shared_->failure);
     return *shared_->time;
 }
 

@@ -6,6 +6,7 @@
 
 #include "tarnwick/client_gen/fsharp_package.hpp"
 #include "tarnwick/client_gen/templates.hpp"
+#include "test_support/scratch_folder.hpp"
 
 namespace {
 
@@ -63,8 +64,10 @@ TEST(DotnetPackages, FSharpCompilesTheModelInItsOrderThenTheFixedSources) {
 }
 
 TEST(DotnetPackages, BuildAndRunUseDotnetInThePackage) {
-    const ClientGenOptions options{"velmora", "/tmp/package", "0.1.0", {}};
-    EXPECT_EQ(dotnet::run_local(options), (Command{"dotnet", {"run", "-c", "Release"}, options.target_dir}));
+    const test_support::ScratchFolder package("client_gen_dotnet_");
+    const auto folder = kimbly::platform::Folder::open(package.path());
+    const ClientGenOptions options{"velmora", package.path(), "0.1.0", folder};
+    EXPECT_EQ(dotnet::run_local(options), (Command{"dotnet", {"run", "-c", "Release"}, folder}));
     const auto files = dotnet::image_files("MyStrategy.fs");
     ASSERT_EQ(files.size(), 3u);
     EXPECT_EQ(files[1].text.size(), 232u);

@@ -24,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace tarnwick::client_gen;
+using kimbly::platform::Folder;
 
 std::vector<std::string> calls;
 
@@ -53,7 +54,7 @@ struct FakeLanguage {
         write_file(options, "Dockerfile", "FROM scratch");
     }
     static void build_local(const ClientGenOptions&) { calls.push_back(std::string("build ") + Name); }
-    static Command run_local(const ClientGenOptions& options) { return Command{"client", {}, options.target_dir}; }
+    static Command run_local(const ClientGenOptions& options) { return Command{"client", {}, options.folder}; }
 };
 
 constexpr char ALPHA[] = "Alpha";
@@ -74,12 +75,7 @@ protected:
         calls.clear();
         options_ = {"velmora", root_ / "out", "0.1.0", {}};
         game_ = [this](const Command& client, const std::optional<std::string>& host) {
-            // Where the client runs, as the descriptor it is started in leads there.
-            Command recorded = client;
-            if (recorded.working_dir && recorded.working_dir->string().starts_with("/proc/self/fd/")) {
-                recorded.working_dir = fs::read_symlink(*recorded.working_dir);
-            }
-            clients_.push_back(recorded);
+            clients_.push_back(client);
             calls.push_back("game " + host.value_or("-"));
         };
     }
@@ -285,7 +281,8 @@ TEST_F(HarnessTest, ModesChooseTheStepsAfterGenerating) {
     }
     // A local client always gets the local host.
     ASSERT_EQ(clients_.size(), 1u);
-    EXPECT_EQ(clients_[0], (Command{"client", {"127.0.0.1", "31005", "HORNBEAM_QUAIL"}, root_ / "out" / "Alpha"}));
+    EXPECT_EQ(clients_[0],
+              (Command{"client", {"127.0.0.1", "31005", "HORNBEAM_QUAIL"}, Folder::open(root_ / "out" / "Alpha")}));
 }
 
 TEST_F(HarnessTest, DockerModesBuildBothImagesAndRunTheClientInDocker) {
@@ -300,7 +297,7 @@ TEST_F(HarnessTest, DockerModesBuildBothImagesAndRunTheClientInDocker) {
     const std::vector<std::string> args{"run", "--rm", "--name", "tarnwick-test", "--network", "host",
                                         "tarnwick-test", "sh", "run.sh", "localhost", "31005", "HORNBEAM_QUAIL"};
     ASSERT_EQ(clients_.size(), 1u);
-    EXPECT_EQ(clients_[0], (Command{"docker", args, package}));
+    EXPECT_EQ(clients_[0], (Command{"docker", args, Folder::open(package)}));
 
     EXPECT_EQ((test<Alpha>({.host_from_docker = "10.0.0.2", .mode = TestMode::RunDocker})), "");
     ASSERT_EQ(clients_.size(), 2u);
@@ -309,7 +306,8 @@ TEST_F(HarnessTest, DockerModesBuildBothImagesAndRunTheClientInDocker) {
 
 TEST_F(HarnessTest, AFailedBaseBuildEndsTheRun) {
     install_docker(1);
-    EXPECT_EQ((test<Alpha, Beta>({.mode = TestMode::BuildDocker})), "Process exited with exit code: 1");
+    EXPECT_EQ((test<Alpha, Beta>({.mode = TestMode::BuildDocker})),
+              "Building the docker images of the Alpha package failed: Process exited with exit code: 1");
     EXPECT_EQ(calls, (std::vector<std::string>{"gen Alpha Alpha"}));
 }
 
@@ -410,14 +408,14 @@ TEST_F(HarnessTest, APreservedTargetMustBeTheUsersOwn) {
              give_nobody(out / "Alpha" / "Dockerfile");
          },
          TestMode::Gen,
-         "Cannot write " + (out / "Alpha" / "Dockerfile").string() + ": it is owned by nobody (uid 65534)",
+         "Cannot write \"" + (out / "Alpha" / "Dockerfile").string() + "\": it is owned by nobody (uid 65534)",
          {}},
         {"a file of the package is a link",
          [&] {
              fs::create_directories(out / "Alpha");
              fs::create_symlink(root_ / "kept", out / "Alpha" / "Dockerfile");
          },
-         TestMode::Gen, "Cannot write " + (out / "Alpha" / "Dockerfile").string() + ": it is a symbolic link", {}},
+         TestMode::Gen, "Cannot write \"" + (out / "Alpha" / "Dockerfile").string() + "\": it is a symbolic link", {}},
         {"another user left a file beside the package's, built",
          [&] {
              plant(out / "Alpha" / "deep" / "extra.txt", "theirs");
@@ -475,7 +473,7 @@ TEST_F(HarnessTest, WhatTheUserMayNotChangeStopsTheRunBeforeAnythingChanges) {
          },
          true,
          "Refusing to remove \"" + out.string() + "\": it holds \"" + (out / "ro").string() +
-             "\", which cannot be emptied: its mode 0555 keeps you from removing what it holds; run `chmod u+w '" +
+             "\", which cannot be emptied: its mode 0555 keeps you from removing what it holds; run `chmod u+rwx '" +
              (out / "ro").string() + "'`"},
         {"a kept file the user may not write, after one they may",
          [&] {
@@ -483,7 +481,8 @@ TEST_F(HarnessTest, WhatTheUserMayNotChangeStopsTheRunBeforeAnythingChanges) {
              plant(out / "Alpha" / "Dockerfile", "old");
              for (const char* entry : {"", "old.txt", "Alpha", "Alpha/strategy.txt"}) give_nobody(out / entry);
          },
-         false, "Cannot write " + (out / "Alpha" / "Dockerfile").string() + ": Permission denied (os error 13)"},
+         false, "Cannot write \"" + (out / "Alpha" / "Dockerfile").string() + "\": Permission denied (os error 13); it belongs "
+                  "to root (uid 0): ask them to let you write it, or use a folder of your own"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -505,6 +504,43 @@ TEST_F(HarnessTest, WhatTheUserMayNotChangeStopsTheRunBeforeAnythingChanges) {
     }
 }
 
+// Runs `act` when a record of the harness starts with `opening`: a step
+// of another user's, timed to fall between two steps of the program's.
+class ActOnRecord final : public kimbly::logger::Sink {
+public:
+    ActOnRecord(std::string opening, std::function<void()> act) : opening_(std::move(opening)), act_(std::move(act)) {}
+    bool enabled(const kimbly::logger::Metadata&) const override { return true; }
+    void log(const kimbly::logger::Record& record) override {
+        if (record.target == LOG_TARGET && record.message.starts_with(opening_)) act_();
+    }
+    void flush() override {}
+
+private:
+    std::string opening_;
+    std::function<void()> act_;
+};
+
+// The folder made again goes where the old one was, in the folder that held
+// it: a folder on the way swapped for a link while the old one is removed
+// does not lead the package elsewhere.
+TEST_F(HarnessTest, TheFolderMadeAgainLandsWhereTheOldOneWas) {
+    const fs::path trap = root_ / "trap";
+    const fs::path elsewhere = root_ / "elsewhere";
+    fs::create_directories(elsewhere);
+    plant(trap / "out" / "old.txt", "old");
+    options_.target_dir = trap / "out";
+    IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Info, [&] {
+        kimbly::logger::add_logger(std::make_unique<ActOnRecord>("Removing", [&] {
+            fs::rename(trap, root_ / "moved");
+            fs::create_directory_symlink(elsewhere, trap);
+        }));
+        EXPECT_EQ((test<Alpha>({})), "");
+    });
+    EXPECT_EQ(read_file(root_ / "moved" / "out" / "Alpha" / "strategy.txt"), "test strategy");
+    EXPECT_FALSE(fs::exists(root_ / "moved" / "out" / "old.txt"));
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
 constexpr char MOVED[] = "Moved";
 
 // Moves its package folder aside once it is built, and puts a folder of
@@ -513,9 +549,8 @@ struct Moved : FakeLanguage<MOVED> {
     static inline fs::path aside;
     static void build_local(const ClientGenOptions& options) {
         calls.push_back("build Moved");
-        const fs::path named = options.target_dir;
-        fs::rename(fs::read_symlink(named), aside);
-        fs::create_directories(fs::path(aside).replace_filename("out") / "Moved");
+        fs::rename(options.target_dir, aside);
+        fs::create_directories(options.target_dir);
     }
 };
 
@@ -525,9 +560,48 @@ TEST_F(HarnessTest, StepsWorkInTheFolderJudgedWhateverItsPathNamesLater) {
     Moved::aside = root_ / "aside";
     EXPECT_EQ((test<Alpha, Moved>({.mode = TestMode::Run})), "");
     ASSERT_EQ(clients_.size(), 2u);
-    EXPECT_EQ(clients_[1].working_dir, Moved::aside);
+    EXPECT_EQ(clients_[1], (Command{"client", {"127.0.0.1", "31005", "HORNBEAM_QUAIL"}, Folder::open(Moved::aside)}));
     EXPECT_TRUE(fs::exists(root_ / "aside" / "strategy.txt"));
     EXPECT_FALSE(fs::exists(root_ / "out" / "Moved" / "strategy.txt"));
+}
+
+constexpr char BUILT[] = "Built";
+
+// Builds by running a tool that ends with `build_status`; its client is the
+// program the build makes, which this one never does.
+struct Built : FakeLanguage<BUILT> {
+    static inline int build_status = 0;
+    static void build_local(const ClientGenOptions& options) {
+        run(Command{"sh", {"-c", "exit " + std::to_string(build_status)}, options.folder});
+    }
+    static Command run_local(const ClientGenOptions& options) { return built_program(options); }
+};
+
+// A failure names the language and the step it ended, and a program that
+// cannot start by the package folder as the user named it.
+TEST_F(HarnessTest, FailuresNameTheLanguageTheStepAndThePackageAsGiven) {
+    const fs::path cwd = fs::current_path();
+    fs::current_path(root_);
+    options_.target_dir = "out";
+    game_ = [](const Command& client, const std::optional<std::string>&) { run(client); };
+    struct Case {
+        std::string name;
+        int build_status;
+        TestMode mode;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"the build fails", 2, TestMode::Build, "Building the Built package failed: Process exited with exit code: 2"},
+        {"the built program is not there", 0, TestMode::Run,
+         "The test game of the Built client failed: Failed to start `out/Built/velmora`: No such file or directory "
+         "(os error 2)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Built::build_status = c.build_status;
+        EXPECT_EQ((test<Built>({.mode = c.mode})), c.error);
+    }
+    fs::current_path(cwd);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST(Package, WriteFileFailuresNameThePath) {
         {dir / "afile" / "below", "Cannot create the folder " + (dir / "afile").string() + ": Not a directory (os error 20)"},
         {dir / "afile" / "sub" / "below",
          "Cannot create the folder " + (dir / "afile" / "sub").string() + ": Not a directory (os error 20)"},
-        {dir / "folder", "Cannot write " + (dir / "folder").string() + ": Is a directory (os error 21)"},
+        {dir / "folder", "Cannot write \"" + (dir / "folder").string() + "\": Is a directory (os error 21)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.string());

@@ -32,25 +32,25 @@ TEST(Command, SplitsAtRunsOfWhiteSpace) {
         Command expected;
     };
     const Case cases[] = {
-        {"./velmora", {"./velmora", {}, std::nullopt}},
-        {"docker build -t tarnwick-test -", {"docker", {"build", "-t", "tarnwick-test", "-"}, std::nullopt}},
-        {"  node   index.js  ", {"node", {"index.js"}, std::nullopt}},
-        {"a\tb\nc\r\vd", {"a", {"b", "c", "d"}, std::nullopt}},
+        {"./velmora", {"./velmora", {}}},
+        {"docker build -t tarnwick-test -", {"docker", {"build", "-t", "tarnwick-test", "-"}}},
+        {"  node   index.js  ", {"node", {"index.js"}}},
+        {"a\tb\nc\r\vd", {"a", {"b", "c", "d"}}},
         // No-break and ideographic spaces are white space too; other
         // non-ASCII text stays inside its word.
-        {"a\u00a0b\u3000c d\u00e9f", {"a", {"b", "c", "d\u00e9f"}, std::nullopt}},
+        {"a\u00a0b\u3000c d\u00e9f", {"a", {"b", "c", "d\u00e9f"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(command(c.line), c.expected);
     }
-    EXPECT_EQ(test_support::panic_message([] { command(" \t "); }), "called `Option::unwrap()` on a `None` value");
+    EXPECT_EQ(test_support::panic_message([] { command(" \t "); }), "a command needs at least one word");
 }
 
 TEST(Command, RunJudgesTheExitStatus) {
     EXPECT_EQ(error_of(command("true")), "");
-    EXPECT_EQ(error_of(Command{"sh", {"-c", "exit 2"}, std::nullopt}), "Process exited with exit code: 2");
-    EXPECT_EQ(error_of(Command{"sh", {"-c", "kill -9 $$"}, std::nullopt}), "Process exited with signal: 9");
+    EXPECT_EQ(error_of(Command{"sh", {"-c", "exit 2"}}), "Process exited with exit code: 2");
+    EXPECT_EQ(error_of(Command{"sh", {"-c", "kill -9 $$"}}), "Process exited with signal: 9");
     EXPECT_THROW(run(command("no-such-program-of-velmora")), pakko::IoError);
 }
 
@@ -59,6 +59,7 @@ TEST(Command, RunJudgesTheExitStatus) {
 TEST(Command, AStartFailureNamesTheProgram) {
     const test_support::ScratchFolder scratch("client_gen_start_");
     const fs::path dir = scratch.path();
+    const kimbly::platform::Folder folder = kimbly::platform::Folder::open(dir);
     const std::string missing = "No such file or directory (os error 2)";
     struct Case {
         Command command;
@@ -67,10 +68,9 @@ TEST(Command, AStartFailureNamesTheProgram) {
     const Case cases[] = {
         {command("no-such-tool-of-velmora build"),
          "Failed to start `no-such-tool-of-velmora`: " + missing + ". Is `no-such-tool-of-velmora` installed and on PATH?"},
-        {Command{"python3-of-velmora", {"main.py"}, dir},
+        {Command{"python3-of-velmora", {"main.py"}, folder},
          "Failed to start `python3-of-velmora`: " + missing + ". Is `python3-of-velmora` installed and on PATH?"},
-        {Command{"./velmora", {}, dir}, "Failed to start `" + (dir / "velmora").string() + "`: " + missing},
-        {Command{"sh", {}, dir / "gone"}, "Failed to start `sh` in " + (dir / "gone").string() + ": " + missing},
+        {Command{"./velmora", {}, folder}, "Failed to start `" + (dir / "velmora").string() + "`: " + missing},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command.program);

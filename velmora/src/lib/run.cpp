@@ -24,6 +24,7 @@
 #include <tarnwick/lib/full_options.hpp>
 #include <tarnwick/lib/full_results.hpp>
 #include <tarnwick/lib/replay.hpp>
+#include <tarnwick/lib/saved_place.hpp>
 
 #include "velmora/lib/match_files.hpp"
 #include "velmora/lib/save_targets.hpp"
@@ -69,7 +70,8 @@ FullOptions read_config(const std::filesystem::path& path, MatchInputs& inputs) 
         text = inputs.config->read_all(tarnwick::MAX_CONFIG_BYTES);
     } catch (const kimbly::platform::Error& error) {
         // Reading the bytes belongs to loading: a folder opens but cannot be read.
-        kimbly::expect_failed(error.operation() == "read" ? "Could not load config" : "Could not open file",
+        const bool opened = error.operation() == kimbly::platform::Operation::Read;
+        kimbly::expect_failed(opened ? "Could not load config" : "Could not open file",
                               tarnwick::at_path(shown, error));
     }
     try {
@@ -100,9 +102,15 @@ GameProcessor configured_processor(const Opt& opt, MatchInputs& inputs, StartUp&
         handler(nullptr, processor.strategy().game());
         processor.set_tick_handler(std::move(handler));
     }
-    if (opt.save_results) {
-        processor.set_results_handler(
-            tarnwick::results_writer<Game>(targets.results, files, save_entry(*files, SAVE_RESULTS_OPTION)));
+    // The game log was written as the match went; what became of its file
+    // is told at the end, with the results.
+    if (opt.save_results || opt.save_replay) {
+        processor.set_results_handler([results = targets.results, log = targets.replay, files,
+                                       own = save_entry(*files, SAVE_RESULTS_OPTION)](
+                                          tarnwick::FullResults<tarnwick::ResultsOf<Game>> full) {
+            if (results) tarnwick::write_results(results, full, files.get(), own);
+            if (log) tarnwick::tell_where_saved(*log, tarnwick::SAVED_LOG, tarnwick::REPLAY_WRITE_FAILED);
+        });
     }
     return processor;
 }

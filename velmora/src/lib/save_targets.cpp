@@ -7,6 +7,7 @@
 #include <kimbly/platform/file_replacement.hpp>
 #include <kimbly/platform/live_file.hpp>
 #include <tarnwick/lib/full_results.hpp>
+#include <tarnwick/lib/saved_place.hpp>
 
 #include "velmora/lib/match_files.hpp"
 
@@ -70,8 +71,14 @@ std::unique_ptr<kimbly::platform::FileWriter> create_replay_file(const kimbly::p
                                                                  const kimbly::platform::FilesInUse& files) {
     return kimbly::expect(
         [&] {
-            return kimbly::platform::create_live_file(target, buffer_size, &files,
-                                                      save_entry(files, SAVE_REPLAY_OPTION));
+            try {
+                return kimbly::platform::create_live_file(target, buffer_size, &files,
+                                                          save_entry(files, SAVE_REPLAY_OPTION));
+            } catch (const kimbly::platform::Error&) {
+                // What the check kept, or its folder, removed while the players were awaited.
+                tarnwick::stop_if_removed(target, tarnwick::SAVED_LOG, CREATE_REPLAY_FAILED);
+                throw;
+            }
         },
         CREATE_REPLAY_FAILED);
 }

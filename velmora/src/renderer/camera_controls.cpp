@@ -58,7 +58,8 @@ bool CameraControls::handle_event(const Event& event, camera::Camera& camera) {
                     return true;
                 }
                 if (e.key == Key::O) {
-                    camera.perspective = !camera.perspective;
+                    // A held key flips the view once.
+                    if (!e.repeat) camera.perspective = !camera.perspective;
                     return true;
                 }
                 return false;

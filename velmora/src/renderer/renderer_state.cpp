@@ -28,6 +28,8 @@ void RendererState::handle_event(const kimbly::events::Event& event) {
     std::visit(pakko::Overloaded{
                    [&](const SetPlayerFilter& filter) { player_filter_ = filter.player_index; },
                    [&](const ToggleMode&) {
+                       // A held key switches the mode once.
+                       if (key_down->repeat) return;
                        auto& mode = preferences_->write().renderer.mode;
                        mode = toggled(mode);
                    },

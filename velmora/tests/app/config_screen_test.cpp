@@ -13,6 +13,8 @@
 #include "screen_doubles.hpp"
 #include "screen_fixture.hpp"
 #include "velmora/app/options_config.hpp"
+#include "tarnwick/app/config_screen/start_line.hpp"
+#include "vindle/ui/controller.hpp"
 #include "test_support/files.hpp"
 #include "test_support/waits.hpp"
 
@@ -135,6 +137,63 @@ TEST_F(ConfigScreenTest, ALoadedGameStateIsSavedAsItsPathAndACancelledLoadForget
     press(ConfigButton::LoadGameState);
     EXPECT_EQ(screen->loaded_state(), std::nullopt);
     EXPECT_EQ(doubles.dialogs->asked.front(), "open Load game state");
+}
+
+// However long a loaded state's name, the line that shows it fits a window
+// 1024 pixels wide: a name too wide for it gives up its middle to an
+// ellipsis, cut between whole characters, and every button stays inside.
+TEST_F(ConfigScreenTest, ALongStateNameIsShortenedAndEveryButtonStaysInTheWindow) {
+    constexpr double WIDTH = 1024;
+    const std::string start = "round 2 ", end = " final.json";
+    const auto long_name = [&](const std::string& filler, std::size_t characters) {
+        std::string name = start;
+        for (std::size_t i = 0; i < characters; ++i) name += filler;
+        return name + end;
+    };
+    struct Case {
+        const char* name;
+        std::string file;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"a short name", "state.json", true},
+        {"a name of 30 characters", long_name("x", 30 - start.size() - end.size()), true},
+        {"200 characters", long_name("x", 200 - start.size() - end.size()), false},
+        {"200 characters of two bytes each", long_name("ж", 200 - start.size() - end.size()), false},
+    };
+    make_rows_ready();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The screen reads nothing before a match starts: the name alone counts.
+        doubles.dialogs->answers.push_back(doubles.folder.path / c.file);
+        press(ConfigButton::LoadGameState);
+        auto root = screen->ui();
+        vindle::ui::lay_out(*root, {0, WIDTH, 0, 768});
+        std::optional<std::string> shown;
+        vindle::ui::traverse_mut(
+            *root,
+            [&](vindle::ui::Widget& widget) {
+                if (auto* line = dynamic_cast<tarnwick::app::config_screen::StartLine*>(&widget)) {
+                    shown = line->shown_label();
+                }
+            },
+            [](vindle::ui::Widget&) {});
+        ASSERT_TRUE(shown.has_value());
+        if (c.whole) {
+            EXPECT_EQ(*shown, c.file);
+        } else {
+            EXPECT_LT(shown->size(), c.file.size());
+            EXPECT_TRUE(shown->starts_with(start)) << *shown;
+            EXPECT_TRUE(shown->ends_with(end)) << *shown;
+            EXPECT_NE(shown->find("…"), std::string::npos) << *shown;
+            EXPECT_TRUE(tarnwick::is_valid_utf8(*shown)) << *shown;
+        }
+        for (std::size_t b = 0; b <= static_cast<std::size_t>(ConfigButton::RemovePlayer); ++b) {
+            const auto& box = screen->button(static_cast<ConfigButton>(b)).core().position;
+            EXPECT_GE(box.x_min, 0) << "button " << b;
+            EXPECT_LE(box.x_max, WIDTH) << "button " << b;
+        }
+    }
 }
 
 TEST_F(ConfigScreenTest, StartWaitsForEveryPlayerAndThenPushesALiveMatch) {
@@ -283,12 +342,12 @@ TEST_F(ConfigScreenTest, AConfigThatCannotBeSavedIsRefusedAndTheScreenSaysSo) {
         std::string shown;
     };
     const auto loaded = [&](const std::filesystem::path& chosen) {
-        return "Failed to save config: " + quoted(chosen) + ": it is the same file as the game state loaded " +
+        return "Failed to save config: open " + quoted(chosen) + ": it is the same file as the game state loaded " +
                quoted(state);
     };
     const Case cases[] = {
         {"into a missing folder", std::nullopt, folder / "no such folder" / "config.json",
-         "Failed to save config: " + quoted(folder / "no such folder" / "config.json") +
+         "Failed to save config: create temporary file " + quoted(folder / "no such folder" / "config.json") +
              ": No such file or directory (os error 2)"},
         {"onto the game state loaded", state, state, loaded(state)},
         {"onto a link to the game state loaded", state, folder / "link.json", loaded(folder / "link.json")},
@@ -336,7 +395,7 @@ TEST_F(ConfigScreenTest, AMatchStartedFromALoadedStateRefusesASaveOntoIt) {
     engine.window->swap_buffers();
     match->handle_event(kimbly::events::KeyDown{kimbly::events::Key::E});
     ASSERT_EQ(match->notices().size(), 1u);
-    const std::string refused = "Failed to save game state: " + quoted(state) + ": ";
+    const std::string refused = "Failed to save game state: open " + quoted(state) + ": ";
     EXPECT_EQ(match->notices()[0].rfind(refused, 0), 0u) << match->notices()[0];
     EXPECT_EQ(kimbly::platform::identity_of(state), before) << "replaced";
     EXPECT_EQ(read_file(state), text);

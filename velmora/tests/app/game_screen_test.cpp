@@ -69,6 +69,12 @@ protected:
         engine.window->swap_buffers();
     }
     static kimbly::events::Event key(Key k) { return kimbly::events::KeyDown{k}; }
+    // A save's dialog shuts out every other save until the second frame
+    // after it.
+    static void frames_after_a_dialog(GameScreen& screen) {
+        screen.update(0);
+        screen.update(0);
+    }
 };
 
 TEST_F(GameScreenTest, ItsOwnKeysNeverReachTheRendererAndStepsOnlyWhilePaused) {
@@ -94,11 +100,81 @@ TEST_F(GameScreenTest, LeftCtrlOpensTheSaveDialogsAndACancelWritesNothing) {
     auto screen = replay(2);
     hold_left_ctrl(true);
     screen->handle_event(key(Key::E));
+    frames_after_a_dialog(*screen);
     screen->handle_event(key(Key::S));
     hold_left_ctrl(false);
     EXPECT_TRUE(journal.empty());
     EXPECT_EQ(doubles.dialogs->asked,
               (std::vector<std::string>{"save Save game state game.json", "save Save game log game.log"}));
+}
+
+// Keys as the window delivers them, a frame after each batch: a held key
+// steps on every repeat and the renderer gets the repeats of its keys, while
+// a save, a toggle or the pause acts once per press. A save pressed while a
+// dialog is up (those keys arrive in the batch after the dialog closed) is
+// dropped, not queued behind it.
+TEST_F(GameScreenTest, HeldKeysStepOnEveryRepeatAndEachDialogNeedsAPressOfItsOwn) {
+    using kimbly::events::KeyDown;
+    const auto again = [](Key k) { return KeyDown{k, true}; };
+    struct Batch {
+        bool left_ctrl;
+        std::vector<KeyDown> keys;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Batch> batches;
+        double time;
+        bool paused;
+        std::vector<std::string> dialogs;
+        bool fullscreen;
+        vindle::testing::Journal renderer;
+    };
+    const std::string state_dialog = "save Save game state game.json";
+    const std::string log_dialog = "save Save game log game.log";
+    const std::vector<KeyDown> ten_taps(10, KeyDown{Key::S});
+    const Case cases[] = {
+        {"Right held while paused",
+         {{false, {{Key::P}}}, {false, {{Key::Right}, again(Key::Right), again(Key::Right)}},
+          {false, {again(Key::Right), again(Key::Right)}}},
+         5, true, {}, false, {}},
+        {"Left held while paused",
+         {{false, {{Key::P}, {Key::Right}, {Key::Right}, {Key::Right}, {Key::Right}}},
+          {false, {{Key::Left}, again(Key::Left)}}, {false, {again(Key::Left)}}},
+         1, true, {}, false, {}},
+        {"Right held while playing", {{false, {{Key::Right}, again(Key::Right)}}}, 0, false, {}, false,
+         {"key down Right", "key down Right again"}},
+        {"S held without Ctrl", {{false, {{Key::S}, again(Key::S)}}}, 0, false, {}, false,
+         {"key down S", "key down S again"}},
+        {"P held", {{false, {{Key::P}, again(Key::P)}}, {false, {again(Key::P)}}}, 0, true, {}, false, {}},
+        {"Space held", {{false, {{Key::Space}}}, {false, {again(Key::Space), again(Key::Space)}}}, 0, true, {},
+         false, {}},
+        {"F held", {{false, {{Key::F}, again(Key::F)}}, {false, {again(Key::F)}}}, 0, false, {}, true, {}},
+        {"Ctrl+S held", {{true, {{Key::S}, again(Key::S)}}, {true, {again(Key::S)}}, {true, {again(Key::S)}}}, 0,
+         false, {log_dialog}, false, {}},
+        {"ten quick Ctrl+S taps in one batch", {{true, ten_taps}}, 0, false, {log_dialog}, false, {}},
+        {"Ctrl+S tapped while its dialog was up, then once more",
+         {{true, {{Key::S}}}, {true, {{Key::S}, {Key::S}, {Key::S}}}, {false, {}}, {true, {{Key::S}}}}, 0, false,
+         {log_dialog, log_dialog}, false, {}},
+        {"Ctrl+E, then Ctrl+S in its batch", {{true, {{Key::E}, {Key::S}}}}, 0, false, {state_dialog}, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.window->set_fullscreen(false);
+        auto screen = replay(8);
+        doubles.dialogs->asked.clear();
+        journal.clear();
+        for (const auto& batch : c.batches) {
+            hold_left_ctrl(batch.left_ctrl);
+            for (const auto& press : batch.keys) screen->handle_event(press);
+            screen->update(0);
+        }
+        hold_left_ctrl(false);
+        EXPECT_EQ(screen->time(), c.time);
+        EXPECT_EQ(screen->paused(), c.paused);
+        EXPECT_EQ(doubles.dialogs->asked, c.dialogs);
+        EXPECT_EQ(engine.window->fullscreen(), c.fullscreen);
+        EXPECT_EQ(journal, c.renderer);
+    }
 }
 
 TEST_F(GameScreenTest, SavedStateAndLogReadBackAndAnUnwritablePathLeavesTheScreenPlaying) {
@@ -108,7 +184,10 @@ TEST_F(GameScreenTest, SavedStateAndLogReadBackAndAnUnwritablePathLeavesTheScree
     const auto log = doubles.folder.path / "game.log";
     doubles.dialogs->answers = {state, log, doubles.folder.path / "missing" / "x.log"};
     hold_left_ctrl(true);
-    for (Key k : {Key::E, Key::S, Key::S}) screen->handle_event(key(k));
+    for (Key k : {Key::E, Key::S, Key::S}) {
+        screen->handle_event(key(k));
+        frames_after_a_dialog(*screen);
+    }
     hold_left_ctrl(false);
 
     std::stringstream text;
@@ -129,12 +208,12 @@ TEST_F(GameScreenTest, AFailedSaveIsShownNamingTheFileUntilTheNextAction) {
     const auto& folder = doubles.folder.path;
     const auto missing = folder / "missing";
     const auto not_found = [](const std::filesystem::path& path) {
-        return fmt::format("{:?}: No such file or directory (os error 2)", path.string());
+        return fmt::format("create temporary file {:?}: No such file or directory (os error 2)", path.string());
     };
     // Named with the file of the list it is, as the list records it.
     const auto in_use = [](const std::filesystem::path& path, std::string_view label,
                            const std::filesystem::path& listed) {
-        return fmt::format("{:?}: it is the same file as {} {:?}", path.string(), label, listed.string());
+        return fmt::format("open {:?}: it is the same file as {} {:?}", path.string(), label, listed.string());
     };
     const auto live = folder / "live.log";
     velmora::testing::write_game_log(live, 1);
@@ -195,7 +274,7 @@ TEST_F(GameScreenTest, AFailedSaveIsShownNamingTheFileUntilTheNextAction) {
         screen->handle_event(c.event);
         hold_left_ctrl(false);
         EXPECT_EQ(screen->notices(), c.shown);
-        screen->update(0.1);
+        frames_after_a_dialog(*screen);
         EXPECT_EQ(screen->notices(), c.shown) << "frames alone keep it";
     }
     EXPECT_FALSE(std::filesystem::exists(missing));
@@ -229,7 +308,7 @@ TEST_F(GameScreenTest, AFileItsOwnerProtectedIsRefusedAndShown) {
     ASSERT_EQ(::chown(teammates.c_str(), 0, TEAM), 0);
     std::filesystem::permissions(teammates, std::filesystem::perms(0664));
     const auto denied = [](const std::filesystem::path& path) {
-        return fmt::format("{:?}: Permission denied (os error 13)", path.string());
+        return fmt::format("open {:?}: Permission denied (os error 13)", path.string());
     };
     const auto as_nobody = [&] {
         ASSERT_EQ(::setgroups(1, &TEAM), 0);
@@ -248,8 +327,8 @@ TEST_F(GameScreenTest, AFileItsOwnerProtectedIsRefusedAndShown) {
              "Failed to save game log: " + denied(theirs) +
                  "; it belongs to root (uid 0): ask them to let you write it, or save to another file"},
             {"state onto a teammate's file", Key::E, teammates,
-             fmt::format("Failed to save game state: {:?}: it belongs to root, and a file put in its place could not "
-                         "keep that owner",
+             fmt::format("Failed to save game state: keep attributes {:?}: it belongs to root, and a file put in "
+                         "its place could not keep that owner; remove it first, or save to another file",
                          teammates.string())},
         };
         for (const auto& c : cases) {
@@ -262,6 +341,7 @@ TEST_F(GameScreenTest, AFileItsOwnerProtectedIsRefusedAndShown) {
             const auto logged = test_support::LogCapture::records("tarnwick::app::game_screen");
             ASSERT_FALSE(logged.empty());
             EXPECT_EQ(logged.back(), "ERROR " + c.shown);
+            frames_after_a_dialog(*screen);
         }
     };
     IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Info, as_nobody);
@@ -291,6 +371,7 @@ TEST_F(GameScreenTest, AReplayStillLoadingIsSavedOnlyOnceItIsReadWhole) {
 
     pipe.close();
     ASSERT_TRUE(test_support::poll_until([&] { return !screen->history().loading(); }));
+    frames_after_a_dialog(*screen);
     screen->handle_event(key(Key::S));
     hold_left_ctrl(false);
     EXPECT_TRUE(screen->notices().empty());
@@ -394,7 +475,7 @@ TEST_F(GameScreenTest, AResultsSaveThatFailsAtTheEndIsShownAfterTheLastTick) {
             screen.update(1.0);
             return !screen.notices().empty();
         }));
-        const std::string failed = "Failed to write results: \"/dev/full\": No space left on device (os error 28)";
+        const std::string failed = "Failed to write results: write \"/dev/full\": No space left on device (os error 28)";
         EXPECT_EQ(screen.notices(), std::vector<std::string>{failed});
         EXPECT_TRUE(holds(screen.history(), 4)) << "the last tick shown";
         screen.handle_event(kimbly::events::MouseDown{{5, 5}, kimbly::events::MouseButton::Left});

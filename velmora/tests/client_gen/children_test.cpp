@@ -2,6 +2,8 @@
 // or client ends too, with what it started: they run in process groups of
 // their own, which a signal to the program or to its terminal's group does
 // not reach, and which a SIGKILL to the program leaves to their watch.
+// A tool or client that fails is told of by the language, the step and the
+// package as the user named it.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -47,6 +49,37 @@ TEST_F(ClientGenChildren, WhateverEndsTheProgramEndsTheToolWithWhatItStarted) {
             EXPECT_EQ(outcome.status, 128 + signal) << outcome.err;
             EXPECT_TRUE(test_support::ends_soon(job));
         }
+    }
+}
+
+// A failed step says which language and which step failed, a program that
+// cannot start is named by the package folder as the user named it, and
+// the failure is told once. The build tool is a stand-in that builds
+// nothing and ends with the status asked.
+TEST_F(ClientGenChildren, AFailedStepNamesTheLanguageTheStepAndThePackageAsGiven) {
+    fs::create_directories(path("bin"));
+    const std::string search = "PATH=" + path("bin").string() + ":" + std::getenv("PATH");
+    struct Case {
+        std::string mode;
+        int build_status;
+        std::string step;
+        std::string cause;  // told once
+    };
+    const Case cases[] = {
+        {"build", 2, "Building the Cpp package", "Process exited with exit code: 2"},
+        {"run", 0, "The test game of the Cpp client",
+         "Running client failed: Failed to start `out/velmora`: No such file or directory (os error 2)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        write_file(path("bin") / "cmake", "#!/bin/sh\nexit " + std::to_string(c.build_status) + "\n");
+        fs::permissions(path("bin") / "cmake", fs::perms::owner_all);
+        Process program(dir_, {"--client-gen", "out", "--client-gen-language", "Cpp", "--client-gen-test-mode", c.mode},
+                        {search}, std::nullopt, own_network());
+        const Outcome outcome = program.wait_at_most(std::chrono::seconds(60));
+        EXPECT_EQ(outcome.status, 1) << outcome.err;
+        EXPECT_TRUE(outcome.err.ends_with("Error: " + c.step + " failed: " + c.cause + "\n")) << outcome.err;
+        EXPECT_EQ(outcome.err.find(c.cause), outcome.err.rfind(c.cause)) << outcome.err;
     }
 }
 

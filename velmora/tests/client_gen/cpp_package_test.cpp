@@ -45,7 +45,7 @@ TEST_F(CppPackageTest, GenWritesTheModelAndTheFixedFilesWithTheProjectName) {
 
 TEST_F(CppPackageTest, RunLocalStartsTheBuiltProgramInThePackage) {
     const auto options = test_files::package_options(dir_);
-    EXPECT_EQ(cg::CppClient<velmora::Game>::run_local(options), (cg::Command{"./velmora", {}, dir_}));
+    EXPECT_EQ(cg::CppClient<velmora::Game>::run_local(options), (cg::Command{"./velmora", {}, options.folder}));
 }
 
 TEST_F(CppPackageTest, EveryTestStrategyReplacesAFileOfItsPackage) {

@@ -141,13 +141,13 @@ TEST_F(JvmPackageTest, ScalaPackageIsAPlainJvmProject) {
         EXPECT_TRUE(fs::exists(scala.target_dir / "src/main/scala" / file)) << file;
     }
     EXPECT_EQ(cg::ScalaClient<velmora::Game>::run_local(scala),
-              (cg::Command{"java", {"-jar", "target/velmora-jar-with-dependencies.jar"}, scala.target_dir}));
+              (cg::Command{"java", {"-jar", "target/velmora-jar-with-dependencies.jar"}, scala.folder}));
 }
 
 // The local build and run ignore the compiler: a native-image project
 // assembles the same jar.
 TEST_F(JvmPackageTest, LocalRunStartsTheAssembledJar) {
-    const cg::Command expected{"java", {"-jar", "target/velmora-jar-with-dependencies.jar"}, dir_ / "package"};
+    const cg::Command expected{"java", {"-jar", "target/velmora-jar-with-dependencies.jar"}, options("package").folder};
     EXPECT_EQ(cg::JavaClient<velmora::Game>::run_local(options("package")), expected);
     EXPECT_EQ(cg::KotlinClient<velmora::Game>::run_local(options("package")), expected);
 }

@@ -78,7 +78,7 @@ TEST_F(NativePackages, GoGenWritesTheModuleWithTheProjectName) {
     EXPECT_NE(read_file(go.target_dir / "model/player_view.go").find("import . \"velmora/stream\"\n"),
               std::string::npos);
     EXPECT_NE(read_file(go.target_dir / "main.go").find(". \"velmora/model\"\n"), std::string::npos);
-    EXPECT_EQ(Go::run_local(go), (cg::Command{"./velmora", {}, go.target_dir}));
+    EXPECT_EQ(Go::run_local(go), (cg::Command{"./velmora", {}, go.folder}));
 }
 
 TEST_F(NativePackages, DlangGenWritesTheDubProjectWithTheProjectName) {
@@ -94,7 +94,7 @@ TEST_F(NativePackages, DlangGenWritesTheDubProjectWithTheProjectName) {
                     .ends_with("cp -f /src/my_strategy.d source/my_strategy.d\n    else\n        rm -rf ./*\n"
                                "        cp -rf /src/* ./\n    fi\nfi\n\ndub build -b release\ncp my_bot /output/"));
     EXPECT_EQ(read_file(d.target_dir / "run.sh"), "set -ex\n\ncd /output\n./my_bot \"$@\"");
-    EXPECT_EQ(Dlang::run_local(d), (cg::Command{"dub", {"run", "-b", "release", "--"}, d.target_dir}));
+    EXPECT_EQ(Dlang::run_local(d), (cg::Command{"dub", {"run", "-b", "release", "--"}, d.folder}));
 }
 
 TEST_F(NativePackages, EachTestStrategyReplacesTheTemplate) {

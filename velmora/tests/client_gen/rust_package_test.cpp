@@ -44,7 +44,7 @@ TEST_F(RustPackage, GenWritesTheModelCrateAndTheFixedFiles) {
         EXPECT_EQ(text.find('\r'), std::string::npos) << source;
     }
     EXPECT_NE(read_file(dir_ / "src/main.rs").find("expect(\"Can't parse port\")"), std::string::npos);
-    EXPECT_EQ(Rust::run_local(options), (cg::Command{"cargo", {"run", "--release", "--"}, dir_}));
+    EXPECT_EQ(Rust::run_local(options), (cg::Command{"cargo", {"run", "--release", "--"}, options.folder}));
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST_F(ScriptPackagesTest, GenWritesTheModelAtTheTopAndTheStoredFilesUnchanged) 
 }
 
 TEST_F(ScriptPackagesTest, RunLocalStartsTheInterpreterInThePackage) {
-    const auto at = [&](const char* language) { return options(language).target_dir; };
+    const auto at = [&](const char* language) { return options(language).folder; };
     EXPECT_EQ(cg::JavaScriptClient<Game>::run_local(options("js")), (cg::Command{"node", {"index.js"}, at("js")}));
     EXPECT_EQ(cg::PythonClient<Game>::run_local(options("py")), (cg::Command{"python3", {"main.py"}, at("py")}));
     EXPECT_EQ(cg::RubyClient<Game>::run_local(options("rb")), (cg::Command{"ruby", {"main.rb"}, at("rb")}));

@@ -66,7 +66,7 @@ protected:
                              "exec 3<\"$0\" && " + set_up + " && exec env -u VELMORA_DEV_SOURCE_DIR " + home_setting +
                                  " /proc/self/fd/3 --client-gen \"$@\"",
                              EXE.string()},
-                            dir_};
+                            kimbly::platform::Folder::open(dir_)};
         command.args.insert(command.args.end(), args.begin(), args.end());
         cg::Child program(command, {.output = kimbly::platform::stdio::File{path("output.txt")},
                                    .error = kimbly::platform::stdio::SameAsOutput{}});
@@ -246,7 +246,7 @@ TEST_F(ClientGenTargets, NothingPlantedTurnsGenerationAgainstTheUser) {
         {"a planted Dockerfile link in a preserved target",
          "mkdir -p private clients && chmod 700 private && echo mine > private/kept && "
          "ln -s ../private/kept clients/Dockerfile",
-         {"clients", "--client-gen-preserve-files"}, "Error: Cannot write clients/Dockerfile: it is a symbolic link"},
+         {"clients", "--client-gen-preserve-files"}, "Error: Cannot write \"clients/Dockerfile\": it is a symbolic link"},
         {"another user's file in a preserved target",
          "mkdir -p private clients && echo mine > private/kept && echo theirs > clients/main.py && "
          "chown 65534 clients/main.py",
@@ -300,6 +300,7 @@ TEST_F(ClientGenTargets, APackageOthersCouldChangeIsRefusedBeforeAnythingChanges
         std::string error;
         std::string kept;  // a file of the set-up that must stay as it was
         std::function<void()> prepare = {};  // what the shell cannot set up: ACLs
+        bool made_none = false;  // the target was missing, and must stay so
     };
     const std::string shared = path("shared/7").string();
     const std::string open = path("open").string();
@@ -324,6 +325,20 @@ TEST_F(ClientGenTargets, APackageOthersCouldChangeIsRefusedBeforeAnythingChanges
          "shared/7/clients/kept"},
         {"the same, files kept", another_users, {"shared/7/clients", "--client-gen-preserve-files"}, owned_by_nobody,
          "shared/7/clients/kept"},
+        // Judged before it is made: a refusal leaves no folder behind.
+        {"a missing target in another user's folder", "mkdir -p shared/7 && echo mine > shared/7/kept && chown 65534 shared/7",
+         {"shared/7/clients"}, owned_by_nobody, "shared/7/kept", {}, true},
+        {"the same, files kept", "mkdir -p shared/7 && echo mine > shared/7/kept && chown 65534 shared/7",
+         {"shared/7/clients", "--client-gen-preserve-files"}, owned_by_nobody, "shared/7/kept", {}, true},
+        {"a missing target in a folder anyone may write", "mkdir open && echo mine > open/kept && chmod 0777 open",
+         {"open/clients"},
+         "Error: Refusing to build \"open/clients\": \"" + open +
+             "\", owned by root (uid 0), is writable by everyone; run `chmod o-w '" + open + "'`",
+         "open/kept", {}, true},
+        {"the same, files kept", "mkdir open && echo mine > open/kept && chmod 0777 open",
+         {"open/clients", "--client-gen-preserve-files"},
+         "Error: Refusing to build \"open/clients\": \"" + open + "\", owned by root (uid 0), is writable by everyone",
+         "open/kept", {}, true},
         {"a folder on the way anyone may write",
          "mkdir -p open/clients && echo mine > open/clients/kept && chmod 0777 open",
          {"open/clients"},
@@ -394,6 +409,9 @@ TEST_F(ClientGenTargets, APackageOthersCouldChangeIsRefusedBeforeAnythingChanges
         EXPECT_FALSE(contains(outcome.err, "Removing")) << outcome.err;
         EXPECT_EQ(read_file(path(c.kept)), "mine\n");
         EXPECT_FALSE(fs::exists(path(c.kept).parent_path() / "main.py"));
+        if (c.made_none) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(path(c.args.front())))) << "made before it was judged";
+        }
         for (const char* made : {"clients", "shared", "open", "theirs", "holder"}) fs::remove_all(path(made));
     }
     if (no_acls) GTEST_SKIP() << "the ACL cases: " << *no_acls;
@@ -474,7 +492,7 @@ TEST_F(ClientGenTargets, TheTargetMadeAgainKeepsItsGroupButNotWritesForEveryone)
         cg::Child other(cg::Command{"setpriv",
                                     {"--reuid=65534", "--regid=1", "--clear-groups", "sh", "-c",
                                      "set -C && : > out/socket.py"},
-                                    dir_},
+                                    kimbly::platform::Folder::open(dir_)},
                         {.error = kimbly::platform::stdio::File{path("other.txt")}});
         const cg::ExitStatus planting = other.wait();
         EXPECT_FALSE(planting.success()) << planting.text();

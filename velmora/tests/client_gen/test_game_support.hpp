@@ -25,7 +25,7 @@ inline cg::TestGameOptions options_on(std::uint16_t port) {
 }
 
 inline cg::Command client(const std::string& behaviour, std::uint16_t port, const std::string& token = "HORNBEAM_QUAIL") {
-    return cg::Command{SCRIPTED_CLIENT, {behaviour, "127.0.0.1", std::to_string(port), token}, std::nullopt};
+    return cg::Command{SCRIPTED_CLIENT, {behaviour, "127.0.0.1", std::to_string(port), token}};
 }
 
 // The error text and kind the game ends with; empty text on success.

@@ -104,6 +104,8 @@ TEST(CameraControls, WhichEventsAreUsed) {
         {"wheel", {{Wheel{51.0}, {}, true}}, true},
         {"I", {{KeyDown{Key::I}, {}, true}}, false},
         {"O", {{KeyDown{Key::O}, {}, true}}, true},
+        {"O held: its repeat flips nothing more", {{KeyDown{Key::O}, {}, true}, {KeyDown{Key::O, true}, {}, true}},
+         true},
         {"other keys and releases",
          {{KeyDown{Key::P}, {}, false}, {KeyUp{Key::I}, {}, false}, {KeyUp{Key::O}, {}, false}},
          false},

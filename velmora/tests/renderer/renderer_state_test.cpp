@@ -79,20 +79,23 @@ TEST_F(RendererStateTest, CameraStoredIntoThePreferencesEveryFiveSeconds) {
 TEST_F(RendererStateTest, KeysSetTheFilterAndSwitchTheView) {
     make();
     struct Step {
-        Key key;
+        KeyDown key;
         std::optional<std::size_t> filter;
         RendererMode mode;
     };
+    // A held V switches the view once; a held digit keeps its filter.
     const Step steps[] = {
-        {Key::Num3, 2, RendererMode::Space},           {Key::Num5, 2, RendererMode::Space},
-        {Key::Num9, 2, RendererMode::Space},           {Key::Num1, 0, RendererMode::Space},
-        {Key::V, 0, RendererMode::Schematic},          {Key::Num0, std::nullopt, RendererMode::Schematic},
-        {Key::Num4, 3, RendererMode::Schematic},       {Key::V, 3, RendererMode::Space},
+        {{Key::Num3}, 2, RendererMode::Space},           {{Key::Num5}, 2, RendererMode::Space},
+        {{Key::Num9}, 2, RendererMode::Space},           {{Key::Num1}, 0, RendererMode::Space},
+        {{Key::V}, 0, RendererMode::Schematic},          {{Key::V, true}, 0, RendererMode::Schematic},
+        {{Key::Num0}, std::nullopt, RendererMode::Schematic}, {{Key::Num4}, 3, RendererMode::Schematic},
+        {{Key::Num4, true}, 3, RendererMode::Schematic}, {{Key::V}, 3, RendererMode::Space},
     };
     for (const auto& step : steps) {
-        state->handle_event(KeyDown{step.key});
-        EXPECT_EQ(state->player_filter(), step.filter) << kimbly::events::key_name(step.key);
-        EXPECT_EQ(state->mode(), step.mode) << kimbly::events::key_name(step.key);
+        state->handle_event(step.key);
+        const std::string key = std::string(kimbly::events::key_name(step.key.key)) + (step.key.repeat ? " again" : "");
+        EXPECT_EQ(state->player_filter(), step.filter) << key;
+        EXPECT_EQ(state->mode(), step.mode) << key;
         // Reading the mode wrote the file.
         EXPECT_EQ(on_disk().renderer.mode, step.mode);
     }

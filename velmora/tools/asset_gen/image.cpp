@@ -4,6 +4,9 @@
 #include <cmath>
 #include <stdexcept>
 
+// PNGs are made in memory and written through the platform layer: the
+// library's own file writing stays out.
+#define STBI_WRITE_NO_STDIO
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 

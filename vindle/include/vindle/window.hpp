@@ -30,8 +30,8 @@ struct KeyInput {
     // engine does not know.
     std::string name;
     bool pressed;
-    // The window system's auto-repeat of a key held down: input, but no
-    // new press.
+    // The window system's auto-repeat of a key held down, delivered as a
+    // press marked as a repeat.
     bool repeated = false;
 };
 struct CursorMoved {

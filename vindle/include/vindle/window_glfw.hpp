@@ -1,7 +1,7 @@
 #pragma once
 // The window over GLFW, with its GL context current on the calling thread.
-// Key repeats are delivered as presses, so a held key steps what a press
-// steps (playback, a slider).
+// Key repeats are delivered as presses marked as repeats, so that a held key
+// steps what a press steps (playback).
 #include <string>
 #include <vector>
 

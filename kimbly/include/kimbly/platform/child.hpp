@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "kimbly/platform/folder.hpp"
 #include "kimbly/platform/owned_fd.hpp"
 
 namespace kimbly::platform {
@@ -30,7 +31,10 @@ struct Limits {
 struct Command {
     std::string program;  // looked up as program_candidates() says
     std::vector<std::string> args;
-    std::optional<std::filesystem::path> working_dir;  // the caller's own when absent
+    // The opened folder the child enters by its descriptor: the folder that
+    // was opened, wherever it is now, whatever its path names by then. Its
+    // path names it in messages. The caller's own folder when not valid().
+    Folder working_dir = {};
     // Every variable as "NAME=value"; the caller's own environment when absent.
     std::optional<std::vector<std::string>> environment = std::nullopt;
     Limits limits = {};
@@ -39,7 +43,9 @@ struct Command {
         args.push_back(std::move(value));
         return *this;
     }
-    bool operator==(const Command&) const = default;
+    // Working folders are the same when they are one folder, however each
+    // was opened.
+    bool operator==(const Command& other) const;
 };
 
 // Where one of a child's standard streams comes from or goes.
@@ -108,8 +114,9 @@ class Child {
 public:
     // Throws Error when a file of `redirects` cannot be opened (naming the
     // file) or the program cannot be started (naming the program, a relative
-    // one with a slash from the working directory, or the working directory
-    // when it is what is missing; a program not found on PATH gets a hint).
+    // one with a slash below the working folder's path, or the working
+    // folder when it is what cannot be entered; a program not found on PATH
+    // gets a hint).
     explicit Child(const Command& command, const Redirects& redirects = {});
 
     Child(const Child&) = delete;

@@ -10,37 +10,65 @@
 
 namespace kimbly::platform {
 
+// What the layer was doing when it failed: a closed set, so that a caller
+// tells errors apart by the job and not by the words a message uses.
+enum class Operation {
+    None,  // no job of the layer's own: a socket's error, or one it was handed
+    Open,
+    Read,
+    Write,
+    Poll,
+    LookAt,  // the status of a file, its link not followed
+    FollowLink,
+    ReadLink,
+    MakeFolder,
+    Remove,
+    Rename,
+    CreateTemporary,
+    Sync,
+    SyncFolder,
+    Close,
+    ChangeFolder,
+    ChangeGroup,
+    ChangeMode,
+    KeepAttributes,
+    Start,
+    Wait,
+};
+
+// The words a message gives `operation`; empty for None.
+std::string_view word_of(Operation operation) noexcept;
+
 // Its message is whole in the encoding's error too, so that a copy of it as
-// a pakko::IoError still tells everything.
+// a pakko::IoError still tells everything: `<operation> "<path>": <cause>`,
+// or the caller's words in place of the operation.
 class Error : public pakko::IoError {
 public:
-    // A failed system call: `operation` names the call's job ("open",
-    // "rename"), `path` the file it was given (empty for none), and
-    // `error_number` the errno it left.
-    Error(std::string_view operation, std::filesystem::path path, int error_number);
+    // A failed system call: `operation` is the call's job, `path` the file it
+    // was given (empty for none), and `error_number` the errno it left.
+    Error(Operation operation, std::filesystem::path path, int error_number);
     // The same, with the layer's words for what the error means there in
     // place of the system's text, which they should include.
-    Error(std::string_view operation, std::filesystem::path path, int error_number, std::string cause);
+    Error(Operation operation, std::filesystem::path path, int error_number, std::string cause);
     // A refusal of the layer's own, which no system call made.
-    Error(std::string_view operation, std::filesystem::path path, pakko::ErrorKind kind, std::string cause);
-    // A failed step of a longer job on a file that has opened already (a
-    // save's rename, sync or close), whose message names the step, as in
-    // `rename "/x/results.json": Is a directory (os error 21)`: a path alone
-    // reads as a file that could not be opened.
-    static Error step(std::string_view operation, std::filesystem::path path, int error_number);
+    Error(Operation operation, std::filesystem::path path, pakko::ErrorKind kind, std::string cause);
 
     // The caller's words for what failed ("Cannot write", "Could not connect
-    // to …"), which then open the message in place of the quoted path.
+    // to …"), which then open the message in place of the operation and the
+    // quoted path.
     Error&& worded(std::string_view words) &&;
+    // The same, the path then quoted as the operation's form quotes it:
+    // for messages that name files among other quoted names.
+    Error&& worded_quoting(std::string_view words) &&;
     // Words after the cause that tell the user what to look at ("Is `x`
     // installed and on PATH?"); the operation and number stay.
     Error&& hinted(std::string_view hint) &&;
     // `error` of the file `path`, as the user named it: an error of this
     // layer keeps its operation, number and words, any other becomes a
-    // refusal.
+    // refusal of no operation.
     static Error of_file(const std::filesystem::path& path, const pakko::IoError& error);
 
-    const std::string& operation() const noexcept { return operation_; }
+    Operation operation() const noexcept { return operation_; }
     // The caller's words, when worded(); empty otherwise.
     const std::string& words() const noexcept { return words_; }
     const std::filesystem::path& path() const noexcept { return path_; }
@@ -54,8 +82,8 @@ private:
     void word(std::string_view words);
 
     std::string words_;
-    bool names_step_ = false;
-    std::string operation_;
+    bool quoting_ = false;  // the path quoted after the caller's words too
+    Operation operation_;
     std::filesystem::path path_;
     int error_number_ = 0;
     std::string cause_;

@@ -6,7 +6,7 @@
 namespace kimbly::platform {
 
 // The absolute path of the running executable, links resolved. Throws
-// Error("readlink", …) when the system cannot tell.
+// Error(Operation::ReadLink, …) when the system cannot tell.
 std::filesystem::path executable_path();
 
 }  // namespace kimbly::platform

@@ -15,8 +15,9 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
-// The file `path` names, through symbolic links; none when nothing is there
-// (or it cannot be looked at).
+// The file `path` names, reached as a read reaches it (through the links
+// the read would follow); none when nothing is there, or it cannot be
+// reached or looked at.
 std::optional<FileIdentity> identity_of(const std::filesystem::path& path);
 // The file an open descriptor is open on.
 std::optional<FileIdentity> identity_of_descriptor(int fd);

@@ -41,9 +41,11 @@ public:
     //
     // One of the program's own descriptors (/dev/stdout, /dev/fd/N) is
     // written through the descriptor, whatever it is open on; a device or a
-    // pipe is written by its name; neither holds anything to lose, and
-    // neither is replaced. A pipe no program reads from is refused rather
-    // than waited on. Throws Error.
+    // pipe is written through what a check of the target opened, or else by
+    // its name; neither holds anything to lose, and neither is replaced. A
+    // pipe no program reads from is refused rather than waited on; one with
+    // a reader is written as a pipe: the writer waits for its reader.
+    // Throws Error.
     explicit FileReplacement(const std::filesystem::path& path, std::size_t buffer_size = 8192,
                              const FilesInUse* in_use = nullptr, const FilesInUse::Entry* own = nullptr);
     // The same, into a target judged before (judge_save): the temporary file

@@ -28,9 +28,9 @@ class FileReader {
 public:
     static constexpr std::size_t NO_LIMIT = std::numeric_limits<std::size_t>::max();
 
-    // Throws Error: "open" for what cannot be opened (missing, closed to the
-    // user, a link another user planted in a shared folder), "read" for a
-    // folder, which opens but never reads.
+    // Throws Error: Operation::Open for what cannot be opened (missing,
+    // closed to the user), FollowLink for a link another user planted in a
+    // shared folder, Read for a folder, which opens but never reads.
     explicit FileReader(std::filesystem::path path);
     // Only a regular file; none for anything else, such as a pipe, whose
     // bytes a second reader would take from the first, which is not opened
@@ -87,9 +87,11 @@ std::string read_all(const OwnedFd& fd);
 // the file, as FileReader.
 std::string read_file(const std::filesystem::path& path, std::size_t max_bytes = FileReader::NO_LIMIT);
 
-// Creates or truncates `path` and writes `content` into it unchanged. Throws
-// pakko::IoError naming the file ("Cannot write <path>: ..."), or the folder
-// that could not be made ("Cannot create the folder <folder>: ...").
+// Creates `path`, or truncates the user's own file there, and writes
+// `content` into it unchanged, in the folder the path's walk reaches, as
+// Folder::write_file writes. Throws Error naming the file ("Cannot write
+// \"<path>\": ..."), or the folder that could not be reached or made
+// ("Cannot create the folder \"<folder>\": ...").
 void write_file(const std::filesystem::path& path, std::string_view content,
                 MissingFolders missing = MissingFolders::Fail);
 

@@ -40,6 +40,13 @@ public:
     // EEXIST when anything is there already, whoever made it: a folder made
     // by another is never taken for the one the program made.
     static Folder make(const std::filesystem::path& path);
+    // Makes the folder `name` in the opened folder `holder`, named `path` in
+    // messages, as make() does: nothing is walked again, so the folder lands
+    // in `holder` whatever was renamed or linked on the way to it.
+    static Folder make_in(const OwnedFd& holder, const std::filesystem::path& name, std::filesystem::path path);
+    // The folder opened as `folder` (opened again, so that it stays open
+    // when `folder` is closed), named `path` in messages.
+    static Folder held(const OwnedFd& folder, std::filesystem::path path);
 
     bool valid() const { return fd_ != nullptr; }
     // The same folder, taking the entries of the owners `owners` accepts
@@ -57,11 +64,6 @@ public:
     // The path it was opened by, and joined below it: the name messages use.
     const std::filesystem::path& path() const { return path_; }
     const OwnedFd& descriptor() const { return *fd_; }
-
-    // A name of the opened folder itself, for a child's working folder: it
-    // leads to this folder, wherever it is now, not to whatever the path it
-    // was opened by names by then; valid while this folder is open.
-    std::filesystem::path working_path() const;
 
     UserId owner() const;
     FolderAccess access() const;

@@ -86,6 +86,8 @@ public:
     // Whether it was named by a name of its own: a folder named "." or ".."
     // (or "/") cannot be removed by that name.
     bool named() const { return !name_.empty(); }
+    // That name, in holder(); empty when it has none.
+    const std::filesystem::path& name() const { return name_; }
 
     // Removes everything below the folder and the folder itself, judging
     // each entry again as it is removed: a refused entry and the folders

@@ -27,7 +27,10 @@ std::unique_ptr<FileWriter> create_live_file(const std::filesystem::path& path, 
                                              const FilesInUse::Entry* own = nullptr);
 
 // The same, into a target judged before (judge_save): its folder is the
-// one judged then.
+// one judged then, and after a check (check_save) the file the check opened
+// or made is what is emptied and written, whatever took its name since; a
+// file removed since then, or whose folder was, is refused. A pipe is
+// written as a pipe: the writer waits for its reader.
 std::unique_ptr<FileWriter> create_live_file(const SaveTarget& target, std::size_t buffer_size,
                                              const FilesInUse* in_use = nullptr,
                                              const FilesInUse::Entry* own = nullptr);

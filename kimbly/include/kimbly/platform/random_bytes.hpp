@@ -8,7 +8,7 @@ namespace kimbly::platform {
 
 // Fills all of `bytes` from the kernel's random source, waiting until it is
 // ready and going on after a signal cut a request short. Throws
-// Error("getrandom", …) when the source cannot be read.
+// Error(Operation::Read, …) when the source cannot be read.
 void fill_random_bytes(std::span<std::byte> bytes);
 
 }  // namespace kimbly::platform

@@ -74,14 +74,17 @@ kimbly::platform::Folder package_folder(const kimbly::platform::Folder& target, 
 void write_strategy_files(const kimbly::platform::Folder& package, const std::map<std::string, std::string>& files);
 
 // Builds the language image and the image of its untouched package.
-void build_docker(const std::filesystem::path& dir, std::string_view language);
+void build_docker(const kimbly::platform::Folder& package, std::string_view language);
 
 // The client command of the mode run-docker.
-Command docker_client(const std::filesystem::path& dir, const std::optional<std::string>& host_from_docker);
+Command docker_client(const kimbly::platform::Folder& package, const std::optional<std::string>& host_from_docker);
 
-// Runs a step whose children work in the opened package folder; a child
-// that cannot start there is told of by the package's own name.
-void in_package(const kimbly::platform::Folder& package, const std::function<void()>& step);
+// What a language's test does after generating its package.
+enum class Step { Build, BuildDocker, TestGame, TestGameInDocker };
+
+// Runs `body`, one step of the language's test; its failure ends the run
+// with an Error that names the language and the step before what failed.
+void in_step(Step step, std::string_view language, const std::function<void()>& body);
 
 // Options that do not fit the language's type are a mistake of the user's
 // command line: an Error naming the language, which ends the run like any
@@ -150,29 +153,29 @@ void test(const HarnessInputs& in) {
     const ClientGenOptions options = generate<L>(in);
     if constexpr (!generated_only<L>()) {
         const TestMode mode = in.test_options.mode;
-        // Each step runs in the folder judged just before it, reached by its
-        // opened descriptor, never by a path another user could swap.
-        ClientGenOptions in_folder = options;
-        in_folder.target_dir = options.folder.working_path();
+        // Each step runs in the folder judged just before it: its children
+        // enter the opened folder, never a path another user could swap.
         if (mode == TestMode::Build || mode == TestMode::Run) {
             check_package_tree(options.folder);
             kimbly::logger::info(LOG_TARGET, "Building...");
-            in_package(options.folder, [&] { L::build_local(in_folder); });
+            in_step(Step::Build, L::NAME, [&] { L::build_local(options); });
         }
         if (mode == TestMode::BuildDocker || mode == TestMode::RunDocker) {
             check_package_tree(options.folder);
-            in_package(options.folder, [&] { build_docker(in_folder.target_dir, L::NAME); });
+            in_step(Step::BuildDocker, L::NAME, [&] { build_docker(options.folder, L::NAME); });
         }
         if (mode == TestMode::Run || mode == TestMode::RunDocker) {
             check_package_tree(options.folder);
             kimbly::logger::info(LOG_TARGET, "Running...");
-            Command client = mode == TestMode::Run
-                                 ? L::run_local(in_folder)
-                                       .arg("127.0.0.1")
-                                       .arg(std::to_string(TEST_PORT))
-                                       .arg(std::string(TEST_TOKEN))
-                                 : docker_client(in_folder.target_dir, in.test_options.host_from_docker);
-            in_package(options.folder, [&] { in.test_game(client, in.test_options.host_from_docker); });
+            const bool local = mode == TestMode::Run;
+            in_step(local ? Step::TestGame : Step::TestGameInDocker, L::NAME, [&] {
+                const Command client = local ? L::run_local(options)
+                                                   .arg("127.0.0.1")
+                                                   .arg(std::to_string(TEST_PORT))
+                                                   .arg(std::string(TEST_TOKEN))
+                                             : docker_client(options.folder, in.test_options.host_from_docker);
+                in.test_game(client, in.test_options.host_from_docker);
+            });
         }
     }
     kimbly::logger::info(LOG_TARGET, "Success");
@@ -187,7 +190,7 @@ void test_all(const HarnessInputs& in) {
     static constexpr std::array<std::string_view, sizeof...(Languages)> NAMES{Languages::NAME...};
     if (in.filter) check_language_names(*in.filter, NAMES);
     check_gen_options_languages(in.gen_options, NAMES, in.filter);
-    check_target(in.options.target_dir);
+    kimbly::platform::FolderRemoval found = check_target(in.options.target_dir);
     auto selected = [&](std::string_view name) { return !in.filter || in.filter->contains(std::string(name)); };
     ((selected(Languages::NAME) ? check_gen_options<typename Languages::GenOptions>(Languages::NAME, in.gen_options)
                                 : void()),
@@ -195,7 +198,7 @@ void test_all(const HarnessInputs& in) {
     // Packages go into the folder the checks judged.
     ClientGenOptions options = in.options;
     options.folder =
-        prepare_target(options.target_dir, {in.test_options.clean, in.test_options.mode != TestMode::Gen});
+        prepare_target(std::move(found), options.target_dir, {in.test_options.clean, in.test_options.mode != TestMode::Gen});
     if (!in.test_options.clean) {
         // Files kept from before may refuse what is written over them (a
         // teammate's file the user may not write): found now, nothing is

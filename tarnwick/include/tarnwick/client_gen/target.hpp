@@ -8,6 +8,7 @@
 #include <optional>
 
 #include <kimbly/platform/folder.hpp>
+#include <kimbly/platform/folder_removal.hpp>
 
 namespace tarnwick::client_gen {
 
@@ -16,8 +17,9 @@ std::string quoted(const std::filesystem::path& path);
 
 // Throws Error when `target` is empty, is something other than a folder,
 // or, when absent, could not be created because what would hold it is no
-// folder.
-void check_target(const std::filesystem::path& target);
+// folder. Gives what it found there, held for prepare_target: the target
+// is walked this once.
+kimbly::platform::FolderRemoval check_target(const std::filesystem::path& target);
 
 // What preparing the target asks.
 struct TargetUse {
@@ -28,7 +30,8 @@ struct TargetUse {
     bool builds = false;
 };
 
-// The folder packages are generated into, opened. With `clean` it is
+// The folder packages are generated into, from what check_target found at
+// `target`, which it names in messages. With `clean` it is
 // cleared, then made by the program itself, with the group and access of
 // the folder it replaces less write for everyone: an Error when something
 // else made it first, since another user could have. Otherwise it is
@@ -36,8 +39,11 @@ struct TargetUse {
 // Before anything is removed, the target must not be the root, a folder
 // directly under it, the home folder or what holds it, or what holds the
 // current folder; nor a link, a mount point or what holds one, or what
-// holds an entry the user may not remove or may not trust.
-kimbly::platform::Folder prepare_target(const std::filesystem::path& target, const TargetUse& use);
+// holds an entry the user may not remove or may not trust. A folder made is
+// made in the folder that held what was found, and for a package that is to
+// be built, that folder is judged before anything is made or removed.
+kimbly::platform::Folder prepare_target(kimbly::platform::FolderRemoval found, const std::filesystem::path& target,
+                                        const TargetUse& use);
 
 // Throws Error unless no one outside the user's trust could change the
 // package folder, the folders on its way, or anything in it: a package

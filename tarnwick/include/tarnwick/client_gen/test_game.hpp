@@ -58,12 +58,17 @@ public:
     [[noreturn]] void fail_unconnected();
 
     // Ends the program, if it still runs, because the game could not take
-    // its connection (`why`), and logs that it did.
+    // its connection (`why`), and logs that it did, or how it failed on its
+    // own: the game's error is what the test ends with.
     void end_unaccepted(std::string_view why);
 
 private:
     struct Shared;
     void body(Command command);
+    // A failure of the program's own is told once: in the Error thrown, or
+    // else in the log, when the test ends with another error.
+    [[noreturn]] void throw_failure(std::string_view why);
+    void log_untold_failure();
     // Ends the program with its process group if it still runs, logging
     // `why`, and joins the thread. A program ended here is no failure of its
     // own in the log.

@@ -90,8 +90,8 @@ processor::GameInit<G> load_game_init(GameInitConfig<OptionsPresetOf<G>> config,
         text = (open ? open(path) : kimbly::platform::FileReader(path)).read_all(MAX_CONFIG_BYTES);
     } catch (const kimbly::platform::Error& error) {
         // A read error after the file has opened counts as a file that does not parse.
-        throw GameInitError(error.operation() == "read" ? PARSE_STATE_FAILED : READ_STATE_FAILED, path,
-                            error.cause());
+        const bool opened = error.operation() == kimbly::platform::Operation::Read;
+        throw GameInitError(opened ? PARSE_STATE_FAILED : READ_STATE_FAILED, path, error.cause());
     }
     try {
         G state = pakko::json::parse<G>(text);

@@ -5,12 +5,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include <kimbly/platform/file_replacement.hpp>
 #include <kimbly/panic.hpp>
 #include <pakko/json.hpp>
 
 #include "tarnwick/lib/results.hpp"
+#include "tarnwick/lib/saved_place.hpp"
 #include "tarnwick/processor/game_processor.hpp"
 
 namespace tarnwick {
@@ -30,21 +32,41 @@ inline constexpr std::size_t RESULTS_BUFFER_SIZE = 8192;
 //
 // `where` is the path, judged when the results are written, or a target
 // judged before (kimbly::platform::judge_save), written in the folder
-// judged then.
+// judged then, wherever it went: the program says where the results lie
+// when it was moved, and stops, saying so, when it was removed.
 template <class Where, class Results>
 void write_results(const Where& where, const FullResults<Results>& results,
                    const kimbly::platform::FilesInUse* in_use = nullptr,
                    const kimbly::platform::FilesInUse::Entry* own = nullptr) {
+    constexpr bool judged = std::is_same_v<Where, kimbly::platform::JudgedSave>;
+    // A removed folder fails the save with "No such file or directory" of
+    // a folder the user saw there at the start; it is told as it happened.
+    const auto told_if_removed = [&](auto&& step, std::string_view failure) {
+        try {
+            return step();
+        } catch (const kimbly::platform::Error&) {
+            if constexpr (judged) stop_if_removed(*where, SAVED_RESULTS, failure);
+            throw;
+        }
+    };
     auto file = kimbly::expect(
-        [&] { return std::make_unique<kimbly::platform::FileReplacement>(where, RESULTS_BUFFER_SIZE, in_use, own); },
+        [&] {
+            return told_if_removed(
+                [&] {
+                    return std::make_unique<kimbly::platform::FileReplacement>(where, RESULTS_BUFFER_SIZE, in_use,
+                                                                               own);
+                },
+                CREATE_RESULTS_FAILED);
+        },
         CREATE_RESULTS_FAILED);
     kimbly::expect(
         [&] {
             const std::string text = pakko::json::dump(results);
             file->writer().write_all(std::as_bytes(std::span(text.data(), text.size())));
-            file->commit();
+            told_if_removed([&] { file->commit(); }, WRITE_RESULTS_FAILED);
         },
         WRITE_RESULTS_FAILED);
+    if constexpr (judged) tell_where_saved(*where, SAVED_RESULTS, WRITE_RESULTS_FAILED);
 }
 
 // `own` is an entry of `in_use`, which the handler keeps.

@@ -2,7 +2,9 @@
 
 namespace tarnwick::app::game_screen {
 
-KeyAction route_key(kimbly::events::Key key, bool left_ctrl_held, bool paused) {
+namespace {
+
+KeyAction action_of(kimbly::events::Key key, bool left_ctrl_held, bool paused) {
     using kimbly::events::Key;
     switch (key) {
         case Key::E:
@@ -23,6 +25,28 @@ KeyAction route_key(kimbly::events::Key key, bool left_ctrl_held, bool paused) {
         default:
             return KeyAction::ToRenderer;
     }
+}
+
+bool follows_repeats(KeyAction action) {
+    return action == KeyAction::StepBack || action == KeyAction::StepForward || action == KeyAction::ToRenderer;
+}
+
+}  // namespace
+
+KeyAction route_key(const kimbly::events::KeyDown& press, bool left_ctrl_held, bool paused) {
+    const KeyAction action = action_of(press.key, left_ctrl_held, paused);
+    if (press.repeat && !follows_repeats(action)) return KeyAction::Ignore;
+    return action;
+}
+
+bool SaveDialogGate::admit() {
+    if (shut_for_frames_ > 0) return false;
+    shut_for_frames_ = 2;
+    return true;
+}
+
+void SaveDialogGate::frame() {
+    if (shut_for_frames_ > 0) --shut_for_frames_;
 }
 
 }  // namespace tarnwick::app::game_screen

@@ -59,26 +59,38 @@ TEST(Playback, TheSpeedModifierDoublesPerStep) {
     EXPECT_EQ(playback::view_speed(2, 2), 8.0);
 }
 
-TEST(GameScreenKeys, OnlyLeftCtrlSavesAndStepsWorkOnlyWhilePaused) {
+// A held key's repeats step and reach the renderer as its presses do; the
+// screen's one-shot actions act on the first press alone.
+TEST(GameScreenKeys, OnlyLeftCtrlSavesStepsWorkOnlyWhilePausedAndOnlyStepsFollowRepeats) {
     struct Case {
         Key key;
         bool left_ctrl;
         bool paused;
         KeyAction action;
+        KeyAction repeated;
     };
     const Case cases[] = {
-        {Key::E, true, false, KeyAction::SaveGameState},  {Key::E, false, false, KeyAction::ToRenderer},
-        {Key::S, true, false, KeyAction::SaveGameLog},    {Key::S, false, true, KeyAction::ToRenderer},
-        {Key::F, false, false, KeyAction::ToggleFullscreen}, {Key::P, false, false, KeyAction::TogglePause},
-        {Key::Space, true, true, KeyAction::TogglePause}, {Key::Escape, false, false, KeyAction::Leave},
-        {Key::Left, false, true, KeyAction::StepBack},    {Key::Left, false, false, KeyAction::ToRenderer},
-        {Key::Right, false, true, KeyAction::StepForward}, {Key::Right, false, false, KeyAction::ToRenderer},
-        {Key::V, true, true, KeyAction::ToRenderer},      {Key::RCtrl, false, false, KeyAction::ToRenderer},
+        {Key::E, true, false, KeyAction::SaveGameState, KeyAction::Ignore},
+        {Key::E, false, false, KeyAction::ToRenderer, KeyAction::ToRenderer},
+        {Key::S, true, false, KeyAction::SaveGameLog, KeyAction::Ignore},
+        {Key::S, false, true, KeyAction::ToRenderer, KeyAction::ToRenderer},
+        {Key::F, false, false, KeyAction::ToggleFullscreen, KeyAction::Ignore},
+        {Key::P, false, false, KeyAction::TogglePause, KeyAction::Ignore},
+        {Key::Space, true, true, KeyAction::TogglePause, KeyAction::Ignore},
+        {Key::Escape, false, false, KeyAction::Leave, KeyAction::Ignore},
+        {Key::Left, false, true, KeyAction::StepBack, KeyAction::StepBack},
+        {Key::Left, false, false, KeyAction::ToRenderer, KeyAction::ToRenderer},
+        {Key::Right, false, true, KeyAction::StepForward, KeyAction::StepForward},
+        {Key::Right, true, true, KeyAction::StepForward, KeyAction::StepForward},
+        {Key::Right, false, false, KeyAction::ToRenderer, KeyAction::ToRenderer},
+        {Key::V, true, true, KeyAction::ToRenderer, KeyAction::ToRenderer},
+        {Key::RCtrl, false, false, KeyAction::ToRenderer, KeyAction::ToRenderer},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(kimbly::events::key_name(c.key)) + (c.left_ctrl ? " +LCtrl" : "") +
                      (c.paused ? " paused" : ""));
-        EXPECT_EQ(route_key(c.key, c.left_ctrl, c.paused), c.action);
+        EXPECT_EQ(route_key({c.key, false}, c.left_ctrl, c.paused), c.action);
+        EXPECT_EQ(route_key({c.key, true}, c.left_ctrl, c.paused), c.repeated) << "repeated";
     }
 }
 

@@ -35,8 +35,11 @@ SaveTargets judge_save_targets(const Opt& opt);
 // configuration loads, `--repeat`, `--replay`), by whatever name, link or
 // descriptor: saving would destroy it. `files` is the match's list of them
 // (match_files), made from `targets`. A match must not be played, nor a
-// player waited for, only to lose what it was played for. The check leaves
-// no file behind and changes none.
+// player waited for, only to lose what it was played for. The check
+// changes no file. It opens the game log's file, or makes it, and keeps it
+// for the match (a file made is removed again when the program stops
+// before the match starts): whatever takes its name meanwhile is not what
+// the match writes.
 void check_save_targets(const Opt& opt, const SaveTargets& targets, const kimbly::platform::FilesInUse& files);
 
 // The entry of `files` that the save named `label` (SAVE_REPLAY_OPTION,
@@ -44,10 +47,11 @@ void check_save_targets(const Opt& opt, const SaveTargets& targets, const kimbly
 const kimbly::platform::FilesInUse::Entry* save_entry(const kimbly::platform::FilesInUse& files,
                                                       std::string_view label);
 
-// Creates the game log's file in `target`, or truncates it (standard output and the
-// like are written through the program's own descriptor), unless it has
-// become one of the other `files` since they were listed; stops the
-// program naming the path when it cannot.
+// Empties the game log's file that the check of `target` kept, or creates
+// it (standard output and the like are written through the program's own
+// descriptor), unless it has become one of the other `files` since they
+// were listed; stops the program naming the path when it cannot, or when
+// the file the check kept was removed since.
 std::unique_ptr<kimbly::platform::FileWriter> create_replay_file(const kimbly::platform::SaveTarget& target,
                                                                  std::size_t buffer_size,
                                                                  const kimbly::platform::FilesInUse& files);

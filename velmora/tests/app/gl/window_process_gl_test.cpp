@@ -214,7 +214,7 @@ TEST_F(WindowProcess, ACutLogSaysSoOnScreenAndEndsTheProgramAsAFailure) {
     };
     const Case cases[] = {
         {"replay", {"--replay", path("cut.log").string()}, "window_replay_cut.png",
-         fmt::format("Error while reading replay: {:?}: failed to fill whole buffer", path("cut.log").string())},
+         fmt::format("Error while reading replay: read {:?}: failed to fill whole buffer", path("cut.log").string())},
         {"repeat", {"--config", config_path, "--repeat", path("cut.log").string()}, "window_repeat_cut.png",
          fmt::format("Failed to read game log: {:?}: failed to fill whole buffer", path("cut.log").string())},
     };
@@ -290,7 +290,7 @@ TEST_F(WindowProcess, AGameLogThatFailsMidMatchEndsTheProgramAsAFailure) {
     ASSERT_GT(limit, 50'000u);
 
     const std::string failed =
-        "Failed to write replay: \"" + path("live.log").string() + "\": File too large (os error 27)";
+        "Failed to write replay: write \"" + path("live.log").string() + "\": File too large (os error 27)";
     run_and_close({.args = {"--config", config_path, "--save-replay", path("live.log").string()},
                    .picture = "window_log_failed.png",
                    .until = [&](const Look&) { return logged(failed); },
@@ -305,7 +305,7 @@ TEST_F(WindowProcess, AGameLogThatFailsMidMatchEndsTheProgramAsAFailure) {
 // a failure, as it ends without a window.
 TEST_F(WindowProcess, AResultsSaveThatFailsAtTheEndSaysSoOnScreenAndEndsTheProgramAsAFailure) {
     const std::string config_path = config("config.json", match_config(R"("QuickStart", "QuickStart")", 11, 4));
-    const std::string failed = R"(Failed to write results: "/dev/full": No space left on device (os error 28))";
+    const std::string failed = R"(Failed to write results: write "/dev/full": No space left on device (os error 28))";
     run_and_close({.args = {"--config", config_path, "--save-results", "/dev/full"},
                    .picture = "window_results_failed.png",
                    .until = [&](const Look& look) { return both(logged(failed), shows_failure(look)); },
@@ -337,7 +337,7 @@ TEST_F(WindowProcess, ASaveOntoTheLiveLogIsRefusedAndTheLogStaysInPlace) {
                            x11.press(window, std::vector<KeySym>{XK_Control_L, XK_s});
                        },
                    .env = {"PATH=" + dir_.string() + ":" + std::getenv("PATH")}});
-    const auto refused = fmt::format("Failed to save game log: {:?}: it is the same file as --save-replay {:?}",
+    const auto refused = fmt::format("Failed to save game log: open {:?}: it is the same file as --save-replay {:?}",
                                      path("link.log").string(), live.string());
     EXPECT_TRUE(contains(outcome_.err, refused)) << outcome_.err;
     ASSERT_TRUE(before.has_value());

@@ -100,7 +100,8 @@ TEST_F(WindowSaves, ASaveOntoAFileTheMatchReadsOrWritesIsRefusedAndTheFileStays)
     // Named with the file of the match's list it is, as the list records it.
     const auto refused = [](std::string_view failure, const fs::path& file, std::string_view label,
                             const fs::path& listed) {
-        return fmt::format("{}: {:?}: it is the same file as {} {:?}", failure, file.string(), label, listed.string());
+        return fmt::format("{}: open {:?}: it is the same file as {} {:?}", failure, file.string(), label,
+                           listed.string());
     };
     struct Case {
         const char* name;

@@ -15,7 +15,7 @@ public:
     XServer() {
         // The server picks a free display and prints its number.
         const kimbly::platform::Command command{
-            "Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, std::nullopt};
+            "Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}};
         try {
             server_ = std::make_unique<kimbly::platform::Child>(
                 command, kimbly::platform::Redirects{.output = kimbly::platform::stdio::Piped{},

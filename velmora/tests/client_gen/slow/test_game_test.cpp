@@ -55,10 +55,10 @@ TEST(TestGame, FailuresOfTheClientEndTheGame) {
          std::nullopt, "it did not end within 1 s after the game"},
         // The client's own failure ends the wait for its connection, which
         // would otherwise end on its time-out with a reset connection.
-        {"cannot start", cg::Command{"no-such-client-program", {}, std::nullopt}, not_started, std::nullopt, ""},
-        {"ends before connecting", cg::Command{"sh", {"-c", "exit 3"}, std::nullopt},
+        {"cannot start", cg::Command{"no-such-client-program", {}}, not_started, std::nullopt, ""},
+        {"ends before connecting", cg::Command{"sh", {"-c", "exit 3"}},
          "Running client failed: Process exited with exit code: 3", std::nullopt, ""},
-        {"ends well before connecting", cg::Command{"true", {}, std::nullopt},
+        {"ends well before connecting", cg::Command{"true", {}},
          "Running client failed: it ended without connecting to the game", std::nullopt, ""},
     };
     const auto play_each = [&] {
@@ -69,6 +69,13 @@ TEST(TestGame, FailuresOfTheClientEndTheGame) {
             EXPECT_EQ(outcome.first, c.error);
             EXPECT_EQ(outcome.second, c.kind);
             expect_ending_logged(c.ending);
+            // The client's own failure is told once: in the error the game
+            // ends with, or else in the log.
+            const auto own = test_support::LogCapture::records("tarnwick::client_gen");
+            const auto logged = std::count_if(own.begin(), own.end(), [](const std::string& record) {
+                return record.find("Running client failed") != std::string::npos;
+            });
+            EXPECT_LE(logged, c.error.starts_with("Running client failed") ? 0 : 1);
         }
     };
     IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Info, play_each);
@@ -82,7 +89,7 @@ TEST(TestGame, AClientThatNeverConnectsEndsWithItsJob) {
     const test_support::ScratchFolder scratch("velmora_client_job_");
     const auto pid_file = scratch / "job.pid";
     const auto play_once = [&] {
-        const cg::Command client{"sh", {"-c", test_support::start_job(pid_file) + "; wait"}, std::nullopt};
+        const cg::Command client{"sh", {"-c", test_support::start_job(pid_file) + "; wait"}};
         EXPECT_EQ(play(client, short_accept).first, "connection reset");
         expect_ending_logged("the test game could not take its connection: connection reset");
         const pid_t job = test_support::pid_written_to(pid_file);

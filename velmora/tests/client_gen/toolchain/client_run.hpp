@@ -24,7 +24,7 @@ namespace client_run {
 
 // Runs the program with its standard output and error in `log`.
 inline bool run_program(const std::vector<std::string>& args, const std::filesystem::path& log) {
-    const tarnwick::client_gen::Command command{args.front(), {args.begin() + 1, args.end()}, std::nullopt};
+    const tarnwick::client_gen::Command command{args.front(), {args.begin() + 1, args.end()}};
     tarnwick::client_gen::Child child(
         command, {.output = kimbly::platform::stdio::File{log}, .error = kimbly::platform::stdio::SameAsOutput{}});
     return child.wait().success();

@@ -44,7 +44,7 @@ struct Client {
 void PrintTo(const Client& client, std::ostream* out) { *out << client.language; }
 
 cg::Command mono_client(const cg::ClientGenOptions& options) {
-    return cg::Command{"mono", {"client.exe"}, options.target_dir};
+    return cg::Command{"mono", {"client.exe"}, options.folder};
 }
 
 // Every package of the list of clients, by how it runs here; nothing where
@@ -128,7 +128,8 @@ TEST_P(ClientWithoutArguments, ConnectsTo127001Port31001WithTheDefaultTokenAndEn
             << test_files::read_file(dir / "compile.txt");
     }
 
-    const cg::Command start = here.start(cg::ClientGenOptions{"velmora", package, "0.1.0", {}});
+    const cg::Command start =
+        here.start(cg::ClientGenOptions{"velmora", package, "0.1.0", kimbly::platform::Folder::open(package)});
     default_start::expect_default_start(start, *listener, dir / "client.txt");
 }
 

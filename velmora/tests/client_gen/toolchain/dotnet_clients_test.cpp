@@ -30,8 +30,9 @@ TEST(DotnetClients, BuildModeReportsTheMissingDotnetAndTheCSharpSourcesCompileWi
                                  log))
             << language;
         const std::string output = read_file(log);
-        EXPECT_NE(output.find("Error: Failed to start `dotnet`: No such file or directory (os error 2). Is `dotnet` "
-                              "installed and on PATH?"),
+        EXPECT_NE(output.find("Error: Building the " + std::string(language) +
+                              " package failed: Failed to start `dotnet`: No such file or directory (os error 2). Is "
+                              "`dotnet` installed and on PATH?"),
                   std::string::npos)
             << output;
         EXPECT_EQ(output.find("Success"), std::string::npos) << output;

@@ -51,7 +51,9 @@ const std::vector<JvmLanguage> LANGUAGES{
 cg::Command local_start(const std::string& language, const fs::path& package) {
     std::optional<cg::Command> start;
     velmora::client_gen::Clients::for_each([&]<class L>() {
-        if (L::NAME == language) start = L::run_local(cg::ClientGenOptions{"velmora", package, "0.1.0", {}});
+        if (L::NAME == language) {
+            start = L::run_local(cg::ClientGenOptions{"velmora", package, "0.1.0", kimbly::platform::Folder::open(package)});
+        }
     });
     return start.value();
 }

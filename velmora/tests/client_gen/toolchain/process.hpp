@@ -28,7 +28,7 @@ inline bool on_path(const std::string& program) { return kimbly::platform::find_
 
 inline ProcessResult run_process(const std::vector<std::string>& arguments, const std::filesystem::path& log) {
     namespace cg = tarnwick::client_gen;
-    const cg::Command command{arguments.front(), {arguments.begin() + 1, arguments.end()}, std::nullopt};
+    const cg::Command command{arguments.front(), {arguments.begin() + 1, arguments.end()}};
     ProcessResult result;
     try {
         cg::Child child(command, {.output = kimbly::platform::stdio::File{log},

@@ -27,6 +27,7 @@
 #include "tarnwick/app/config_screen/player.hpp"
 #include "tarnwick/app/config_screen/player_cell.hpp"
 #include "tarnwick/app/config_screen/renderer_wrapper.hpp"
+#include "tarnwick/app/config_screen/start_line.hpp"
 #include "tarnwick/app/config_screen/texts.hpp"
 #include "tarnwick/app/game_screen/game_screen.hpp"
 
@@ -259,8 +260,11 @@ vindle::ui::WidgetBox ConfigScreen<G, R, RP>::ui() {
         loaded_state_ ? *file_name(*loaded_state_) : std::string("Create new game");
     auto options_block = ui::column(
         ui::Align(centre, ui::Padding(0, GAP, 0, 0, label(theme, translate("Game options")))),
-        ui::column(ui::Align(centre, ui::row(ui::Padding(0, GAP, 0, 0, label(theme, start_label)),
-                                             text_button(ConfigButton::LoadGameState, translate("Load game state")))),
+        // Clear of the window's edges, however long the label.
+        ui::column(ui::Padding(0, GAP, 0, GAP,
+                               StartLine(start_label, theme.font, LABEL_SIZE, LABEL_COLOR, GAP,
+                                         ui::boxed(text_button(ConfigButton::LoadGameState,
+                                                               translate("Load game state"))))),
                    ui::Align(centre, editor_->ui())));
 
     auto top_line = ui::Padding(

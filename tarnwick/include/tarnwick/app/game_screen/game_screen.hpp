@@ -107,6 +107,7 @@ public:
     }
 
     void update(double dt) override {
+        save_gate_.frame();
         store_preferences();
         if (!read_failure_) read_failure_ = source_failure();
         if (!results_failure_) results_failure_ = *results_failed_->lock();
@@ -153,12 +154,12 @@ public:
             renderer_->handle_event(event);
             return;
         }
-        switch (route_key(key->key, vindle_->window().is_key_pressed(kimbly::events::Key::LCtrl), *paused_)) {
+        switch (route_key(*key, vindle_->window().is_key_pressed(kimbly::events::Key::LCtrl), *paused_)) {
             case KeyAction::SaveGameState:
-                save_failure_ = save_game_state(history_.current_state().game, files_in_use_);
+                if (save_gate_.admit()) save_failure_ = save_game_state(history_.current_state().game, files_in_use_);
                 break;
             case KeyAction::SaveGameLog:
-                save_failure_ = save_game_log(history_, files_in_use_);
+                if (save_gate_.admit()) save_failure_ = save_game_log(history_, files_in_use_);
                 break;
             case KeyAction::ToggleFullscreen:
                 vindle_->window().toggle_fullscreen();
@@ -177,6 +178,8 @@ public:
                 break;
             case KeyAction::ToRenderer:
                 renderer_->handle_event(event);
+                break;
+            case KeyAction::Ignore:
                 break;
         }
     }
@@ -292,6 +295,7 @@ private:
     vindle::ui::Controller controller_;
     double time_ = 0;
     bool leave_ = false;
+    SaveDialogGate save_gate_;
     std::optional<std::string> read_failure_;
     // Set by the match thread; shown from the next frame on.
     std::shared_ptr<kimbly::PoisonMutex<std::optional<std::string>>> results_failed_;

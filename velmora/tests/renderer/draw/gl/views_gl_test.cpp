@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +68,18 @@ struct Finals {
 
     kimbly::Vec2Usize base_corner() const { return first.entities.by_id.at(base).position; }
 
+    // The house under construction, which the space view tints red: its
+    // corner and its side, in cells.
+    std::pair<kimbly::Vec2Usize, usize> house() const {
+        for (const auto& entity : tick->shown.entities.iter()) {
+            if (entity.entity_type == EntityType::House && !entity.active) {
+                return {entity.position, tick->shown.entity_properties.value.at(EntityType::House).size};
+            }
+        }
+        ADD_FAILURE() << "no house under construction";
+        return {};
+    }
+
     // A cell far from every entity that the players see, and one they don't.
     std::pair<kimbly::Vec2Usize, kimbly::Vec2Usize> empty_cells() const {
         const auto sight = velmora::renderer::fog::visible_cells(tick->shown, std::nullopt);
@@ -118,12 +132,14 @@ struct ViewsGl : velmora::testing::ViewerGlTest {
     }
 
     // The skirmish seen at a slant, for a person to look at.
+    velmora::camera::Camera close_up() const {
+        const kimbly::Vec2Usize corner = finals.base_corner();
+        return {{static_cast<float>(corner.x) + 9.0f, static_cast<float>(corner.y) + 6.0f}, 0.3f, 0.9f, 12.0f, true};
+    }
+    static constexpr kimbly::Vec2Usize CLOSE_UP_SIZE{SIDE, SIDE * 3 / 4};
     template <class View>
     void save_close_up(View& view, const velmora::renderer::CurrentState& state, const std::string& name) {
-        const kimbly::Vec2Usize corner = finals.base_corner();
-        const velmora::camera::Camera camera{
-            {static_cast<float>(corner.x) + 9.0f, static_cast<float>(corner.y) + 6.0f}, 0.3f, 0.9f, 12.0f, true};
-        view.draw(DrawArgs{std::nullopt, target_of({SIDE, SIDE * 3 / 4}), camera, state});
+        view.draw(DrawArgs{std::nullopt, target_of(CLOSE_UP_SIZE), close_up(), state});
         save(name);
     }
 };
@@ -202,9 +218,67 @@ TEST_F(ViewsGl, SpaceViewOfAFinalsMatch) {
     EXPECT_LT(brightness(cell_pixel(unseen)), brightness(cell_pixel(seen)));
 }
 
+// How many pixels show the red a building under construction is tinted
+// with, and where their middle is.
+struct Tinted {
+    std::size_t count = 0;
+    kimbly::Vec2F64 centre;
+};
+bool inside(const kimbly::AabbF64& box, kimbly::Vec2F64 p) {
+    return box.x_min <= p.x && p.x < box.x_max && box.y_min <= p.y && p.y < box.y_max;
+}
+// Of `pixels` read back from a target of `size`, those in `box` (pixels, y up).
+Tinted tinted_red(const std::vector<std::uint8_t>& pixels, kimbly::Vec2Usize size, kimbly::AabbF64 box) {
+    Tinted found;
+    kimbly::Vec2F64 sum{0, 0};
+    for (std::size_t y = 0; y < size.y; ++y) {
+        for (std::size_t x = 0; x < size.x; ++x) {
+            if (!inside(box, {double(x), double(y)})) continue;
+            const std::uint8_t* p = &pixels[(y * size.x + x) * 4];
+            if (p[0] < 150 || p[1] * 10 > p[0] * 7 || p[2] * 10 > p[0] * 7) continue;
+            ++found.count;
+            sum = {sum.x + double(x), sum.y + double(y)};
+        }
+    }
+    if (found.count > 0) found.centre = {sum.x / double(found.count), sum.y / double(found.count)};
+    return found;
+}
+
+// The close-up shows the house under construction, red, where the camera
+// puts its ground and several times as large as the view of the whole map
+// shows it.
 TEST_F(ViewsGl, SpaceViewCloseUp) {
     auto view = space_view();
     save_close_up(view, space_state, "space_view_close.png");
+    const auto close = ovra::testing::read_pixels(*framebuffer);
+    const auto [corner, side] = finals.house();
+
+    // The footprint's corners where the camera projects them.
+    const auto matrix = close_up().matrix(CLOSE_UP_SIZE);
+    kimbly::AabbF64 footprint{1e9, -1e9, 1e9, -1e9};
+    for (usize dx : {usize{0}, side}) {
+        for (usize dy : {usize{0}, side}) {
+            const auto clip = matrix * std::array<float, 4>{float(corner.x + dx), float(corner.y + dy), 0, 1};
+            const double x = (clip[0] / clip[3] + 1) / 2 * double(CLOSE_UP_SIZE.x);
+            const double y = (clip[1] / clip[3] + 1) / 2 * double(CLOSE_UP_SIZE.y);
+            footprint = {std::min(footprint.x_min, x), std::max(footprint.x_max, x), std::min(footprint.y_min, y),
+                         std::max(footprint.y_max, y)};
+        }
+    }
+    const Tinted near =
+        tinted_red(close, CLOSE_UP_SIZE, {0, double(CLOSE_UP_SIZE.x), 0, double(CLOSE_UP_SIZE.y)});
+    EXPECT_TRUE(inside(footprint, near.centre)) << "red around (" << near.centre.x << ", " << near.centre.y
+                                                   << "), the footprint x " << footprint.x_min << "-"
+                                                   << footprint.x_max << " y " << footprint.y_min << "-"
+                                                   << footprint.y_max;
+
+    view.draw(args(space_state, target_of({SIDE, SIDE})));
+    const double c = double(CELL);
+    const Tinted whole = tinted_red(ovra::testing::read_pixels(*framebuffer), {SIDE, SIDE},
+                                    {double(corner.x) * c, double(corner.x + side) * c, double(corner.y) * c,
+                                     double(corner.y + side) * c});
+    EXPECT_GT(whole.count, 100u) << "the house in the view of the whole map";
+    EXPECT_GT(near.count, 4 * whole.count);
 }
 
 }  // namespace

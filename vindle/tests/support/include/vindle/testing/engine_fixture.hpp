@@ -24,7 +24,9 @@ inline std::string describe(const kimbly::events::Event& event) {
                           [&](const events::MouseUp& e) { return "up " + std::to_string(int(e.button)) + at(e.position); },
                           [&](const events::MouseMove& e) { return "move" + at(e.position); },
                           [](const events::Wheel& e) { return "wheel " + std::to_string(e.delta); },
-                          [](const events::KeyDown& e) { return "key down " + std::string(window::key_name(e.key)); },
+                          [](const events::KeyDown& e) {
+                              return "key down " + std::string(window::key_name(e.key)) + (e.repeat ? " again" : "");
+                          },
                           [](const events::KeyUp& e) { return "key up " + std::string(window::key_name(e.key)); },
                           [](const auto&) { return std::string("touch"); },
                       },

@@ -1,0 +1,41 @@
+#include "tarnwick/lib/saved_place.hpp"
+
+#include <fmt/format.h>
+#include <kimbly/logger.hpp>
+#include <kimbly/panic.hpp>
+
+#include "tarnwick/lib/file_failure.hpp"
+
+namespace tarnwick {
+namespace {
+
+constexpr std::string_view LOG_TARGET = "tarnwick::lib::saved_place";
+
+}  // namespace
+
+void stop_if_removed(const kimbly::platform::SaveTarget& target, std::string_view what, std::string_view failure) {
+    using Fate = kimbly::platform::SavedPlace::Fate;
+    const auto place = kimbly::platform::saved_place(target);
+    const auto& path = kimbly::platform::path_of(target);
+    if (place.fate == Fate::Removed) {
+        kimbly::expect_failed(
+            failure, at_path(path, fmt::format("it was removed during the match; {} could not be saved there", what)));
+    }
+    if (place.fate == Fate::FolderRemoved) {
+        kimbly::expect_failed(failure,
+                              at_path(path, fmt::format("its folder {:?} was removed during the match; {} could not "
+                                                        "be saved there",
+                                                        place.path.string(), what)));
+    }
+}
+
+void tell_where_saved(const kimbly::platform::SaveTarget& target, std::string_view what, std::string_view failure) {
+    stop_if_removed(target, what, failure);
+    const auto place = kimbly::platform::saved_place(target);
+    if (place.fate == kimbly::platform::SavedPlace::Fate::Moved) {
+        kimbly::logger::warn(LOG_TARGET, "Saved {} to {:?}: {:?} was moved there during the match", what,
+                             place.path.string(), kimbly::platform::path_of(target).string());
+    }
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "tarnwick/app/config_screen/start_line.hpp"
+
+namespace {
+
+using tarnwick::app::config_screen::shortened;
+
+// Ten pixels per character, the ellipsis one of them.
+double measure(std::string_view text) {
+    double width = 0;
+    for (char byte : text) width += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 10 : 0;
+    return width;
+}
+
+TEST(StartLine, ALabelTooWideKeepsItsStartAndEndAroundAnEllipsisCutBetweenCharacters) {
+    struct Case {
+        const char* name;
+        std::string_view text;
+        double width;
+        std::string_view shown;
+    };
+    const Case cases[] = {
+        {"fits", "abcdef", 60, "abcdef"},
+        {"nothing", "", 0, ""},
+        {"one pixel short", "abcdef", 59, "ab…ef"},
+        {"an odd number kept: the start keeps the extra one", "abcdef", 40, "ab…f"},
+        {"two bytes a character", "жзийкл", 40, "жз…л"},
+        {"four bytes a character", "a😀b😀c😀", 30, "a…😀"},
+        {"room for the ellipsis alone", "abcdef", 15, "…"},
+        {"room for less than the ellipsis", "abcdef", 5, "…"},
+        {"a box narrower than nothing", "abcdef", -20, "…"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(shortened(c.text, c.width, measure), c.shown);
+    }
+}
+
+}  // namespace
