@@ -71,8 +71,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const kimbly::platform::Folder frames = new_private_folder(argv[1]);
-    const std::filesystem::path& folder = frames.path();
-    std::printf("%s\n", folder.c_str());
+    std::printf("%s\n", frames.path().c_str());
     bench::Display display;
     display.open();
     {
@@ -104,7 +103,7 @@ int main(int argc, char** argv) {
                 const std::string name = "frame-" + std::to_string(frame);
                 write_raw(frames, name + ".rgba", pixels);
                 // One picture of each camera for a person to look at.
-                if (t == 1) ovra::testing::write_png((folder / (name + ".png")).string(), SIZE, pixels);
+                if (t == 1) frames.write_file(name + ".png", ovra::testing::png_of(SIZE, pixels));
             }
         }
         history.reset();

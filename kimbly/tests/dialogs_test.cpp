@@ -110,15 +110,27 @@ TEST_F(DialogsTest, SaveFailuresReachTheCaller) {
     }
 }
 
+// Permissions do not bind the superuser: run as root, the save is nobody's.
 TEST_F(DialogsTest, SaveIntoReadOnlyFolderFailsBeforeTheWriter) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    const bool as_root = !test_support::why_not_root();
+    if (as_root) {
+        ASSERT_EQ(::chown(dir_.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
+    }
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
     fake_->answer = dir_ / "game.log";
-    bool called = false;
-    EXPECT_THROW(kimbly::save_file("Save game log", "game.log",
-                                   [&](pakko::Writer&) { called = true; }),
-                 pakko::IoError);
-    EXPECT_FALSE(called);
+    const auto save = [&] {
+        if (as_root) test_support::become_nobody();
+        bool called = false;
+        EXPECT_THROW(kimbly::save_file("Save game log", "game.log", [&](pakko::Writer&) { called = true; }),
+                     pakko::IoError);
+        EXPECT_FALSE(called);
+    };
+    if (as_root) {
+        IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Info, save);
+    } else {
+        save();
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "game.log"));
 }
 
 // A file the program reads or writes is refused by the list's own rule

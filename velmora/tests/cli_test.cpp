@@ -570,12 +570,12 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
         if (as_nobody && unreachable) continue;
         std::vector<std::string> args{"--batch-mode", "--config", cfg};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
+        // Made again by whoever runs the program: nobody's, left from the
+        // case before, is not root's to write.
+        fs::remove(path("stdout.txt"));
+        fs::remove(path("stderr.txt"));
         const auto stop = [&] {
-            if (as_nobody) {
-                fs::permissions(dir_, fs::perms(0777));
-                fs::remove(path("stdout.txt"));
-                fs::remove(path("stderr.txt"));
-            }
+            if (as_nobody) fs::permissions(dir_, fs::perms(0777));
             if (c.before == Before::LoseTheRightToReplace) {
                 ASSERT_EQ(::prctl(PR_CAPBSET_DROP, CAP_FOWNER, 0, 0, 0), 0);
             } else if (c.before == Before::BecomeATeamMate) {

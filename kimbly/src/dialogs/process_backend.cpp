@@ -7,6 +7,7 @@
 #include "kimbly/logger.hpp"
 #include "kimbly/platform/child.hpp"
 #include "kimbly/platform/program_lookup.hpp"
+#include "pakko/io.hpp"
 
 namespace kimbly::dialogs {
 namespace {

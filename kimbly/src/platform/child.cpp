@@ -93,10 +93,14 @@ OwnedFd open_null(int flags, const Command& command) {
     return above_standard_streams(std::move(fd), command);
 }
 
+// Made as every file the program writes is made: in the folder its path's
+// walk reached, and only over the user's own regular file.
 OwnedFd open_output_file(const std::filesystem::path& path, const Command& command) {
-    OwnedFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (!fd.valid()) {
-        throw Error(Operation::Open, path, errno).worded("Failed to start `" + program_named(command) + "` writing to");
+    OwnedFd fd;
+    try {
+        fd = create_file(path);
+    } catch (const Error& error) {
+        throw Error::of_file(path, error).worded("Failed to start `" + program_named(command) + "` writing to");
     }
     return above_standard_streams(std::move(fd), command);
 }

@@ -127,6 +127,7 @@ void Error::word(std::string_view words) {
 }
 
 Error&& Error::worded(std::string_view words) && {
+    quoting_ = false;
     word(words);
     return std::move(*this);
 }

@@ -15,6 +15,7 @@
 #include "kimbly/platform/folder.hpp"
 #include "pakko/memory_io.hpp"
 #include "path_walk.hpp"
+#include "stat_identity.hpp"
 #include "whole_write.hpp"
 
 namespace kimbly::platform {
@@ -66,7 +67,7 @@ OwnedFd open_reached(const std::filesystem::path& path, Kinds kinds) {
     if (!fd.valid()) throw Error(Operation::Open, path, errno);
     struct stat opened {};
     if (::fstat(fd.get(), &opened) != 0) throw Error(Operation::LookAt, path, errno);
-    if (opened.st_dev != end.status.st_dev || opened.st_ino != end.status.st_ino) {
+    if (identity_of(opened) != identity_of(end.status)) {
         throw Error(Operation::Open, path, pakko::ErrorKind::Other, "it was replaced while it was opened");
     }
     return fd;
@@ -168,8 +169,8 @@ std::string read_file(const std::filesystem::path& path, std::size_t max_bytes) 
     return FileReader(path).read_all(max_bytes);
 }
 
-void write_file(const std::filesystem::path& path, std::string_view content, MissingFolders missing) {
-    // Written in the folder the walk reached, as every file the program makes.
+OwnedFd create_file(const std::filesystem::path& path, MissingFolders missing) {
+    // Made in the folder the walk reached, as every file the program makes.
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     Folder held;
     try {
@@ -177,7 +178,13 @@ void write_file(const std::filesystem::path& path, std::string_view content, Mis
     } catch (const Error& error) {
         throw Error::of_file(folder, error).worded_quoting("Cannot create the folder");
     }
-    held.write_file(path.filename(), content, MissingFolders::Fail);
+    return held.create_file(path.filename(), MissingFolders::Fail);
+}
+
+void write_file(const std::filesystem::path& path, std::string_view content, MissingFolders missing) {
+    if (const int error = write_whole_and_close(create_file(path, missing).release(), content)) {
+        throw Error(Operation::Write, path, error).worded_quoting("Cannot write");
+    }
 }
 
 int write_whole_and_close(int fd, std::string_view content) {

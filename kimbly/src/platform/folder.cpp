@@ -54,13 +54,22 @@ Folder::Folder(OwnedFd fd, fs::path path)
 
 Folder Folder::open(const fs::path& path, MissingFolders missing) { return {open_folder_path(path, missing), path}; }
 
-Folder Folder::make(const fs::path& path) {
+Folder Folder::make(const fs::path& path, const BeforeMaking& before_making) {
     const fs::path whole = without_trailing_separators(path);
     const fs::path name = whole.filename();
     // ".", ".." and "/" name folders that are always there.
     if (names_no_entry(name.native())) throw Error(Operation::MakeFolder, path, EEXIST);
-    const OwnedFd holder = open_folder_path(whole.has_parent_path() ? whole.parent_path() : fs::path("."),
-                                            MissingFolders::Create);
+    const fs::path above = whole.has_parent_path() ? whole.parent_path() : fs::path(".");
+    bool told = false;
+    BeforeMaking telling;
+    if (before_making) {
+        telling = [&](const OwnedFd& holder, const fs::path& shown) {
+            told = true;
+            before_making(holder, shown);
+        };
+    }
+    const OwnedFd holder = open_folder_path(above, {.missing = MissingFolders::Create, .before_making = telling});
+    if (before_making && !told) before_making(holder, above);
     return make_in(holder, name, path);
 }
 
@@ -177,6 +186,14 @@ Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
 }
 
 void Folder::write_file(const fs::path& relative, std::string_view content, MissingFolders missing) const {
+    OwnedFd file = create_file(relative, missing);
+    if (!file.valid()) return;
+    if (const int error = write_whole_and_close(file.release(), content)) {
+        throw Error(Operation::Write, joined(path_, relative), error).worded_quoting("Cannot write");
+    }
+}
+
+OwnedFd Folder::create_file(const fs::path& relative, MissingFolders missing) const {
     const fs::path shown = joined(path_, relative);
     const auto failed = [&](Operation operation, int error) {
         return Error(operation, shown, error).worded_quoting("Cannot write");
@@ -220,16 +237,16 @@ void Folder::write_file(const fs::path& relative, std::string_view content, Miss
     // Not blocking: a pipe planted there must not stop the program.
     constexpr int EXISTING_FLAGS = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     if (rehearsal_) {
-        if (holder.missing_) return;
+        if (holder.missing_) return {};
         // Opened for writing but never written: whatever refuses the write
         // refuses this, and nothing changes.
         if (const OwnedFd existing(::openat(dir, name.c_str(), EXISTING_FLAGS)); existing.valid()) {
             judge_existing(existing.get());
-            return;
+            return {};
         }
         judge_unopened(errno);
         if (::faccessat(dir, ".", W_OK | X_OK, AT_EACCESS) != 0) throw failed(Operation::LookAt, errno);
-        return;
+        return {};
     }
     int fd = -1;
     // A new file is made exclusively; one that is there is looked at before
@@ -243,13 +260,15 @@ void Folder::write_file(const fs::path& relative, std::string_view content, Miss
             OwnedFd existing(fd);
             judge_existing(fd);
             if (::ftruncate(fd, 0) != 0) throw failed(Operation::Write, errno);
+            // A regular file, judged above: it is written as any file is.
+            if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) throw failed(Operation::Open, errno);
             fd = existing.release();
             break;
         }
         judge_unopened(errno);
     }
     if (fd < 0) throw failed(Operation::Open, ENOENT);
-    if (const int error = write_whole_and_close(fd, content)) throw failed(Operation::Write, error);
+    return OwnedFd(fd);
 }
 
 }  // namespace kimbly::platform

@@ -13,7 +13,15 @@ namespace kimbly::platform {
 namespace fs = std::filesystem;
 
 OwnedFd open_folder_path(const fs::path& path, MissingFolders missing) {
-    const PathEnd end = walk_path(path, {.to_folder = true, .make_missing = missing == MissingFolders::Create});
+    return open_folder_path(path, FolderWay{.missing = missing});
+}
+
+OwnedFd open_folder_path(const fs::path& path, const FolderWay& way) {
+    const PathEnd end = walk_path(path, {.to_folder = true,
+                                         .make_missing = way.missing == MissingFolders::Create,
+                                         .before_making = way.before_making,
+                                         .from = way.from ? way.from->get() : -1,
+                                         .from_shown = way.from_shown});
     if (end.found == PathEnd::Found::Unreachable) throw Error(Operation::Open, path, end.error);
     // The folder the walk judged, now opened to be read.
     OwnedFd folder(::openat(end.entry.get(), ".", FOLDER_FLAGS));

@@ -271,13 +271,14 @@ FolderRemoval::FolderRemoval(const fs::path& path) : path_(path) {
         holder_ = OwnedFd(::openat(fd_.get(), "..", FOLDER_FLAGS));
         if (!holder_.valid()) throw Error(Operation::Open, path, errno);
     } else {
+        // Its own name, even where the folders that would hold it are missing.
+        name_ = name;
         try {
             holder_ = open_folder_path(whole.has_parent_path() ? whole.parent_path() : fs::path("."));
         } catch (const Error& error) {
             if (nothing_there(error)) return;
             throw;
         }
-        name_ = name;
         EntryStatus status;
         if (const int error = status_at(holder_.get(), name_.c_str(), status)) {
             if (error == ENOENT) return;

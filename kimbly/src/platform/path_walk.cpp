@@ -103,6 +103,7 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
     if (!end.folder.valid()) throw Error(Operation::Open, path, errno);
     std::filesystem::path shown = from_root ? std::filesystem::path("/") : from_given ? rules.from_shown : "";
     int links = 0;
+    bool made_any = false;
     while (!pending.empty()) {
         std::string name = std::move(pending.back());
         pending.pop_back();
@@ -126,6 +127,12 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
         if (!entry.valid()) {
             const int error = errno;
             if (error == ENOENT && rules.make_missing) {
+                if (rules.before_making && !made_any) {
+                    const OwnedFd holder(::openat(end.folder.get(), ".", FOLDER_FLAGS));
+                    if (!holder.valid()) throw Error(Operation::Open, path, errno);
+                    rules.before_making(holder, shown.empty() ? "." : shown);
+                }
+                made_any = true;
                 // Made by another meanwhile is as good as made: it is judged next.
                 if (::mkdirat(end.folder.get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
                     throw Error(Operation::MakeFolder, path, errno);
@@ -153,7 +160,7 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
             if (last && target.back() == '/') names_a_folder = true;
             push_names(target, pending);
             if (target.front() == '/') {
-                end.folder = open_to_walk(AT_FDCWD, "/", O_DIRECTORY);
+                end.folder = open_to_walk(root_folder(), ".", O_DIRECTORY);
                 if (!end.folder.valid()) throw Error(Operation::Open, path, errno);
                 shown = "/";
             }

@@ -63,6 +63,10 @@ struct WalkRules {
     // The path may end at a folder as well as at any other entry.
     bool to_any = false;
     bool make_missing = false;  // a missing folder on the way is made, then judged
+    // Told, with make_missing, of the folder the first missing folder is to
+    // be made in (opened to be looked into) and its path as the walk reached
+    // it; it stops the walk, before anything is made, by throwing.
+    std::function<void(const OwnedFd&, const std::filesystem::path&)> before_making = {};
     LinkRule links = LinkRule::Writes;
     // The folder a relative path starts from, shown as `from_shown`; the
     // working folder when none (-1).

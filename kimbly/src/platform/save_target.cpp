@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
-#include <fstream>
 #include <string>
 #include <utility>
 
@@ -21,6 +20,7 @@
 #include "kimbly/platform/random_bytes.hpp"
 #include "kimbly/platform/user.hpp"
 #include "standard_descriptors.hpp"
+#include "stat_identity.hpp"
 
 namespace kimbly::platform {
 namespace {
@@ -32,10 +32,6 @@ constexpr mode_t NEW_FILE_MODE = 0666;
 // A replacement's content is the old file's to see until the file takes
 // the old one's attributes: nobody may open it before.
 constexpr mode_t PRIVATE_MODE = 0600;
-
-FileIdentity identity_from(const struct stat& status) {
-    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
-}
 
 // How the system names what `fd` is open on now (a folder that was removed
 // ends with " (deleted)"); none where it does not say.
@@ -72,7 +68,7 @@ std::optional<int> own_descriptor(const OwnedFd& folder, const std::string& name
 // is one file like any other.
 std::optional<SavePlace> place_of_stream(const struct stat& status) {
     if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return std::nullopt;
-    return SavePlace{identity_from(status), std::nullopt, {}};
+    return SavePlace{identity_of(status), std::nullopt, {}};
 }
 
 // A descriptor opened without waiting (a pipe with no reader would keep the
@@ -180,7 +176,7 @@ SaveTarget::~SaveTarget() {
     struct stat there {};
     if (::fstat(kept_.get(), &made) == 0 &&
         ::fstatat(end_.folder.get(), end_.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-        identity_from(made) == identity_from(there)) {
+        identity_of(made) == identity_of(there)) {
         ::unlinkat(end_.folder.get(), end_.name.c_str(), 0);
     }
 }
@@ -201,7 +197,7 @@ std::optional<SavePlace> SaveTarget::place() const {
     switch (kind_) {
         case Kind::File: {
             const auto file = file_now();
-            return SavePlace{file ? std::optional(identity_from(file->status)) : std::nullopt,
+            return SavePlace{file ? std::optional(identity_of(file->status)) : std::nullopt,
                              identity_of_descriptor(end_.folder.get()), end_.name};
         }
         case Kind::Descriptor: {
@@ -232,8 +228,8 @@ void SaveTarget::check_place(const PlaceCheck& check) const {
     check(*where);
     struct stat followed {};
     if (kind_ == Kind::File && ::fstatat(end_.folder.get(), end_.name.c_str(), &followed, 0) == 0 &&
-        S_ISREG(followed.st_mode) && where->file != identity_from(followed)) {
-        check(SavePlace{identity_from(followed), std::nullopt, {}});
+        S_ISREG(followed.st_mode) && where->file != identity_of(followed)) {
+        check(SavePlace{identity_of(followed), std::nullopt, {}});
     }
 }
 
@@ -365,7 +361,7 @@ OwnedFd SaveTarget::open_live_file(const PlaceCheck& check) const {
     if (!S_ISREG(status.st_mode)) throw replaced();
     write_blocking(fd, path_);
     try {
-        if (check) check(SavePlace{identity_from(status), identity_of_descriptor(end_.folder.get()), end_.name});
+        if (check) check(SavePlace{identity_of(status), identity_of_descriptor(end_.folder.get()), end_.name});
     } catch (const Error&) {
         if (made) ::unlinkat(end_.folder.get(), end_.name.c_str(), 0);
         throw;
@@ -387,7 +383,7 @@ void SaveTarget::judge_kept_file(const PlaceCheck& check) const {
     if (status.st_nlink == 0) {
         throw Error(Operation::Open, path_, pakko::ErrorKind::NotFound, "it was removed after it was checked");
     }
-    if (check) check(SavePlace{identity_from(status), identity_of_descriptor(end_.folder.get()), end_.name});
+    if (check) check(SavePlace{identity_of(status), identity_of_descriptor(end_.folder.get()), end_.name});
 }
 
 OwnedFd SaveTarget::open_descriptor(SaveMode mode) const {

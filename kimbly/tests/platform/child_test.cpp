@@ -2,6 +2,7 @@
 // started end.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -151,6 +152,8 @@ TEST(Child, AStartFailureSaysWhatFailed) {
     const test_support::ScratchFolder dir("kimbly_child_start_");
     const Folder folder = Folder::open(dir.path());
     std::ofstream(dir / "not-a-program").close();  // no one may run it
+    // Opened as a file, a pipe without a reader would hold the start for good.
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
     const std::string missing = "No such file or directory (os error 2)";
     struct Case {
         Command command;
@@ -171,6 +174,8 @@ TEST(Child, AStartFailureSaysWhatFailed) {
          "Failed to start `" + (dir / "not-a-program").string() + "`: Permission denied (os error 13)"},
         {Command{"true", {}}, {.output = stdio::File{dir / "gone/out"}}, ENOENT,
          "Failed to start `true` writing to " + (dir / "gone/out").string() + ": " + missing},
+        {Command{"true", {}}, {.output = stdio::File{dir / "pipe"}}, EACCES,
+         "Failed to start `true` writing to " + (dir / "pipe").string() + ": it is no regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command.program);

@@ -9,6 +9,9 @@
 
 #include <string>
 
+#include "kimbly/platform/error.hpp"
+#include "kimbly/platform/files.hpp"
+
 namespace ovra::testing {
 
 namespace {
@@ -66,13 +69,31 @@ std::array<std::uint8_t, 4> pixel_at(const std::vector<std::uint8_t>& pixels, st
     return {pixels.at(at), pixels.at(at + 1), pixels.at(at + 2), pixels.at(at + 3)};
 }
 
-bool write_png(const std::string& path, kimbly::Vec2Usize size, const std::vector<std::uint8_t>& pixels) {
+std::string png_of(kimbly::Vec2Usize size, const std::vector<std::uint8_t>& pixels) {
     stbi_flip_vertically_on_write(1);
     // The pictures are for a person to look at and lossless at any level:
-    // the least effort keeps writing them from taking a test's time.
+    // the least effort keeps making them from taking a test's time.
     stbi_write_png_compression_level = 1;
-    int width = static_cast<int>(size.x);
-    return stbi_write_png(path.c_str(), width, static_cast<int>(size.y), 4, pixels.data(), width * 4) != 0;
+    const int width = static_cast<int>(size.x);
+    std::string png;
+    const auto append = [](void* context, void* data, int bytes) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(bytes));
+    };
+    if (stbi_write_png_to_func(append, &png, width, static_cast<int>(size.y), 4, pixels.data(), width * 4) == 0) {
+        return {};
+    }
+    return png;
+}
+
+bool write_png(const std::string& path, kimbly::Vec2Usize size, const std::vector<std::uint8_t>& pixels) {
+    const std::string png = png_of(size, pixels);
+    if (png.empty()) return false;
+    try {
+        kimbly::platform::write_file(path, png);
+        return true;
+    } catch (const kimbly::platform::Error&) {
+        return false;
+    }
 }
 
 std::uint32_t take_gl_error() { return glGetError(); }

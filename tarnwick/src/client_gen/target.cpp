@@ -118,15 +118,30 @@ void check_way(platform::Trust& trust, const platform::OwnedFd& folder, const fs
     if (distrust) throw Error("Refusing to build " + quoted(target) + ": " + distrust->text());
 }
 
-// Judges the folder that holds `target`, which is made (again) there, by
-// what it holds, as every folder on the way is, and by what it gives what
-// is made in it: refused for a package that is to be built, before
-// anything is made or removed. The groups it gives are the team's either way.
-void check_holder(platform::Trust& trust, const platform::FolderRemoval& found, const fs::path& target, bool builds) {
+// Judges the folder `holder`, shown as `shown`, in which `target` or the
+// first missing folder above it is made (again), by what it holds, as
+// every folder on the way is, and by what it gives what is made in it:
+// refused for a package that is to be built, before anything is made or
+// removed. The groups it gives are the team's either way.
+void check_holder(platform::Trust& trust, const platform::OwnedFd& holder, const fs::path& shown,
+                  const fs::path& target, bool builds) {
     const auto distrust = naming_the_target("Cannot look at", target, [&] {
-        return trust.judge_way_to(found.holder(), platform::where_now(found.holder(), target), platform::WayEnd::Holder);
+        return trust.judge_way_to(holder, platform::where_now(holder, shown), platform::WayEnd::Holder);
     });
     if (builds && distrust) throw Error("Refusing to build " + quoted(target) + ": " + distrust->text());
+}
+
+void check_holder(platform::Trust& trust, const platform::FolderRemoval& found, const fs::path& target, bool builds) {
+    check_holder(trust, found.holder(), target, target, builds);
+}
+
+// For a folder on the way to `target` that is missing: what is made must
+// be made where a package to be built may lie.
+platform::BeforeMaking judging_where_made(platform::Trust& trust, const fs::path& target, bool builds) {
+    if (!builds) return {};
+    return [&trust, target](const platform::OwnedFd& holder, const fs::path& shown) {
+        check_holder(trust, holder, shown, target, true);
+    };
 }
 
 // Removes the folder `removal` found at `target` with everything below it,
@@ -215,13 +230,15 @@ namespace {
 // Makes the target folder where `found` found nothing, or nothing any more:
 // in the folder that held it, never by its path again, so that a folder on
 // the way swapped meanwhile does not move where the packages land. Only
-// when the folders on the way were missing too are they made by the path.
-platform::Folder make_target(const platform::FolderRemoval& found, const fs::path& target) {
+// when the folders on the way were missing too are they made by the path,
+// the folder they are made in judged first.
+platform::Folder make_target(platform::Trust& trust, const platform::FolderRemoval& found, const fs::path& target,
+                             bool builds) {
     try {
         if (found.holder().valid() && found.named()) {
             return platform::Folder::make_in(found.holder(), found.name(), target);
         }
-        return platform::Folder::make(target);
+        return platform::Folder::make(target, judging_where_made(trust, target, builds));
     } catch (const platform::Error& error) {
         // Made between the removal and now, or since it was found missing:
         // whoever made it may have planted anything in it.
@@ -233,17 +250,26 @@ platform::Folder make_target(const platform::FolderRemoval& found, const fs::pat
 }
 
 // The kept target: the folder found, or, where nothing was, one made as
-// make_target makes it; a link is followed as the walk's rule lets it.
+// make_target makes it; a link is followed from the folder that holds it,
+// as the walk's rule lets it.
 platform::Folder open_kept_target(platform::Trust& trust, const platform::FolderRemoval& found,
                                   const fs::path& target, bool builds) {
     using platform::FolderRemoval;
     if (found.found() == FolderRemoval::Found::Folder) return platform::Folder::held(found.descriptor(), target);
     if (found.found() == FolderRemoval::Found::Nothing && found.holder().valid() && found.named()) {
         check_holder(trust, found, target, builds);
-        return make_target(found, target);
+        return make_target(trust, found, target, builds);
+    }
+    platform::FolderWay way{.missing = platform::MissingFolders::Create,
+                            .before_making = judging_where_made(trust, target, builds)};
+    fs::path walked = target;
+    if (found.found() == FolderRemoval::Found::Link) {
+        way.from = &found.holder();
+        way.from_shown = (target.has_filename() ? target : target.parent_path()).parent_path();
+        walked = found.name();
     }
     try {
-        return platform::Folder::open(target, platform::MissingFolders::Create);
+        return platform::Folder::held(platform::open_folder_path(walked, way), target);
     } catch (const platform::Error& error) {
         throw Error("Cannot create the folder " + quoted(target) + ": " + error.cause());
     }
@@ -257,7 +283,7 @@ platform::Folder prepare_target(platform::FolderRemoval found, const fs::path& t
     platform::Trust trust;
     if (use.clean) {
         const std::optional<platform::FolderAccess> access = clear_target(trust, found, target, use.builds);
-        folder = make_target(found, target);
+        folder = make_target(trust, found, target, use.builds);
         // The folder comes back as the user had set it up: a group's shared
         // folder stays the group's, but nobody else's to write.
         if (access) folder.set_access({access->mode & ~0002u, access->group});

@@ -300,7 +300,7 @@ TEST_F(ClientGenTargets, APackageOthersCouldChangeIsRefusedBeforeAnythingChanges
         std::string error;
         std::string kept;  // a file of the set-up that must stay as it was
         std::function<void()> prepare = {};  // what the shell cannot set up: ACLs
-        bool made_none = false;  // the target was missing, and must stay so
+        bool made_none = false;  // the target was missing, and so must it and its way stay
     };
     const std::string shared = path("shared/7").string();
     const std::string open = path("open").string();
@@ -338,6 +338,17 @@ TEST_F(ClientGenTargets, APackageOthersCouldChangeIsRefusedBeforeAnythingChanges
         {"the same, files kept", "mkdir open && echo mine > open/kept && chmod 0777 open",
          {"open/clients", "--client-gen-preserve-files"},
          "Error: Refusing to build \"open/clients\": \"" + open + "\", owned by root (uid 0), is writable by everyone",
+         "open/kept", {}, true},
+        {"missing folders above a target in a folder anyone may write",
+         "mkdir open && echo mine > open/kept && chmod 0777 open",
+         {"open/new/deeper/clients"},
+         "Error: Refusing to build \"open/new/deeper/clients\": \"" + open +
+             "\", owned by root (uid 0), is writable by everyone; run `chmod o-w '" + open + "'`",
+         "open/kept", {}, true},
+        {"the same, files kept", "mkdir open && echo mine > open/kept && chmod 0777 open",
+         {"open/new/deeper/clients", "--client-gen-preserve-files"},
+         "Error: Refusing to build \"open/new/deeper/clients\": \"" + open +
+             "\", owned by root (uid 0), is writable by everyone",
          "open/kept", {}, true},
         {"a folder on the way anyone may write",
          "mkdir -p open/clients && echo mine > open/clients/kept && chmod 0777 open",
@@ -410,7 +421,10 @@ TEST_F(ClientGenTargets, APackageOthersCouldChangeIsRefusedBeforeAnythingChanges
         EXPECT_EQ(read_file(path(c.kept)), "mine\n");
         EXPECT_FALSE(fs::exists(path(c.kept).parent_path() / "main.py"));
         if (c.made_none) {
-            EXPECT_FALSE(fs::exists(fs::symlink_status(path(c.args.front())))) << "made before it was judged";
+            const fs::path holder = fs::path(c.kept).parent_path();
+            for (fs::path made = c.args.front(); !made.empty() && made != holder; made = made.parent_path()) {
+                EXPECT_FALSE(fs::exists(fs::symlink_status(path(made)))) << made << " was made before it was judged";
+            }
         }
         for (const char* made : {"clients", "shared", "open", "theirs", "holder"}) fs::remove_all(path(made));
     }

@@ -57,8 +57,9 @@ struct Null {};
 // A pipe to the program: Child::write_stdin_and_close() writes the input,
 // Child::read_output() and read_output_line() read the output.
 struct Piped {};
-// The file `path`, created or truncated; a relative path is from the
-// program's working directory, not the child's.
+// The file `path`, created or truncated as files the program writes are
+// (never through another user's link, never over another user's file); a
+// relative path is from the program's working directory, not the child's.
 struct File {
     std::filesystem::path path;
 };

@@ -94,5 +94,8 @@ std::string read_file(const std::filesystem::path& path, std::size_t max_bytes =
 // ("Cannot create the folder \"<folder>\": ...").
 void write_file(const std::filesystem::path& path, std::string_view content,
                 MissingFolders missing = MissingFolders::Fail);
+// The file write_file() would write, made or truncated as it makes it, and
+// opened for writing. Throws as write_file() does.
+OwnedFd create_file(const std::filesystem::path& path, MissingFolders missing = MissingFolders::Fail);
 
 }  // namespace kimbly::platform

@@ -38,8 +38,10 @@ public:
     // Makes the folder `path` names and opens it; the folders above it are
     // reached (and made when missing) as open does. Throws Error with
     // EEXIST when anything is there already, whoever made it: a folder made
-    // by another is never taken for the one the program made.
-    static Folder make(const std::filesystem::path& path);
+    // by another is never taken for the one the program made. `before_making`
+    // is told of the folder the first folder is made in: the first missing
+    // one above it, or the one that holds it.
+    static Folder make(const std::filesystem::path& path, const BeforeMaking& before_making = {});
     // Makes the folder `name` in the opened folder `holder`, named `path` in
     // messages, as make() does: nothing is walked again, so the folder lands
     // in `holder` whatever was renamed or linked on the way to it.
@@ -88,6 +90,9 @@ public:
     // as folder() does.
     void write_file(const std::filesystem::path& relative, std::string_view content,
                     MissingFolders missing = MissingFolders::Create) const;
+    // The file write_file() would write, made or truncated as it makes it,
+    // and opened for writing. In a rehearsal, judged only: no descriptor.
+    OwnedFd create_file(const std::filesystem::path& relative, MissingFolders missing = MissingFolders::Create) const;
 
 private:
     Folder(OwnedFd fd, std::filesystem::path path);

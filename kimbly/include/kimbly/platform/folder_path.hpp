@@ -8,6 +8,7 @@
 // folder owner's. Another user cannot then lead the program into a folder
 // of the user's by planting a link in a shared folder.
 #include <filesystem>
+#include <functional>
 
 #include "kimbly/platform/owned_fd.hpp"
 
@@ -15,11 +16,28 @@ namespace kimbly::platform {
 
 enum class MissingFolders { Fail, Create };
 
+// Told of the folder the first missing folder of a path is to be made in,
+// and of that folder's path as the walk reached it, before anything is
+// made: it refuses by throwing, and then nothing is left behind.
+using BeforeMaking = std::function<void(const OwnedFd& holder, const std::filesystem::path& shown)>;
+
+// How a folder's path is walked, beyond the rules every walk keeps.
+struct FolderWay {
+    MissingFolders missing = MissingFolders::Fail;
+    BeforeMaking before_making = {};
+    // The opened folder a relative path starts from, named `from_shown`;
+    // the working folder when none.
+    const OwnedFd* from = nullptr;
+    std::filesystem::path from_shown = {};
+};
+
 // The folder `path` names, a link at its end followed when it passes. With
 // MissingFolders::Create a missing part is made (0777 less the umask) and
 // then opened like one that was there. Throws Error naming `path`: with the
 // system's number (ENOENT, ENOTDIR, ELOOP, …), or a refusal naming the link
 // that was not followed.
 OwnedFd open_folder_path(const std::filesystem::path& path, MissingFolders missing = MissingFolders::Fail);
+// The same, walked as `way` says.
+OwnedFd open_folder_path(const std::filesystem::path& path, const FolderWay& way);
 
 }  // namespace kimbly::platform

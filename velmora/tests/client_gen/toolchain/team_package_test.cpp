@@ -45,9 +45,12 @@ TeamRun run_with_team_umask(const fs::path& log, std::vector<std::string> args) 
 
 // Runs the shell `script` as nobody with umask 002.
 bool as_teammate(const std::string& script) {
-    return client_run::run_program({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "sh", "-c",
-                                    "umask 002 && " + script},
-                                   "/dev/null");
+    namespace platform = kimbly::platform;
+    const tarnwick::client_gen::Command command{
+        "setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "sh", "-c", "umask 002 && " + script}};
+    return tarnwick::client_gen::Child(command, {.output = platform::stdio::Null{}, .error = platform::stdio::Null{}})
+        .wait()
+        .success();
 }
 
 TEST(TeamPackage, ATeammatesFilesPassAndAStrangersStopTheRun) {

@@ -36,8 +36,12 @@ std::vector<std::uint8_t> read_pixels(const Framebuffer& framebuffer);
 std::array<std::uint8_t, 4> pixel_at(const std::vector<std::uint8_t>& pixels, std::uint64_t width, std::uint64_t x,
                                      std::uint64_t y);
 
-// Writes read_pixels' result as a PNG (top row first) for a person to look
-// at; returns false when the file could not be written.
+// read_pixels' result as a PNG (top row first), for a person to look at;
+// empty when it could not be encoded.
+std::string png_of(kimbly::Vec2Usize size, const std::vector<std::uint8_t>& pixels);
+
+// Writes png_of's picture to `path` as every file the program makes is
+// written; returns false when the file could not be written.
 bool write_png(const std::string& path, kimbly::Vec2Usize size, const std::vector<std::uint8_t>& pixels);
 
 // The GL error code now pending (0 for none), read and cleared.
