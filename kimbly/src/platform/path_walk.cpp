@@ -27,10 +27,17 @@ OwnedFd open_to_walk(int folder, const char* name, int flags = 0) {
 }
 
 // The system's root, the one folder the layer reaches by its path: opened
-// once, and every absolute path walked from it. -1 when it cannot be
-// opened, which the walk then reports as any folder it cannot open.
+// once by each thread that walks, and every absolute path walked from it.
+// A forked child opens its own, since it may enter a mount namespace that
+// the parent's root does not lead into. -1 when it cannot be opened, which
+// the walk then reports as any folder it cannot open.
 int root_folder() {
-    static const OwnedFd root = open_to_walk(AT_FDCWD, "/", O_DIRECTORY);
+    thread_local OwnedFd root;
+    thread_local pid_t opened_by = 0;
+    if (const pid_t process = ::getpid(); opened_by != process) {
+        root = open_to_walk(AT_FDCWD, "/", O_DIRECTORY);
+        opened_by = process;
+    }
     return root.get();
 }
 

@@ -67,7 +67,8 @@ TEST(Child, RunsInItsWorkingDirectoryWithItsStreamsAndEnvironmentAsAsked) {
     // child does not take the folder's place.
     IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Info, [&] {
         ::close(STDIN_FILENO);
-        const Folder numbered = Folder::open(dir / "moved");
+        // Opened again in one step, it takes the lowest number free.
+        const Folder numbered = Folder::held(opened.descriptor(), dir / "moved");
         ASSERT_EQ(numbered.descriptor().get(), STDIN_FILENO);
         Child in_numbered(shell("pwd", numbered), {.output = stdio::Piped{}});
         EXPECT_EQ(in_numbered.read_output(), fs::canonical(dir / "moved").string() + "\n");
