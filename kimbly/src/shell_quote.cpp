@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include <fmt/format.h>
+#include <pakko/utf8.hpp>
 
 namespace kimbly {
 namespace {
@@ -12,34 +13,11 @@ namespace {
 // for a control character (C0, DEL or C1, which some terminals obey) and
 // for a byte that starts no well-formed character.
 std::size_t printable_length(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char first = byte(0);
-    if (first < 0x20 || first == 0x7f) return 0;
-    if (first < 0x80) return 1;
-    std::size_t length = 0;
-    char32_t code = 0;
-    if (first >= 0xc2 && first <= 0xdf) {
-        length = 2;
-        code = first & 0x1fu;
-    } else if (first >= 0xe0 && first <= 0xef) {
-        length = 3;
-        code = first & 0x0fu;
-    } else if (first >= 0xf0 && first <= 0xf4) {
-        length = 4;
-        code = first & 0x07u;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xc0) != 0x80) return 0;
-        code = code << 6 | (byte(i) & 0x3fu);
-    }
-    // Overlong forms, surrogates and what lies past Unicode are no characters.
-    constexpr char32_t LEAST[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < LEAST[length] || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff) return 0;
-    if (code >= 0x80 && code <= 0x9f) return 0;
-    return length;
+    const pakko::Utf8Part part = pakko::utf8_part_at(text, 0);
+    if (!part.well_formed) return 0;
+    const char32_t code = pakko::utf8_code_point(text.substr(0, part.length));
+    if (code < 0x20 || (code >= 0x7f && code <= 0x9f)) return 0;
+    return part.length;
 }
 
 bool all_printable(std::string_view text) {

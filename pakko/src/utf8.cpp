@@ -65,6 +65,14 @@ Utf8Part utf8_part_at(std::string_view text, std::size_t at) {
     return scan(std::as_bytes(std::span(text.data(), text.size())), at);
 }
 
+char32_t utf8_code_point(std::string_view sequence) {
+    const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(sequence[k]); };
+    static constexpr std::uint8_t LEAD_BITS[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t code = byte(0) & LEAD_BITS[sequence.size()];
+    for (std::size_t k = 1; k < sequence.size(); ++k) code = code << 6 | (byte(k) & 0x3Fu);
+    return code;
+}
+
 std::string utf8_lossy(std::string_view text) {
     auto bytes = std::as_bytes(std::span(text.data(), text.size()));
     std::string result;

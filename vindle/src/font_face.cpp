@@ -8,6 +8,7 @@
 #include <stb/stb_truetype.h>
 
 #include <kimbly/shown_text.hpp>
+#include <pakko/utf8.hpp>
 
 namespace vindle::font {
 namespace {
@@ -18,19 +19,14 @@ constexpr char32_t REPLACEMENT = 0xFFFD;
 // start a well-formed sequence is consumed alone as the replacement
 // character.
 char32_t next_code_point(std::string_view& text) {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char lead = byte(0);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    char32_t code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-    bool valid = length != 0 && length <= text.size();
-    for (std::size_t i = 1; valid && i < length; ++i) {
-        valid = (byte(i) >> 6) == 0x2;
-        code = (code << 6) | (byte(i) & 0x3F);
+    const pakko::Utf8Part part = pakko::utf8_part_at(text, 0);
+    if (!part.well_formed) {
+        text.remove_prefix(1);
+        return REPLACEMENT;
     }
-    static constexpr char32_t SMALLEST[5] = {0, 0, 0x80, 0x800, 0x10000};
-    valid = valid && code >= SMALLEST[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-    text.remove_prefix(valid ? length : 1);
-    return valid ? code : REPLACEMENT;
+    const char32_t code = pakko::utf8_code_point(text.substr(0, part.length));
+    text.remove_prefix(part.length);
+    return code;
 }
 
 bool within_bound(float value) { return std::isfinite(value) && std::fabs(value) <= MAX_COORDINATE; }

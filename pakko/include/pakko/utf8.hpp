@@ -19,6 +19,9 @@ struct Utf8Part {
 };
 Utf8Part utf8_part_at(std::string_view text, std::size_t at);
 
+// The code point of `sequence`, one well-formed part as utf8_part_at tells it.
+char32_t utf8_code_point(std::string_view sequence);
+
 // `bytes` with each ill-formed part replaced by U+FFFD: each lead byte with
 // the continuation bytes that could still have completed it counts as one
 // part, so a cut-off sequence becomes one replacement character.
