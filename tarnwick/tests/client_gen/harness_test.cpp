@@ -166,6 +166,20 @@ TEST_F(HarnessTest, CleansFirstUnlessFilesArePreserved) {
     EXPECT_FALSE(fs::exists(root_ / "out" / "old.txt"));
 }
 
+// A target below folders that are not there yet is made with them, in
+// every way a run may treat it.
+TEST_F(HarnessTest, MakesTheFoldersAboveAMissingTarget) {
+    options_.target_dir = root_ / "new" / "deeper" / "out";
+    for (const bool clean : {true, false}) {
+        for (const TestMode mode : {TestMode::Gen, TestMode::Build}) {
+            SCOPED_TRACE(std::string(clean ? "clean" : "kept") + (mode == TestMode::Gen ? ", gen" : ", build"));
+            fs::remove_all(root_ / "new");
+            EXPECT_EQ((test<Alpha>({.clean = clean, .mode = mode})), "");
+            EXPECT_EQ(read_file(options_.target_dir / "Alpha" / "strategy.txt"), "test strategy");
+        }
+    }
+}
+
 TEST_F(HarnessTest, SaysWhatItRemovesBeforeRemovingIt) {
     struct Case {
         std::vector<std::string> files;
