@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 #include <pakko/utf8.hpp>
 
+#include "kimbly/shown_text.hpp"
+
 namespace kimbly {
 namespace {
 
@@ -15,8 +17,7 @@ namespace {
 std::size_t printable_length(std::string_view text) {
     const pakko::Utf8Part part = pakko::utf8_part_at(text, 0);
     if (!part.well_formed) return 0;
-    const char32_t code = pakko::utf8_code_point(text.substr(0, part.length));
-    if (code < 0x20 || (code >= 0x7f && code <= 0x9f)) return 0;
+    if (is_control_character(pakko::utf8_code_point(text.substr(0, part.length)))) return 0;
     return part.length;
 }
 

@@ -20,14 +20,6 @@ void append_escape(std::string& shown, unsigned char code) {
     }
 }
 
-bool is_c0_or_del(unsigned char byte) { return byte < 0x20 || byte == 0x7f; }
-
-// U+0080-U+009F, encoded as 0xC2 0x80-0x9F.
-bool is_c1(std::string_view sequence) {
-    return sequence.size() == 2 && static_cast<unsigned char>(sequence[0]) == 0xC2 &&
-           static_cast<unsigned char>(sequence[1]) < 0xA0;
-}
-
 }  // namespace
 
 std::string shown_text(std::string_view text) {
@@ -37,7 +29,7 @@ std::string shown_text(std::string_view text) {
     while (at < text.size()) {
         const auto byte = static_cast<unsigned char>(text[at]);
         if (byte < 0x80) {
-            if (is_c0_or_del(byte)) {
+            if (is_control_character(byte)) {
                 append_escape(shown, byte);
             } else {
                 shown += text[at];
@@ -49,8 +41,8 @@ std::string shown_text(std::string_view text) {
         const std::string_view sequence = text.substr(at, part.length);
         if (!part.well_formed) {
             for (char stray : sequence) append_escape(shown, static_cast<unsigned char>(stray));
-        } else if (is_c1(sequence)) {
-            append_escape(shown, static_cast<unsigned char>(sequence[1]));
+        } else if (const char32_t code = pakko::utf8_code_point(sequence); is_control_character(code)) {
+            append_escape(shown, static_cast<unsigned char>(code));
         } else {
             shown += sequence;
         }

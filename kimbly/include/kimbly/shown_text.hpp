@@ -9,6 +9,10 @@
 
 namespace kimbly {
 
+// A control character: U+0000-U+001F, DEL or U+0080-U+009F, each of which
+// some terminal obeys instead of showing it.
+constexpr bool is_control_character(char32_t code) { return code < 0x20 || (code >= 0x7f && code <= 0x9f); }
+
 // `text` with each control character (U+0000-U+001F, DEL and U+0080-U+009F)
 // written as an escape: "\t", "\n", "\r", or "\x1b" (the code point in two
 // lowercase hexadecimal digits), the form in which messages show names of

@@ -14,13 +14,15 @@
 namespace test_support {
 namespace {
 
-// Runs an account tool, again while another holds the databases' lock.
+// Runs an account tool, again while another holds the databases' lock,
+// which a loaded machine's other tests may hold for a while.
 bool run_tool(const std::string& command) {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        if (std::system((command + " >/dev/null 2>&1").c_str()) == 0) return true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::system((command + " >/dev/null 2>&1").c_str()) != 0) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    return false;
+    return true;
 }
 
 Account made_user(const std::string& name, const std::string& team) {
