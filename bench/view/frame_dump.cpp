@@ -16,8 +16,8 @@
 #include <vector>
 
 #include <kimbly/chacha20.hpp>
-#include <kimbly/platform/folder.hpp>
-#include <kimbly/platform/random_bytes.hpp>
+#include <kimbly/platform/files/folder.hpp>
+#include <kimbly/platform/processes/random_bytes.hpp>
 
 #include "velmora/renderer/draw/space_renderer.hpp"
 #include "velmora/renderer/renderer_camera.hpp"

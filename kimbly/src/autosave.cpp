@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 
 #include "kimbly/logger.hpp"
-#include "kimbly/platform/error.hpp"
-#include "kimbly/platform/file_replacement.hpp"
-#include "kimbly/platform/files.hpp"
+#include "kimbly/platform/core/error.hpp"
+#include "kimbly/platform/files/file_replacement.hpp"
+#include "kimbly/platform/files/files.hpp"
 
 namespace kimbly::autosave::detail {
 namespace {

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "kimbly/dialogs/process_backend.hpp"
-#include "kimbly/platform/file_replacement.hpp"
+#include "kimbly/platform/files/file_replacement.hpp"
 
 namespace kimbly {
 namespace {

@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "kimbly/panic.hpp"
-#include "kimbly/platform/error.hpp"
-#include "kimbly/platform/random_bytes.hpp"
+#include "kimbly/platform/core/error.hpp"
+#include "kimbly/platform/processes/random_bytes.hpp"
 
 namespace kimbly::rng {
 namespace {

@@ -13,8 +13,8 @@
 
 #include "kimbly/dialogs.hpp"
 #include "kimbly/dialogs/process_backend.hpp"
-#include "kimbly/platform/file_replacement.hpp"
-#include "kimbly/platform/files_in_use.hpp"
+#include "kimbly/platform/files/file_replacement.hpp"
+#include "kimbly/platform/files/files_in_use.hpp"
 #include "pakko/io.hpp"
 #include "test_support/files.hpp"
 #include "test_support/log_capture.hpp"

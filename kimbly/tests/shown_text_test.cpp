@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "kimbly/platform/error.hpp"
+#include "kimbly/platform/core/error.hpp"
 #include "kimbly/shell_quote.hpp"
 
 namespace kimbly {

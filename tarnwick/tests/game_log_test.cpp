@@ -8,8 +8,8 @@
 #include <vector>
 
 #include <fmt/format.h>
-#include <kimbly/platform/error.hpp>
-#include <kimbly/platform/files.hpp>
+#include <kimbly/platform/core/error.hpp>
+#include <kimbly/platform/files/files.hpp>
 #include <pakko/pakko.hpp>
 
 #include "test_support/bytes.hpp"

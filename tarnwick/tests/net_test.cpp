@@ -13,7 +13,7 @@
 
 #include "tarnwick/net/buffered_reader.hpp"
 #include "tarnwick/net/buffered_writer.hpp"
-#include <kimbly/platform/signals.hpp>
+#include <kimbly/platform/processes/signals.hpp>
 #include "tarnwick/net/tcp_listener.hpp"
 #include "tarnwick/net/tcp_stream.hpp"
 

@@ -1,4 +1,4 @@
-#include <kimbly/platform/start_up.hpp>
+#include <kimbly/platform/processes/start_up.hpp>
 #include "velmora/client_gen/run.hpp"
 #include "velmora/lib/run.hpp"
 

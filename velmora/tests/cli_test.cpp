@@ -26,7 +26,7 @@
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
-#include <kimbly/platform/child.hpp>
+#include <kimbly/platform/processes/child.hpp>
 #include <kimbly/thread.hpp>
 #include <pakko/json.hpp>
 #include <pakko/pakko.hpp>

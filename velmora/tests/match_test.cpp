@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <kimbly/platform/live_file.hpp>
+#include <kimbly/platform/files/live_file.hpp>
 #include <pakko/pakko.hpp>
 #include <tarnwick/lib/byte_source.hpp>
 #include <tarnwick/lib/replay.hpp>

@@ -22,7 +22,7 @@
 #include <unistd.h>
 
 #include <fmt/format.h>
-#include <kimbly/platform/child.hpp>
+#include <kimbly/platform/processes/child.hpp>
 #include <pakko/io.hpp>
 #include <pakko/json.hpp>
 #include <tarnwick/lib/results.hpp>

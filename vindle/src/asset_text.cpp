@@ -1,6 +1,6 @@
 #include <kimbly/logger.hpp>
-#include <kimbly/platform/error.hpp>
-#include <kimbly/platform/files.hpp>
+#include <kimbly/platform/core/error.hpp>
+#include <kimbly/platform/files/files.hpp>
 #include <pakko/binary.hpp>
 
 #include "asset_job.hpp"

@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-#include <kimbly/platform/error.hpp>
-#include <kimbly/platform/files.hpp>
+#include <kimbly/platform/core/error.hpp>
+#include <kimbly/platform/files/files.hpp>
 #include <stb_image.h>
 
 #include "asset_job.hpp"

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "kimbly/dialogs/backend.hpp"
-#include "kimbly/platform/files_in_use.hpp"
+#include "kimbly/platform/files/files_in_use.hpp"
 #include "pakko/io.hpp"
 
 namespace kimbly {

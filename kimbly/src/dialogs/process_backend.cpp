@@ -5,8 +5,8 @@
 
 #include "kimbly/dialogs/process_backend.hpp"
 #include "kimbly/logger.hpp"
-#include "kimbly/platform/child.hpp"
-#include "kimbly/platform/program_lookup.hpp"
+#include "kimbly/platform/processes/child.hpp"
+#include "kimbly/platform/paths/program_lookup.hpp"
 #include "pakko/io.hpp"
 
 namespace kimbly::dialogs {

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "kimbly/platform/error.hpp"
-#include "kimbly/platform/file_replacement.hpp"
-#include "kimbly/platform/judged_save.hpp"
-#include "kimbly/platform/live_file.hpp"
+#include "kimbly/platform/core/error.hpp"
+#include "kimbly/platform/files/file_replacement.hpp"
+#include "kimbly/platform/files/judged_save.hpp"
+#include "kimbly/platform/files/live_file.hpp"
 #include "pakko/io.hpp"
 
 namespace kimbly::platform::file_steps {

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "kimbly/platform/error.hpp"
-#include "kimbly/platform/files.hpp"
+#include "kimbly/platform/core/error.hpp"
+#include "kimbly/platform/files/files.hpp"
 
 namespace ovra::testing {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <kimbly/platform/folder.hpp>
+#include <kimbly/platform/files/folder.hpp>
 
 namespace pakko_gen {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <kimbly/platform/folder.hpp>
+#include <kimbly/platform/files/folder.hpp>
 
 namespace tarnwick::client_gen {
 

@@ -8,12 +8,12 @@
 
 #include <fmt/format.h>
 #include <kimbly/logger.hpp>
-#include <kimbly/platform/error.hpp>
-#include <kimbly/platform/folder_chain.hpp>
-#include <kimbly/platform/folder_path.hpp>
-#include <kimbly/platform/folder_removal.hpp>
-#include <kimbly/platform/tree_trust.hpp>
-#include <kimbly/platform/user.hpp>
+#include <kimbly/platform/core/error.hpp>
+#include <kimbly/platform/paths/folder_chain.hpp>
+#include <kimbly/platform/paths/folder_path.hpp>
+#include <kimbly/platform/files/folder_removal.hpp>
+#include <kimbly/platform/access/tree_trust.hpp>
+#include <kimbly/platform/access/user.hpp>
 #include <kimbly/shell_quote.hpp>
 
 #include "tarnwick/client_gen/error.hpp"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include <kimbly/logger.hpp>
-#include <kimbly/platform/files.hpp>
+#include <kimbly/platform/files/files.hpp>
 #include <kimbly/thread.hpp>
 #include <pakko/memory_io.hpp>
 

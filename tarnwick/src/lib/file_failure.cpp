@@ -1,7 +1,7 @@
 #include "tarnwick/lib/file_failure.hpp"
 
 #include <fmt/format.h>
-#include <kimbly/platform/error.hpp>
+#include <kimbly/platform/core/error.hpp>
 #include <pakko/io.hpp>
 
 namespace tarnwick {

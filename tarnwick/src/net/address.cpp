@@ -6,7 +6,7 @@
 
 #include <netdb.h>
 
-#include <kimbly/platform/error.hpp>
+#include <kimbly/platform/core/error.hpp>
 
 namespace tarnwick::net {
 

@@ -8,7 +8,7 @@
 #include <sys/socket.h>
 
 #include "address.hpp"
-#include <kimbly/platform/error.hpp>
+#include <kimbly/platform/core/error.hpp>
 
 namespace tarnwick::net {
 

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "address.hpp"
-#include <kimbly/platform/error.hpp>
+#include <kimbly/platform/core/error.hpp>
 
 namespace tarnwick::net {
 

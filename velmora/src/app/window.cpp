@@ -8,8 +8,8 @@
 
 #include <kimbly/autosave.hpp>
 #include <kimbly/panic.hpp>
-#include <kimbly/platform/files_in_use.hpp>
-#include <kimbly/platform/heap.hpp>
+#include <kimbly/platform/files/files_in_use.hpp>
+#include <kimbly/platform/processes/heap.hpp>
 #include <tarnwick/app/config_screen/match_start.hpp>
 #include <vindle/loading_screen.hpp>
 

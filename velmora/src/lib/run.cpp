@@ -12,10 +12,10 @@
 #include <kimbly/localization.hpp>
 #include <kimbly/logger.hpp>
 #include <kimbly/panic.hpp>
-#include <kimbly/platform/error.hpp>
-#include <kimbly/platform/executable.hpp>
-#include <kimbly/platform/files.hpp>
-#include <kimbly/platform/working_folder.hpp>
+#include <kimbly/platform/core/error.hpp>
+#include <kimbly/platform/paths/executable.hpp>
+#include <kimbly/platform/files/files.hpp>
+#include <kimbly/platform/paths/working_folder.hpp>
 #include <kimbly/shown_text.hpp>
 #include <pakko/json.hpp>
 #include <tarnwick/lib/byte_source.hpp>

@@ -4,8 +4,8 @@
 #include <string>
 
 #include <kimbly/panic.hpp>
-#include <kimbly/platform/file_replacement.hpp>
-#include <kimbly/platform/live_file.hpp>
+#include <kimbly/platform/files/file_replacement.hpp>
+#include <kimbly/platform/files/live_file.hpp>
 #include <tarnwick/lib/full_results.hpp>
 #include <tarnwick/lib/saved_place.hpp>
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <functional>
 
-#include <kimbly/platform/file_identity.hpp>
+#include <kimbly/platform/files/file_identity.hpp>
 #include <sstream>
 #include <string>
 

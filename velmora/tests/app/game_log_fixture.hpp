@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include <kimbly/platform/live_file.hpp>
+#include <kimbly/platform/files/live_file.hpp>
 #include <pakko/json.hpp>
 #include <tarnwick/lib/replay.hpp>
 

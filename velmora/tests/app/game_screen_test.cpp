@@ -17,7 +17,7 @@
 #include <fmt/format.h>
 
 #include <kimbly/panic.hpp>
-#include <kimbly/platform/files_in_use.hpp>
+#include <kimbly/platform/files/files_in_use.hpp>
 #include <pakko/json.hpp>
 #include <test_support/log_capture.hpp>
 #include <test_support/private_disk.hpp>

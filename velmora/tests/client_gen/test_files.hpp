@@ -5,7 +5,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <kimbly/platform/folder.hpp>
+#include <kimbly/platform/files/folder.hpp>
 #include <tarnwick/client_gen/package.hpp>
 
 #include "test_support/files.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <kimbly/platform/files.hpp>
+#include <kimbly/platform/files/files.hpp>
 #include <pakko/io.hpp>
 
 #include "models.hpp"

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include <kimbly/platform/owned_fd.hpp>
+#include <kimbly/platform/core/owned_fd.hpp>
 
 namespace test_support {
 

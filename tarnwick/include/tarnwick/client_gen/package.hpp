@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include <kimbly/platform/folder.hpp>
+#include <kimbly/platform/files/folder.hpp>
 #include <pakko/describe.hpp>
 #include <pakko/schema.hpp>
 #include <pakko_gen/generator.hpp>

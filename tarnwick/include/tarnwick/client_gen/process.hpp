@@ -3,7 +3,7 @@
 // program and its arguments, and a run judged by its exit status.
 #include <string_view>
 
-#include <kimbly/platform/child.hpp>
+#include <kimbly/platform/processes/child.hpp>
 
 namespace tarnwick::client_gen {
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <optional>
 
-#include <kimbly/platform/folder.hpp>
-#include <kimbly/platform/folder_removal.hpp>
+#include <kimbly/platform/files/folder.hpp>
+#include <kimbly/platform/files/folder_removal.hpp>
 
 namespace tarnwick::client_gen {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include <kimbly/platform/files.hpp>
+#include <kimbly/platform/files/files.hpp>
 #include <pakko/io.hpp>
 
 namespace tarnwick {

@@ -12,8 +12,8 @@
 #include <variant>
 
 #include <kimbly/panic.hpp>
-#include <kimbly/platform/error.hpp>
-#include <kimbly/platform/files.hpp>
+#include <kimbly/platform/core/error.hpp>
+#include <kimbly/platform/files/files.hpp>
 #include <pakko/io.hpp>
 #include <pakko/json.hpp>
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include <kimbly/platform/file_replacement.hpp>
+#include <kimbly/platform/files/file_replacement.hpp>
 #include <kimbly/panic.hpp>
 #include <pakko/json.hpp>
 

@@ -10,7 +10,7 @@
 
 #include <kimbly/diff.hpp>
 #include <kimbly/panic.hpp>
-#include <kimbly/platform/error.hpp>
+#include <kimbly/platform/core/error.hpp>
 #include <pakko/pakko.hpp>
 
 #include "tarnwick/processor/game_processor.hpp"

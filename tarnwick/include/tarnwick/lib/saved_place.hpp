@@ -5,7 +5,7 @@
 // save went with it. Nothing at the path the user gave would tell.
 #include <string_view>
 
-#include <kimbly/platform/judged_save.hpp>
+#include <kimbly/platform/files/judged_save.hpp>
 
 namespace tarnwick {
 

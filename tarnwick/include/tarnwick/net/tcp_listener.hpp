@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include <kimbly/platform/owned_fd.hpp>
+#include <kimbly/platform/core/owned_fd.hpp>
 #include "tarnwick/net/tcp_stream.hpp"
 
 namespace tarnwick::net {

@@ -16,7 +16,7 @@
 
 #include <pakko/io.hpp>
 
-#include <kimbly/platform/owned_fd.hpp>
+#include <kimbly/platform/core/owned_fd.hpp>
 
 namespace tarnwick::net {
 

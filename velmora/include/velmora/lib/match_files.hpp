@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include <kimbly/platform/files.hpp>
-#include <kimbly/platform/files_in_use.hpp>
+#include <kimbly/platform/files/files.hpp>
+#include <kimbly/platform/files/files_in_use.hpp>
 #include <tarnwick/lib/full_options.hpp>
 
 #include "velmora/lib/opened_input.hpp"

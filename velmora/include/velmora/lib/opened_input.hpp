@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <optional>
 
-#include <kimbly/platform/files.hpp>
+#include <kimbly/platform/files/files.hpp>
 
 namespace velmora {
 

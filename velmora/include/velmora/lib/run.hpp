@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include <kimbly/platform/files.hpp>
-#include <kimbly/platform/files_in_use.hpp>
+#include <kimbly/platform/files/files.hpp>
+#include <kimbly/platform/files/files_in_use.hpp>
 
 #include "velmora/lib/opened_input.hpp"
 #include "velmora/lib/opt.hpp"

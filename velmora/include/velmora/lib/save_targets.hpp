@@ -6,9 +6,9 @@
 #include <memory>
 #include <string_view>
 
-#include <kimbly/platform/file_writer.hpp>
-#include <kimbly/platform/files_in_use.hpp>
-#include <kimbly/platform/judged_save.hpp>
+#include <kimbly/platform/files/file_writer.hpp>
+#include <kimbly/platform/files/files_in_use.hpp>
+#include <kimbly/platform/files/judged_save.hpp>
 
 #include "velmora/lib/opt.hpp"
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include <kimbly/platform/file_identity.hpp>
+#include <kimbly/platform/files/file_identity.hpp>
 #include <test_support/waits.hpp>
 
 #include "../../program_process.hpp"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include <kimbly/platform/child.hpp>
+#include <kimbly/platform/processes/child.hpp>
 #include <pakko/io.hpp>
 
 namespace velmora::testing {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <kimbly/platform/program_lookup.hpp>
+#include <kimbly/platform/paths/program_lookup.hpp>
 #include <pakko/io.hpp>
 #include <tarnwick/client_gen/process.hpp>
 #include <test_support/files.hpp>

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 #include <test_support/scratch_folder.hpp>
 
-#include <kimbly/platform/folder.hpp>
+#include <kimbly/platform/files/folder.hpp>
 
 #include "client_gen/fixtures/fixtures.hpp"
 #include "pakko_gen/generator.hpp"

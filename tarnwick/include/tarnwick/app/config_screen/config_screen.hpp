@@ -14,7 +14,7 @@
 #include <fmt/format.h>
 #include <kimbly/dialogs.hpp>
 #include <kimbly/localization.hpp>
-#include <kimbly/platform/files_in_use.hpp>
+#include <kimbly/platform/files/files_in_use.hpp>
 #include <ovra/draw.hpp>
 #include <vindle/context.hpp>
 #include <vindle/state.hpp>

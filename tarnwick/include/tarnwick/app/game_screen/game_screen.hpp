@@ -19,7 +19,7 @@
 #include <kimbly/localization.hpp>
 #include <kimbly/logger.hpp>
 #include <kimbly/panic.hpp>
-#include <kimbly/platform/files_in_use.hpp>
+#include <kimbly/platform/files/files_in_use.hpp>
 #include <kimbly/poison_mutex.hpp>
 #include <vindle/context.hpp>
 #include <vindle/state.hpp>

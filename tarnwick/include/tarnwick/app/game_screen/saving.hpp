@@ -11,7 +11,7 @@
 
 #include <kimbly/dialogs.hpp>
 #include <kimbly/localization.hpp>
-#include <kimbly/platform/files_in_use.hpp>
+#include <kimbly/platform/files/files_in_use.hpp>
 #include <pakko/io.hpp>
 #include <pakko/json.hpp>
 

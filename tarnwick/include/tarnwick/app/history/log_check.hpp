@@ -15,7 +15,7 @@
 
 #include <fmt/format.h>
 #include <kimbly/logger.hpp>
-#include <kimbly/platform/files.hpp>
+#include <kimbly/platform/files/files.hpp>
 #include <kimbly/poison_mutex.hpp>
 #include <kimbly/thread.hpp>
 

@@ -1,0 +1,98 @@
+#pragma once
+// Who could change an entry, answered once from everything the system keeps
+// about it: its owner; its group; each entry of its access ACL, under the
+// mask; for a folder, its default ACL, which what is made in it inherits;
+// everyone else; and the sticky bit, which keeps a folder's writers from
+// replacing what they do not own. The walk, the package judgement and the
+// saves all ask who_may_change() and judge its answer, each by its own trust.
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "kimbly/platform/core/owned_fd.hpp"
+#include "kimbly/platform/access/user.hpp"
+
+namespace kimbly::platform {
+
+// One entry of a POSIX ACL as the system keeps it.
+struct AclEntry {
+    enum class Tag : std::uint16_t {
+        Owner = 0x01,
+        User = 0x02,
+        OwningGroup = 0x04,
+        Group = 0x08,
+        Mask = 0x10,
+        Others = 0x20,
+    };
+    Tag tag = Tag::Owner;
+    std::uint16_t permissions = 0;  // read 4, write 2, search 1
+    std::uint32_t id = 0;           // the named user or group; nothing for the other tags
+    bool operator==(const AclEntry&) const = default;
+};
+
+// Empty for an entry with no ACL beyond its permission bits.
+using Acl = std::vector<AclEntry>;
+
+// An ACL in the binary form of its extended attribute. Throws Error naming
+// `shown` when the bytes are not one.
+Acl parse_acl(std::string_view bytes, const std::filesystem::path& shown);
+
+// What the system keeps about an entry that tells who may change it.
+struct EntryFacts {
+    UserId owner = 0;
+    GroupId group = 0;
+    std::uint32_t mode = 0;  // its type and permission bits, set-id and sticky bits included
+    Acl access = {};
+    Acl defaults = {};  // a folder's default ACL
+
+    bool is_folder() const;
+    bool is_link() const;
+};
+
+// The facts of an entry opened by itself (O_PATH will do), or of the entry
+// `name` in the folder `folder` (the folder itself for an empty name), a
+// link there not followed; a link has no ACL. Throws Error naming `shown`.
+EntryFacts facts_of(const OwnedFd& entry, const std::filesystem::path& shown);
+EntryFacts facts_of(int folder, std::string_view name, const std::filesystem::path& shown);
+
+// Someone the system lets change an entry, and what lets them.
+struct Changer {
+    enum class Kind {
+        Owner,       // the owner, who may change its permissions too
+        OwningGroup, // the entry's group, by its bits or its ACL
+        User,        // a user the ACL names
+        Group,       // a group the ACL names
+        Everyone,
+    };
+    Kind kind = Kind::Owner;
+    std::uint32_t id = 0;  // the user or group; 0 for everyone
+    // From a folder's default ACL: write that what is made in it takes.
+    bool inherited = false;
+    bool operator==(const Changer&) const = default;
+};
+
+// What a change would reach.
+enum class Stake {
+    // The entry itself: a file's content, a folder's entries, new ones and
+    // what they inherit included. A link's text is its owner's alone: no
+    // one rewrites a link, and one put in its place is a new entry.
+    Itself,
+    // What a folder on the way holds that is not the changer's own, which
+    // its writers may rename, replace or remove unless its sticky bit keeps
+    // them to their own entries.
+    Held,
+    // An entry to be made in a folder: what Held tells, and the write that
+    // the folder's default ACL gives what is made in it.
+    Made,
+};
+
+// Everyone who could change `entry` at `stake`, its owner first; the
+// superuser, who may change anything, goes unsaid.
+std::vector<Changer> who_may_change(const EntryFacts& entry, Stake stake);
+
+// Whether `user` is one of `changers`: by id, as a member of a group among
+// them, or as anyone when everyone is.
+bool is_among(UserId user, const std::vector<Changer>& changers);
+
+}  // namespace kimbly::platform

@@ -1,0 +1,57 @@
+#pragma once
+// The files a program reads and writes, kept so that no save lands on one
+// of them: written, it would destroy a file still being read, or another
+// save. Each is judged by the file itself, whatever name, link, hard link
+// or descriptor name (/dev/stdout, /dev/fd/N) leads to it; a file not made
+// yet is judged by the folder and name it would take.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kimbly/platform/files/file_identity.hpp"
+#include "kimbly/platform/files/files.hpp"
+#include "kimbly/platform/files/judged_save.hpp"
+
+namespace kimbly::platform {
+
+class FilesInUse {
+public:
+    struct Entry {
+        std::string label;  // how the user named it, such as "--config"
+        std::filesystem::path path;
+        SavePlace place;
+    };
+
+    // A file the program reads, recorded as the file it is now. A path that
+    // names nothing adds nothing.
+    void add_read(std::string label, const std::filesystem::path& path);
+    // A file the program writes, recorded where a save of it lands: a file
+    // not made yet by the folder and name it will take. What holds no file
+    // (a device, a pipe) adds nothing, and neither does what no save can
+    // write (a folder), which the save itself refuses.
+    void add_written(std::string label, const std::filesystem::path& path);
+
+    // The same, for a file already opened or a save already judged: the
+    // entry is what was reached then, and the path is not looked for again.
+    void add_read(std::string label, const FileReader& file);
+    void add_read(std::string label, std::filesystem::path path, std::optional<FileIdentity> file);
+    void add_written(std::string label, const SaveTarget& target);
+
+    // The first entry at `place`, other than `own` (a save of a listed file
+    // onto its own place is no clash).
+    const Entry* clash(const SavePlace& place, const Entry* own = nullptr) const;
+
+    const std::vector<Entry>& entries() const { return entries_; }
+
+    // The check a save of `path` (as the user named it) asks where it
+    // lands: it refuses a file of the list other than `own`, naming both.
+    // This is the list's one rule and one wording, for start-up, the end of
+    // a match and the window's saves alike.
+    PlaceCheck guard(const std::filesystem::path& path, const Entry* own) const;
+
+private:
+    std::vector<Entry> entries_;
+};
+
+}  // namespace kimbly::platform

@@ -1,0 +1,112 @@
+#pragma once
+// A folder opened once and reached by its descriptor from then on: what is
+// made or written in it lands in that folder, whatever another user renames
+// or plants on the path that named it. Below it, nothing is reached through
+// a symbolic link, and an entry that is another user's is refused: such a
+// tree is the user's alone, as far as the program adds to it.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "kimbly/platform/paths/folder_path.hpp"
+#include "kimbly/platform/core/owned_fd.hpp"
+#include "kimbly/platform/access/user.hpp"
+
+namespace kimbly::platform {
+
+// Who may use a folder: its permission bits (set-group-id and sticky bits
+// included) and its group.
+struct FolderAccess {
+    std::uint32_t mode = 0;
+    GroupId group = 0;
+    bool operator==(const FolderAccess&) const = default;
+};
+
+// Whose entries a folder takes as its user's own.
+using OwnerJudge = std::function<bool(UserId)>;
+
+class Folder {
+public:
+    // No folder; valid() is false.
+    Folder() = default;
+
+    // The folder `path` names, reached as open_folder_path reaches it.
+    // Throws Error naming `path`.
+    static Folder open(const std::filesystem::path& path, MissingFolders missing = MissingFolders::Fail);
+    // Makes the folder `path` names and opens it; the folders above it are
+    // reached (and made when missing) as open does. Throws Error with
+    // EEXIST when anything is there already, whoever made it: a folder made
+    // by another is never taken for the one the program made. `before_making`
+    // is told of the folder the first folder is made in: the first missing
+    // one above it, or the one that holds it.
+    static Folder make(const std::filesystem::path& path, const BeforeMaking& before_making = {});
+    // Makes the folder `name` in the opened folder `holder`, named `path` in
+    // messages, as make() does: nothing is walked again, so the folder lands
+    // in `holder` whatever was renamed or linked on the way to it.
+    static Folder make_in(const OwnedFd& holder, const std::filesystem::path& name, std::filesystem::path path);
+    // The folder opened as `folder` (opened again, so that it stays open
+    // when `folder` is closed), named `path` in messages.
+    static Folder held(const OwnedFd& folder, std::filesystem::path path);
+
+    bool valid() const { return fd_ != nullptr; }
+    // The same folder, taking the entries of the owners `owners` accepts
+    // (as a team's members) as the user's own, and so do the folders
+    // reached from it. By default only the user's are.
+    Folder trusting(OwnerJudge owners) const;
+    // The same folder for a rehearsal of what is to be written: folder()
+    // and write_file() judge each step as they would take it, and throw
+    // what they would throw, but make and write nothing, so that a run that
+    // would be refused half-way is refused before it changes anything. A
+    // folder missing in a rehearsal is taken as one that a write before it
+    // would have made.
+    Folder rehearsal() const;
+    bool rehearsing() const { return rehearsal_; }
+    // The path it was opened by, and joined below it: the name messages use.
+    const std::filesystem::path& path() const { return path_; }
+    const OwnedFd& descriptor() const { return *fd_; }
+
+    UserId owner() const;
+    FolderAccess access() const;
+    // Gives the folder `access`: its group first (kept as it is when the user
+    // may not give that group), then its mode. Throws Error.
+    void set_access(const FolderAccess& access) const;
+
+    // The folder `relative` below this one, each part reached from the one
+    // before it and, with MissingFolders::Create, made when missing. A part
+    // that is a link or another user's is refused, and so, before anything
+    // is made, is a `relative` that leads out of it ("..", or from the root). Throws Error worded
+    // "Cannot create the folder <path>" (or, with MissingFolders::Fail,
+    // "Cannot open the folder <path>").
+    Folder folder(const std::filesystem::path& relative, MissingFolders missing = MissingFolders::Create) const;
+
+    // Creates the file `relative` below this folder, or truncates the
+    // user's own, and writes `content` unchanged. An existing entry that is
+    // a link, no regular file or another user's is refused, never followed.
+    // (Another user's, here and below, is one the folder does not take as
+    // the user's own: see trusting().)
+    // Throws Error worded "Cannot write <path>", or, for its folder,
+    // as folder() does.
+    void write_file(const std::filesystem::path& relative, std::string_view content,
+                    MissingFolders missing = MissingFolders::Create) const;
+    // The file write_file() would write, made or truncated as it makes it,
+    // and opened for writing. In a rehearsal, judged only: no descriptor.
+    OwnedFd create_file(const std::filesystem::path& relative, MissingFolders missing = MissingFolders::Create) const;
+
+private:
+    Folder(OwnedFd fd, std::filesystem::path path);
+
+    // Shared by copies: a copy names the same opened folder.
+    std::shared_ptr<const OwnedFd> fd_;
+    std::filesystem::path path_;
+    OwnerJudge owners_;  // none: the user alone
+    bool rehearsal_ = false;
+    // In a rehearsal, a folder that would be made: fd_ is the one that
+    // would hold it, and everything below it would be new.
+    bool missing_ = false;
+
+    bool takes(UserId owner) const;
+};
+
+}  // namespace kimbly::platform

@@ -1,0 +1,109 @@
+#pragma once
+// Judging a folder's tree, and removing a folder with everything below it,
+// entry by entry as the caller judges them and never through a symbolic
+// link. Every entry is judged as it is found and reached from its opened
+// folder, never by a path that could be swapped, so that what is removed is
+// what was judged. Nothing else is changed: no folder's mode is touched, so
+// that however the program ends, what stays is as it was.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "kimbly/platform/files/folder.hpp"
+#include "kimbly/platform/core/owned_fd.hpp"
+#include "kimbly/platform/access/user.hpp"
+
+namespace kimbly::platform {
+
+// An entry of the tree as the walk finds it, its symbolic link not followed.
+struct TreeEntry {
+    UserId owner = 0;
+    // The root of another mount, or on another file system than the folder
+    // holding it.
+    bool mount_point = false;
+    GroupId group = 0;
+    std::uint32_t mode = 0;  // its type and permission bits, as the system gives them
+    // Where it lies, for a judge that looks further (at its ACLs, or where
+    // a link leads), during the judgement only: the folder holding it and
+    // its name there; for the folder walked, that folder and no name.
+    int folder = -1;
+    std::string_view name = {};
+
+    bool is_folder() const;
+    bool is_link() const;
+};
+
+// Whether the program may remove what the folder `entry` holds: as its
+// owner, its group or anyone, by its permission bits, or as root.
+bool may_empty(const TreeEntry& entry);
+
+// Tells whether an entry may go. An entry it refuses stops the walk.
+using TreeEntryJudge = std::function<bool(const TreeEntry&)>;
+
+struct RefusedEntry {
+    std::filesystem::path relative_path;  // from the folder walked; empty for that folder
+    TreeEntry entry;
+};
+
+struct TreeOutcome {
+    std::size_t entries = 0;               // below the folder: judged, or removed
+    std::optional<RefusedEntry> refused;   // the entry that stopped the walk
+};
+
+// Judges `folder` itself, then every entry below it, depth first, changing
+// nothing. Nothing below a refused entry is looked at. Throws Error naming
+// the entry that cannot be looked at.
+TreeOutcome judge_tree(const Folder& folder, const TreeEntryJudge& judge);
+// The same for a folder known by its descriptor alone, named `shown`.
+TreeOutcome judge_tree(const OwnedFd& folder, const std::filesystem::path& shown, const TreeEntryJudge& judge);
+
+class FolderRemoval {
+public:
+    // What the path names, a symbolic link at its end not followed (also
+    // when the path ends in a separator).
+    enum class Found { Nothing, Link, NotAFolder, Folder };
+
+    // Opens the folder `path` names for removal; the folders on the way are
+    // reached as open_folder_path reaches them. Throws Error when the folder
+    // holding it cannot be opened or looked into.
+    explicit FolderRemoval(const std::filesystem::path& path);
+
+    Found found() const { return found_; }
+    // The folder itself; only when found() is Folder.
+    const TreeEntry& top() const { return top_; }
+    const FolderAccess& access() const { return access_; }
+
+    // Judges the folder and every entry below it, as judge_tree does.
+    TreeOutcome check(const TreeEntryJudge& judge) const;
+
+    // The folder that holds it; only when found() is not Nothing.
+    const OwnedFd& holder() const { return holder_; }
+    // The folder itself; only when found() is Folder.
+    const OwnedFd& descriptor() const { return fd_; }
+    // Whether it was named by a name of its own: a folder named "." or ".."
+    // (or "/") cannot be removed by that name.
+    bool named() const { return !name_.empty(); }
+    // That name, in holder(); empty when it has none.
+    const std::filesystem::path& name() const { return name_; }
+
+    // Removes everything below the folder and the folder itself, judging
+    // each entry again as it is removed: a refused entry and the folders
+    // holding it stay, and the removal stops there. Throws Error
+    // naming the entry that could not be removed, and, before anything is
+    // removed, EINVAL for a folder that is not named().
+    TreeOutcome remove(const TreeEntryJudge& judge);
+
+private:
+    std::filesystem::path path_;
+    Found found_ = Found::Nothing;
+    OwnedFd holder_;               // the folder that holds it
+    std::filesystem::path name_;   // its name there; empty when it has none (".", "/")
+    OwnedFd fd_;
+    TreeEntry top_;
+    FolderAccess access_;
+};
+
+}  // namespace kimbly::platform

@@ -1,0 +1,38 @@
+#pragma once
+// A file written in place as the program goes: what was written so far is
+// worth keeping even when the program stops midway, so it is not replaced
+// whole as a saved file is (FileReplacement).
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+
+#include "kimbly/platform/files/file_writer.hpp"
+#include "kimbly/platform/files/files_in_use.hpp"
+#include "kimbly/platform/files/judged_save.hpp"
+
+namespace kimbly::platform {
+
+// Creates the file `path` names, or truncates it, reaching its folder as a
+// FileReplacement does. One of the program's own descriptors (/dev/stdout,
+// /dev/fd/N) is written through a copy of the descriptor, whatever it is
+// open on: a socket cannot be opened by name, and a file opened since may
+// have taken its number's name. A device or a pipe is opened by its name,
+// and a pipe no program reads from is refused rather than waited on. A
+// folder, a link that another user owns in a shared folder, and, given
+// `in_use`, a file of that list other than `own` (judged once the file is
+// open, before anything in it is lost) are refused. Throws Error naming
+// `path`; the writer's own failures name it too.
+std::unique_ptr<FileWriter> create_live_file(const std::filesystem::path& path, std::size_t buffer_size,
+                                             const FilesInUse* in_use = nullptr,
+                                             const FilesInUse::Entry* own = nullptr);
+
+// The same, into a target judged before (judge_save): its folder is the
+// one judged then, and after a check (check_save) the file the check opened
+// or made is what is emptied and written, whatever took its name since; a
+// file removed since then, or whose folder was, is refused. A pipe is
+// written as a pipe: the writer waits for its reader.
+std::unique_ptr<FileWriter> create_live_file(const SaveTarget& target, std::size_t buffer_size,
+                                             const FilesInUse* in_use = nullptr,
+                                             const FilesInUse::Entry* own = nullptr);
+
+}  // namespace kimbly::platform

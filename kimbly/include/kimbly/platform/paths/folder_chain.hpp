@@ -1,0 +1,29 @@
+#pragma once
+// The folders that hold a folder, found as the system links them: each one
+// is the ".." of the one below it, never a name read from a path, so that
+// what is found is where the folder is now, whatever a path said.
+#include <filesystem>
+#include <vector>
+
+#include "kimbly/platform/access/changers.hpp"
+#include "kimbly/platform/files/file_identity.hpp"
+#include "kimbly/platform/core/owned_fd.hpp"
+
+namespace kimbly::platform {
+
+// A folder of the chain as the system knows it.
+struct ChainFolder {
+    FileIdentity identity;
+    EntryFacts facts;
+};
+
+// `folder` itself first, then each folder above it, the root last. Throws
+// Error naming `shown` when one of them cannot be reached.
+std::vector<ChainFolder> folders_up_from(const OwnedFd& folder, const std::filesystem::path& shown);
+
+// Where the system has the folder now, as an absolute path, for messages
+// only: nothing is ever reached by it. `fallback` when it cannot tell.
+std::filesystem::path where_now(const OwnedFd& folder, const std::filesystem::path& fallback);
+std::filesystem::path where_now(int folder, const std::filesystem::path& fallback);
+
+}  // namespace kimbly::platform

@@ -1,0 +1,164 @@
+#pragma once
+// Child processes: started without a shell, each standard stream redirected
+// on its own (the program's, nothing, a pipe to the program, or a file), with
+// the limits they start with, and judged by how they ended. Every child of
+// the program starts here.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "kimbly/platform/files/folder.hpp"
+#include "kimbly/platform/core/owned_fd.hpp"
+
+namespace kimbly::platform {
+
+// Bounds a child starts with. They are set in the child before its program
+// runs, so that they hold from the program's first instruction, and for
+// whatever it starts.
+struct Limits {
+    // The largest file, in bytes, that the child may write: a write beyond
+    // it fails with EFBIG, or ends a child that does not ignore SIGXFSZ.
+    std::optional<std::uint64_t> file_size = std::nullopt;
+    bool operator==(const Limits&) const = default;
+};
+
+struct Command {
+    std::string program;  // looked up as program_candidates() says
+    std::vector<std::string> args;
+    // The opened folder the child enters by its descriptor: the folder that
+    // was opened, wherever it is now, whatever its path names by then. Its
+    // path names it in messages. The caller's own folder when not valid().
+    Folder working_dir = {};
+    // Every variable as "NAME=value"; the caller's own environment when absent.
+    std::optional<std::vector<std::string>> environment = std::nullopt;
+    Limits limits = {};
+
+    Command& arg(std::string value) {
+        args.push_back(std::move(value));
+        return *this;
+    }
+    // Working folders are the same when they are one folder, however each
+    // was opened.
+    bool operator==(const Command& other) const;
+};
+
+// Where one of a child's standard streams comes from or goes.
+namespace stdio {
+// The program's own stream.
+struct Inherit {};
+// Nothing: an input at its end at once, or output thrown away.
+struct Null {};
+// A pipe to the program: Child::write_stdin_and_close() writes the input,
+// Child::read_output() and read_output_line() read the output.
+struct Piped {};
+// The file `path`, created or truncated as files the program writes are
+// (never through another user's link, never over another user's file); a
+// relative path is from the program's working directory, not the child's.
+struct File {
+    std::filesystem::path path;
+};
+// For standard error: wherever standard output goes, interleaved with it.
+struct SameAsOutput {};
+}  // namespace stdio
+
+// The child's three standard streams; each says only what makes sense for it.
+struct Redirects {
+    // In a group of its own the child is never the terminal's foreground:
+    // a read from the terminal would stop it for good.
+    std::variant<stdio::Null, stdio::Piped> input = stdio::Null{};
+    std::variant<stdio::Inherit, stdio::Null, stdio::Piped, stdio::File> output = stdio::Inherit{};
+    std::variant<stdio::Inherit, stdio::Null, stdio::File, stdio::SameAsOutput> error = stdio::Inherit{};
+};
+
+// How a child ended, and what it used.
+struct ExitStatus {
+    // The code the child exited with; none when a signal ended it.
+    std::optional<int> code() const;
+    // The signal that ended the child; none when it exited.
+    std::optional<int> signal() const;
+    // Exited with code 0.
+    bool success() const;
+    // "exit code: 2" or "signal: 9".
+    std::string text() const;
+
+    long peak_memory_kib = 0;  // the most memory the child held at once
+
+private:
+    friend class Child;
+    int raw_ = 0;  // as waitpid gives it
+};
+
+class GroupWatch;
+
+// A started child, in a process group of its own with whatever it starts.
+// Its destructor ends a child that is still running and reaps it, so that no
+// child outlives the one who started it unseen; what the child leaves
+// running in its group when it ends is ended too. The group is watched from
+// outside: when the program ends in any way without ending the group, the
+// group ends within moments. kill() may be called from another thread while
+// one thread waits. The child starts as the program was started: with the
+// signal dispositions the program was given, not the ones it set itself,
+// and none blocked, whatever the program blocks. One more is its own: it
+// ignores SIGTTOU, so that its writes to a terminal that stops background
+// writers never stop it.
+// A process id as the system gives it (its pid_t, an int on every system
+// the program runs on), so that includers need no system header.
+using ProcessId = int;
+
+class Child {
+public:
+    // Throws Error when a file of `redirects` cannot be opened (naming the
+    // file) or the program cannot be started (naming the program, a relative
+    // one with a slash below the working folder's path, or the working
+    // folder when it is what cannot be entered; a program not found on PATH
+    // gets a hint).
+    explicit Child(const Command& command, const Redirects& redirects = {});
+
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child();
+
+    ProcessId pid() const { return pid_; }
+    // Writes to the piped standard input, then closes it. A child that closed
+    // its input makes this throw Error (EPIPE), never a SIGPIPE, whatever the
+    // program did about that signal. A child that prints while it reads needs
+    // its piped output read meanwhile, or both may wait for each other.
+    void write_stdin_and_close(std::string_view bytes);
+    // Everything the child printed and read_output_line() did not return yet,
+    // up to the end of its output (when it and whatever it started close it,
+    // mostly by ending); for a piped output, before wait(). Throws Error.
+    std::string read_output();
+    // The next line the child printed, without its newline; at the end of
+    // its output, what is left (empty when nothing is). For a piped output
+    // of a child that keeps printing. Throws Error.
+    std::string read_output_line();
+    // Throws Error when waiting fails.
+    ExitStatus wait();
+    // Sends SIGKILL to the child's group unless the child was already
+    // waited for (or the group already ended); says whether it did.
+    bool kill();
+    // As kill(), with SIGTERM: for a child that cleans up after itself
+    // before it ends.
+    bool terminate();
+
+private:
+    void start(const Command& command, const Redirects& redirects);
+    // Ends the group and the watch on it; the child is left to be reaped.
+    void end_group();
+
+    ProcessId pid_ = -1;
+    OwnedFd stdin_;
+    OwnedFd stdout_;
+    std::string unread_output_;  // read past the last line read_output_line() returned
+    std::unique_ptr<GroupWatch> watch_;
+    std::mutex mutex_;
+    bool waited_ = false;  // guarded by mutex_
+};
+
+}  // namespace kimbly::platform

@@ -1,0 +1,274 @@
+#include "kimbly/platform/files/folder.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "kimbly/platform/core/error.hpp"
+#include "kimbly/shell_quote.hpp"
+#include "platform/paths/folder_steps.hpp"
+#include "platform/files/whole_write.hpp"
+
+namespace kimbly::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct stat status_of_descriptor(int fd, const fs::path& shown) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) throw Error(Operation::LookAt, shown, errno);
+    return status;
+}
+
+std::string owned_by_another(uid_t owner) { return "owned by " + describe_user(owner); }
+
+// What to do about a file `shown` of `owner`'s that the user may not write.
+std::string write_advice(const fs::path& shown, uid_t owner) {
+    if (owner == ::geteuid()) return "; run `chmod u+w " + shell_quoted(shown.string()) + "`";
+    return "; it belongs to " + describe_user(owner) + ": ask them to let you write it, or use a folder of your own";
+}
+
+// `relative` below `base`, as messages name it: a "." in it names nothing.
+fs::path joined(const fs::path& base, const fs::path& relative) {
+    fs::path whole = base;
+    for (const fs::path& part : relative) {
+        if (part != ".") whole /= part;
+    }
+    return whole;
+}
+
+}  // namespace
+
+fs::path without_trailing_separators(const fs::path& path) {
+    std::string text = path.native();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+Folder::Folder(OwnedFd fd, fs::path path)
+    : fd_(std::make_shared<const OwnedFd>(std::move(fd))), path_(std::move(path)) {}
+
+Folder Folder::open(const fs::path& path, MissingFolders missing) { return {open_folder_path(path, missing), path}; }
+
+Folder Folder::make(const fs::path& path, const BeforeMaking& before_making) {
+    const fs::path whole = without_trailing_separators(path);
+    const fs::path name = whole.filename();
+    // ".", ".." and "/" name folders that are always there.
+    if (names_no_entry(name.native())) throw Error(Operation::MakeFolder, path, EEXIST);
+    const fs::path above = whole.has_parent_path() ? whole.parent_path() : fs::path(".");
+    bool told = false;
+    BeforeMaking telling;
+    if (before_making) {
+        telling = [&](const OwnedFd& holder, const fs::path& shown) {
+            told = true;
+            before_making(holder, shown);
+        };
+    }
+    const OwnedFd holder = open_folder_path(above, {.missing = MissingFolders::Create, .before_making = telling});
+    if (before_making && !told) before_making(holder, above);
+    return make_in(holder, name, path);
+}
+
+Folder Folder::make_in(const OwnedFd& holder, const fs::path& name, fs::path path) {
+    if (names_no_entry(name.native())) throw Error(Operation::MakeFolder, path, EEXIST);
+    if (::mkdirat(holder.get(), name.c_str(), 0777) != 0) throw Error(Operation::MakeFolder, path, errno);
+    OwnedFd made(::openat(holder.get(), name.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
+    if (!made.valid()) throw Error(Operation::MakeFolder, path, errno);
+    // Only another user's hand could have put something else there since.
+    if (status_of_descriptor(made.get(), path).st_uid != ::geteuid()) {
+        throw Error(Operation::MakeFolder, path, EEXIST);
+    }
+    return {std::move(made), std::move(path)};
+}
+
+Folder Folder::held(const OwnedFd& folder, fs::path path) {
+    OwnedFd opened(::openat(folder.get(), ".", FOLDER_FLAGS));
+    if (!opened.valid()) throw Error(Operation::Open, path, errno);
+    return {std::move(opened), std::move(path)};
+}
+
+Folder Folder::trusting(OwnerJudge owners) const {
+    Folder copy = *this;
+    copy.owners_ = std::move(owners);
+    return copy;
+}
+
+Folder Folder::rehearsal() const {
+    Folder copy = *this;
+    copy.rehearsal_ = true;
+    return copy;
+}
+
+bool Folder::takes(UserId owner) const { return owners_ ? owners_(owner) : owner == ::geteuid(); }
+
+UserId Folder::owner() const { return status_of_descriptor(fd_->get(), path_).st_uid; }
+
+FolderAccess Folder::access() const {
+    const struct stat status = status_of_descriptor(fd_->get(), path_);
+    return {static_cast<std::uint32_t>(status.st_mode & 07777), status.st_gid};
+}
+
+void Folder::set_access(const FolderAccess& access) const {
+    // The mode goes last: a change of group may clear the set-group-id bit.
+    if (::fchown(fd_->get(), static_cast<uid_t>(-1), access.group) != 0 && errno != EPERM) {
+        throw Error(Operation::ChangeGroup, path_, errno);
+    }
+    if (::fchmod(fd_->get(), static_cast<mode_t>(access.mode)) != 0) {
+        throw Error(Operation::ChangeMode, path_, errno);
+    }
+}
+
+Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
+    const fs::path shown = joined(path_, relative);
+    const std::string_view words =
+        missing == MissingFolders::Create ? "Cannot create the folder" : "Cannot open the folder";
+    const auto refused = [&](const fs::path& part, const std::string& why) {
+        return Error(Operation::Open, shown, pakko::ErrorKind::PermissionDenied, shown_path(part) + " is " + why)
+            .worded(words);
+    };
+    // Below it means below it: a way up or from the root would leave it.
+    for (const fs::path& part : relative) {
+        if (part == ".." || part == "/" || relative.is_absolute()) {
+            throw Error(Operation::Open, shown, pakko::ErrorKind::PermissionDenied,
+                        "it does not lie below " + shown_path(path_))
+                .worded(words);
+        }
+    }
+    OwnedFd folder(::openat(fd_->get(), ".", FOLDER_FLAGS));
+    if (!folder.valid()) throw Error(Operation::Open, shown, errno).worded(words);
+    if (missing_) {
+        Folder below = *this;
+        below.path_ = shown;
+        return below;
+    }
+    fs::path reached = path_;
+    for (const fs::path& part : relative) {
+        if (part.empty() || part == ".") continue;
+        reached /= part;
+        const bool make = missing == MissingFolders::Create;
+        if (make && !rehearsal_ && ::mkdirat(folder.get(), part.c_str(), 0777) != 0 && errno != EEXIST) {
+            throw Error(Operation::MakeFolder, shown, errno).worded(words);
+        }
+        OwnedFd next(::openat(folder.get(), part.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
+        if (!next.valid()) {
+            const int error = errno;
+            if (error == ENOENT && rehearsal_) {
+                // It would be made here (by this call, or by a write the
+                // rehearsal only judged), and all below it would be new.
+                if (::faccessat(folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
+                    throw Error(Operation::LookAt, shown, errno).worded(words);
+                }
+                Folder above = *this;
+                above.fd_ = std::make_shared<const OwnedFd>(std::move(folder));
+                above.path_ = shown;
+                above.missing_ = true;
+                return above;
+            }
+            struct stat found {};
+            if (::fstatat(folder.get(), part.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(found.st_mode)) {
+                throw refused(reached, "a symbolic link");
+            }
+            throw Error(Operation::Open, shown, error).worded(words);
+        }
+        if (const uid_t owner = status_of_descriptor(next.get(), reached).st_uid; !takes(owner)) {
+            throw refused(reached, owned_by_another(owner));
+        }
+        folder = std::move(next);
+    }
+    Folder reached_folder = *this;
+    reached_folder.fd_ = std::make_shared<const OwnedFd>(std::move(folder));
+    reached_folder.path_ = shown;
+    return reached_folder;
+}
+
+void Folder::write_file(const fs::path& relative, std::string_view content, MissingFolders missing) const {
+    OwnedFd file = create_file(relative, missing);
+    if (!file.valid()) return;
+    if (const int error = write_whole_and_close(file.release(), content)) {
+        throw Error(Operation::Write, joined(path_, relative), error).worded_quoting("Cannot write");
+    }
+}
+
+OwnedFd Folder::create_file(const fs::path& relative, MissingFolders missing) const {
+    const fs::path shown = joined(path_, relative);
+    const auto failed = [&](Operation operation, int error) {
+        return Error(operation, shown, error).worded_quoting("Cannot write");
+    };
+    const auto refused = [&](const std::string& why) {
+        return Error(Operation::Write, shown, pakko::ErrorKind::PermissionDenied, "it is " + why)
+            .worded_quoting("Cannot write");
+    };
+    Folder holder = *this;
+    if (relative.has_parent_path()) {
+        if (missing == MissingFolders::Create) {
+            holder = folder(relative.parent_path(), missing);
+        } else {
+            try {
+                holder = folder(relative.parent_path(), missing);
+            } catch (const Error& error) {
+                throw Error(error.operation(), shown, error.kind(), error.cause()).worded_quoting("Cannot write");
+            }
+        }
+    }
+    const fs::path name = relative.filename();
+    if (names_no_entry(name.native())) throw failed(Operation::Open, EISDIR);
+    const int dir = holder.descriptor().get();
+    // What is there already must be the user's own regular file.
+    const auto judge_existing = [&](int existing) {
+        const struct stat status = status_of_descriptor(existing, shown);
+        if (!S_ISREG(status.st_mode)) throw refused("no regular file");
+        if (!holder.takes(status.st_uid)) throw refused(owned_by_another(status.st_uid));
+    };
+    // What could not be opened for writing, unless it is gone.
+    const auto judge_unopened = [&](int error) {
+        struct stat found {};
+        if (::fstatat(dir, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISLNK(found.st_mode)) throw refused("a symbolic link");
+            if (error == ENXIO) throw refused("no regular file");
+            // A file the user may not write: its owner's to open, or the user's own to mend.
+            if (error == EACCES) throw failed(Operation::Open, error).hinted(write_advice(shown, found.st_uid));
+        }
+        if (error != ENOENT) throw failed(Operation::Open, error);
+    };
+    // Not blocking: a pipe planted there must not stop the program.
+    constexpr int EXISTING_FLAGS = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    if (rehearsal_) {
+        if (holder.missing_) return {};
+        // Opened for writing but never written: whatever refuses the write
+        // refuses this, and nothing changes.
+        if (const OwnedFd existing(::openat(dir, name.c_str(), EXISTING_FLAGS)); existing.valid()) {
+            judge_existing(existing.get());
+            return {};
+        }
+        judge_unopened(errno);
+        if (::faccessat(dir, ".", W_OK | X_OK, AT_EACCESS) != 0) throw failed(Operation::LookAt, errno);
+        return {};
+    }
+    int fd = -1;
+    // A new file is made exclusively; one that is there is looked at before
+    // it is truncated. Removed in between, it is made again.
+    for (int attempt = 0; fd < 0 && attempt < 3; ++attempt) {
+        fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) break;
+        if (errno != EEXIST) throw failed(Operation::Open, errno);
+        fd = ::openat(dir, name.c_str(), EXISTING_FLAGS);
+        if (fd >= 0) {
+            OwnedFd existing(fd);
+            judge_existing(fd);
+            if (::ftruncate(fd, 0) != 0) throw failed(Operation::Write, errno);
+            // A regular file, judged above: it is written as any file is.
+            if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) throw failed(Operation::Open, errno);
+            fd = existing.release();
+            break;
+        }
+        judge_unopened(errno);
+    }
+    if (fd < 0) throw failed(Operation::Open, ENOENT);
+    return OwnedFd(fd);
+}
+
+}  // namespace kimbly::platform

@@ -1,0 +1,338 @@
+#include "kimbly/platform/files/folder_removal.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/paths/folder_steps.hpp"
+#include "kimbly/platform/core/error.hpp"
+
+namespace kimbly::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Folders kept open on the way down a tree; one further up is opened again
+// from below when the walk comes back to it, so that a deep tree cannot use
+// up the descriptors.
+constexpr std::size_t OPEN_LEVELS = 32;
+
+// An entry as the walk judges it, its symbolic link not followed.
+struct EntryStatus {
+    UserId owner = 0;
+    GroupId group = 0;
+    mode_t mode = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool mount_root = false;  // when the system cannot tell, false
+
+    bool same_file(const EntryStatus& other) const { return device == other.device && inode == other.inode; }
+    // As a caller judges it, its mount point told by the folder holding it.
+    TreeEntry entry(bool mount_point) const { return {owner, mount_point, group, static_cast<std::uint32_t>(mode)}; }
+};
+
+// The status of `name` in the folder `dir`, or of `dir` itself when `name`
+// is empty; the error number when there is none.
+int status_at(int dir, const char* name, EntryStatus& status) {
+    struct statx found {};
+    const int flags = AT_SYMLINK_NOFOLLOW | (*name == '\0' ? AT_EMPTY_PATH : 0);
+    if (::statx(dir, name, flags, STATX_UID | STATX_GID | STATX_TYPE | STATX_MODE | STATX_INO, &found) != 0) {
+        return errno;
+    }
+    status = {found.stx_uid,
+              found.stx_gid,
+              found.stx_mode,
+              makedev(found.stx_dev_major, found.stx_dev_minor),
+              found.stx_ino,
+              (found.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0};
+    return 0;
+}
+
+EntryStatus status_of(int dir, const char* name, const fs::path& shown) {
+    EntryStatus status;
+    if (const int error = status_at(dir, name, status)) throw Error(Operation::LookAt, shown, error);
+    return status;
+}
+
+// The names a folder holds, read through a descriptor of its own, so that
+// the position of `dir` itself is never moved; the error number when they
+// cannot be read.
+int names_in(int dir, std::vector<std::string>& names) {
+    const int listing = ::openat(dir, ".", FOLDER_FLAGS);
+    if (listing < 0) return errno;
+    DIR* stream = ::fdopendir(listing);
+    if (!stream) {
+        const int error = errno;
+        ::close(listing);
+        return error;
+    }
+    errno = 0;
+    while (const dirent* entry = ::readdir(stream)) {
+        const std::string_view name = entry->d_name;
+        if (!names_no_entry(name)) names.emplace_back(name);
+        errno = 0;
+    }
+    const int error = errno;
+    ::closedir(stream);
+    return error;
+}
+
+FolderRemoval::Found kind_of(const EntryStatus& status) {
+    if (S_ISLNK(status.mode)) return FolderRemoval::Found::Link;
+    return S_ISDIR(status.mode) ? FolderRemoval::Found::Folder : FolderRemoval::Found::NotAFolder;
+}
+
+// One pass over a tree, judging or removing, depth first. Each folder on the
+// way down is a level: its name and status and the names it holds, never a
+// whole path, so that what the walk keeps grows with the depth alone.
+class TreeWalk {
+public:
+    TreeWalk(const fs::path& shown, const TreeEntryJudge& judge, bool removing)
+        : shown_(shown), judge_(judge), removing_(removing) {}
+
+    // Everything below the folder `top`, whose own entry is `top_entry`,
+    // judged first.
+    TreeOutcome run(int top, TreeEntry top_entry) {
+        top_entry.folder = top;
+        if (!judge_(top_entry)) {
+            top_entry.folder = -1;
+            outcome_.refused = RefusedEntry{{}, top_entry};
+            return outcome_;
+        }
+        OwnedFd fd(::openat(top, ".", FOLDER_FLAGS));
+        if (!fd.valid()) throw Error(Operation::Open, shown_, errno);
+        const EntryStatus status = status_of(fd.get(), "", shown_);
+        enter(std::move(fd), {}, status);
+        while (!levels_.empty()) {
+            Level& level = levels_.back();
+            if (level.next == level.names.size()) {
+                if (levels_.size() == 1) break;
+                leave();
+                continue;
+            }
+            const std::string name = level.names[level.next++];
+            if (!step(level, name)) break;
+        }
+        return outcome_;
+    }
+
+private:
+    struct Level {
+        OwnedFd fd;           // closed far above the deepest level
+        std::string name;     // its name in the level above; empty for the top
+        EntryStatus status;
+        std::vector<std::string> names;
+        std::size_t next = 0;
+    };
+
+    // The entry `name` of the deepest level (or that level itself), relative
+    // to the top. Made only for a message: it is as long as the tree is deep.
+    fs::path relative_path(std::string_view name = {}) const {
+        fs::path path;
+        for (std::size_t i = 1; i < levels_.size(); ++i) path /= levels_[i].name;
+        return name.empty() ? path : path / name;
+    }
+
+    // `operation` failed on the entry `name` of the deepest level.
+    [[noreturn]] void fail(Operation operation, int error, std::string_view name = {}) const {
+        const fs::path relative = relative_path(name);
+        throw Error(operation, relative.empty() ? shown_ : shown_ / relative, error);
+    }
+
+    bool judged(const EntryStatus& status, const Level& level, std::string_view name) {
+        TreeEntry entry = status.entry(status.mount_root || status.device != level.status.device);
+        entry.folder = level.fd.get();
+        entry.name = name;
+        if (judge_(entry)) return true;
+        entry.folder = -1;
+        entry.name = {};
+        outcome_.refused = RefusedEntry{relative_path(name), entry};
+        return false;
+    }
+
+    void enter(OwnedFd fd, std::string name, const EntryStatus& status) {
+        levels_.push_back({std::move(fd), std::move(name), status, {}});
+        if (const int error = names_in(levels_.back().fd.get(), levels_.back().names)) fail(Operation::Read, error);
+        if (levels_.size() > OPEN_LEVELS) levels_[levels_.size() - 1 - OPEN_LEVELS].fd.reset();
+    }
+
+    // Judges the entry `name` of `level`, and removes it when removing,
+    // entering it when it is a folder; false when it was refused.
+    bool step(Level& level, const std::string& name) {
+        EntryStatus status;
+        if (const int error = status_at(level.fd.get(), name.c_str(), status)) {
+            if (error == ENOENT) return true;  // gone meanwhile: nothing to remove
+            fail(Operation::LookAt, error, name);
+        }
+        if (!judged(status, level, name)) return false;
+        if (S_ISDIR(status.mode)) {
+            OwnedFd child(::openat(level.fd.get(), name.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
+            if (!child.valid()) fail(Operation::Open, errno, name);
+            EntryStatus opened;
+            if (const int error = status_at(child.get(), "", opened)) fail(Operation::LookAt, error, name);
+            // Swapped since it was looked at: what is opened is what must pass.
+            if (!opened.same_file(status) && !judged(opened, level, name)) return false;
+            enter(std::move(child), name, opened);
+            return true;
+        }
+        if (removing_ && ::unlinkat(level.fd.get(), name.c_str(), 0) != 0) fail(Operation::Remove, errno, name);
+        ++outcome_.entries;
+        return true;
+    }
+
+    // Done with the deepest level: back in the one holding it, which is
+    // opened again from below when it was closed, and found to be the same
+    // folder; then the emptied folder goes.
+    void leave() {
+        Level done = std::move(levels_.back());
+        levels_.pop_back();
+        Level& holder = levels_.back();
+        if (!holder.fd.valid()) {
+            OwnedFd above(::openat(done.fd.get(), "..", FOLDER_FLAGS));
+            if (!above.valid()) fail(Operation::Open, errno);
+            EntryStatus found;
+            if (const int error = status_at(above.get(), "", found)) fail(Operation::LookAt, error);
+            if (!found.same_file(holder.status)) {
+                const fs::path relative = relative_path();
+                throw Error(Operation::Open, relative.empty() ? shown_ : shown_ / relative, pakko::ErrorKind::Os,
+                            "it was moved while it was walked");
+            }
+            holder.fd = std::move(above);
+        }
+        if (removing_ && ::unlinkat(holder.fd.get(), done.name.c_str(), AT_REMOVEDIR) != 0) {
+            fail(Operation::Remove, errno, done.name);
+        }
+        ++outcome_.entries;
+    }
+
+    const fs::path& shown_;
+    const TreeEntryJudge& judge_;
+    const bool removing_;
+    TreeOutcome outcome_;
+    std::vector<Level> levels_;
+};
+
+}  // namespace
+
+bool TreeEntry::is_folder() const { return S_ISDIR(mode); }
+
+bool TreeEntry::is_link() const { return S_ISLNK(mode); }
+
+bool may_empty(const TreeEntry& entry) {
+    if (is_superuser()) return true;
+    const uid_t user = ::geteuid();
+    constexpr mode_t NEEDED = S_IWOTH | S_IXOTH;
+    if (entry.owner == user) return ((entry.mode >> 6) & NEEDED) == NEEDED;
+    bool in_group = entry.group == ::getegid();
+    if (!in_group) {
+        const int count = ::getgroups(0, nullptr);
+        std::vector<gid_t> groups(count > 0 ? static_cast<std::size_t>(count) : 0);
+        if (count > 0 && ::getgroups(count, groups.data()) == count) {
+            in_group = std::find(groups.begin(), groups.end(), entry.group) != groups.end();
+        }
+    }
+    return ((entry.mode >> (in_group ? 3 : 0)) & NEEDED) == NEEDED;
+}
+
+TreeOutcome judge_tree(const Folder& folder, const TreeEntryJudge& judge) {
+    return judge_tree(folder.descriptor(), folder.path(), judge);
+}
+
+TreeOutcome judge_tree(const OwnedFd& folder, const fs::path& shown, const TreeEntryJudge& judge) {
+    const EntryStatus status = status_of(folder.get(), "", shown);
+    return TreeWalk(shown, judge, false).run(folder.get(), status.entry(status.mount_root));
+}
+
+FolderRemoval::FolderRemoval(const fs::path& path) : path_(path) {
+    const fs::path whole = without_trailing_separators(path);
+    const fs::path name = whole.filename();
+    // Nothing can be there when what would hold it is missing or no folder.
+    const auto nothing_there = [](const Error& error) {
+        return error.error_number() == ENOENT || error.error_number() == ENOTDIR;
+    };
+    if (names_no_entry(name.native())) {
+        // A folder by a name the system gives it (".", "..", "/"): it cannot
+        // be a link, nor can it be removed by that name.
+        try {
+            fd_ = open_folder_path(whole);
+        } catch (const Error& error) {
+            if (nothing_there(error)) return;
+            throw;
+        }
+        holder_ = OwnedFd(::openat(fd_.get(), "..", FOLDER_FLAGS));
+        if (!holder_.valid()) throw Error(Operation::Open, path, errno);
+    } else {
+        // Its own name, even where the folders that would hold it are missing.
+        name_ = name;
+        try {
+            holder_ = open_folder_path(whole.has_parent_path() ? whole.parent_path() : fs::path("."));
+        } catch (const Error& error) {
+            if (nothing_there(error)) return;
+            throw;
+        }
+        EntryStatus status;
+        if (const int error = status_at(holder_.get(), name_.c_str(), status)) {
+            if (error == ENOENT) return;
+            throw Error(Operation::LookAt, path, error);
+        }
+        found_ = kind_of(status);
+        if (found_ != Found::Folder) return;
+        fd_ = OwnedFd(::openat(holder_.get(), name_.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
+        if (!fd_.valid()) {
+            const int error = errno;
+            // Replaced since it was looked at: judged as what it is now.
+            if (error == ENOENT) {
+                found_ = Found::Nothing;
+            } else if (error == ENOTDIR || error == ELOOP) {
+                found_ = kind_of(status_of(holder_.get(), name_.c_str(), path));
+            } else {
+                throw Error(Operation::Open, path, error);
+            }
+            if (found_ == Found::Folder) throw Error(Operation::Open, path, error);
+            return;
+        }
+    }
+    found_ = Found::Folder;
+    const EntryStatus status = status_of(fd_.get(), "", path);
+    const EntryStatus holder = status_of(holder_.get(), "", path / "..");
+    top_ = status.entry(status.mount_root || status.device != holder.device);
+    access_ = {static_cast<std::uint32_t>(status.mode & 07777), status.group};
+}
+
+TreeOutcome FolderRemoval::check(const TreeEntryJudge& judge) const {
+    if (found_ != Found::Folder) return {};
+    return TreeWalk(path_, judge, false).run(fd_.get(), top_);
+}
+
+TreeOutcome FolderRemoval::remove(const TreeEntryJudge& judge) {
+    if (found_ != Found::Folder) return {};
+    // Emptied, it could not go by that name: nothing is removed.
+    if (name_.empty()) throw Error(Operation::Remove, path_, EINVAL);
+    TreeOutcome outcome = TreeWalk(path_, judge, true).run(fd_.get(), top_);
+    if (outcome.refused) return outcome;
+    // The name must still lead to the folder emptied: the folder holding it
+    // is not the user's to close.
+    EntryStatus named;
+    const EntryStatus emptied = status_of(fd_.get(), "", path_);
+    if (const int error = status_at(holder_.get(), name_.c_str(), named)) {
+        throw Error(Operation::LookAt, path_, error);
+    }
+    if (!named.same_file(emptied)) {
+        throw Error(Operation::Remove, path_, pakko::ErrorKind::Os, "another entry took its place while it was emptied");
+    }
+    if (::unlinkat(holder_.get(), name_.c_str(), AT_REMOVEDIR) != 0) {
+        throw Error(Operation::Remove, path_, errno);
+    }
+    return outcome;
+}
+
+}  // namespace kimbly::platform

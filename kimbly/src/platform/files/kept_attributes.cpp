@@ -1,0 +1,130 @@
+#include "platform/files/kept_attributes.hpp"
+
+#include <pwd.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "platform/paths/descriptor_name.hpp"
+#include "kimbly/platform/core/error.hpp"
+
+namespace kimbly::platform {
+namespace {
+
+constexpr std::string_view ACCESS_ACL = "system.posix_acl_access";
+
+[[noreturn]] void refuse(const std::filesystem::path& path, std::string_view what, int error_number) {
+    throw Error(Operation::KeepAttributes, path, pakko::ErrorKind::PermissionDenied,
+                fmt::format("{}: {}", what, Error(Operation::KeepAttributes, {}, error_number).cause()));
+}
+
+[[noreturn]] void cannot_keep(const std::filesystem::path& path, std::string_view attribute, int error_number) {
+    refuse(path,
+           attribute == ACCESS_ACL ? std::string("its access ACL cannot be kept on the new file")
+                                   : fmt::format("its extended attribute {:?} cannot be kept on the new file", attribute),
+           error_number);
+}
+
+// Each value of a list or an attribute is asked for its size first; it may
+// grow in between, which the second call tells.
+template <class Call>
+std::optional<std::string> sized(Call call, int& error_number) {
+    std::string value;
+    while (true) {
+        const ssize_t size = call(nullptr, 0);
+        if (size < 0) break;
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t got = call(value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<std::size_t>(got));
+            return value;
+        }
+        if (errno != ERANGE) break;
+    }
+    error_number = errno;
+    return std::nullopt;
+}
+
+std::vector<std::string> attribute_names(const std::filesystem::path& path, const std::string& original) {
+    int error_number = 0;
+    const auto list = sized([&](char* out, std::size_t size) { return ::listxattr(original.c_str(), out, size); },
+                            error_number);
+    if (!list) {
+        // A file system without extended attributes has none to keep.
+        if (error_number == ENOTSUP) return {};
+        refuse(path, "its extended attributes cannot be read to keep them on the new file", error_number);
+    }
+    std::vector<std::string> names;
+    for (std::size_t start = 0; start < list->size();) {
+        const std::size_t end = list->find('\0', start);
+        names.push_back(list->substr(start, end - start));
+        start = end == std::string::npos ? list->size() : end + 1;
+    }
+    return names;
+}
+
+void keep_extended_attributes(const std::filesystem::path& path, int original_fd, int copy) {
+    // The old file is reached through its descriptor's name, which needs no
+    // right to read it: a descriptor opened only to look at a file takes no
+    // attribute calls of its own.
+    const std::string original = descriptor_name(original_fd);
+    for (const std::string& name : attribute_names(path, original)) {
+        int error_number = 0;
+        const auto value = sized(
+            [&](char* out, std::size_t size) { return ::getxattr(original.c_str(), name.c_str(), out, size); },
+            error_number);
+        if (!value) {
+            if (error_number == ENODATA) continue;  // removed since it was listed
+            cannot_keep(path, name, error_number);
+        }
+        // What the system gave the new file already (a security label) is kept as it is.
+        int unused = 0;
+        const auto already = sized([&](char* out, std::size_t size) { return ::fgetxattr(copy, name.c_str(), out, size); },
+                                   unused);
+        if (already == value) continue;
+        if (::fsetxattr(copy, name.c_str(), value->data(), value->size(), 0) != 0) cannot_keep(path, name, errno);
+    }
+}
+
+// The owner as people know them: the user's name, or the number where the
+// system has no name for it.
+std::string owner_name(uid_t owner) {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(4096);
+    while (::getpwuid_r(owner, &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20)) {
+        buffer.resize(buffer.size() * 2);
+    }
+    if (found != nullptr && found->pw_name != nullptr && *found->pw_name != '\0') return found->pw_name;
+    return fmt::format("the user with uid {}", owner);
+}
+
+}  // namespace
+
+void keep_attributes(const std::filesystem::path& path, int original, const struct stat& status, int copy) {
+    // The owner first, since a change of owner drops the set-id bits. Only
+    // the superuser may give a file away: anybody else who may write
+    // another's file (a teammate's, in a shared group folder) would take it
+    // over by replacing it, and whoever still writes the old file would
+    // write into a file no name leads to. The group is kept where the user
+    // may give it; else the new file takes the folder's or the user's.
+    if (::fchown(copy, status.st_uid, static_cast<gid_t>(-1)) != 0) {
+        throw Error(Operation::KeepAttributes, path, errno,
+                    fmt::format("it belongs to {}, and a file put in its place could not keep that owner",
+                                owner_name(status.st_uid)));
+    }
+    (void)::fchown(copy, static_cast<uid_t>(-1), status.st_gid);
+    keep_extended_attributes(path, original, copy);
+    // The access ACL set the mode's group bits from its mask; the old mode
+    // holds the same mask, and its set-id and sticky bits besides.
+    (void)::fchmod(copy, status.st_mode & 07777);
+}
+
+}  // namespace kimbly::platform

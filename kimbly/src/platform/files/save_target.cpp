@@ -1,0 +1,487 @@
+#include "platform/files/save_target.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <string>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "platform/paths/descriptor_name.hpp"
+#include "platform/files/kept_attributes.hpp"
+#include "kimbly/platform/access/changers.hpp"
+#include "kimbly/platform/core/error.hpp"
+#include "kimbly/platform/processes/random_bytes.hpp"
+#include "kimbly/platform/access/user.hpp"
+#include "platform/processes/standard_descriptors.hpp"
+#include "platform/files/stat_identity.hpp"
+
+namespace kimbly::platform {
+namespace {
+
+constexpr int WRITE_FLAGS = O_WRONLY | O_CLOEXEC | O_NOCTTY;
+// What any new file takes: the system narrows it by the umask, or by the
+// folder's default ACL.
+constexpr mode_t NEW_FILE_MODE = 0666;
+// A replacement's content is the old file's to see until the file takes
+// the old one's attributes: nobody may open it before.
+constexpr mode_t PRIVATE_MODE = 0600;
+
+// How the system names what `fd` is open on now (a folder that was removed
+// ends with " (deleted)"); none where it does not say.
+std::optional<std::string> name_now(int fd) {
+    char target[PATH_MAX];
+    const std::string link = descriptor_name(fd);
+    const ssize_t got = ::readlink(link.c_str(), target, sizeof target - 1);
+    if (got < 0) return std::nullopt;
+    return std::string(target, static_cast<std::size_t>(got));
+}
+
+// The number N when `folder`, a folder of the process folders, is the one
+// of this process's descriptors (/proc/self/fd, or a thread's), and `name`
+// a number.
+std::optional<int> own_descriptor(const OwnedFd& folder, const std::string& name) {
+    const auto named = name_now(folder.get());
+    if (!named) return std::nullopt;
+    const std::string_view real = *named;
+    const std::string own = fmt::format("/proc/{}", ::getpid());
+    if (!real.starts_with(own) || !real.ends_with("/fd") || real.size() < own.size() + 3) return std::nullopt;
+    // Nothing, or the folder of one of the process's threads, which share its descriptors.
+    const std::string_view between = real.substr(own.size(), real.size() - own.size() - 3);
+    if (!between.empty() && !(between.starts_with("/task/") && between.find('/', 6) == std::string_view::npos)) {
+        return std::nullopt;
+    }
+    int number = -1;
+    const auto [end, failed] = std::from_chars(name.data(), name.data() + name.size(), number);
+    if (failed != std::errc() || end != name.data() + name.size() || number < 0) return std::nullopt;
+    return number;
+}
+
+// Where a save lands that holds one file, judged by that file: none for a
+// device, which holds nothing to lose and may take several saves. A pipe
+// is one file like any other.
+std::optional<SavePlace> place_of_stream(const struct stat& status) {
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return std::nullopt;
+    return SavePlace{identity_of(status), std::nullopt, {}};
+}
+
+// A descriptor opened without waiting (a pipe with no reader would keep the
+// open waiting with no word) is written as any file is: a full pipe waits
+// for its reader.
+void write_blocking(const OwnedFd& fd, const std::filesystem::path& path) {
+    const int status_flags = ::fcntl(fd.get(), F_GETFL);
+    if (status_flags < 0 || ::fcntl(fd.get(), F_SETFL, status_flags & ~O_NONBLOCK) != 0) {
+        throw Error(Operation::Open, path, errno);
+    }
+}
+
+// Whether the process may rename over another user's file in `folder`: as
+// one the folder lets replace what it holds (its writers, or where its
+// sticky bit keeps them to their own files, its owner), or as the superuser.
+bool may_replace_others_files(const EntryFacts& folder) {
+    return is_superuser() || is_among(effective_user_id(), who_may_change(folder, Stake::Held));
+}
+
+// A file the user may not write is refused as opening it would be; one of
+// another user's is theirs to open to the user, who is told whom to ask.
+Error refused_to_write(const std::filesystem::path& path, int error_number, const struct stat& file) {
+    Error refused(Operation::Open, path, error_number);
+    if (error_number != EACCES || file.st_uid == effective_user_id()) return refused;
+    return std::move(refused).hinted(
+        fmt::format("; it belongs to {}: ask them to let you write it, or save to another file", describe_user(file.st_uid)));
+}
+
+// Whether the file is the root of a mount of its own (a file bind-mounted
+// over a name), which no rename may replace.
+bool is_mount_point(int file, const struct stat& status, int folder) {
+    struct statx about {};
+    if (::statx(file, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &about) == 0 &&
+        (about.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
+        return (about.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    }
+    struct stat holder {};
+    return ::fstat(folder, &holder) == 0 && holder.st_dev != status.st_dev;
+}
+
+// Beside the target, with the target's name cut short where the whole would
+// pass the limit of a file name. Its middle is random: a name anybody could
+// foresee could be taken first, in a folder others may write, to make the
+// save fail.
+std::string temporary_name(const std::string& target) {
+    std::array<std::byte, 8> random{};
+    fill_random_bytes(random);
+    std::string suffix = ".";
+    for (const std::byte part : random) suffix += fmt::format("{:02x}", static_cast<unsigned>(part));
+    suffix += ".tmp";
+    std::string base = target;
+    if (base.size() + suffix.size() > NAME_MAX) {
+        std::size_t keep = NAME_MAX - suffix.size();
+        // Not inside a character, which would leave the name unreadable.
+        while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
+        base.resize(keep);
+    }
+    return base + suffix;
+}
+
+// Where no temporary file can be made the save fails: writing the old file
+// in place would leave a fragment of it behind on a full disk. A folder that
+// is there but refuses the file is named, since the file itself may well be
+// open to the user; a missing one shows in the path.
+Error no_temporary_file(const std::filesystem::path& path, const std::filesystem::path& folder, int error_number) {
+    Error cause(Operation::CreateTemporary, path, error_number);
+    if (error_number == ENOENT) return cause;
+    return Error(Operation::CreateTemporary, path, error_number,
+                 fmt::format("no temporary file can be made in {:?}: {}", folder.string(), cause.cause()));
+}
+
+}  // namespace
+
+SaveTarget::SaveTarget(const std::filesystem::path& path) : path_(path), end_(walk_to_end(path)) {
+    switch (end_.found) {
+        case PathEnd::Found::Missing:
+            kind_ = Kind::File;
+            break;
+        case PathEnd::Found::Unreachable:
+            kind_ = Kind::Unreachable;
+            break;
+        case PathEnd::Found::Entry:
+            kind_ = S_ISREG(end_.status.st_mode) ? Kind::File : Kind::Stream;
+            break;
+        case PathEnd::Found::InProc:
+            if (const auto number = own_descriptor(end_.folder, end_.name)) {
+                if (closed_at_start(*number)) throw Error(Operation::Open, path_, EBADF);
+                kind_ = Kind::Descriptor;
+                descriptor_ = *number;
+            } else {
+                // Other processes' descriptors and the like: what they name
+                // is theirs, never replaced.
+                kind_ = Kind::Stream;
+                in_proc_ = true;
+            }
+            break;
+    }
+    if (kind_ == Kind::File) folder_name_ = name_now(end_.folder.get()).value_or("");
+}
+
+SaveTarget::~SaveTarget() {
+    if (!made_ || !kept_.valid()) return;
+    // Only the file made, should someone have put another in its place.
+    struct stat made {};
+    struct stat there {};
+    if (::fstat(kept_.get(), &made) == 0 &&
+        ::fstatat(end_.folder.get(), end_.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+        identity_of(made) == identity_of(there)) {
+        ::unlinkat(end_.folder.get(), end_.name.c_str(), 0);
+    }
+}
+
+std::optional<SaveTarget::FileNow> SaveTarget::file_now() const {
+    FileNow file;
+    file.entry = OwnedFd(::openat(end_.folder.get(), end_.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!file.entry.valid()) {
+        if (errno == ENOENT) return std::nullopt;
+        throw Error(Operation::Open, path_, errno);
+    }
+    if (::fstat(file.entry.get(), &file.status) != 0) throw Error(Operation::LookAt, path_, errno);
+    if (!S_ISREG(file.status.st_mode)) return std::nullopt;
+    return file;
+}
+
+std::optional<SavePlace> SaveTarget::place() const {
+    switch (kind_) {
+        case Kind::File: {
+            const auto file = file_now();
+            return SavePlace{file ? std::optional(identity_of(file->status)) : std::nullopt,
+                             identity_of_descriptor(end_.folder.get()), end_.name};
+        }
+        case Kind::Descriptor: {
+            // Judged by the file the descriptor is open on.
+            struct stat status {};
+            if (::fstat(descriptor_, &status) != 0) return std::nullopt;
+            return place_of_stream(status);
+        }
+        case Kind::Stream: {
+            // Judged by what a check opened, or by what the name leads to.
+            struct stat status = end_.status;
+            if (kept_.valid() ? ::fstat(kept_.get(), &status) != 0
+                              : in_proc_ && ::fstatat(end_.folder.get(), end_.name.c_str(), &status, 0) != 0) {
+                return std::nullopt;
+            }
+            return place_of_stream(status);
+        }
+        case Kind::Unreachable:
+            break;
+    }
+    return std::nullopt;
+}
+
+void SaveTarget::check_place(const PlaceCheck& check) const {
+    if (!check) return;
+    const auto where = place();
+    if (!where) return;
+    check(*where);
+    struct stat followed {};
+    if (kind_ == Kind::File && ::fstatat(end_.folder.get(), end_.name.c_str(), &followed, 0) == 0 &&
+        S_ISREG(followed.st_mode) && where->file != identity_of(followed)) {
+        check(SavePlace{identity_of(followed), std::nullopt, {}});
+    }
+}
+
+OpenedSave SaveTarget::open(SaveWay way, SaveMode mode, const PlaceCheck& check) const {
+    switch (kind_) {
+        case Kind::File:
+            if (way == SaveWay::InPlace) return open_file_in_place(mode, check);
+            check_place(check);
+            return open_temporary(mode);
+        case Kind::Descriptor:
+            check_place(check);
+            return {open_descriptor(mode), {}};
+        case Kind::Stream:
+            check_place(check);
+            return {open_stream(way, mode), {}};
+        case Kind::Unreachable:
+            check_place(check);
+            break;
+    }
+    if (way == SaveWay::Replace) throw no_temporary_file(path_, end_.shown_folder, end_.error);
+    throw Error(Operation::Open, path_, end_.error);
+}
+
+// What the rename would refuse only once the new file is whole.
+void SaveTarget::refuse_what_cannot_be_replaced(const FileNow& file) const {
+    if (!OwnedFd(::openat(end_.folder.get(), end_.name.c_str(), WRITE_FLAGS | O_NOFOLLOW | O_NONBLOCK)).valid()) {
+        throw refused_to_write(path_, errno, file.status);
+    }
+    if (is_mount_point(file.entry.get(), file.status, end_.folder.get())) {
+        throw Error(Operation::Rename, path_, pakko::ErrorKind::Os, "it is a mount point, which cannot be replaced");
+    }
+    // A folder the user may write, yet not replace this file in, would
+    // fail the save only at the rename.
+    const EntryFacts folder = facts_of(end_.folder, path_);
+    const UserId user = effective_user_id();
+    if (file.status.st_uid != user && is_among(user, who_may_change(folder, Stake::Itself)) &&
+        !may_replace_others_files(folder)) {
+        throw Error(Operation::Rename, path_, pakko::ErrorKind::PermissionDenied,
+                    fmt::format("it is another user's file in a sticky folder, which only they or the folder's owner "
+                                "may replace; ask its owner, {}, to remove it, or save to another file",
+                                describe_user(file.status.st_uid)));
+    }
+}
+
+OpenedSave SaveTarget::open_temporary(SaveMode mode) const {
+    // A name taken already, left over by a crashed run or by chance, is
+    // skipped; this many in a row would take a broken random source.
+    constexpr int ATTEMPTS = 16;
+    const auto old = file_now();
+    if (old) refuse_what_cannot_be_replaced(*old);
+    OpenedSave opened;
+    for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
+        opened.temporary = temporary_name(end_.name);
+        opened.fd = OwnedFd(::openat(end_.folder.get(), opened.temporary.c_str(),
+                                     WRITE_FLAGS | O_CREAT | O_EXCL | O_NOFOLLOW, old ? PRIVATE_MODE : NEW_FILE_MODE));
+        if (opened.fd.valid()) break;
+        if (errno != EEXIST) break;
+    }
+    if (!opened.fd.valid()) throw no_temporary_file(path_, end_.shown_folder, errno);
+    try {
+        if (old) keep_attributes(path_, old->entry.get(), old->status, opened.fd.get());
+    } catch (Error& error) {
+        remove_temporary(opened.temporary);
+        if (old->status.st_uid == effective_user_id()) throw;
+        // Another user's file that a new one could not replace as theirs:
+        // a file of the user's own in its place would do.
+        const bool may_remove = is_among(effective_user_id(), who_may_change(facts_of(end_.folder, path_), Stake::Held));
+        throw std::move(error).hinted(
+            may_remove ? std::string("; remove it first, or save to another file")
+                       : fmt::format("; ask its owner, {}, to remove it, or save to another file",
+                                     describe_user(old->status.st_uid)));
+    } catch (...) {
+        remove_temporary(opened.temporary);
+        throw;
+    }
+    if (mode == SaveMode::Check) {
+        remove_temporary(opened.temporary);
+        return {};
+    }
+    return opened;
+}
+
+// A file kept for the save is judged by itself: what took its name since
+// is not what the save writes.
+OpenedSave SaveTarget::open_file_in_place(SaveMode mode, const PlaceCheck& check) const {
+    if (kept_.valid()) {
+        judge_kept_file(check);
+    } else {
+        check_place(check);
+        kept_ = open_live_file(check);
+    }
+    if (mode == SaveMode::Check) return {};
+    OwnedFd fd = std::move(kept_);
+    made_ = false;
+    if (::ftruncate(fd.get(), 0) != 0) throw Error(Operation::Write, path_, errno);
+    written_ = OwnedFd(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
+    if (!written_.valid()) throw Error(Operation::Open, path_, errno);
+    return {std::move(fd), {}};
+}
+
+// Opened first, judged, and only emptied by the save: a name linked
+// meanwhile to a file in use must not cost that file its content. Opened
+// without waiting: the name was a file, or none, when it was judged, and a
+// pipe put there since would keep the open waiting for a reader.
+OwnedFd SaveTarget::open_live_file(const PlaceCheck& check) const {
+    constexpr int FLAGS = WRITE_FLAGS | O_NOFOLLOW | O_NONBLOCK;
+    bool made = false;
+    OwnedFd fd(::openat(end_.folder.get(), end_.name.c_str(), FLAGS));
+    if (!fd.valid() && errno == ENOENT) {
+        fd = OwnedFd(::openat(end_.folder.get(), end_.name.c_str(), FLAGS | O_CREAT | O_EXCL, NEW_FILE_MODE));
+        made = fd.valid();
+    }
+    const auto replaced = [&] {
+        return Error(Operation::Open, path_, pakko::ErrorKind::Other, "it is no longer a file: something else took its name");
+    };
+    if (!fd.valid()) {
+        const int error_number = errno;
+        // A pipe with no reader, or a socket.
+        if (error_number == ENXIO) throw replaced();
+        struct stat there {};
+        if (error_number == EACCES &&
+            ::fstatat(end_.folder.get(), end_.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+            throw refused_to_write(path_, error_number, there);
+        }
+        throw Error(Operation::Open, path_, error_number);
+    }
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0) throw Error(Operation::LookAt, path_, errno);
+    if (!S_ISREG(status.st_mode)) throw replaced();
+    write_blocking(fd, path_);
+    try {
+        if (check) check(SavePlace{identity_of(status), identity_of_descriptor(end_.folder.get()), end_.name});
+    } catch (const Error&) {
+        if (made) ::unlinkat(end_.folder.get(), end_.name.c_str(), 0);
+        throw;
+    }
+    made_ = made;
+    return fd;
+}
+
+// The file a check kept is what the save writes, as long as it is still in
+// its folder: one removed since would take the save with it.
+void SaveTarget::judge_kept_file(const PlaceCheck& check) const {
+    struct stat status {};
+    if (::fstat(kept_.get(), &status) != 0) throw Error(Operation::LookAt, path_, errno);
+    struct stat folder {};
+    if (::fstat(end_.folder.get(), &folder) == 0 && folder.st_nlink == 0) {
+        throw Error(Operation::Open, path_, pakko::ErrorKind::NotFound,
+                    fmt::format("its folder {:?} was removed after it was checked", end_.shown_folder.string()));
+    }
+    if (status.st_nlink == 0) {
+        throw Error(Operation::Open, path_, pakko::ErrorKind::NotFound, "it was removed after it was checked");
+    }
+    if (check) check(SavePlace{identity_of(status), identity_of_descriptor(end_.folder.get()), end_.name});
+}
+
+OwnedFd SaveTarget::open_descriptor(SaveMode mode) const {
+    const int flags = ::fcntl(descriptor_, F_GETFL);
+    if (flags < 0) throw Error(Operation::Open, path_, errno);
+    if ((flags & O_ACCMODE) == O_RDONLY) throw Error(Operation::Open, path_, EBADF);
+    if (mode == SaveMode::Check) return {};
+    OwnedFd fd(::fcntl(descriptor_, F_DUPFD_CLOEXEC, 0));
+    if (!fd.valid()) throw Error(Operation::Open, path_, errno);
+    return fd;
+}
+
+// What a check opened is what the save writes: a pipe's reader would take
+// a close in between for the end of the data, and what took the name since
+// is not what was judged. In place, it is emptied only now.
+OwnedFd SaveTarget::open_stream(SaveWay way, SaveMode mode) const {
+    if (!kept_.valid()) kept_ = open_stream_now(way);
+    if (mode == SaveMode::Check) return {};
+    OwnedFd fd = std::move(kept_);
+    struct stat status {};
+    if (way == SaveWay::InPlace && ::fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode) &&
+        ::ftruncate(fd.get(), 0) != 0) {
+        throw Error(Operation::Write, path_, errno);
+    }
+    write_blocking(fd, path_);
+    return fd;
+}
+
+// A replacement appends to what takes the bytes itself. Opened as the save
+// writes it, so that what the save could not open (a socket, a terminal the
+// program has not, another user's process's descriptor) fails now.
+//
+// A pipe is opened without waiting for a reader: with none, the open would
+// wait for one with no word, and the save is refused instead.
+OwnedFd SaveTarget::open_stream_now(SaveWay way) const {
+    const int flags = way == SaveWay::Replace ? O_APPEND : 0;
+    // A process folder's names are links the system itself resolves.
+    OwnedFd fd(::openat(end_.folder.get(), end_.name.c_str(),
+                        WRITE_FLAGS | flags | O_NONBLOCK | (in_proc_ ? 0 : O_NOFOLLOW)));
+    if (!fd.valid()) {
+        const int error_number = errno;
+        struct stat status {};
+        if (error_number == ENXIO &&
+            ::fstatat(end_.folder.get(), end_.name.c_str(), &status, in_proc_ ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISFIFO(status.st_mode)) {
+            throw Error(Operation::Open, path_, error_number, "it is a pipe that no program reads from");
+        }
+        throw Error(Operation::Open, path_, error_number);
+    }
+    return fd;
+}
+
+void SaveTarget::put_in_place(const std::string& temporary, const PlaceCheck& check) const {
+    if (temporary.empty()) return;
+    check_place(check);
+    if (::renameat(end_.folder.get(), temporary.c_str(), end_.folder.get(), end_.name.c_str()) != 0) {
+        throw Error(Operation::Rename, path_, errno);
+    }
+}
+
+// A folder the user may write but not read cannot be opened to sync it,
+// and a file system that cannot sync folders has nothing to wait for:
+// neither is a failure. A sync that fails is, since the save may then not
+// last.
+void SaveTarget::sync_folder() const {
+    if (kind_ != Kind::File) return;
+    const OwnedFd folder(::openat(end_.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid()) return;
+    if (::fsync(folder.get()) != 0 && errno != EINVAL && errno != EROFS) {
+        throw Error(Operation::SyncFolder, path_, errno);
+    }
+}
+
+void SaveTarget::remove_temporary(const std::string& temporary) const noexcept {
+    if (!temporary.empty()) ::unlinkat(end_.folder.get(), temporary.c_str(), 0);
+}
+
+// A removed folder, and a removed file, have no links left. Where the
+// system names neither now, nothing is told.
+SavedPlace SaveTarget::saved_place() const {
+    if (kind_ != Kind::File) return {};
+    struct stat status {};
+    if (::fstat(end_.folder.get(), &status) == 0 && status.st_nlink == 0) {
+        return {SavedPlace::Fate::FolderRemoved, end_.shown_folder};
+    }
+    if (folder_name_.empty()) return {};
+    const std::filesystem::path judged = std::filesystem::path(folder_name_) / end_.name;
+    // A file written in place, or kept for that, is where it is now.
+    const OwnedFd& file = written_.valid() ? written_ : kept_;
+    std::optional<std::string> now;
+    if (file.valid()) {
+        if (::fstat(file.get(), &status) == 0 && status.st_nlink == 0) return {SavedPlace::Fate::Removed, path_};
+        now = name_now(file.get());
+    } else if (const auto folder = name_now(end_.folder.get())) {
+        now = (std::filesystem::path(*folder) / end_.name).string();
+    }
+    if (now && *now != judged.native()) return {SavedPlace::Fate::Moved, *now};
+    return {};
+}
+
+}  // namespace kimbly::platform

@@ -1,0 +1,59 @@
+#include "kimbly/platform/paths/folder_chain.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/paths/descriptor_name.hpp"
+#include "platform/files/stat_identity.hpp"
+#include "kimbly/platform/core/error.hpp"
+
+namespace kimbly::platform {
+
+namespace {
+
+// Deeper than any real tree; a chain that long is a loop of mounts.
+constexpr std::size_t MOST_LEVELS = 4096;
+
+ChainFolder chain_folder(const OwnedFd& fd, const std::filesystem::path& shown) {
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0) throw Error(Operation::LookAt, shown, errno);
+    return {identity_of(status),
+            facts_of(fd, shown)};
+}
+
+}  // namespace
+
+std::vector<ChainFolder> folders_up_from(const OwnedFd& folder, const std::filesystem::path& shown) {
+    std::vector<ChainFolder> chain{chain_folder(folder, shown)};
+    OwnedFd current(::openat(folder.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!current.valid()) throw Error(Operation::Open, shown, errno);
+    while (chain.size() < MOST_LEVELS) {
+        OwnedFd above(::openat(current.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!above.valid()) throw Error(Operation::Open, shown, errno);
+        const ChainFolder next = chain_folder(above, shown);
+        // The root is its own "..".
+        if (next.identity == chain.back().identity) return chain;
+        chain.push_back(next);
+        current = std::move(above);
+    }
+    throw Error(Operation::Open, shown, ELOOP);
+}
+
+std::filesystem::path where_now(const OwnedFd& folder, const std::filesystem::path& fallback) {
+    return where_now(folder.get(), fallback);
+}
+
+std::filesystem::path where_now(int folder, const std::filesystem::path& fallback) {
+    const std::string link = descriptor_name(folder);
+    std::string text(4096, '\0');
+    const ssize_t got = ::readlink(link.c_str(), text.data(), text.size());
+    if (got <= 0 || static_cast<std::size_t>(got) >= text.size() || text.front() != '/') return fallback;
+    text.resize(static_cast<std::size_t>(got));
+    return text;
+}
+
+}  // namespace kimbly::platform

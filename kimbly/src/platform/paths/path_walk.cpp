@@ -1,0 +1,201 @@
+#include "platform/paths/path_walk.hpp"
+
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "kimbly/platform/access/changers.hpp"
+#include "kimbly/platform/core/error.hpp"
+#include "kimbly/platform/access/user.hpp"
+#include "platform/paths/folder_steps.hpp"
+
+namespace kimbly::platform {
+namespace {
+
+constexpr int MAX_LINKS = 40;
+
+OwnedFd open_to_walk(int folder, const char* name, int flags = 0) {
+    return OwnedFd(::openat(folder, name, O_PATH | O_CLOEXEC | flags));
+}
+
+// The system's root, the one folder the layer reaches by its path: opened
+// once by each thread that walks, and every absolute path walked from it.
+// A forked child opens its own, since it may enter a mount namespace that
+// the parent's root does not lead into. -1 when it cannot be opened, which
+// the walk then reports as any folder it cannot open.
+int root_folder() {
+    thread_local OwnedFd root;
+    thread_local pid_t opened_by = 0;
+    if (const pid_t process = ::getpid(); opened_by != process) {
+        root = open_to_walk(AT_FDCWD, "/", O_DIRECTORY);
+        opened_by = process;
+    }
+    return root.get();
+}
+
+// The names of `text` from its end to its start, so that the next one is
+// the last; repeated and trailing slashes name nothing.
+void push_names(const std::string& text, std::vector<std::string>& pending) {
+    std::size_t end = text.size();
+    while (end > 0) {
+        const std::size_t slash = text.rfind('/', end - 1);
+        const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+        if (start < end) pending.push_back(text.substr(start, end - start));
+        if (slash == std::string::npos) break;
+        end = slash;
+    }
+}
+
+bool lies_in_proc(const OwnedFd& folder) {
+    struct statfs about {};
+    return ::fstatfs(folder.get(), &about) == 0 && about.f_type == PROC_SUPER_MAGIC;
+}
+
+// Whether the walk goes on through the link `link` in `folder`: a link's
+// owner chose where it leads, and nobody else could have (a link is never
+// rewritten; one put in its place is a new link, of whoever put it there).
+bool may_follow(LinkRule rule, const std::filesystem::path& path, const OwnedFd& folder, const struct stat& link) {
+    if (rule == LinkRule::Judged) return true;
+    const EntryFacts facts{link.st_uid, link.st_gid, static_cast<std::uint32_t>(link.st_mode)};
+    const std::vector<Changer> chose = who_may_change(facts, Stake::Itself);
+    const bool ours = std::all_of(chose.begin(), chose.end(), [](const Changer& changer) {
+        return changer.kind == Changer::Kind::Owner && (changer.id == effective_user_id() || changer.id == 0);
+    });
+    if (ours || rule == LinkRule::Writes) return ours;
+    // Its owner could have put any entry at its name: the link gives them nothing more.
+    return is_among(link.st_uid, who_may_change(facts_of(folder, path), Stake::Held));
+}
+
+// Names the link as the walk reached it, and its owner.
+Error refuse_link(const std::filesystem::path& path, const std::filesystem::path& link, const struct stat& status) {
+    return Error(Operation::FollowLink, path, pakko::ErrorKind::PermissionDenied,
+                 fmt::format("{} is a link of another user's, {}; it is not followed: name what it leads to instead",
+                             shown_path(link), describe_user(status.st_uid)));
+}
+
+std::string link_text(const std::filesystem::path& path, const OwnedFd& link, std::size_t size) {
+    std::string text(size + 1, '\0');
+    while (true) {
+        const ssize_t got = ::readlinkat(link.get(), "", text.data(), text.size());
+        if (got < 0) throw Error(Operation::ReadLink, path, errno);
+        if (static_cast<std::size_t>(got) < text.size()) {
+            text.resize(static_cast<std::size_t>(got));
+            return text;
+        }
+        text.resize(text.size() * 2);
+    }
+}
+
+}  // namespace
+
+PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
+    const std::string& text = path.native();
+    if (text.empty() && !rules.to_folder) throw Error(Operation::Open, path, ENOENT);
+    const bool from_root = !text.empty() && text.front() == '/';
+    PathEnd end;
+    std::vector<std::string> pending;
+    push_names(text, pending);
+    // A path that ends with a slash names a folder, which takes no save.
+    bool names_a_folder = rules.to_folder || (!text.empty() && text.back() == '/');
+    const bool from_given = !from_root && rules.from >= 0;
+    end.folder = open_to_walk(from_root ? root_folder() : from_given ? rules.from : AT_FDCWD, ".", O_DIRECTORY);
+    if (!end.folder.valid()) throw Error(Operation::Open, path, errno);
+    std::filesystem::path shown = from_root ? std::filesystem::path("/") : from_given ? rules.from_shown : "";
+    int links = 0;
+    bool made_any = false;
+    while (!pending.empty()) {
+        std::string name = std::move(pending.back());
+        pending.pop_back();
+        const bool last = pending.empty();
+        const auto unreachable = [&](int error) {
+            end.found = PathEnd::Found::Unreachable;
+            end.error = error;
+            std::filesystem::path folder = shown;
+            if (!last) folder /= name;
+            for (std::size_t i = pending.size(); i > 1; --i) folder /= pending[i - 1];
+            end.shown_folder = folder.empty() ? "." : folder;
+            return std::move(end);
+        };
+        if (last && !names_a_folder && !names_no_entry(name) && lies_in_proc(end.folder)) {
+            end.found = PathEnd::Found::InProc;
+            end.name = std::move(name);
+            end.shown_folder = shown.empty() ? "." : shown;
+            return end;
+        }
+        OwnedFd entry = open_to_walk(end.folder.get(), name.c_str(), O_NOFOLLOW);
+        if (!entry.valid()) {
+            const int error = errno;
+            if (error == ENOENT && rules.make_missing) {
+                if (rules.before_making && !made_any) {
+                    const OwnedFd holder(::openat(end.folder.get(), ".", FOLDER_FLAGS));
+                    if (!holder.valid()) throw Error(Operation::Open, path, errno);
+                    rules.before_making(holder, shown.empty() ? "." : shown);
+                }
+                made_any = true;
+                // Made by another meanwhile is as good as made: it is judged next.
+                if (::mkdirat(end.folder.get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
+                    throw Error(Operation::MakeFolder, path, errno);
+                }
+                pending.push_back(std::move(name));
+                continue;
+            }
+            if (last && error == ENOENT && !names_a_folder) {
+                end.found = PathEnd::Found::Missing;
+                end.name = std::move(name);
+                end.shown_folder = shown.empty() ? "." : shown;
+                return end;
+            }
+            if (error == ENOENT || error == EACCES || error == ENOTDIR) return unreachable(error);
+            throw Error(Operation::Open, path, error);
+        }
+        struct stat status {};
+        if (::fstat(entry.get(), &status) != 0) throw Error(Operation::LookAt, path, errno);
+        if (rules.looked_up) rules.looked_up({end.folder, shown, name, status});
+        if (S_ISLNK(status.st_mode)) {
+            if (!may_follow(rules.links, path, end.folder, status)) throw refuse_link(path, shown / name, status);
+            if (++links > MAX_LINKS) throw Error(Operation::Open, path, ELOOP);
+            const std::string target = link_text(path, entry, static_cast<std::size_t>(status.st_size));
+            if (target.empty()) return unreachable(ENOENT);
+            if (last && target.back() == '/') names_a_folder = true;
+            push_names(target, pending);
+            if (target.front() == '/') {
+                end.folder = open_to_walk(root_folder(), ".", O_DIRECTORY);
+                if (!end.folder.valid()) throw Error(Operation::Open, path, errno);
+                shown = "/";
+            }
+            continue;
+        }
+        if (S_ISDIR(status.st_mode)) {
+            if (last && !rules.to_folder && !rules.to_any) throw Error(Operation::Open, path, EISDIR);
+            end.folder = std::move(entry);
+            shown /= name;
+            continue;
+        }
+        if (!last || names_a_folder) return unreachable(ENOTDIR);
+        end.found = PathEnd::Found::Entry;
+        end.name = std::move(name);
+        end.shown_folder = shown.empty() ? "." : shown;
+        end.status = status;
+        end.entry = std::move(entry);
+        return end;
+    }
+    // The path ends at a folder: "/", "." or "a/..".
+    if (!rules.to_folder && !rules.to_any) throw Error(Operation::Open, path, EISDIR);
+    end.found = PathEnd::Found::Entry;
+    end.shown_folder = shown.empty() ? "." : shown;
+    if (::fstat(end.folder.get(), &end.status) != 0) throw Error(Operation::LookAt, path, errno);
+    end.entry = std::move(end.folder);
+    return end;
+}
+
+PathEnd walk_to_end(const std::filesystem::path& path, LinkRule links) { return walk_path(path, {.links = links}); }
+
+}  // namespace kimbly::platform

@@ -1,0 +1,51 @@
+#include "kimbly/platform/paths/working_folder.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+#include "kimbly/platform/core/error.hpp"
+#include "kimbly/platform/paths/folder_path.hpp"
+
+namespace kimbly::platform {
+namespace {
+
+struct Entered {
+    std::mutex mutex;
+    std::filesystem::path folder;
+};
+
+Entered& entered() {
+    static Entered state;
+    return state;
+}
+
+}  // namespace
+
+void enter_working_folder(const std::filesystem::path& folder) {
+    // Named before the change, while a relative `folder` still means what it did.
+    std::filesystem::path named = as_looked_at(folder);
+    const OwnedFd opened = open_folder_path(folder);
+    if (::fchdir(opened.get()) != 0) throw Error(Operation::ChangeFolder, folder, errno);
+    Entered& state = entered();
+    const std::lock_guard lock(state.mutex);
+    state.folder = std::move(named);
+}
+
+std::filesystem::path as_looked_at(const std::filesystem::path& path) {
+    if (path.is_absolute()) return path;
+    Entered& state = entered();
+    {
+        const std::lock_guard lock(state.mutex);
+        if (!state.folder.empty()) return state.folder / path;
+    }
+    // A working folder that is gone has no name: the path is told as given.
+    std::error_code unnamed;
+    std::filesystem::path named = std::filesystem::absolute(path, unnamed);
+    return unnamed ? path : named;
+}
+
+}  // namespace kimbly::platform

@@ -1,0 +1,456 @@
+#include "kimbly/platform/processes/child.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <span>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "platform/processes/child_signals.hpp"
+#include "platform/processes/group_watch.hpp"
+#include "kimbly/platform/core/error.hpp"
+#include "kimbly/platform/files/file_identity.hpp"
+#include "kimbly/platform/files/files.hpp"
+#include "kimbly/platform/paths/program_lookup.hpp"
+
+extern char** environ;
+
+namespace kimbly::platform {
+
+static_assert(std::is_same_v<ProcessId, pid_t>, "a process id is the system's pid_t");
+
+namespace {
+
+// The step of a start that failed, as the child reports it.
+enum class StartStep : int { SetUp, WorkingDir, Exec };
+
+struct StartFailure {
+    StartStep step = StartStep::SetUp;
+    int error_number = 0;
+};
+
+// The program as the user would look for it: a relative name with a slash
+// is below the folder the child was to start in, as its path names it.
+std::string program_named(const Command& command) {
+    const std::string_view program = command.program;
+    if (!command.working_dir.valid() || program.find('/') == std::string_view::npos || program.starts_with('/')) {
+        return command.program;
+    }
+    std::string_view below = program;
+    while (below.starts_with("./")) below.remove_prefix(2);
+    return (command.working_dir.path() / below).string();
+}
+
+// Why `command` could not start, naming the program; the working directory
+// only when it is what failed. A program looked up on PATH that is not there
+// gets a hint, the same for every tool.
+Error start_error(const Command& command, StartFailure failure) {
+    const std::string words = "Failed to start `" + program_named(command) + "`";
+    if (failure.step == StartStep::WorkingDir) {
+        return Error(Operation::Start, command.working_dir.path(), failure.error_number).worded(words + " in");
+    }
+    Error error(Operation::Start, {}, failure.error_number);
+    const bool looked_up = !command.program.empty() && command.program.find('/') == std::string::npos;
+    if (failure.step == StartStep::Exec && failure.error_number == ENOENT && looked_up) {
+        std::move(error).hinted(". Is `" + command.program + "` installed and on PATH?");
+    }
+    return std::move(error).worded(words);
+}
+
+// A descriptor the child is to have as a standard stream is never one of
+// them already (as when the program runs with one closed), so that setting
+// one up never undoes another.
+OwnedFd above_standard_streams(OwnedFd fd, const Command& command) {
+    if (fd.get() > STDERR_FILENO) return fd;
+    OwnedFd moved(::fcntl(fd.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
+    if (!moved.valid()) throw start_error(command, {StartStep::SetUp, errno});
+    return moved;
+}
+
+struct ChildPipe {
+    OwnedFd read;
+    OwnedFd write;
+};
+
+ChildPipe child_pipe(const Command& command) {
+    int ends[2] = {-1, -1};
+    if (::pipe2(ends, O_CLOEXEC) != 0) throw start_error(command, {StartStep::SetUp, errno});
+    ChildPipe pipe{OwnedFd(ends[0]), OwnedFd(ends[1])};
+    pipe.read = above_standard_streams(std::move(pipe.read), command);
+    pipe.write = above_standard_streams(std::move(pipe.write), command);
+    return pipe;
+}
+
+OwnedFd open_null(int flags, const Command& command) {
+    OwnedFd fd(::open("/dev/null", flags | O_CLOEXEC));
+    if (!fd.valid()) throw start_error(command, {StartStep::SetUp, errno});
+    return above_standard_streams(std::move(fd), command);
+}
+
+// Made as every file the program writes is made: in the folder its path's
+// walk reached, and only over the user's own regular file.
+OwnedFd open_output_file(const std::filesystem::path& path, const Command& command) {
+    OwnedFd fd;
+    try {
+        fd = create_file(path);
+    } catch (const Error& error) {
+        throw Error::of_file(path, error).worded("Failed to start `" + program_named(command) + "` writing to");
+    }
+    return above_standard_streams(std::move(fd), command);
+}
+
+// The descriptors of a child's streams: the child's ends, open until it has
+// them (none for the program's own stream), and the program's ends of the
+// pipes.
+struct StreamEnds {
+    OwnedFd child_in;
+    OwnedFd child_out;
+    OwnedFd child_err;
+    bool error_as_output = false;
+    OwnedFd program_in;
+    OwnedFd program_out;
+};
+
+StreamEnds open_streams(const Redirects& redirects, const Command& command) {
+    StreamEnds ends;
+    if (std::holds_alternative<stdio::Piped>(redirects.input)) {
+        ChildPipe pipe = child_pipe(command);
+        ends.child_in = std::move(pipe.read);
+        ends.program_in = std::move(pipe.write);
+    } else {
+        ends.child_in = open_null(O_RDONLY, command);
+    }
+    std::visit(
+        [&](const auto& output) {
+            using Kind = std::decay_t<decltype(output)>;
+            if constexpr (std::is_same_v<Kind, stdio::Null>) {
+                ends.child_out = open_null(O_WRONLY, command);
+            } else if constexpr (std::is_same_v<Kind, stdio::Piped>) {
+                ChildPipe pipe = child_pipe(command);
+                ends.child_out = std::move(pipe.write);
+                ends.program_out = std::move(pipe.read);
+            } else if constexpr (std::is_same_v<Kind, stdio::File>) {
+                ends.child_out = open_output_file(output.path, command);
+            }
+        },
+        redirects.output);
+    std::visit(
+        [&](const auto& error) {
+            using Kind = std::decay_t<decltype(error)>;
+            if constexpr (std::is_same_v<Kind, stdio::Null>) {
+                ends.child_err = open_null(O_WRONLY, command);
+            } else if constexpr (std::is_same_v<Kind, stdio::File>) {
+                ends.child_err = open_output_file(error.path, command);
+            } else if constexpr (std::is_same_v<Kind, stdio::SameAsOutput>) {
+                ends.error_as_output = true;
+            }
+        },
+        redirects.error);
+    return ends;
+}
+
+// Everything the child needs between fork and exec, made beforehand: after
+// a fork of a program that runs threads, the child may only make calls that
+// allocate nothing and take no lock.
+struct Prepared {
+    std::vector<std::string> candidates;  // the files exec tries, in order
+    std::vector<char*> argv;
+    char** envp = nullptr;
+    int working_folder = -1;  // -1 to keep the program's
+    pid_t group = -1;
+    std::optional<std::uint64_t> file_size;
+    int stdin_fd = -1;   // each -1 to keep the program's
+    int stdout_fd = -1;
+    int stderr_fd = -1;
+    bool stderr_as_stdout = false;
+    int report = -1;  // where a failure goes; closed by a successful exec
+};
+
+[[noreturn]] void fail_in_child(const Prepared& prepared, StartStep step, int error_number) {
+    const StartFailure failure{step, error_number};
+    while (::write(prepared.report, &failure, sizeof failure) < 0 && errno == EINTR) {
+    }
+    ::_exit(127);
+}
+
+// The started child, up to its program. Its signal dispositions are set
+// before any signal is let through, so that none runs a handler of the
+// program's here; what the program ignores of its own accord, and what it
+// blocks in the starting thread, is none of the child's business.
+[[noreturn]] void become_the_program(const Prepared& prepared) {
+    if (::setpgid(0, prepared.group) != 0) fail_in_child(prepared, StartStep::SetUp, errno);
+    give_child_signal_dispositions();
+    // Entered before the streams are set up: the folder's descriptor may
+    // have the number of one of them.
+    if (prepared.working_folder >= 0 && ::fchdir(prepared.working_folder) != 0) {
+        fail_in_child(prepared, StartStep::WorkingDir, errno);
+    }
+    if (prepared.file_size) {
+        const rlimit limit{*prepared.file_size, *prepared.file_size};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) fail_in_child(prepared, StartStep::SetUp, errno);
+    }
+    const std::pair<int, int> streams[] = {
+        {prepared.stdin_fd, STDIN_FILENO}, {prepared.stdout_fd, STDOUT_FILENO}, {prepared.stderr_fd, STDERR_FILENO}};
+    for (const auto& [from, to] : streams) {
+        if (from >= 0 && ::dup2(from, to) < 0) fail_in_child(prepared, StartStep::SetUp, errno);
+    }
+    if (prepared.stderr_as_stdout && ::dup2(STDOUT_FILENO, STDERR_FILENO) < 0) {
+        fail_in_child(prepared, StartStep::SetUp, errno);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
+    // As the C library's exec tries each folder of PATH: a file that is not
+    // there, or not a program one may run, lets the search go on; any other
+    // failure ends it.
+    int error_number = ENOENT;
+    bool denied = false;
+    for (const auto& candidate : prepared.candidates) {
+        ::execve(candidate.c_str(), prepared.argv.data(), prepared.envp);
+        error_number = errno;
+        if (error_number == EACCES) {
+            denied = true;
+        } else if (error_number != ENOENT && error_number != ENOTDIR && error_number != ESTALE &&
+                   error_number != ENODEV && error_number != ETIMEDOUT) {
+            fail_in_child(prepared, StartStep::Exec, error_number);
+        }
+    }
+    fail_in_child(prepared, StartStep::Exec, denied ? EACCES : error_number);
+}
+
+// The program's signals stay blocked in the starting thread while it forks,
+// so that the child runs none of the program's handlers before it has reset
+// them.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t all;
+        sigfillset(&all);
+        ::pthread_sigmask(SIG_SETMASK, &all, &previous_);
+    }
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+// SIGPIPE stays blocked in the writing thread while it writes to a child:
+// a reader that is gone makes the write fail with EPIPE, and the signal the
+// write raised is taken back before the thread's own mask returns. So the
+// program lives on whatever it did, or did not do, about SIGPIPE.
+class SigpipeHeld {
+public:
+    SigpipeHeld() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+        sigset_t pending;
+        already_pending_ = ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    }
+    ~SigpipeHeld() {
+        if (broken_ && !already_pending_) {
+            const int saved = errno;
+            const timespec at_once{};
+            while (::sigtimedwait(&pipe_, nullptr, &at_once) < 0 && errno == EINTR) {
+            }
+            errno = saved;
+        }
+        ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    SigpipeHeld(const SigpipeHeld&) = delete;
+    SigpipeHeld& operator=(const SigpipeHeld&) = delete;
+
+    // A write failed with EPIPE, and raised SIGPIPE unless it is ignored.
+    void broken() { broken_ = true; }
+
+private:
+    sigset_t pipe_;
+    sigset_t previous_;
+    bool already_pending_ = false;
+    bool broken_ = false;
+};
+
+}  // namespace
+
+bool Command::operator==(const Command& other) const {
+    const auto one_folder = [](const Folder& a, const Folder& b) {
+        if (!a.valid() || !b.valid()) return a.valid() == b.valid();
+        const auto identity = identity_of_descriptor(a.descriptor().get());
+        return identity && identity == identity_of_descriptor(b.descriptor().get());
+    };
+    return program == other.program && args == other.args && one_folder(working_dir, other.working_dir) &&
+           environment == other.environment && limits == other.limits;
+}
+
+std::optional<int> ExitStatus::code() const {
+    if (!WIFEXITED(raw_)) return std::nullopt;
+    return WEXITSTATUS(raw_);
+}
+
+std::optional<int> ExitStatus::signal() const {
+    if (!WIFSIGNALED(raw_)) return std::nullopt;
+    return WTERMSIG(raw_);
+}
+
+bool ExitStatus::success() const { return code() == 0; }
+
+std::string ExitStatus::text() const {
+    if (const auto number = signal()) return "signal: " + std::to_string(*number);
+    return "exit code: " + std::to_string(code().value_or(0));
+}
+
+Child::Child(const Command& command, const Redirects& redirects) { start(command, redirects); }
+
+void Child::start(const Command& command, const Redirects& redirects) {
+    Prepared prepared;
+    for (const auto& candidate : program_candidates(command.program)) prepared.candidates.push_back(candidate.string());
+    prepared.argv.push_back(const_cast<char*>(command.program.c_str()));
+    for (const auto& argument : command.args) prepared.argv.push_back(const_cast<char*>(argument.c_str()));
+    prepared.argv.push_back(nullptr);
+    std::vector<char*> envp;
+    if (command.environment) {
+        for (const auto& variable : *command.environment) envp.push_back(const_cast<char*>(variable.c_str()));
+        envp.push_back(nullptr);
+    }
+    prepared.envp = command.environment ? envp.data() : environ;
+    if (command.working_dir.valid()) prepared.working_folder = command.working_dir.descriptor().get();
+    prepared.file_size = command.limits.file_size;
+
+    StreamEnds streams = open_streams(redirects, command);
+    prepared.stdin_fd = streams.child_in.get();
+    prepared.stdout_fd = streams.child_out.get();
+    prepared.stderr_fd = streams.child_err.get();
+    prepared.stderr_as_stdout = streams.error_as_output;
+    ChildPipe report = child_pipe(command);
+    prepared.report = report.write.get();
+
+    // Unwatched, the child may not run at all. The watched group is apart
+    // from the program's, so that ending the child ends whatever it started
+    // too (an interpreter's children, what a build tool runs).
+    watch_ = std::make_unique<GroupWatch>();
+    prepared.group = watch_->group();
+    pid_t pid = -1;
+    int fork_error = 0;
+    {
+        const SignalsHeld held;
+        pid = ::fork();
+        if (pid == 0) become_the_program(prepared);
+        fork_error = errno;
+    }
+    if (pid < 0) throw start_error(command, {StartStep::SetUp, fork_error});
+    // The report's end stays open only in the child, until its exec closes
+    // it: the end of the report is a start.
+    report.write.reset();
+    StartFailure failure;
+    std::size_t got = 0;
+    try {
+        got = read_some(report.read, std::as_writable_bytes(std::span(&failure, 1)));
+    } catch (const Error&) {
+        // Unread, the report counts as a start: the child is then this
+        // one's to end, and never left running unowned.
+        got = 0;
+    }
+    if (got != 0) {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        throw start_error(command, failure);
+    }
+    pid_ = pid;
+    stdin_ = std::move(streams.program_in);
+    stdout_ = std::move(streams.program_out);
+}
+
+Child::~Child() {
+    stdin_.reset();
+    stdout_.reset();
+    if (pid_ < 0 || waited_) return;
+    end_group();
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+void Child::write_stdin_and_close(std::string_view bytes) {
+    const OwnedFd fd = std::move(stdin_);
+    SigpipeHeld held;
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd.get(), bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EPIPE) held.broken();
+            throw Error(Operation::Write, {}, errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+std::string Child::read_output() {
+    const OwnedFd fd = std::move(stdout_);
+    return std::exchange(unread_output_, {}) + read_all(fd);
+}
+
+std::string Child::read_output_line() {
+    std::size_t searched = 0;
+    while (true) {
+        const std::size_t newline = unread_output_.find('\n', searched);
+        if (newline != std::string::npos) {
+            std::string line = unread_output_.substr(0, newline);
+            unread_output_.erase(0, newline + 1);
+            return line;
+        }
+        searched = unread_output_.size();
+        std::byte chunk[4096];
+        const std::size_t got = read_some(stdout_, chunk);
+        if (got == 0) return std::exchange(unread_output_, {});
+        unread_output_.append(reinterpret_cast<const char*>(chunk), got);
+    }
+}
+
+ExitStatus Child::wait() {
+    stdin_.reset();
+    stdout_.reset();
+    // Waits without reaping first: the child's id stays its own while its
+    // group is ended.
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) < 0) {
+        if (errno != EINTR) throw Error(Operation::Wait, {}, errno);
+    }
+    std::lock_guard lock(mutex_);
+    // What the child left running in its group ends with it.
+    end_group();
+    ExitStatus status;
+    struct rusage usage {};
+    while (::wait4(pid_, &status.raw_, 0, &usage) < 0) {
+        if (errno != EINTR) throw Error(Operation::Wait, {}, errno);
+    }
+    status.peak_memory_kib = usage.ru_maxrss;
+    waited_ = true;
+    return status;
+}
+
+void Child::end_group() {
+    watch_->kill_group(SIGKILL);
+    watch_->dismiss();
+}
+
+bool Child::kill() {
+    std::lock_guard lock(mutex_);
+    if (pid_ < 0 || waited_) return false;
+    return watch_->kill_group(SIGKILL);
+}
+
+bool Child::terminate() {
+    std::lock_guard lock(mutex_);
+    if (pid_ < 0 || waited_) return false;
+    return watch_->kill_group(SIGTERM);
+}
+
+}  // namespace kimbly::platform

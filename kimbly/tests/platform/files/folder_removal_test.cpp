@@ -1,0 +1,175 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "kimbly/platform/core/error.hpp"
+#include "kimbly/platform/files/folder_removal.hpp"
+#include "test_support/files.hpp"
+#include "test_support/private_disk.hpp"
+#include "test_support/scratch_folder.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using kimbly::platform::FolderRemoval;
+using kimbly::platform::RefusedEntry;
+using kimbly::platform::TreeEntry;
+using test_support::NOBODY;
+
+// Entries of the user's own pass; the first other one is refused.
+bool users_own(const TreeEntry& entry) { return entry.owner == ::geteuid() && !entry.mount_point; }
+
+class FolderRemovalTest : public testing::Test {
+protected:
+    void SetUp() override {
+        // Open to nobody, whose attempts some cases check.
+        fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+        top_ = dir_ / "top";
+        fs::create_directories(top_ / "sub" / "deep");
+        std::ofstream(top_ / "a.txt") << "a";
+        std::ofstream(top_ / "sub" / "b.txt") << "b";
+        fs::create_directories(dir_ / "outside");
+        std::ofstream(dir_ / "outside" / "kept.txt") << "kept";
+        fs::create_symlink(dir_ / "outside" / "kept.txt", top_ / "to_file");
+        fs::create_symlink(dir_ / "outside", top_ / "to_folder");
+    }
+
+    // Makes `path` a file of nobody's.
+    static void give_nobody(const fs::path& path) {
+        std::ofstream(path) << "theirs";
+        ASSERT_EQ(::chown(path.c_str(), NOBODY, NOBODY), 0);
+    }
+
+    test_support::ScratchFolder scratch_{"kimbly-removal-"};
+    const fs::path dir_ = scratch_.path();
+    fs::path top_;
+};
+
+// Six entries below "top": a.txt, sub, sub/b.txt, sub/deep and two links.
+constexpr std::size_t ENTRIES = 6;
+
+TEST_F(FolderRemovalTest, RemovesTheTreeAndOnlyTheLinksInIt) {
+    FolderRemoval removal(top_);
+    ASSERT_EQ(removal.found(), FolderRemoval::Found::Folder);
+    const auto checked = removal.check(users_own);
+    EXPECT_EQ(checked.entries, ENTRIES);
+    EXPECT_FALSE(checked.refused);
+    // Checking changes nothing.
+    EXPECT_TRUE(fs::exists(top_ / "sub" / "b.txt"));
+    const auto removed = removal.remove(users_own);
+    EXPECT_EQ(removed.entries, ENTRIES);
+    EXPECT_FALSE(removed.refused);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(top_)));
+    EXPECT_EQ(test_support::read_file(dir_ / "outside" / "kept.txt"), "kept");
+}
+
+// A link is found as a link however the path is spelt: a trailing separator
+// would otherwise have the system follow it.
+TEST_F(FolderRemovalTest, FindsWhatThePathNamesWithoutFollowingALinkAtItsEnd) {
+    std::ofstream(dir_ / "afile") << "data";
+    fs::create_symlink(dir_ / "outside", dir_ / "lk");
+    fs::create_symlink(dir_ / "nowhere", dir_ / "dangling");
+    using Found = FolderRemoval::Found;
+    struct Case {
+        std::string path;
+        Found found;
+    };
+    const Case cases[] = {
+        {"top", Found::Folder},       {"top/", Found::Folder},   {"top/sub/..", Found::Folder},
+        {"lk", Found::Link},          {"lk/", Found::Link},      {"lk//", Found::Link},
+        {"dangling", Found::Link},    {"dangling/", Found::Link}, {"afile", Found::NotAFolder},
+        {"missing", Found::Nothing},  {"missing/deeper/", Found::Nothing}, {"afile/inside", Found::Nothing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        FolderRemoval removal(dir_ / c.path);
+        EXPECT_EQ(removal.found(), c.found);
+        if (c.found != Found::Folder) {
+            // Nothing to judge, nothing removed.
+            EXPECT_EQ(removal.remove(users_own).entries, 0u);
+        }
+    }
+    EXPECT_EQ(test_support::read_file(dir_ / "outside" / "kept.txt"), "kept");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "lk"));
+    EXPECT_EQ(test_support::read_file(dir_ / "afile"), "data");
+}
+
+// A folder named by "." or ".." has no name to be removed by: it is
+// refused before anything in it is touched.
+TEST_F(FolderRemovalTest, AFolderNamedByDotsIsRefusedBeforeItIsEmptied) {
+    for (const char* name : {"top/.", "top/sub/..", "top/sub/../"}) {
+        SCOPED_TRACE(name);
+        FolderRemoval removal(dir_ / name);
+        ASSERT_EQ(removal.found(), FolderRemoval::Found::Folder);
+        EXPECT_FALSE(removal.named());
+        try {
+            removal.remove(users_own);
+            ADD_FAILURE() << "removed";
+        } catch (const kimbly::platform::Error& error) {
+            EXPECT_EQ(error.error_number(), EINVAL);
+        }
+        EXPECT_TRUE(fs::exists(top_ / "a.txt"));
+        EXPECT_TRUE(fs::exists(top_ / "sub" / "b.txt"));
+    }
+}
+
+TEST_F(FolderRemovalTest, AnotherUsersEntryIsRefusedAndKept) {
+    if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    enum class When {
+        Checked,        // there before the check
+        RemovedAlone,   // there, and the removal runs without a check
+        AfterTheCheck,  // slipped in after the check had passed it
+    };
+    for (const When when : {When::Checked, When::RemovedAlone, When::AfterTheCheck}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        fs::create_directories(top_ / "sub" / "deep");
+        const fs::path theirs = top_ / "sub" / "deep" / "theirs";
+        if (when != When::AfterTheCheck) give_nobody(theirs);
+        FolderRemoval removal(top_);
+        std::optional<RefusedEntry> refused;
+        if (when != When::RemovedAlone) {
+            const auto checked = removal.check(users_own);
+            refused = checked.refused;
+            if (when == When::Checked) {
+                // Nothing at all is removed.
+                EXPECT_TRUE(fs::exists(top_ / "a.txt"));
+                EXPECT_TRUE(fs::exists(top_ / "sub" / "b.txt"));
+            }
+            if (when == When::AfterTheCheck) {
+                EXPECT_FALSE(refused);
+                give_nobody(theirs);
+            }
+        }
+        if (!refused) refused = removal.remove(users_own).refused;
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->relative_path, fs::path("sub/deep/theirs"));
+        EXPECT_EQ(refused->entry.owner, NOBODY);
+        EXPECT_EQ(test_support::read_file(theirs), "theirs");
+        ASSERT_EQ(::unlink(theirs.c_str()), 0);
+    }
+}
+
+TEST_F(FolderRemovalTest, AFolderOfAnotherUserIsRefusedBeforeItIsTouched) {
+    if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    ASSERT_EQ(::chown(top_.c_str(), NOBODY, NOBODY), 0);
+    ASSERT_EQ(::chmod(top_.c_str(), 0777), 0);
+    FolderRemoval removal(top_);
+    const auto removed = removal.remove(users_own);
+    ASSERT_TRUE(removed.refused);
+    EXPECT_EQ(removed.refused->relative_path, fs::path());
+    EXPECT_EQ(removed.entries, 0u);
+    EXPECT_EQ(fs::status(top_).permissions(), fs::perms::all);
+    EXPECT_TRUE(fs::exists(top_ / "a.txt"));
+}
+
+}  // namespace

@@ -1,0 +1,367 @@
+// How children start, what they are given, and how they and whatever they
+// started end.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/processes/group_watch.hpp"
+#include "kimbly/platform/processes/child.hpp"
+#include "kimbly/platform/core/error.hpp"
+#include "kimbly/platform/processes/signals.hpp"
+#include "test_support/files.hpp"
+#include "test_support/log_capture.hpp"
+#include "test_support/private_disk.hpp"
+#include "test_support/processes.hpp"
+#include "test_support/scratch_folder.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kimbly::platform::Child;
+using kimbly::platform::Command;
+using kimbly::platform::Folder;
+using kimbly::platform::Redirects;
+namespace stdio = kimbly::platform::stdio;
+using test_support::read_file;
+
+Command shell(std::string script, Folder working_dir = {}) {
+    return Command{"sh", {"-c", std::move(script)}, std::move(working_dir)};
+}
+
+// Whether this process has no child left, running or unreaped: the watch
+// on a group goes with the group.
+bool no_child_left() {
+    siginfo_t info{};
+    return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) < 0 && errno == ECHILD;
+}
+
+TEST(Child, RunsInItsWorkingDirectoryWithItsStreamsAndEnvironmentAsAsked) {
+    const test_support::ScratchFolder dir("kimbly_child_");
+    Child child(shell("pwd > where; cat > input", Folder::open(dir.path())), {.input = stdio::Piped{}});
+    child.write_stdin_and_close("two\nlines");
+    EXPECT_TRUE(child.wait().success());
+    EXPECT_EQ(read_file(dir / "where"), fs::canonical(dir.path()).string() + "\n");
+    EXPECT_EQ(read_file(dir / "input"), "two\nlines");
+
+    // The folder that was opened, moved since and with another in its place.
+    fs::create_directory(dir / "opened");
+    const Folder opened = Folder::open(dir / "opened");
+    fs::rename(dir / "opened", dir / "moved");
+    fs::create_directory(dir / "opened");
+    EXPECT_TRUE(Child(shell("pwd > where", opened)).wait().success());
+    EXPECT_EQ(read_file(dir / "moved" / "where"), fs::canonical(dir / "moved").string() + "\n");
+    EXPECT_FALSE(fs::exists(dir / "opened" / "where"));
+
+    // A folder whose descriptor has a standard stream's number, as in a
+    // program started with its input closed: the stream set up for the
+    // child does not take the folder's place.
+    IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Info, [&] {
+        ::close(STDIN_FILENO);
+        // Opened again in one step, it takes the lowest number free.
+        const Folder numbered = Folder::held(opened.descriptor(), dir / "moved");
+        ASSERT_EQ(numbered.descriptor().get(), STDIN_FILENO);
+        Child in_numbered(shell("pwd", numbered), {.output = stdio::Piped{}});
+        EXPECT_EQ(in_numbered.read_output(), fs::canonical(dir / "moved").string() + "\n");
+        EXPECT_TRUE(in_numbered.wait().success());
+    });
+
+    // A tool's answer, without its chatter.
+    Child answering(shell("echo answer; echo chatter >&2; exit 3"), {.output = stdio::Piped{}, .error = stdio::Null{}});
+    EXPECT_EQ(answering.read_output(), "answer\n");
+    EXPECT_EQ(answering.wait().text(), "exit code: 3");
+
+    // Input written and output read from one child.
+    Child filter(Command{"tr", {"a-z", "A-Z"}}, {.input = stdio::Piped{}, .output = stdio::Piped{}});
+    filter.write_stdin_and_close("piped both ways\n");
+    EXPECT_EQ(filter.read_output(), "PIPED BOTH WAYS\n");
+    EXPECT_TRUE(filter.wait().success());
+
+    // A line at a time from a child that keeps printing; lines that came in
+    // one read are all kept, for the next line and for the rest.
+    Child printing(shell("printf 'first\\nsecond\\nthird'; sleep 30"), {.output = stdio::Piped{}});
+    EXPECT_EQ(printing.read_output_line(), "first");
+    EXPECT_TRUE(printing.kill());
+    EXPECT_EQ(printing.read_output_line(), "second");
+    EXPECT_EQ(printing.read_output(), "third");
+
+    // Output and error apart, in an environment of the caller's making only.
+    Command told = shell("echo \"out $ONLY $HOME\"; echo err >&2");
+    told.environment = {{"ONLY=this"}};
+    Child apart(told, {.output = stdio::File{dir / "out"}, .error = stdio::File{dir / "err"}});
+    const auto status = apart.wait();
+    EXPECT_TRUE(status.success());
+    EXPECT_GT(status.peak_memory_kib, 0);
+    EXPECT_EQ(read_file(dir / "out"), "out this \n");
+    EXPECT_EQ(read_file(dir / "err"), "err\n");
+
+    // Both into one file, in the order written, replacing what was there.
+    Child together(shell("echo out; echo err >&2; echo out again"),
+                   {.output = stdio::File{dir / "out"}, .error = stdio::SameAsOutput{}});
+    EXPECT_TRUE(together.wait().success());
+    EXPECT_EQ(read_file(dir / "out"), "out\nerr\nout again\n");
+}
+
+TEST(Child, TellsHowItEnded) {
+    struct Case {
+        std::string script;
+        std::optional<int> code;
+        std::optional<int> signal;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"exit 0", 0, std::nullopt, "exit code: 0"},
+        {"exit 3", 3, std::nullopt, "exit code: 3"},
+        {"kill -9 $$", std::nullopt, SIGKILL, "signal: 9"},
+        {"kill -TERM $$", std::nullopt, SIGTERM, "signal: 15"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const auto status = Child(shell(c.script)).wait();
+        EXPECT_EQ(status.code(), c.code);
+        EXPECT_EQ(status.signal(), c.signal);
+        EXPECT_EQ(status.success(), c.code == 0);
+        EXPECT_EQ(status.text(), c.text);
+    }
+}
+
+// The limit holds from the program's first write: a writer that does not
+// ignore SIGXFSZ ends at it, with the file cut there.
+TEST(Child, StartsWithItsLimits) {
+    const test_support::ScratchFolder dir("kimbly_child_limits_");
+    Command writing{"head", {"-c", "5000", "/dev/zero"}};
+    writing.limits.file_size = 1000;
+    Child child(writing, {.output = stdio::File{dir / "big"}});
+    EXPECT_EQ(child.wait().signal(), SIGXFSZ);
+    EXPECT_EQ(fs::file_size(dir / "big"), 1000u);
+}
+
+// A program that cannot start is named as the user would look for it, by
+// the path its working folder was opened by, and the working folder only
+// when it is what cannot be entered; only a program looked up on PATH and
+// not found there gets the hint.
+TEST(Child, AStartFailureSaysWhatFailed) {
+    const test_support::ScratchFolder dir("kimbly_child_start_");
+    const Folder folder = Folder::open(dir.path());
+    std::ofstream(dir / "not-a-program").close();  // no one may run it
+    // Opened as a file, a pipe without a reader would hold the start for good.
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const std::string missing = "No such file or directory (os error 2)";
+    struct Case {
+        Command command;
+        Redirects redirects;
+        int error_number;
+        std::string message;
+    };
+    const Case cases[] = {
+        {Command{"no-such-tool-of-kimbly", {}, folder}, {}, ENOENT,
+         "Failed to start `no-such-tool-of-kimbly`: " + missing + ". Is `no-such-tool-of-kimbly` installed and on PATH?"},
+        {Command{"./no-such-tool", {}, folder}, {}, ENOENT,
+         "Failed to start `" + (dir / "no-such-tool").string() + "`: " + missing},
+        {Command{"bin/no-such-tool", {}, folder}, {}, ENOENT,
+         "Failed to start `" + (dir / "bin/no-such-tool").string() + "`: " + missing},
+        {Command{"./not-a-program", {}, folder}, {}, EACCES,
+         "Failed to start `" + (dir / "not-a-program").string() + "`: Permission denied (os error 13)"},
+        {Command{(dir / "not-a-program").string(), {}}, {}, EACCES,
+         "Failed to start `" + (dir / "not-a-program").string() + "`: Permission denied (os error 13)"},
+        {Command{"true", {}}, {.output = stdio::File{dir / "gone/out"}}, ENOENT,
+         "Failed to start `true` writing to " + (dir / "gone/out").string() + ": " + missing},
+        {Command{"true", {}}, {.output = stdio::File{dir / "pipe"}}, EACCES,
+         "Failed to start `true` writing to " + (dir / "pipe").string() + ": it is no regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command.program);
+        try {
+            Child child(c.command, c.redirects);
+            ADD_FAILURE() << "started";
+        } catch (const kimbly::platform::Error& error) {
+            EXPECT_EQ(error.what(), c.message);
+            EXPECT_EQ(error.kind(), c.error_number == ENOENT ? pakko::ErrorKind::NotFound
+                                                             : pakko::ErrorKind::PermissionDenied);
+        }
+    }
+    EXPECT_TRUE(no_child_left());
+
+    // A folder opened before its search right was taken away: the child
+    // may not enter it (nor may root's, once it is nobody).
+    fs::create_directory(dir / "locked");
+    const Folder locked = Folder::open(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::none);
+    IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Info, [&] {
+        if (!test_support::why_not_root()) test_support::become_nobody();
+        try {
+            Child child(Command{"sh", {}, locked});
+            ADD_FAILURE() << "started";
+        } catch (const kimbly::platform::Error& error) {
+            EXPECT_EQ(error.what(),
+                      "Failed to start `sh` in " + (dir / "locked").string() + ": Permission denied (os error 13)");
+        }
+    });
+    fs::permissions(dir / "locked", fs::perms::owner_all);
+}
+
+// A program that set nothing up about SIGPIPE lives on when a child it
+// writes to closed its input: the write fails, and the signal is gone.
+TEST(Child, AWriteToAChildThatClosedItsInputFailsWithoutKillingTheWriter) {
+    const auto write_as_a_bare_program = [] {
+        std::signal(SIGPIPE, SIG_DFL);
+        Child child(shell("exec 0<&-; echo closed; exec sleep 30"), {.input = stdio::Piped{}, .output = stdio::Piped{}});
+        ASSERT_EQ(child.read_output_line(), "closed");
+        try {
+            child.write_stdin_and_close("to nobody");
+            ADD_FAILURE() << "written";
+        } catch (const kimbly::platform::Error& error) {
+            EXPECT_EQ(error.error_number(), EPIPE);
+        }
+        sigset_t pending;
+        ASSERT_EQ(::sigpending(&pending), 0);
+        EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+        sigset_t blocked;
+        ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, nullptr, &blocked), 0);
+        EXPECT_EQ(sigismember(&blocked, SIGPIPE), 0);
+    };
+    IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, write_as_a_bare_program);
+}
+
+// The signals that /proc/<pid>/status lists on the line `field` ("SigIgn",
+// "SigBlk") as "SigIgn 13 25": those the program can name, that is, less
+// the few the C library keeps for itself (and ignores in a new child).
+std::string signals_listed(const std::string& status, const std::string& field) {
+    const std::size_t at = status.find("\n" + field + ":\t");
+    if (at == std::string::npos) return "no " + field;
+    const unsigned long long bits = std::stoull(status.substr(at + field.size() + 3, 16), nullptr, 16);
+    sigset_t nameable;
+    sigfillset(&nameable);
+    std::string listed = field;
+    for (int signal = 1; signal <= 64; ++signal) {
+        if ((bits >> (signal - 1) & 1) != 0 && sigismember(&nameable, signal) == 1) {
+            listed.append(" ").append(std::to_string(signal));
+        }
+    }
+    return listed;
+}
+
+// A child starts as the program was started: what it was given ignored
+// (SIGHUP under nohup, SIGPIPE in a pipeline that ignores it) stays so, and
+// what it ignored or blocked itself does not, or a tool or client would not
+// end on a closed pipe or a full limit as it does from a shell. SIGTTOU (22)
+// is the child's own, for a terminal that stops background writers.
+TEST(Child, StartsWithTheDispositionsTheProgramWasGivenAndNoneBlocked) {
+    struct Case {
+        std::string name;
+        std::vector<int> given;  // ignored when the program starts
+        std::string program_ignores;
+        std::string child_ignores;
+    };
+    const Case cases[] = {
+        {"nothing given", {}, "SigIgn 13 25", "SigIgn 22"},
+        {"under nohup", {SIGHUP}, "SigIgn 1 13 25", "SigIgn 1 22"},
+        {"an ignored SIGPIPE", {SIGPIPE}, "SigIgn 13 25", "SigIgn 13 22"},
+        {"all of them", {SIGHUP, SIGPIPE, SIGXFSZ, SIGTTOU}, "SigIgn 1 13 22 25", "SigIgn 1 13 22 25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto start_as_the_program = [&] {
+            for (const int signal : {SIGHUP, SIGPIPE, SIGXFSZ, SIGTTOU}) std::signal(signal, SIG_DFL);
+            for (const int signal : c.given) std::signal(signal, SIG_IGN);
+            kimbly::platform::set_up_signals();
+            sigset_t blocked;
+            sigemptyset(&blocked);
+            sigaddset(&blocked, SIGUSR1);
+            ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, nullptr), 0);
+            const std::string own = read_file("/proc/self/status");
+            ASSERT_EQ(signals_listed(own, "SigIgn"), c.program_ignores);
+            ASSERT_EQ(signals_listed(own, "SigBlk"), "SigBlk 10");
+            Child child(Command{"cat", {"/proc/self/status"}}, {.output = stdio::Piped{}});
+            const std::string childs = child.read_output();
+            EXPECT_EQ(signals_listed(childs, "SigIgn"), c.child_ignores);
+            EXPECT_EQ(signals_listed(childs, "SigBlk"), "SigBlk");
+            EXPECT_TRUE(child.wait().success());
+        };
+        IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, start_as_the_program);
+    }
+}
+
+TEST(Child, ADroppedChildIsEndedAndKillMayComeFromAnotherThread) {
+    auto started = std::chrono::steady_clock::now();
+    {
+        Child child(Command{"sleep", {"30"}});
+    }
+    Child child(Command{"sleep", {"30"}});
+    std::thread killer([&] { child.kill(); });
+    EXPECT_EQ(child.wait().text(), "signal: 9");
+    killer.join();
+    EXPECT_FALSE(child.kill());  // after the wait: nothing left to end
+    Child asked(Command{"sleep", {"30"}});
+    EXPECT_TRUE(asked.terminate());
+    EXPECT_EQ(asked.wait().text(), "signal: 15");
+    EXPECT_FALSE(asked.terminate());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+}
+
+// Once its watch is reaped, a group's id is free for anybody's group; -1,
+// the id a dismissed watch reports, would signal every process there is.
+TEST(GroupWatch, ADismissedWatchSignalsNobody) {
+    kimbly::platform::GroupWatch watch;
+    const pid_t group = watch.group();
+    ASSERT_GT(group, 0);
+    watch.dismiss();
+    EXPECT_EQ(watch.group(), -1);
+    EXPECT_FALSE(watch.kill_group(SIGKILL));
+    watch.dismiss();  // twice is nothing
+}
+
+// Whatever way the child ends, what it started in its group ends with it:
+// an interpreter's children, what a build tool runs, a job it left behind,
+// also when the program that started it is killed.
+TEST(Child, WhatTheChildStartedEndsWithIt) {
+    const test_support::ScratchFolder dir("kimbly_child_group_");
+    struct Case {
+        std::string name;
+        std::string then;  // what the shell does after starting its job
+        void (*end)(Child&);
+    };
+    const Case cases[] = {
+        {"killed", "wait", [](Child& child) { EXPECT_TRUE(child.kill()); }},
+        {"dropped", "wait", [](Child&) {}},
+        {"ends leaving its job", "exit 0", [](Child& child) { EXPECT_TRUE(child.wait().success()); }},
+        // A SIGKILL leaves no handler and no destructor to end the group.
+        {"its program is killed", "wait", [](Child&) { ::raise(SIGKILL); }},
+        // No handler is needed for the signals that end a program either.
+        {"its program is terminated", "wait", [](Child&) { ::raise(SIGTERM); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path pid_file = dir / c.name;
+        const Command started = shell(test_support::start_job(pid_file) + "; " + c.then);
+        // The child's program is a process of its own, so that it may die;
+        // when it lives on, nothing it started may be left.
+        const pid_t program = ::fork();
+        if (program == 0) {
+            std::signal(SIGTERM, SIG_DFL);
+            {
+                Child child(started);
+                if (test_support::pid_written_to(pid_file) > 0) c.end(child);
+            }
+            std::_Exit(no_child_left() ? 0 : 1);
+        }
+        ASSERT_GT(program, 0);
+        const pid_t job = test_support::pid_written_to(pid_file);
+        ASSERT_GT(job, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(program, &status, 0), program);
+        EXPECT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 0) << "a watch was left behind";
+        EXPECT_TRUE(test_support::ends_soon(job));
+    }
+}
+
+}  // namespace
