@@ -90,6 +90,12 @@ bool removable(const platform::Trust& trust, const platform::TreeEntry& entry) {
     return trust.trusts_user(entry.owner) && !entry.mount_point && (!entry.is_folder() || platform::may_empty(entry));
 }
 
+// What keeps the user from removing what a folder holds, as far as its
+// facts tell: with an ACL, its bits are not the whole answer.
+std::string what_keeps(const platform::EntryFacts& folder) {
+    return folder.access.empty() ? fmt::format("its mode {:04o}", folder.mode & 07777) : std::string("its ACL");
+}
+
 // Why the entry `refused` of the target stopped the removal.
 std::string why_refused(const platform::Trust& trust, const platform::RefusedEntry& refused, const fs::path& target) {
     const bool top = refused.relative_path.empty();
@@ -106,8 +112,7 @@ std::string why_refused(const platform::Trust& trust, const platform::RefusedEnt
                                    ? fmt::format("run `chmod u+rwx {}`", kimbly::shell_quoted(folder.string()))
                                    : "ask its owner, " + platform::describe_user(entry.owner) + ", to let you";
     return (top ? "it " : inner + "which ") +
-           fmt::format("cannot be emptied: its mode {:04o} keeps you from removing what it holds; {}",
-                       entry.mode & 07777, remedy);
+           fmt::format("cannot be emptied: {} keeps you from removing what it holds; {}", what_keeps(entry), remedy);
 }
 
 // Judges the folders on the way to what `folder` holds, for a package that
@@ -182,12 +187,13 @@ std::optional<platform::FolderAccess> clear_target(platform::Trust& trust, platf
     });
     check_holder(trust, removal, target, builds);
     // Made again, it gives its group what it gives it now.
-    trust.take_in({removal.top().owner, removal.access().group, removal.top().mode});
+    trust.take_in(removal.top());
     const platform::EntryFacts& holding = holder.facts;
-    if (!platform::may_empty({holding.owner, false, holding.group, holding.mode})) {
-        throw Error(refusing + fmt::format("the folder holding it, with the mode {:04o}, keeps you from removing it; "
+    if (!naming_the_target("Cannot look at", target, [&] { return platform::may_empty(removal.holder(), target); })) {
+        throw Error(refusing + fmt::format("the folder holding it, with {}, keeps you from removing it; "
                                            "generate into a folder of your own",
-                                           holding.mode & 07777));
+                                           holding.access.empty() ? fmt::format("the mode {:04o}", holding.mode & 07777)
+                                                                  : std::string("its ACL")));
     }
     const auto judge = [&](const platform::TreeEntry& entry) { return removable(trust, entry); };
     const auto checked = naming_the_target("Cannot look at", target, [&] { return removal.check(judge); });
