@@ -138,10 +138,14 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
     std::filesystem::path shown = from_root ? std::filesystem::path("/") : from_given ? rules.from_shown : "";
     int links = 0;
     // Told before the first folder is made, and again before one is made in
-    // (or the walk ends at) a folder another made in the moment before the
-    // walk could.
-    bool owed = static_cast<bool>(rules.before_making);
-    bool raced = false;
+    // (or the walk ends at) a folder the walk went into once it was making
+    // folders and did not make itself: one that another user made in the
+    // moment before the walk could (its mkdirat found it there), or planted
+    // in one the walk made.
+    const bool judging = static_cast<bool>(rules.before_making);
+    bool owed = judging;
+    bool making = false;
+    bool made_next = false;  // the walk made the folder it goes into next
     const auto tell = [&](const OwnedFd& folder, const std::filesystem::path& shown_folder) {
         const OwnedFd holder(::openat(folder.get(), ".", FOLDER_FLAGS));
         if (!holder.valid()) throw Error(Operation::Open, path, errno);
@@ -175,13 +179,13 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
                     tell(end.folder, shown);
                     owed = false;
                 }
+                making = true;
                 if (::mkdirat(end.folder.get(), name.c_str(), 0777) == 0) {
                     made.add(end.folder, name);
-                } else if (errno == EEXIST) {
-                    // Made by another meanwhile: theirs, and so judged before
+                    made_next = true;
+                } else if (errno != EEXIST) {
+                    // EEXIST: made by another meanwhile, and so judged before
                     // anything is made in it.
-                    owed = raced = static_cast<bool>(rules.before_making);
-                } else {
                     throw Error(Operation::MakeFolder, path, errno);
                 }
                 pending.push_back(std::move(name));
@@ -217,6 +221,8 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
             if (last && !rules.to_folder && !rules.to_any) throw Error(Operation::Open, path, EISDIR);
             end.folder = std::move(entry);
             shown /= name;
+            if (making && !made_next) owed = judging;
+            made_next = false;
             continue;
         }
         if (!last || names_a_folder) return unreachable(ENOTDIR);
@@ -229,7 +235,7 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
     }
     // The path ends at a folder: "/", "." or "a/..".
     if (!rules.to_folder && !rules.to_any) throw Error(Operation::Open, path, EISDIR);
-    if (raced && owed) tell(end.folder, shown);
+    if (making && owed) tell(end.folder, shown);
     end.found = PathEnd::Found::Entry;
     end.shown_folder = shown.empty() ? "." : shown;
     if (::fstat(end.folder.get(), &end.status) != 0) throw Error(Operation::LookAt, path, errno);
