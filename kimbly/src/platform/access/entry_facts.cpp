@@ -8,8 +8,10 @@
 
 #include <cerrno>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "kimbly/platform/core/error.hpp"
 #include "platform/access/sized_read.hpp"
@@ -62,16 +64,22 @@ bool mount_gives_group(std::uint64_t mount) {
 
 // Whether the folder `file` names lies on a mount that gives what is made
 // in it its group. Only the file systems that have such a mount option are
-// looked up in the mount table.
+// looked up in the mount table, and the last mount looked up is kept: the
+// folders of a tree mostly share one.
 bool on_mount_giving_group(const std::string& file) {
-    struct statfs about {};
-    if (::statfs(file.c_str(), &about) != 0) return false;
-    if (about.f_type != EXT4_SUPER_MAGIC && about.f_type != XFS_SUPER_MAGIC) return false;
     struct statx found {};
     if (::statx(AT_FDCWD, file.c_str(), 0, STATX_MNT_ID, &found) != 0 || (found.stx_mask & STATX_MNT_ID) == 0) {
         return false;
     }
-    return mount_gives_group(found.stx_mnt_id);
+    thread_local std::optional<std::pair<std::uint64_t, bool>> last;
+    if (last && last->first == found.stx_mnt_id) return last->second;
+    struct statfs about {};
+    bool gives = false;
+    if (::statfs(file.c_str(), &about) == 0 && (about.f_type == EXT4_SUPER_MAGIC || about.f_type == XFS_SUPER_MAGIC)) {
+        gives = mount_gives_group(found.stx_mnt_id);
+    }
+    last = {found.stx_mnt_id, gives};
+    return gives;
 }
 
 }  // namespace

@@ -2,16 +2,23 @@
 // bits, each ACL entry under the mask, a folder's default ACL and the
 // sticky bit, asked for the entry itself, for what a folder holds, and for
 // what is made in it; and which ACLs are the system's to have.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "kimbly/platform/access/changers.hpp"
 #include "kimbly/platform/core/error.hpp"
+#include "kimbly/platform/core/owned_fd.hpp"
+#include "test_support/acls.hpp"
+#include "test_support/private_disk.hpp"
+#include "test_support/scratch_folder.hpp"
 
 namespace {
 
@@ -19,6 +26,7 @@ using kimbly::platform::Acl;
 using kimbly::platform::AclEntry;
 using kimbly::platform::Changer;
 using kimbly::platform::EntryFacts;
+using kimbly::platform::GroupId;
 using kimbly::platform::Stake;
 using Kind = Changer::Kind;
 using Tag = AclEntry::Tag;
@@ -190,6 +198,65 @@ TEST(WhoMayChange, ReadsOnlyValidAcls) {
             EXPECT_EQ(error.path(), "/the/entry");
             EXPECT_NE(error.cause().find(c.why), std::string::npos) << error.cause();
         }
+    }
+}
+
+kimbly::platform::OwnedFd opened(const std::filesystem::path& path) {
+    return kimbly::platform::OwnedFd(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// The facts as the system keeps them, ACLs set by setfacl.
+TEST(EntryFacts, AreReadAsTheSystemKeepsThem) {
+    test_support::ScratchFolder scratch("kimbly-facts-");
+    if (auto why = test_support::why_no_setfacl(scratch.path())) GTEST_SKIP() << *why;
+    const auto file = scratch / "f";
+    std::ofstream(file) << "f";
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    test_support::setfacl(file, "u:65534:rw-,g:65534:r--");
+    const auto folder = scratch / "d";
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    test_support::setfacl(folder, "g:65534:rwx", true);
+
+    const EntryFacts facts = kimbly::platform::facts_of(opened(file), file);
+    EXPECT_EQ(facts.access, (Acl{{Tag::Owner, 6},
+                                 {Tag::User, 6, 65534},
+                                 {Tag::OwningGroup, 4},
+                                 {Tag::Group, 4, 65534},
+                                 {Tag::Mask, 6},
+                                 {Tag::Others, 0}}));
+    EXPECT_EQ(kimbly::platform::who_may_change(facts, Stake::Itself),
+              (std::vector<Changer>{{Kind::Owner, ::geteuid()}, {Kind::User, 65534, false, Changer::Through::AclEntry}}));
+
+    const EntryFacts held = kimbly::platform::facts_of(opened(folder), folder);
+    EXPECT_TRUE(held.access.empty());
+    EXPECT_EQ(kimbly::platform::who_may_change(held, Stake::Made),
+              (std::vector<Changer>{{Kind::Owner, ::geteuid()}, {Kind::Group, 65534, true, Changer::Through::AclEntry}}));
+    // Asked by its folder and name, the same.
+    const kimbly::platform::OwnedFd holder = opened(scratch.path());
+    EXPECT_EQ(kimbly::platform::facts_of(holder.get(), "f", file).access, facts.access);
+}
+
+// What the system gives a new entry is what the judgement foretold.
+TEST(EntryFacts, ForetellTheGroupANewEntryGets) {
+    if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    test_support::ScratchFolder scratch("kimbly-facts-");
+    constexpr gid_t NOGROUP = 65534;  // a group the test does not run with
+    for (const mode_t bits : {0775, 02775}) {
+        SCOPED_TRACE(bits);
+        const auto folder = scratch / ("d" + std::to_string(bits));
+        std::filesystem::create_directory(folder);
+        ASSERT_EQ(::chown(folder.c_str(), 0, NOGROUP), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), bits), 0);
+        const EntryFacts facts = kimbly::platform::facts_of(opened(folder), folder);
+        const GroupId foretold = kimbly::platform::group_of_new_entry(facts);
+        if (!facts.mounted_giving_group) {
+            EXPECT_EQ(foretold, bits & S_ISGID ? NOGROUP : ::getegid());
+        }
+        std::ofstream(folder / "new") << "new";
+        struct stat made {};
+        ASSERT_EQ(::stat((folder / "new").c_str(), &made), 0);
+        EXPECT_EQ(made.st_gid, foretold);
     }
 }
 
