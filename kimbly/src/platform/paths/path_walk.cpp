@@ -202,7 +202,9 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
         }
         struct stat status {};
         if (::fstat(entry.get(), &status) != 0) throw Error(Operation::LookAt, path, errno);
-        if (rules.looked_up) rules.looked_up({end.folder, shown, name, status});
+        if (rules.looked_up) {
+            rules.looked_up({end.folder, shown, name, status, facts_at(end.folder.get(), name, status, path)});
+        }
         if (S_ISLNK(status.st_mode)) {
             if (!may_follow(rules.links, path, end.folder, name, status)) throw refuse_link(path, shown / name, status);
             if (++links > MAX_LINKS) throw Error(Operation::Open, path, ELOOP);
