@@ -79,7 +79,8 @@ std::string invalid(const Acl& acl) {
 // What a default ACL gives its owning group goes to the group a new entry
 // will have.
 void acl_writers(const Acl& acl, const EntryFacts& entry, bool inherited, std::vector<Changer>& changers) {
-    const auto mask = std::find_if(acl.begin(), acl.end(), [](const AclEntry& one) { return one.tag == AclEntry::Tag::Mask; });
+    const auto mask =
+        std::find_if(acl.begin(), acl.end(), [](const AclEntry& one) { return one.tag == AclEntry::Tag::Mask; });
     const bool mask_writes = mask == acl.end() || (mask->permissions & WRITE) != 0;
     const auto add = [&](Changer::Kind kind, std::uint32_t id) {
         changers.push_back({kind, id, inherited, Changer::Through::AclEntry});

@@ -30,7 +30,8 @@ Acl read_acl(const std::string& file, bool follow, const char* attribute, const 
     int error = 0;
     const auto bytes = read_sized(
         [&](char* out, std::size_t size) {
-            return follow ? ::getxattr(file.c_str(), attribute, out, size) : ::lgetxattr(file.c_str(), attribute, out, size);
+            return follow ? ::getxattr(file.c_str(), attribute, out, size)
+                          : ::lgetxattr(file.c_str(), attribute, out, size);
         },
         error);
     if (bytes) return parse_acl(*bytes, shown);

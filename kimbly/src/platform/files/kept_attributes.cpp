@@ -35,8 +35,8 @@ constexpr std::string_view ACCESS_ACL = "system.posix_acl_access";
 
 std::vector<std::string> attribute_names(const std::filesystem::path& path, const std::string& original) {
     int error_number = 0;
-    const auto list = read_sized([&](char* out, std::size_t size) { return ::listxattr(original.c_str(), out, size); },
-                            error_number);
+    const auto list = read_sized(
+        [&](char* out, std::size_t size) { return ::listxattr(original.c_str(), out, size); }, error_number);
     if (!list) {
         // A file system without extended attributes has none to keep.
         if (error_number == ENOTSUP) return {};
@@ -67,8 +67,8 @@ void keep_extended_attributes(const std::filesystem::path& path, int original_fd
         }
         // What the system gave the new file already (a security label) is kept as it is.
         int unused = 0;
-        const auto already = read_sized([&](char* out, std::size_t size) { return ::fgetxattr(copy, name.c_str(), out, size); },
-                                   unused);
+        const auto already = read_sized(
+            [&](char* out, std::size_t size) { return ::fgetxattr(copy, name.c_str(), out, size); }, unused);
         if (already == value) continue;
         if (::fsetxattr(copy, name.c_str(), value->data(), value->size(), 0) != 0) cannot_keep(path, name, errno);
     }

@@ -35,8 +35,10 @@ TEST(FolderPath, AFolderAnotherMadeMeanwhileIsJudgedBeforeAnythingIsMadeInIt) {
         std::function<void(const BeforeMaking&)> make;
     };
     const Case cases[] = {
-        {"folders made below it", [&](const BeforeMaking& judge) { kimbly::platform::Folder::make(raced / "y" / "pkg", judge); }},
-        {"a folder made in it", [&](const BeforeMaking& judge) { kimbly::platform::Folder::make(raced / "y", judge); }},
+        {"folders made below it",
+         [&](const BeforeMaking& judge) { kimbly::platform::Folder::make(raced / "y" / "pkg", judge); }},
+        {"a folder made in it",
+         [&](const BeforeMaking& judge) { kimbly::platform::Folder::make(raced / "y", judge); }},
         {"the walk ending at it",
          [&](const BeforeMaking& judge) {
              kimbly::platform::open_folder_path(raced, {.missing = kimbly::platform::MissingFolders::Create,
