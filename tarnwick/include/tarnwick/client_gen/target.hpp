@@ -15,10 +15,10 @@ namespace tarnwick::client_gen {
 // `path` quoted as messages show names, its control characters escaped.
 std::string quoted(const std::filesystem::path& path);
 
-// Throws Error when `target` is empty, is something other than a folder,
-// or, when absent, could not be created because what would hold it is no
-// folder. Gives what it found there, held for prepare_target: the target
-// is walked this once.
+// Throws Error when `target` is empty or is something other than a folder.
+// Gives what it found there, held for prepare_target: the target is walked
+// this once, and, when what would hold it is missing too, again only to be
+// made.
 kimbly::platform::FolderRemoval check_target(const std::filesystem::path& target);
 
 // What preparing the target asks.
