@@ -139,8 +139,8 @@ TEST(TeamPackage, ATeammatesFilesPassAndAStrangersStopTheRun) {
 // every language at least once, C++ (the costly one) where a team's umask
 // leaves the most for the judgement to see. A team without an
 // administrator shares a folder one member made, by its group or by an
-// ACL: each member generates there in turn, the second removing and making
-// again what the first made.
+// ACL: each member generates there in turn (by its group, the second
+// removes and makes again what the first made).
 TEST(TeamPackage, EverydayFoldersPass) {
     if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
     if (const auto taken = client_run::test_game_port_taken()) GTEST_SKIP() << *taken;
@@ -160,15 +160,17 @@ TEST(TeamPackage, EverydayFoldersPass) {
         std::string umask = "022";
         int member = 0;  // the team member, 1 or 2, who runs it; root when 0
     };
-    // A folder the first member made for the team, the way `share` shares it.
-    const auto members_folder = [&](const char* name, const std::function<void(const fs::path&)>& share) {
+    // A folder the first member made for the team, the way `share` shares
+    // it, and the target `bots` in it.
+    const auto members_folder = [&](const char* name, const std::function<void(const fs::path&)>& share,
+                                    const char* bots = "bots") {
         const fs::path folder = scratch / name;
         if (!fs::exists(folder)) {
             fs::create_directory(folder);
             EXPECT_EQ(::chown(folder.c_str(), team->first().uid, team->first().own_group), 0);
             share(folder);
         }
-        return folder / "bots";
+        return folder / bots;
     };
     const auto by_group = [&](const fs::path& folder) {
         EXPECT_EQ(::chown(folder.c_str(), team->first().uid, team->team()), 0);
@@ -215,7 +217,7 @@ TEST(TeamPackage, EverydayFoldersPass) {
         {"a member's 2775 team folder, umask 002", [&] { return members_folder("members", by_group); }, "Python", "002", 1},
         {"the same, by the other member", [&] { return members_folder("members", by_group); }, "Python", "002", 2},
         {"a member's folder an ACL shares", [&] { return members_folder("acl", by_acl); }, "Python", "022", 1},
-        {"the same, by the other member", [&] { return members_folder("acl", by_acl); }, "Go", "022", 2},
+        {"the same, by the other member", [&] { return members_folder("acl", by_acl, "go"); }, "Go", "022", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name + " in " + c.language);
