@@ -222,12 +222,12 @@ std::optional<platform::FolderAccess> clear_target(Trust& trust, platform::Folde
                                            "generate into a folder of your own",
                                            holding.mode & 07777));
     }
-    const auto judge = [&](const platform::TreeEntry& entry) { return removable(trust, entry); };
-    const auto checked = naming_the_target("Cannot look at", target, [&] { return removal.check(judge); });
+    const auto may_go = [&](const platform::TreeEntry& entry) { return removable(trust, entry); };
+    const auto checked = naming_the_target("Cannot look at", target, [&] { return removal.check(may_go); });
     if (checked.refused) throw Error(refusing + why_refused(trust, *checked.refused, target));
     kimbly::logger::info(LOG_TARGET, "Removing {} with the {} {} below it", quoted(target), checked.entries,
                          checked.entries == 1 ? "entry" : "entries");
-    const auto removed = naming_the_target("Cannot remove", target, [&] { return removal.remove(judge); });
+    const auto removed = naming_the_target("Cannot remove", target, [&] { return removal.remove(may_go); });
     if (removed.refused) {
         throw Error(refusing + why_refused(trust, *removed.refused, target) + "; " + std::to_string(removed.entries) +
                     " of the " + std::to_string(checked.entries) +
@@ -258,7 +258,7 @@ namespace {
 // in the folder that held it, never by its path again, so that a folder on
 // the way swapped meanwhile does not move where the packages land. Only
 // when the folders on the way were missing too are they made by the path,
-// the folder they are made in judged first.
+// the folder they are made in checked first.
 platform::Folder make_target(Trust& trust, const platform::FolderRemoval& found, const fs::path& target,
                              bool builds) {
     try {

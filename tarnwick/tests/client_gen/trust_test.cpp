@@ -305,7 +305,7 @@ TEST_F(PackageTrust, ChecksTheWayDownEveryEntryAndWhereItsLinksLead) {
     if (no_acls_) GTEST_SKIP() << "the ACL cases: " << *no_acls_;
 }
 
-// A folder that holds a tree made again is judged by what it holds, its
+// A folder that holds a package made again is checked by what it holds, its
 // sticky bit included, as every folder on the way is, and by what its
 // default ACL gives what is made in it.
 TEST_F(PackageTrust, TheFolderHoldingAPackageMadeAgainIsCheckedWithItsStickyBit) {

@@ -41,7 +41,7 @@ struct TargetUse {
 // current folder; nor a link, a mount point or what holds one, or what
 // holds an entry the user may not remove or may not trust. A folder made is
 // made in the folder that held what was found, and for a package that is to
-// be built, that folder is judged before anything is made or removed.
+// be built, that folder is checked before anything is made or removed.
 kimbly::platform::Folder prepare_target(kimbly::platform::FolderRemoval found, const std::filesystem::path& target,
                                         const TargetUse& use);
 
