@@ -18,6 +18,7 @@
 
 #include "tarnwick/client_gen/error.hpp"
 #include "tarnwick/client_gen/harness.hpp"
+#include <kimbly/shown_text.hpp>
 
 namespace tarnwick::client_gen {
 
@@ -205,7 +206,7 @@ std::optional<platform::FolderAccess> clear_target(platform::Trust& trust, platf
 
 }  // namespace
 
-std::string quoted(const fs::path& path) { return fmt::format("{:?}", path.string()); }
+std::string quoted(const fs::path& path) { return kimbly::quoted_text(path.native()); }
 
 platform::FolderRemoval check_target(const fs::path& target) {
     if (target.empty()) throw Error("Refusing an empty target path; name the folder to generate into");

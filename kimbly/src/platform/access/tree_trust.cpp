@@ -9,6 +9,7 @@
 #include "kimbly/shell_quote.hpp"
 #include "platform/paths/path_walk.hpp"
 #include "platform/files/stat_identity.hpp"
+#include "kimbly/shown_text.hpp"
 
 namespace kimbly::platform {
 
@@ -16,7 +17,7 @@ namespace {
 
 using Kind = Changer::Kind;
 
-std::string quoted(const std::filesystem::path& path) { return fmt::format("{:?}", path.string()); }
+std::string quoted(const std::filesystem::path& path) { return kimbly::quoted_text(path.native()); }
 
 // How a command names the user or group of an ACL entry: by name where the
 // database knows one.

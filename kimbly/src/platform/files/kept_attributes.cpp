@@ -14,6 +14,7 @@
 
 #include "platform/paths/descriptor_name.hpp"
 #include "kimbly/platform/core/error.hpp"
+#include "kimbly/shown_text.hpp"
 
 namespace kimbly::platform {
 namespace {
@@ -28,7 +29,8 @@ constexpr std::string_view ACCESS_ACL = "system.posix_acl_access";
 [[noreturn]] void cannot_keep(const std::filesystem::path& path, std::string_view attribute, int error_number) {
     refuse(path,
            attribute == ACCESS_ACL ? std::string("its access ACL cannot be kept on the new file")
-                                   : fmt::format("its extended attribute {:?} cannot be kept on the new file", attribute),
+                                   : fmt::format("its extended attribute {} cannot be kept on the new file",
+                                                 kimbly::quoted_text(attribute)),
            error_number);
 }
 
