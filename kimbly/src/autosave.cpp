@@ -9,6 +9,7 @@
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/files/file_replacement.hpp"
 #include "kimbly/platform/files/files.hpp"
+#include "kimbly/shown_text.hpp"
 
 namespace kimbly::autosave::detail {
 namespace {
@@ -21,17 +22,17 @@ std::optional<std::string> read_text(const std::filesystem::path& path) {
     try {
         return platform::read_file(path);
     } catch (const platform::Error& error) {
-        logger::warn(TARGET, "Failed to open {:?}: {}", path.string(), error.cause());
+        logger::warn(TARGET, "Failed to open {}: {}", quoted_text(path.native()), error.cause());
         return std::nullopt;
     }
 }
 
 void log_parse_failure(const std::filesystem::path& path, std::string_view error) {
-    logger::error(TARGET, "Failed to deserialize {:?}: {}", path.string(), error);
+    logger::error(TARGET, "Failed to deserialize {}: {}", quoted_text(path.native()), error);
 }
 
 void log_loaded(const std::filesystem::path& path) {
-    logger::info(TARGET, "Successfully loaded {:?}", path.string());
+    logger::info(TARGET, "Successfully loaded {}", quoted_text(path.native()));
 }
 
 std::optional<std::string> save_text(const std::filesystem::path& path, std::string_view text) {
@@ -39,13 +40,13 @@ std::optional<std::string> save_text(const std::filesystem::path& path, std::str
     try {
         file.emplace(path);
     } catch (const platform::Error& error) {
-        return fmt::format("Failed to create {:?}: {}", path.string(), error.cause());
+        return fmt::format("Failed to create {}: {}", quoted_text(path.native()), error.cause());
     }
     try {
         file->writer().write_all(std::as_bytes(std::span(text.data(), text.size())));
         file->commit();
     } catch (const platform::Error& error) {
-        return fmt::format("Failed to save {:?}: {}", path.string(), error.cause());
+        return fmt::format("Failed to save {}: {}", quoted_text(path.native()), error.cause());
     }
     return std::nullopt;
 }

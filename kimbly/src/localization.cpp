@@ -6,55 +6,16 @@
 #include <set>
 
 #include <fmt/format.h>
+#include <pakko/utf8.hpp>
 
 #include "kimbly/logger.hpp"
 #include "kimbly/panic.hpp"
+#include "kimbly/shown_text.hpp"
 
 namespace kimbly::localization {
 namespace {
 
 constexpr std::string_view TARGET = "kimbly::localization";
-
-// Length of the UTF-8 sequence starting at text[i], or 0 when it is malformed.
-std::size_t utf8_sequence_length(std::string_view text, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and values beyond the last code point.
-    if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000) || code > 0x10FFFF ||
-        (code >= 0xD800 && code <= 0xDFFF)) {
-        return 0;
-    }
-    return length;
-}
-
-bool is_utf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = utf8_sequence_length(text, i);
-        if (length == 0) return false;
-        i += length;
-    }
-    return true;
-}
 
 template <class T>
 struct Guarded {
@@ -69,14 +30,14 @@ std::string detect_locale() {
     // how every number in the program is parsed and printed.
     const char* name = std::setlocale(LC_COLLATE, "");
     std::optional<std::string_view> detected;
-    if (name != nullptr && is_utf8(name)) detected = name;
+    if (name != nullptr && pakko::is_utf8(name)) detected = name;
     if (detected) {
-        logger::trace(TARGET, "Detected locale: Some({:?})", *detected);
+        logger::trace(TARGET, "Detected locale: Some({})", quoted_text(*detected));
     } else {
         logger::trace(TARGET, "Detected locale: None");
     }
     std::string code = detail::locale_code_from_name(detected);
-    logger::trace(TARGET, "Using locale: {:?}", code);
+    logger::trace(TARGET, "Using locale: {}", quoted_text(code));
     return code;
 }
 
@@ -111,10 +72,10 @@ void end_block(TextMap& block) {
 
 namespace detail {
 std::string locale_code_from_name(std::optional<std::string_view> name) {
-    if (!name || !is_utf8(*name)) return "en";
+    if (!name || !pakko::is_utf8(*name)) return "en";
     std::size_t end = 0;
     while (end < name->size()) {
-        const std::size_t next = end + utf8_sequence_length(*name, end);
+        const std::size_t next = end + pakko::utf8_part_at(*name, end).length;
         if (next > 2) break;
         end = next;
     }
@@ -184,7 +145,7 @@ std::string translate(std::string_view english) {
             texts = reported.value.emplace(locale.value, std::set<std::string, std::less<>>{}).first;
         }
         if (texts->second.emplace(english).second) {
-            logger::debug(TARGET, "{:?} not translated to {:?}", english, locale.value);
+            logger::debug(TARGET, "{} not translated to {}", quoted_text(english), quoted_text(locale.value));
         }
     }
     return std::string(english);

@@ -11,13 +11,13 @@
 namespace kimbly {
 namespace {
 
-// The length of the printable UTF-8 character at the start of `text`; 0
-// for a control character (C0, DEL or C1, which some terminals obey) and
-// for a byte that starts no well-formed character.
+// The length of the UTF-8 character at the start of `text` when it can be
+// pasted as it stands; 0 for one that messages show as an escape
+// (needs_escape) and for a byte that starts no well-formed character.
 std::size_t printable_length(std::string_view text) {
     const pakko::Utf8Part part = pakko::utf8_part_at(text, 0);
     if (!part.well_formed) return 0;
-    if (is_control_character(pakko::utf8_code_point(text.substr(0, part.length)))) return 0;
+    if (needs_escape(pakko::utf8_code_point(text.substr(0, part.length)))) return 0;
     return part.length;
 }
 

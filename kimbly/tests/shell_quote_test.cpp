@@ -1,5 +1,5 @@
 // A file name in a suggested command is one shell word, and never prints a
-// raw control character.
+// raw control or format character.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(ShellQuote, MakesOneWordThatPrintsNoControlCharacter) {
+TEST(ShellQuote, MakesOneWordThatPrintsNoControlOrFormatCharacter) {
     struct Case {
         std::string text, quoted, word;
     };
@@ -26,6 +26,10 @@ TEST(ShellQuote, MakesOneWordThatPrintsNoControlCharacter) {
         // C1 controls, which some terminals obey, and bytes that are no UTF-8.
         {"a\xc2\x9b" "b", "$'a\\xc2\\x9bb'", "$'a\\xc2\\x9bb'"},
         {"\xff\xc3", "$'\\xff\\xc3'", "$'\\xff\\xc3'"},
+        // Format characters that reorder or hide what is pasted: each byte of
+        // them escaped, so the shell makes the same name again.
+        {"evil\xe2\x80\xaetxt.exe", "$'evil\\xe2\\x80\\xaetxt.exe'", "$'evil\\xe2\\x80\\xaetxt.exe'"},
+        {"a\xe2\x80\x8b" "b\xef\xbb\xbf", "$'a\\xe2\\x80\\x8bb\\xef\\xbb\\xbf'", "$'a\\xe2\\x80\\x8bb\\xef\\xbb\\xbf'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,5 +1,6 @@
 #include "kimbly/shown_text.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -22,7 +23,7 @@ void PrintTo(const ShownCase& c, std::ostream* out) { *out << c.name; }
 
 class ShownText : public ::testing::TestWithParam<ShownCase> {};
 
-TEST_P(ShownText, EscapesControlsAndMalformedBytesAndNothingElse) {
+TEST_P(ShownText, EscapesControlFormatAndMalformedOnly) {
     const ShownCase& c = GetParam();
     const std::string shown = shown_text(c.text);
     EXPECT_EQ(shown, c.shown);
@@ -30,8 +31,9 @@ TEST_P(ShownText, EscapesControlsAndMalformedBytesAndNothingElse) {
     EXPECT_EQ(shown_text(shown), shown);
 }
 
-// Text that holds no control character passes byte for byte: the program's
-// own messages, and texts that were quoted or escaped before they came here.
+// Text that holds no control or format character passes byte for byte: the
+// program's own messages, and texts that were quoted or escaped before they
+// came here.
 INSTANTIATE_TEST_SUITE_P(
     Unchanged, ShownText,
     ::testing::Values(
@@ -55,6 +57,24 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{"delete", "a\x7f", "a\\x7f"},
                       ShownCase{"C1 range", "\xC2\x80\xC2\x85\xC2\x9B[2J\xC2\x9F", "\\x80\\x85\\x9b[2J\\x9f"}));
 
+// Format characters that would show text in another order than it holds, or
+// hide where one word ends, show as their code points; their neighbours are
+// letters, spaces and signs that show as themselves.
+INSTANTIATE_TEST_SUITE_P(
+    FormatCharacters, ShownText,
+    ::testing::Values(
+        ShownCase{"right-to-left override in a file name", "report\xE2\x80\xAE" "fdp.exe", "report\\u202efdp.exe"},
+        ShownCase{"bidirectional embeddings and marks",
+                  "\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD\xE2\x80\x8E\xE2\x80\x8F\xD8\x9C",
+                  "\\u202a\\u202b\\u202c\\u202d\\u200e\\u200f\\u061c"},
+        ShownCase{"bidirectional isolates", "\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9",
+                  "\\u2066\\u2067\\u2068\\u2069"},
+        ShownCase{"zero-width characters",
+                  "a\xE2\x80\x8B" "b\xE2\x80\x8C" "c\xE2\x80\x8D" "d\xE2\x81\xA0" "e\xEF\xBB\xBF",
+                  "a\\u200bb\\u200cc\\u200dd\\u2060e\\ufeff"},
+        ShownCase{"neighbours of the ranges", "\xE2\x80\x8A\xE2\x80\x90\xE2\x80\xAF\xE2\x81\xB0\xD8\x9B",
+                  "\xE2\x80\x8A\xE2\x80\x90\xE2\x80\xAF\xE2\x81\xB0\xD8\x9B"}));
+
 // Each byte of an ill-formed sequence shows as itself, so nothing is lost.
 INSTANTIATE_TEST_SUITE_P(
     MalformedUtf8, ShownText,
@@ -65,10 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{"surrogate", "\xED\xA0\x80", "\\xed\\xa0\\x80"},
                       ShownCase{"above U+10FFFF", "\xF4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"}));
 
-// Messages quote a name of a file that holds C0 controls or DEL, and escape
-// them; text shows its control characters in the same form, so one message
-// never mixes two. (The rest, C1 and malformed bytes, such a name leaves to
-// the step, which escapes them as it escapes any text.)
+// Messages quote a name of a file that holds a character shown escaped, and
+// escape it as any text shows it, so one message never mixes two forms.
 TEST(ShownForm, IsTheFormOfNamesOfFiles) {
     using namespace std::string_view_literals;
     for (std::string_view raw : {"a\nb\tc\rd"sv, "\x1b[2J\xC2\x85"sv, "\0\x01\x7f\xFF"sv}) {
@@ -76,10 +94,52 @@ TEST(ShownForm, IsTheFormOfNamesOfFiles) {
     }
 }
 
+// Messages name files and values from outside in double quotes, escaped by
+// the same rule as any text; after words of the message's own a name that
+// needs no escape stands bare, as it is on disk.
+TEST(QuotedText, QuotesByTheOneRuleAndNamesFilesBareWhenTheyCan) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string quoted;
+        std::string path;  // as shown_path shows it
+    };
+    const Case cases[] = {
+        {"plain", "dir/game.log", R"("dir/game.log")", "dir/game.log"},
+        {"letters beyond ASCII", "caf\xC3\xA9", "\"caf\xC3\xA9\"", "caf\xC3\xA9"},
+        {"quotes and backslashes", R"(C:\dir "q")", R"("C:\\dir \"q\"")", R"(C:\dir "q")"},
+        {"line feed", "a\nb", R"("a\nb")", R"("a\nb")"},
+        {"C1 control", "a\xC2\x85", R"("a\x85")", R"("a\x85")"},
+        {"right-to-left override", "cod\xE2\x80\xAE" "gol.exe", R"("cod\u202egol.exe")", R"("cod\u202egol.exe")"},
+        {"zero-width space", "a\xE2\x80\x8B" "b", R"("a\u200bb")", R"("a\u200bb")"},
+        {"malformed UTF-8", "bad\xFF", R"("bad\xff")", R"("bad\xff")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(quoted_text(c.text), c.quoted);
+        EXPECT_EQ(platform::shown_path(c.text), c.path);
+        // The step every message passes leaves both as they are.
+        EXPECT_EQ(shown_text(c.quoted), c.quoted);
+        EXPECT_EQ(shown_text(c.path), c.path);
+    }
+}
+
+// Messages named files in fmt's debug form before; wherever both escape a
+// character they escape it alike, so messages and logs read as they did.
+TEST(QuotedText, IsTheDebugFormForWhatBothEscape) {
+    using namespace std::string_view_literals;
+    for (std::string_view raw : {"plain"sv, R"(C:\dir "q" it's)"sv, "a\nb\tc\rd"sv, "\x1b[2J\xC2\x85"sv,
+                                 "\0\x01\x7f\xFF"sv, "\xE2\x82x"sv, "\xE2\x80\xAE\xD8\x9C\xE2\x81\xA6\xEF\xBB\xBF"sv,
+                                 "caf\xC3\xA9 \xF0\x9F\x99\x82"sv}) {
+        EXPECT_EQ(quoted_text(raw), fmt::format("{:?}", raw));
+    }
+}
+
 // A suggested command quotes a file name for the shell, to be pasted as it
 // stands: showing the message must not change a byte of it.
 TEST(ShownShellCommand, LeavesNamesQuotedForTheShellAsTheyAre) {
-    for (std::string_view name : {"plain", "with space", "it's", "a\nb", "\x1b[2J", "c1\xC2\x85", "bad\xFF"}) {
+    for (std::string_view name : {"plain", "with space", "it's", "a\nb", "\x1b[2J", "c1\xC2\x85", "bad\xFF",
+                                  "rtl\xE2\x80\xAE", "zw\xEF\xBB\xBF"}) {
         const std::string command = "chmod o-w " + shell_quoted(name);
         EXPECT_EQ(shown_text(command), command);
     }

@@ -8,6 +8,7 @@
 #include "ovra/gl_constants.hpp"
 #include "ovra/raw/epoxy_context.hpp"
 #include "text.hpp"
+#include <kimbly/shown_text.hpp>
 
 namespace ovra {
 
@@ -22,7 +23,7 @@ std::shared_ptr<Ovra> Ovra::create_with(std::unique_ptr<ovra_raw::Context> raw) 
 void Ovra::init() {
     if (kimbly::logger::enabled(kimbly::logger::Level::Info, "ovra::context")) {
         std::string version = detail::utf8_or_stop(raw_->get_version_string(), "GL version is not UTF-8");
-        kimbly::logger::info("ovra::context", "GL version: {:?}", version);
+        kimbly::logger::info("ovra::context", "GL version: {}", kimbly::quoted_text(version));
     }
     raw_->enable(gl::DEPTH_TEST);
     raw_->enable(gl::PROGRAM_POINT_SIZE);

@@ -42,9 +42,9 @@ Utf8Part scan(std::span<const std::byte> bytes, std::size_t i) {
     return {expected, true};
 }
 
-}  // namespace
-
-void check_utf8(std::span<const std::byte> bytes) {
+// Where the first ill-formed part of `bytes` starts, or its size when there
+// is none.
+std::size_t first_ill_formed(std::span<const std::byte> bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
         // ASCII runs dominate the system's texts.
@@ -53,12 +53,22 @@ void check_utf8(std::span<const std::byte> bytes) {
             continue;
         }
         Utf8Part sequence = scan(bytes, i);
-        if (!sequence.well_formed) {
-            throw IoError(ErrorKind::InvalidData,
-                          "invalid UTF-8 sequence starting at byte index " + std::to_string(i));
-        }
+        if (!sequence.well_formed) return i;
         i += sequence.length;
     }
+    return bytes.size();
+}
+
+}  // namespace
+
+void check_utf8(std::span<const std::byte> bytes) {
+    if (const std::size_t i = first_ill_formed(bytes); i < bytes.size()) {
+        throw IoError(ErrorKind::InvalidData, "invalid UTF-8 sequence starting at byte index " + std::to_string(i));
+    }
+}
+
+bool is_utf8(std::string_view text) {
+    return first_ill_formed(std::as_bytes(std::span(text.data(), text.size()))) == text.size();
 }
 
 Utf8Part utf8_part_at(std::string_view text, std::size_t at) {

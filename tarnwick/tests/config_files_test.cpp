@@ -229,19 +229,6 @@ TEST(FullOptions, PathThatIsNotUtf8CannotBeSaved) {
     EXPECT_TRUE(bytes.empty());
 }
 
-TEST(FullOptions, Utf8Check) {
-    struct Case {
-        std::string text;
-        bool valid;
-    };
-    const Case cases[] = {
-        {"plain/path.json", true},  {"сохранение.json", true}, {"\xf0\x9f\x8e\xae", true},
-        {"\xff", false},            {"\xc3", false},           {"\xc0\xaf", false},
-        {"\xed\xa0\x80", false},    {"\xf4\x90\x80\x80", false}, {"\xe2\x82", false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(tarnwick::is_valid_utf8(c.text), c.valid) << c.text;
-}
-
 TEST(GameInitConfig, CreateGivesTheOptions) {
     auto init = tarnwick::into_game_init<fake::Game>({Create{{9}}});
     ASSERT_TRUE(std::holds_alternative<fake::Options>(init));

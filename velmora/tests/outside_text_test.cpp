@@ -1,6 +1,7 @@
 // Values from a configuration or the command line reach whoever runs the
 // program as text: a line feed or an escape sequence in one can neither forge
-// a line of its own nor drive the terminal.
+// a line of its own nor drive the terminal, and a bidirectional control in
+// one cannot show the rest of the line in another order.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,18 +19,22 @@ using namespace std::chrono_literals;
 
 // The value as the command line gives it, as a JSON text writes it, and as
 // messages show it.
-const std::string FORGED_VALUE = "Quick\nINFO - forged\x1b[2J\xC2\x85";
-const std::string FORGED_VALUE_JSON = R"(Quick\nINFO - forged\u001b[2J\u0085)";
-const std::string FORGED_VALUE_SHOWN = R"(Quick\nINFO - forged\x1b[2J\x85)";
+const std::string FORGED_VALUE = "Quick\nINFO - forged\x1b[2J\xC2\x85\xE2\x80\xAE";
+const std::string FORGED_VALUE_JSON = R"(Quick\nINFO - forged\u001b[2J\u0085\u202e)";
+const std::string FORGED_VALUE_SHOWN = R"(Quick\nINFO - forged\x1b[2J\x85\u202e)";
 
 // The first control character in `output` that is not the line feed ending
-// one of the program's lines (C0, DEL or C1), as a description.
+// one of the program's lines (C0, DEL or C1), or the right-to-left override
+// the value holds, as a description.
 std::optional<std::string> raw_control(const std::string& output) {
     for (std::size_t i = 0; i < output.size(); ++i) {
         const auto byte = static_cast<unsigned char>(output[i]);
         const bool c1 =
             byte == 0xC2 && i + 1 < output.size() && (static_cast<unsigned char>(output[i + 1]) & 0xE0) == 0x80;
-        if ((byte < 0x20 && byte != '\n') || byte == 0x7f || c1) return fmt::format("byte {:#x} at {}", byte, i);
+        const bool rtl_override = output.compare(i, 3, "\xE2\x80\xAE") == 0;
+        if ((byte < 0x20 && byte != '\n') || byte == 0x7f || c1 || rtl_override) {
+            return fmt::format("byte {:#x} at {}", byte, i);
+        }
     }
     return std::nullopt;
 }
@@ -95,14 +100,15 @@ INSTANTIATE_TEST_SUITE_P(
                         1,
                         "Error: Gen options for the unknown language \"" + FORGED_VALUE_SHOWN + "\""},
         // The debug form of the options keeps its own lines, and writes the
-        // control characters below U+0080 of a text value as it escapes them.
+        // control characters below U+0080 of a text value as it escapes them;
+        // the rest are escaped as any text is.
         OutsideTextCase{"text in --client-gen-options",
                         "",
                         {"--client-gen", "gen", "--client-gen-language", "Markdown", "--client-gen-options",
                          R"({"Markdown": {"language": ")" + FORGED_VALUE_JSON + R"(", "require_docs": false}})"},
                         0,
                         "INFO - Generating Markdown with options Options {\n"
-                        R"(    language: "Quick\nINFO - forged\u{1b}[2J\x85",)"
+                        R"(    language: "Quick\nINFO - forged\u{1b}[2J\x85\u202e",)"
                         "\n"},
         OutsideTextCase{"an argument the command line does not take",
                         "",

@@ -4,10 +4,13 @@
 #include <pakko/binary.hpp>
 
 #include "asset_job.hpp"
+#include <kimbly/shown_text.hpp>
 
 namespace vindle::asset {
 
-void log_loading(const std::string& path) { kimbly::logger::info("vindle::asset::_impl", "Loading {:?}", path); }
+void log_loading(const std::string& path) {
+    kimbly::logger::info("vindle::asset::_impl", "Loading {}", kimbly::quoted_text(path));
+}
 
 AssetResult<std::string> read_text(const std::string& path) {
     std::string text;

@@ -65,8 +65,9 @@ FontFace FontFace::parse(std::vector<std::uint8_t> bytes) {
 float FontFace::scale(float size) const { return stbtt_ScaleForPixelHeight(&info_->font, size); }
 
 std::vector<LaidGlyph> FontFace::layout(std::string_view given, float size, kimbly::Vec2F32 origin) const {
-    // Every text measured or drawn passes here: a control character from a
-    // player, a file or a game state shows as its escape, never as a box.
+    // Every text measured or drawn passes here: a control or format
+    // character from a player, a file or a game state shows as its escape,
+    // never as a box or as nothing.
     const std::string shown = kimbly::shown_text(given);
     std::string_view text = shown;
     std::vector<LaidGlyph> glyphs;

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "vindle/obj.hpp"
+#include <kimbly/shown_text.hpp>
 
 namespace vindle::obj {
 
@@ -69,11 +70,11 @@ private:
     template <std::size_t N>
     std::array<float, N> floats(std::string_view rest, std::string_view statement) const {
         auto tokens = split_whitespace(rest);
-        if (tokens.size() < N) fail(fmt::format("\"{}\" needs {} numbers", statement, N));
+        if (tokens.size() < N) fail(fmt::format("{} needs {} numbers", kimbly::quoted_text(statement), N));
         std::array<float, N> values{};
         for (std::size_t i = 0; i < N; ++i) {
             auto value = number<float>(tokens[i]);
-            if (!value) fail(fmt::format("{:?} is not a number", tokens[i]));
+            if (!value) fail(fmt::format("{} is not a number", kimbly::quoted_text(tokens[i])));
             values[i] = *value;
         }
         return values;
@@ -83,7 +84,7 @@ private:
     const T& element(const std::vector<T>& list, std::string_view part, std::string_view what) const {
         if (part.empty()) fail(fmt::format("a face corner lacks a {} index", what));
         auto index = number<std::uint64_t>(part);
-        if (!index) fail(fmt::format("{:?} is not a {} index", part, what));
+        if (!index) fail(fmt::format("{} is not a {} index", kimbly::quoted_text(part), what));
         if (*index == 0 || *index > list.size()) {
             fail(fmt::format("{} index {} is outside 1..{}", what, *index, list.size()));
         }

@@ -5,6 +5,7 @@
 #include <kimbly/panic.hpp>
 
 #include "shader_lib_prelude.hpp"
+#include <kimbly/shown_text.hpp>
 
 namespace vindle::shader_lib {
 namespace {
@@ -67,11 +68,14 @@ void ShaderLib::preprocess_into(std::string& out, std::string_view source, int d
         }
         std::string_view name = included_name(line);
         auto entry = table_.find(name);
-        if (entry == table_.end()) throw IncludeError(fmt::format("{:?} not found in shader library", name));
+        if (entry == table_.end()) {
+            throw IncludeError(fmt::format("{} not found in shader library", kimbly::quoted_text(name)));
+        }
         // Texts that include each other would otherwise recurse until the
         // stack runs out.
         if (depth >= MAX_INCLUDE_DEPTH) {
-            throw IncludeError(fmt::format("{:?} included more than {} levels deep", name, MAX_INCLUDE_DEPTH));
+            throw IncludeError(fmt::format("{} included more than {} levels deep", kimbly::quoted_text(name),
+                                           MAX_INCLUDE_DEPTH));
         }
         preprocess_into(out, entry->second, depth + 1);
     }

@@ -8,6 +8,7 @@
 #include "kimbly/platform/processes/child.hpp"
 #include "kimbly/platform/paths/program_lookup.hpp"
 #include "pakko/io.hpp"
+#include "kimbly/shown_text.hpp"
 
 namespace kimbly::dialogs {
 namespace {
@@ -97,13 +98,13 @@ std::optional<std::filesystem::path> ProcessBackend::run(const DialogProgram& pr
         return std::nullopt;
     }
     if (!code) {
-        logger::warn(TARGET, "The file dialog {:?} ended abnormally", program.path.string());
+        logger::warn(TARGET, "The file dialog {} ended abnormally", quoted_text(program.path.native()));
         return std::nullopt;
     }
     if (*code == 1) return std::nullopt;  // the user cancelled
     if (*code != 0) {
-        logger::warn(TARGET, "The file dialog {:?} failed with exit status {}",
-                     program.path.string(), *code);
+        logger::warn(TARGET, "The file dialog {} failed with exit status {}", quoted_text(program.path.native()),
+                     *code);
         return std::nullopt;
     }
     if (!output.empty() && output.back() == '\n') output.pop_back();

@@ -19,6 +19,9 @@ struct Utf8Part {
 };
 Utf8Part utf8_part_at(std::string_view text, std::size_t at);
 
+// Whether `text` is well-formed UTF-8 throughout, as utf8_part_at tells it.
+bool is_utf8(std::string_view text);
+
 // The code point of `sequence`, one well-formed part as utf8_part_at tells it.
 char32_t utf8_code_point(std::string_view sequence);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <kimbly/platform/files/folder.hpp>
+#include <kimbly/shown_text.hpp>
 
 namespace tarnwick::client_gen {
 
@@ -39,7 +40,7 @@ std::string step_words(Step step, std::string_view language) {
 void check_language_names(const std::set<std::string>& filter, std::span<const std::string_view> known) {
     for (const auto& name : filter) {
         if (!is_known(known, name)) {
-            throw Error("Unknown language \"" + name + "\"; the known languages are " + listed(known));
+            throw Error("Unknown language " + kimbly::quoted_text(name) + "; the known languages are " + listed(known));
         }
     }
 }
@@ -48,8 +49,8 @@ void check_gen_options_languages(const GenOptionsByLanguage& by_language, std::s
                                  const std::optional<std::set<std::string>>& filter) {
     for (const auto& [name, options] : by_language) {
         if (!is_known(known, name)) {
-            throw Error("Gen options for the unknown language \"" + name + "\"; the known languages are " +
-                        listed(known));
+            throw Error("Gen options for the unknown language " + kimbly::quoted_text(name) +
+                        "; the known languages are " + listed(known));
         }
         if (filter && !filter->contains(name)) {
             std::vector<std::string_view> generated;
@@ -65,8 +66,8 @@ void check_gen_options_languages(const GenOptionsByLanguage& by_language, std::s
 void warn_unknown_fields(std::string_view language, const pakko::json::Value& value,
                          std::span<const std::string_view> fields) {
     for (const std::string& field : unknown_fields(value, fields)) {
-        kimbly::logger::warn(LOG_TARGET, "Ignoring the unknown field \"{}\" in the gen options of {}; its fields are {}",
-                             field, language, listed(fields));
+        kimbly::logger::warn(LOG_TARGET, "Ignoring the unknown field {} in the gen options of {}; its fields are {}",
+                             kimbly::quoted_text(field), language, listed(fields));
     }
 }
 

@@ -16,6 +16,7 @@
 #include <kimbly/platform/files/folder_removal.hpp>
 #include <kimbly/platform/access/user.hpp>
 #include <kimbly/shell_quote.hpp>
+#include <kimbly/shown_text.hpp>
 
 #include "tarnwick/client_gen/error.hpp"
 #include "tarnwick/client_gen/harness.hpp"
@@ -244,7 +245,7 @@ std::optional<platform::FolderAccess> clear_target(Trust& trust, platform::Folde
 
 }  // namespace
 
-std::string quoted(const fs::path& path) { return fmt::format("{:?}", path.string()); }
+std::string quoted(const fs::path& path) { return kimbly::quoted_text(path.native()); }
 
 platform::FolderRemoval check_target(const fs::path& target) {
     if (target.empty()) throw Error("Refusing an empty target path; name the folder to generate into");

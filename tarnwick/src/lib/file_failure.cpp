@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <kimbly/platform/core/error.hpp>
 #include <pakko/io.hpp>
+#include <kimbly/shown_text.hpp>
 
 namespace tarnwick {
 namespace {
@@ -18,7 +19,7 @@ std::string_view cause_of(const std::exception& error) {
 }  // namespace
 
 std::string at_path(const std::filesystem::path& path, std::string_view error) {
-    return fmt::format("{:?}: {}", path.string(), error);
+    return fmt::format("{}: {}", kimbly::quoted_text(path.native()), error);
 }
 
 std::string at_path(const std::filesystem::path& path, const std::exception& error) {
@@ -36,7 +37,7 @@ std::string game_log_failure(const std::filesystem::path& path, const std::excep
                 return at_path(path, error);
         }
     }
-    return fmt::format("{:?} is not a game log: {}", path.string(), cause_of(error));
+    return fmt::format("{} is not a game log: {}", kimbly::quoted_text(path.native()), cause_of(error));
 }
 
 }  // namespace tarnwick

@@ -5,6 +5,7 @@
 #include <kimbly/panic.hpp>
 
 #include "tarnwick/lib/file_failure.hpp"
+#include <kimbly/shown_text.hpp>
 
 namespace tarnwick {
 namespace {
@@ -23,9 +24,9 @@ void stop_if_removed(const kimbly::platform::SaveTarget& target, std::string_vie
     }
     if (place.fate == Fate::FolderRemoved) {
         kimbly::expect_failed(failure,
-                              at_path(path, fmt::format("its folder {:?} was removed during the match; {} could not "
+                              at_path(path, fmt::format("its folder {} was removed during the match; {} could not "
                                                         "be saved there",
-                                                        place.path.string(), what)));
+                                                        kimbly::quoted_text(place.path.native()), what)));
     }
 }
 
@@ -33,8 +34,9 @@ void tell_where_saved(const kimbly::platform::SaveTarget& target, std::string_vi
     stop_if_removed(target, what, failure);
     const auto place = kimbly::platform::saved_place(target);
     if (place.fate == kimbly::platform::SavedPlace::Fate::Moved) {
-        kimbly::logger::warn(LOG_TARGET, "Saved {} to {:?}: {:?} was moved there during the match", what,
-                             place.path.string(), kimbly::platform::path_of(target).string());
+        kimbly::logger::warn(LOG_TARGET, "Saved {} to {}: {} was moved there during the match", what,
+                             kimbly::quoted_text(place.path.native()),
+                             kimbly::quoted_text(kimbly::platform::path_of(target).native()));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <kimbly/panic.hpp>
+#include <kimbly/shortened.hpp>
 
 #include "velmora/renderer/player_colors.hpp"
 
@@ -51,15 +52,18 @@ std::string stats(const model::Model& game, const model::Player& player) {
                        builders + melee + ranged, provided, builders, melee, ranged, player.score);
 }
 
+float label_room(float width) { return width / 4 - GAP; }
+
 Hud layout(const model::Model& game, const std::vector<std::string>& player_names,
-           kimbly::Vec2Usize framebuffer_size) {
+           kimbly::Vec2Usize framebuffer_size, const std::function<double(std::string_view)>& measure) {
     const float width = float(framebuffer_size.x), height = float(framebuffer_size.y);
     const std::size_t count = game.players.by_id.size();
     Hud hud{{0, width, height - BAND_MARGIN - LINE_HEIGHT * float(count), height}, {}};
     for (std::size_t i = 0; i < count; ++i) {
         const model::Player& player = player_with_index(game, i);
         const float y = height - LINE_HEIGHT - LINE_HEIGHT * float(i);
-        hud.lines.push_back({label(i, player_names), {width / 2 - GAP, y}, stats(game, player),
+        const std::string shown = kimbly::shortened(label(i, player_names), label_room(width), measure);
+        hud.lines.push_back({shown, {width / 2 - GAP, y}, stats(game, player),
                              {width / 2 + GAP, y}, lightened(player_color(i))});
     }
     return hud;

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include <kimbly/platform/files/file_identity.hpp>
+#include <pakko/utf8.hpp>
 #include <sstream>
 #include <string>
 
@@ -186,7 +187,7 @@ TEST_F(ConfigScreenTest, ALongStateNameIsShortenedAndEveryButtonStaysInTheWindow
             EXPECT_TRUE(shown->starts_with(start)) << *shown;
             EXPECT_TRUE(shown->ends_with(end)) << *shown;
             EXPECT_NE(shown->find("…"), std::string::npos) << *shown;
-            EXPECT_TRUE(tarnwick::is_valid_utf8(*shown)) << *shown;
+            EXPECT_TRUE(pakko::is_utf8(*shown)) << *shown;
         }
         for (std::size_t b = 0; b <= static_cast<std::size_t>(ConfigButton::RemovePlayer); ++b) {
             const auto& box = screen->button(static_cast<ConfigButton>(b)).core().position;

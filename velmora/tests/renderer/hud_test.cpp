@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model_fixture.hpp"
@@ -31,6 +32,13 @@ Model game_of(usize players) {
     return game;
 }
 
+// Ten pixels per character, as a font of that one width would draw it.
+double measure(std::string_view text) {
+    double width = 0;
+    for (char byte : text) width += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 10 : 0;
+    return width;
+}
+
 TEST(RendererHud, LinesAndBandForTwoAndFourPlayers) {
     struct Case {
         usize players;
@@ -42,14 +50,19 @@ TEST(RendererHud, LinesAndBandForTwoAndFourPlayers) {
         {2, {}, 600 - 50, {"Player 1:", "Player 2:"}},
         {2, {"Ann"}, 600 - 50, {"1. Ann:", "Player 2:"}},
         {4, {"Ann", "Bob", "Cy", "Di", "extra"}, 600 - 90, {"1. Ann:", "2. Bob:", "3. Cy:", "4. Di:"}},
+        // A name wider than the label's room (190 pixels, 19 characters)
+        // gives up its middle, and leaves the players' log lines theirs.
+        {2, {"Abcdefghijklmnopqrstuvwxyz0123456789", std::string(15, 'x')}, 600 - 50,
+         {"1. Abcdef…23456789:", "2. xxxxxxxxxxxxxxx:"}},
     };
     for (const auto& c : cases) {
-        const auto layout = hud::layout(game_of(c.players), c.names, {800, 600});
+        const auto layout = hud::layout(game_of(c.players), c.names, {800, 600}, measure);
         EXPECT_EQ(layout.band, (kimbly::AabbF32{0, 800, c.band_bottom, 600})) << c.players;
         ASSERT_EQ(layout.lines.size(), c.players);
         for (usize i = 0; i < c.players; ++i) {
             const auto& line = layout.lines[i];
             EXPECT_EQ(line.label, c.labels[i]);
+            EXPECT_LE(measure(line.label), hud::label_room(800));
             EXPECT_EQ(line.label_position, (kimbly::Vec2F32{390, 580 - 20.0f * float(i)}));
             EXPECT_EQ(line.stats_position, (kimbly::Vec2F32{410, 580 - 20.0f * float(i)}));
         }
@@ -57,7 +70,7 @@ TEST(RendererHud, LinesAndBandForTwoAndFourPlayers) {
 }
 
 TEST(RendererHud, StatsCountActiveProvidersAndEveryUnit) {
-    const auto layout = hud::layout(game_of(4), {}, {800, 600});
+    const auto layout = hud::layout(game_of(4), {}, {800, 600}, measure);
     const std::string expected[] = {
         "resource = 100, population = 4/10 (2 b, 1 m, 1 r), score = 0",
         "resource = 200, population = 1/0 (1 b, 0 m, 0 r), score = 7",
@@ -76,7 +89,7 @@ TEST(RendererHud, PlayersAreFoundByIndexNotId) {
     // Ids in the opposite order of the indices.
     game.players.by_id[5] = Player{5, 0, 0, 11};
     game.players.by_id[3] = Player{3, 1, 0, 22};
-    const auto layout = hud::layout(game, {}, {800, 600});
+    const auto layout = hud::layout(game, {}, {800, 600}, measure);
     EXPECT_EQ(layout.lines[0].stats.substr(0, 15), "resource = 11, ");
     EXPECT_EQ(layout.lines[1].stats.substr(0, 15), "resource = 22, ");
 }

@@ -53,7 +53,7 @@ public:
     float descent() const { return descent_; }
 
     // One glyph per character of the text as kimbly::shown_text shows it
-    // (control characters and malformed UTF-8 as their escapes), each
+    // (control and format characters and malformed UTF-8 as escapes), each
     // advanced by its advance width plus the kerning with its left
     // neighbour, starting at `origin` (the baseline origin, y down).
     std::vector<LaidGlyph> layout(std::string_view text, float size, kimbly::Vec2F32 origin) const;

@@ -1,12 +1,13 @@
 #include "kimbly/platform/core/error.hpp"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
 
 #include <fmt/format.h>
+
+#include "kimbly/shown_text.hpp"
 
 namespace kimbly::platform {
 namespace {
@@ -44,11 +45,7 @@ std::string system_text(int error_number) {
 
 std::string shown_path(const std::filesystem::path& path) {
     const std::string& text = path.native();
-    const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7f;
-    });
-    return plain ? text : fmt::format("{:?}", text);
+    return kimbly::is_shown_as_is(text) ? text : kimbly::quoted_text(text);
 }
 
 std::string_view word_of(Operation operation) noexcept {
@@ -119,7 +116,7 @@ void Error::word(std::string_view words) {
     // The caller's words say what failed; without them the operation does.
     std::string opening(words.empty() ? word_of(operation_) : words);
     if (!path_.empty()) {
-        const std::string path = words.empty() || quoting_ ? fmt::format("{:?}", path_.string()) : shown_path(path_);
+        const std::string path = words.empty() || quoting_ ? kimbly::quoted_text(path_.native()) : shown_path(path_);
         opening = opening.empty() ? path : fmt::format("{} {}", opening, path);
     }
     const std::string message = opening.empty() ? cause_ : fmt::format("{}: {}", opening, cause_);

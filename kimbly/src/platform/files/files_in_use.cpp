@@ -6,6 +6,7 @@
 
 #include "kimbly/platform/core/error.hpp"
 #include "platform/files/save_target.hpp"
+#include "kimbly/shown_text.hpp"
 
 namespace kimbly::platform {
 namespace {
@@ -44,7 +45,8 @@ PlaceCheck FilesInUse::guard(const std::filesystem::path& path, const Entry* own
     return [this, path, own](const SavePlace& place) {
         if (const Entry* other = clash(place, own)) {
             throw Error(Operation::Open, path, pakko::ErrorKind::Other,
-                        fmt::format("it is the same file as {} {:?}", other->label, other->path.string()));
+                        fmt::format("it is the same file as {} {}", other->label,
+                                    kimbly::quoted_text(other->path.native())));
         }
     };
 }

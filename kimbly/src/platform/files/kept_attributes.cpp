@@ -13,6 +13,7 @@
 
 #include "kimbly/platform/access/user.hpp"
 #include "kimbly/platform/core/error.hpp"
+#include "kimbly/shown_text.hpp"
 #include "platform/access/sized_read.hpp"
 #include "platform/paths/descriptor_name.hpp"
 
@@ -29,7 +30,8 @@ constexpr std::string_view ACCESS_ACL = "system.posix_acl_access";
 [[noreturn]] void cannot_keep(const std::filesystem::path& path, std::string_view attribute, int error_number) {
     refuse(path,
            attribute == ACCESS_ACL ? std::string("its access ACL cannot be kept on the new file")
-                                   : fmt::format("its extended attribute {:?} cannot be kept on the new file", attribute),
+                                   : fmt::format("its extended attribute {} cannot be kept on the new file",
+                                                 kimbly::quoted_text(attribute)),
            error_number);
 }
 

@@ -21,6 +21,7 @@
 #include "kimbly/platform/access/user.hpp"
 #include "platform/processes/standard_descriptors.hpp"
 #include "platform/files/stat_identity.hpp"
+#include "kimbly/shown_text.hpp"
 
 namespace kimbly::platform {
 namespace {
@@ -137,7 +138,8 @@ Error no_temporary_file(const std::filesystem::path& path, const std::filesystem
     Error cause(Operation::CreateTemporary, path, error_number);
     if (error_number == ENOENT) return cause;
     return Error(Operation::CreateTemporary, path, error_number,
-                 fmt::format("no temporary file can be made in {:?}: {}", folder.string(), cause.cause()));
+                 fmt::format("no temporary file can be made in {}: {}", kimbly::quoted_text(folder.native()),
+                             cause.cause()));
 }
 
 }  // namespace
@@ -378,7 +380,8 @@ void SaveTarget::judge_kept_file(const PlaceCheck& check) const {
     struct stat folder {};
     if (::fstat(end_.folder.get(), &folder) == 0 && folder.st_nlink == 0) {
         throw Error(Operation::Open, path_, pakko::ErrorKind::NotFound,
-                    fmt::format("its folder {:?} was removed after it was checked", end_.shown_folder.string()));
+                    fmt::format("its folder {} was removed after it was checked",
+                                kimbly::quoted_text(end_.shown_folder.native())));
     }
     if (status.st_nlink == 0) {
         throw Error(Operation::Open, path_, pakko::ErrorKind::NotFound, "it was removed after it was checked");

@@ -12,7 +12,7 @@
 
 namespace tarnwick::client_gen {
 
-// `path` quoted as messages show names, its control characters escaped.
+// `path` quoted as messages show names (kimbly::quoted_text).
 std::string quoted(const std::filesystem::path& path);
 
 // Throws Error when `target` is empty or is something other than a folder.

@@ -16,6 +16,7 @@
 #include <kimbly/platform/files/files.hpp>
 #include <pakko/io.hpp>
 #include <pakko/json.hpp>
+#include <pakko/utf8.hpp>
 
 #include "tarnwick/lib/file_failure.hpp"
 #include "tarnwick/lib/full_options.hpp"
@@ -31,7 +32,7 @@ inline constexpr std::string_view PARSE_STATE_FAILED = "Failed to parse file";
 template <class PlayerOptions, class OptionsPreset>
 void save(const FullOptions<PlayerOptions, OptionsPreset>& options, pakko::Writer& writer) {
     if (auto* load = std::get_if<game_init_config::LoadFrom>(&options.game.value)) {
-        if (!is_valid_utf8(load->path.native())) {
+        if (!pakko::is_utf8(load->path.native())) {
             throw pakko::IoError(pakko::ErrorKind::Other, "path contains invalid UTF-8 characters");
         }
     }

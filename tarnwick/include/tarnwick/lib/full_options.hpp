@@ -83,6 +83,4 @@ constexpr auto pakko_describe(pakko::Tag<FullOptions<PlayerOptions, OptionsPrese
 template <Game G>
 using FullOptionsOf = FullOptions<PlayerOptionsOf<G>, OptionsPresetOf<G>>;
 
-bool is_valid_utf8(std::string_view text);
-
 }  // namespace tarnwick

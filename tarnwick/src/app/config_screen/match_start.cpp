@@ -1,5 +1,8 @@
 #include "tarnwick/app/config_screen/match_start.hpp"
 
+#include <pakko/utf8.hpp>
+#include <kimbly/shown_text.hpp>
+
 namespace tarnwick::app::config_screen {
 
 void Refusal::refuse(std::string_view what, std::string_view error) {
@@ -9,7 +12,7 @@ void Refusal::refuse(std::string_view what, std::string_view error) {
 
 std::optional<std::string> file_name(const std::filesystem::path& path) {
     std::string name = path.filename().native();
-    if (name.empty() || !is_valid_utf8(name)) return std::nullopt;
+    if (name.empty() || !pakko::is_utf8(name)) return std::nullopt;
     return name;
 }
 
@@ -20,7 +23,7 @@ std::optional<std::string> readable_name(const std::filesystem::path& path, Refu
 }
 
 bool check_utf8(const std::filesystem::path& path, std::string_view what, Refusal& refusal) {
-    if (is_valid_utf8(path.native())) return true;
+    if (pakko::is_utf8(path.native())) return true;
     refusal.refuse(what, "path contains invalid UTF-8 characters");
     return false;
 }
@@ -38,8 +41,8 @@ std::optional<kimbly::platform::FileReader> open_file(const std::filesystem::pat
 std::string player_count_mismatch(std::string_view source, const std::filesystem::path& path, std::size_t in_file,
                                   std::size_t chosen) {
     const std::string_view relation = in_file < chosen ? "fewer" : "more";
-    return fmt::format("the {} {:?} has {} players, {} than the {} players chosen", source, path.string(), in_file,
-                       relation, chosen);
+    return fmt::format("the {} {} has {} players, {} than the {} players chosen", source,
+                       kimbly::quoted_text(path.native()), in_file, relation, chosen);
 }
 
 }  // namespace tarnwick::app::config_screen

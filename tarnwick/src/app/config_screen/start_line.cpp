@@ -1,47 +1,10 @@
 #include "tarnwick/app/config_screen/start_line.hpp"
 
 #include <algorithm>
-#include <vector>
+
+#include <kimbly/shortened.hpp>
 
 namespace tarnwick::app::config_screen {
-
-namespace {
-
-// Where each character of UTF-8 text starts, and the end.
-std::vector<std::size_t> character_starts(std::string_view text) {
-    std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
-    }
-    starts.push_back(text.size());
-    return starts;
-}
-
-}  // namespace
-
-std::string shortened(std::string_view text, double width, const std::function<double(std::string_view)>& measure) {
-    if (measure(text) <= width) return std::string(text);
-    const auto starts = character_starts(text);
-    const std::size_t characters = starts.size() - 1;
-    // `kept` characters of the text around the ellipsis.
-    auto form = [&](std::size_t kept) {
-        const std::size_t head = starts[(kept + 1) / 2];
-        const std::size_t tail = starts[characters - kept / 2];
-        return std::string(text.substr(0, head)) + std::string(ELLIPSIS) + std::string(text.substr(tail));
-    };
-    // The widest form that fits, by halving the range of characters kept:
-    // `fits` always fits (none kept is ELLIPSIS alone), `fails` does not.
-    std::size_t fits = 0, fails = characters;
-    while (fails - fits > 1) {
-        const std::size_t middle = fits + (fails - fits) / 2;
-        if (measure(form(middle)) <= width) {
-            fits = middle;
-        } else {
-            fails = middle;
-        }
-    }
-    return form(fits);
-}
 
 StartLine::StartLine(std::string label, std::shared_ptr<const vindle::font::Font> font, float size,
                      kimbly::ColorF32 color, double gap, vindle::ui::WidgetBox button)
@@ -64,14 +27,14 @@ double StartLine::width_of(std::string_view shown) const {
 
 void StartLine::calc_constraints() {
     const auto& button = button_->core().constraints.min_size;
-    const double label = std::min(width_of(label_), width_of(ELLIPSIS));
+    const double label = std::min(width_of(label_), width_of(kimbly::ELLIPSIS));
     core_.constraints = {{label + gap_ + button.x, std::max(double(size_), button.y)}, {1, 0}};
 }
 
 void StartLine::layout_children() {
     const auto& box = core_.position;
     const double button = button_->core().constraints.min_size.x;
-    shown_ = shortened(label_, box.width() - gap_ - button, [this](std::string_view s) { return width_of(s); });
+    shown_ = kimbly::shortened(label_, box.width() - gap_ - button, [this](std::string_view s) { return width_of(s); });
     const double label = width_of(shown_);
     const double x = box.x_min + (box.width() - (label + gap_ + button)) / 2;
     label_box_ = {x, x + label, box.y_min, box.y_max};

@@ -2,9 +2,13 @@
 // The band across the top of the window with one line per player: its
 // label, right-aligned to the left of the middle, and its figures,
 // left-aligned to the right of it, in the player's colour lightened halfway
-// to white. Every player is shown, whatever the filter of the views.
+// to white. Every player is shown, whatever the filter of the views. The
+// outer half of the left column is the players' log lines' (they start at
+// the top left): a label wider than the inner half is shortened to it.
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <kimbly/aabb.hpp>
@@ -19,7 +23,7 @@ inline constexpr float TEXT_SIZE = 16;
 inline constexpr kimbly::ColorF32 BAND_COLOR{0, 0, 0, 0.8f};
 
 struct Line {
-    std::string label;
+    std::string label;  // shortened to the room it has
     kimbly::Vec2F32 label_position;
     std::string stats;
     kimbly::Vec2F32 stats_position;
@@ -39,9 +43,13 @@ std::string label(std::size_t index, const std::vector<std::string>& player_name
 // and ranged units' uses count whether active or not.
 std::string stats(const model::Model& game, const model::Player& player);
 
-// A player missing for an index below the player count, or an entity type
-// missing from the properties table, stops the program.
+// The width a label's room has in a framebuffer `width` pixels wide.
+float label_room(float width);
+
+// `measure`: the width a text takes on screen at TEXT_SIZE. A player missing
+// for an index below the player count, or an entity type missing from the
+// properties table, stops the program.
 Hud layout(const model::Model& game, const std::vector<std::string>& player_names,
-           kimbly::Vec2Usize framebuffer_size);
+           kimbly::Vec2Usize framebuffer_size, const std::function<double(std::string_view)>& measure);
 
 }  // namespace velmora::renderer::hud

@@ -2,6 +2,10 @@
 
 namespace velmora::renderer::hud {
 
+std::function<double(std::string_view)> measure(const vindle::Vindle& engine) {
+    return [font = engine.default_font()](std::string_view text) { return font->measure(text, TEXT_SIZE).width(); };
+}
+
 void draw(const vindle::Vindle& engine, ovra::Framebuffer& framebuffer, const Hud& hud) {
     engine.draw_2d()->quad(framebuffer, hud.band, BAND_COLOR);
     const auto& font = *engine.default_font();

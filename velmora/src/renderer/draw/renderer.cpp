@@ -34,7 +34,7 @@ void Renderer::draw(CurrentState state, ovra::Framebuffer& framebuffer) {
     } else {
         schematic_.draw(args);
     }
-    hud::draw(*engine_, framebuffer, hud::layout(state.game, state_.player_names(), size));
+    hud::draw(*engine_, framebuffer, hud::layout(state.game, state_.player_names(), size, hud::measure(*engine_)));
     debug_.draw(args);
     state_.end_draw(size);
 }

@@ -90,8 +90,9 @@ private:
 };
 
 // `path` as a message shows it after words of its own: as it is, unless a
-// control character in it (a line feed) could pass for more of the
-// message, and then quoted with its characters escaped.
+// character in it that is shown escaped (a line feed, a bidirectional
+// control) could pass for more of the message or reorder it, and then as
+// kimbly::quoted_text quotes it.
 std::string shown_path(const std::filesystem::path& path);
 
 // An error with no path: `words` (when given) open its message, as in

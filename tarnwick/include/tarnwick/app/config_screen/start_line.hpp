@@ -1,7 +1,7 @@
 #pragma once
 // The line that says how the game starts: the start label, then the "Load
 // game state" button. A loaded state's file name may be far wider than the
-// window; the label then gives up its middle to an ellipsis, so that the line
+// window; the label is then shortened (kimbly::shortened), so that the line
 // fits the width the screen has and the button stays where it can be
 // clicked. A label that fits is shown whole, and the line is centred.
 #include <functional>
@@ -15,14 +15,6 @@
 #include <vindle/ui/widget.hpp>
 
 namespace tarnwick::app::config_screen {
-
-inline constexpr std::string_view ELLIPSIS = "…";
-
-// The longest form of `text` that `measure` finds at most `width` wide: the
-// text itself, or as much of its start and end as fits around ELLIPSIS, cut
-// between whole characters (the start keeps the odd one); ELLIPSIS alone when
-// nothing more fits.
-std::string shortened(std::string_view text, double width, const std::function<double(std::string_view)>& measure);
 
 class StartLine final : public vindle::ui::Widget {
 public:

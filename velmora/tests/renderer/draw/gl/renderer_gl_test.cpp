@@ -88,7 +88,9 @@ model::Model finals(kimbly::rng::Rng& rng) { return model::init(rng, 4, model::o
 TEST_F(RendererGl, SchematicFrameOfAReplayWithAPlayersDebugDrawing) {
     start(finals(rng));
     preferences->write().renderer.mode = renderer::RendererMode::Schematic;
-    renderer::Renderer renderer(engine, preferences, {"Ann", "Bob"}, load_viewer_assets(*engine));
+    // The first name is wider than its room, beside the log line at the top left.
+    renderer::Renderer renderer(engine, preferences, {"Ann, whose name runs on past the room the band has", "Bob"},
+                                load_viewer_assets(*engine));
     draw(renderer, "renderer_schematic.png", SIZE);
     // The square over the view, the band over the top 90 pixels.
     EXPECT_TRUE(pixel_near(pixel(70, 70), {255, 0, 255, 255}));

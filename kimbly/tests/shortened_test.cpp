@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "tarnwick/app/config_screen/start_line.hpp"
+#include "kimbly/shortened.hpp"
 
 namespace {
 
-using tarnwick::app::config_screen::shortened;
+using kimbly::shortened;
 
 // Ten pixels per character, the ellipsis one of them.
 double measure(std::string_view text) {
@@ -16,7 +16,7 @@ double measure(std::string_view text) {
     return width;
 }
 
-TEST(StartLine, ALabelTooWideKeepsItsStartAndEndAroundAnEllipsisCutBetweenCharacters) {
+TEST(Shortened, TextTooWideKeepsItsStartAndEndAroundAnEllipsisCutBetweenCharacters) {
     struct Case {
         const char* name;
         std::string_view text;
@@ -30,6 +30,8 @@ TEST(StartLine, ALabelTooWideKeepsItsStartAndEndAroundAnEllipsisCutBetweenCharac
         {"an odd number kept: the start keeps the extra one", "abcdef", 40, "ab…f"},
         {"two bytes a character", "жзийкл", 40, "жз…л"},
         {"four bytes a character", "a😀b😀c😀", 30, "a…😀"},
+        // Each ill-formed part is kept or left out whole, as its escape shows.
+        {"ill-formed parts", "a\xFF\xE2\x82" "b\xC3", 40, "a\xFF…\xC3"},
         {"room for the ellipsis alone", "abcdef", 15, "…"},
         {"room for less than the ellipsis", "abcdef", 5, "…"},
         {"a box narrower than nothing", "abcdef", -20, "…"},
