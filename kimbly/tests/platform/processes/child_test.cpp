@@ -1,6 +1,7 @@
 // How children start, what they are given, and how they and whatever they
 // started end.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/processes/group_watch.hpp"
 #include "kimbly/platform/processes/child.hpp"
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/processes/signals.hpp"
@@ -308,27 +308,18 @@ TEST(Child, ADroppedChildIsEndedAndKillMayComeFromAnotherThread) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
 }
 
-// Once its watch is reaped, a group's id is free for anybody's group; -1,
-// the id a dismissed watch reports, would signal every process there is.
-TEST(GroupWatch, ADismissedWatchSignalsNobody) {
-    kimbly::platform::GroupWatch watch;
-    const pid_t group = watch.group();
-    ASSERT_GT(group, 0);
-    watch.dismiss();
-    EXPECT_EQ(watch.group(), -1);
-    EXPECT_FALSE(watch.kill_group(SIGKILL));
-    watch.dismiss();  // twice is nothing
-}
-
-// Whatever way the child ends, what it started in its group ends with it:
-// an interpreter's children, what a build tool runs, a job it left behind,
-// also when the program that started it is killed.
+// Whatever way the child ends, what it started ends with it: an
+// interpreter's children, what a build tool runs, a job it left behind in
+// its group or in a session of its own, also when the program that started
+// it is killed. When the program lives on, the job is gone (not merely
+// ending) once the run is over.
 TEST(Child, WhatTheChildStartedEndsWithIt) {
     const test_support::ScratchFolder dir("kimbly_child_group_");
     struct Case {
         std::string name;
         std::string then;  // what the shell does after starting its job
         void (*end)(Child&);
+        bool detached = false;  // the job has a session of its own
     };
     const Case cases[] = {
         {"killed", "wait", [](Child& child) { EXPECT_TRUE(child.kill()); }},
@@ -338,30 +329,55 @@ TEST(Child, WhatTheChildStartedEndsWithIt) {
         {"its program is killed", "wait", [](Child&) { ::raise(SIGKILL); }},
         // No handler is needed for the signals that end a program either.
         {"its program is terminated", "wait", [](Child&) { ::raise(SIGTERM); }},
+        // Out of the group's reach: a helper in its own session.
+        {"ends leaving a detached job", "exit 0", [](Child& child) { EXPECT_TRUE(child.wait().success()); }, true},
+        {"killed with a detached job", "wait", [](Child& child) { EXPECT_TRUE(child.kill()); }, true},
+        {"dropped with a detached job", "wait", [](Child&) {}, true},
+        {"its program is killed, a detached job left", "wait", [](Child&) { ::raise(SIGKILL); }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path pid_file = dir / c.name;
-        const Command started = shell(test_support::start_job(pid_file) + "; " + c.then);
+        const std::string job_started =
+            c.detached ? test_support::start_detached_job(pid_file) : test_support::start_job(pid_file);
+        const Command started = shell(job_started + "; " + c.then);
         // The child's program is a process of its own, so that it may die;
         // when it lives on, nothing it started may be left.
         const pid_t program = ::fork();
         if (program == 0) {
             std::signal(SIGTERM, SIG_DFL);
+            pid_t job = -1;
             {
                 Child child(started);
-                if (test_support::pid_written_to(pid_file) > 0) c.end(child);
+                job = test_support::pid_written_to(pid_file);
+                if (job > 0) c.end(child);
             }
-            std::_Exit(no_child_left() ? 0 : 1);
+            const bool job_gone = job > 0 && ::kill(job, 0) != 0 && errno == ESRCH;
+            std::_Exit(no_child_left() ? (job_gone ? 0 : 2) : 1);
         }
         ASSERT_GT(program, 0);
         const pid_t job = test_support::pid_written_to(pid_file);
         ASSERT_GT(job, 0);
         int status = 0;
         ASSERT_EQ(::waitpid(program, &status, 0), program);
-        EXPECT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 0) << "a watch was left behind";
+        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "a watch was left behind";
+        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "the job outlived the run";
         EXPECT_TRUE(test_support::ends_soon(job));
     }
+}
+
+// A descriptor the program was given without close-on-exec, as a shell's
+// `exec 10>file` gives it, is none of the child's business: the child has
+// its three streams (and ls the folder it lists).
+TEST(Child, GetsItsThreeStreamsAndNothingElse) {
+    const kimbly::platform::OwnedFd opened(::open("/dev/null", O_RDONLY));
+    ASSERT_TRUE(opened.valid());
+    const kimbly::platform::OwnedFd stray(::fcntl(opened.get(), F_DUPFD, 100));
+    ASSERT_TRUE(stray.valid());
+    ASSERT_EQ(::fcntl(stray.get(), F_GETFD), 0) << "inherited by children";
+    Child child(Command{"ls", {"/proc/self/fd"}}, {.output = stdio::Piped{}});
+    EXPECT_EQ(child.read_output(), "0\n1\n2\n3\n");
+    EXPECT_TRUE(child.wait().success());
 }
 
 }  // namespace

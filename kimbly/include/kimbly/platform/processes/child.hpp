@@ -98,11 +98,12 @@ class GroupWatch;
 
 // A started child, in a process group of its own with whatever it starts.
 // Its destructor ends a child that is still running and reaps it, so that no
-// child outlives the one who started it unseen; what the child leaves
-// running in its group when it ends is ended too. The group is watched from
-// outside: when the program ends in any way without ending the group, the
-// group ends within moments. kill() may be called from another thread while
-// one thread waits. The child starts as the program was started: with the
+// child outlives the one who started it unseen. Whatever the child started
+// ends with the child: what is left in its group, and what moved to a group
+// or session of its own (a helper started with setsid). The child is watched
+// from outside: when the program ends in any way without ending it, the
+// child and all it started end within moments. kill() may be called from
+// another thread while one thread waits. The child starts as the program was started: with the
 // signal dispositions the program was given, not the ones it set itself,
 // and none blocked, whatever the program blocks. One more is its own: it
 // ignores SIGTTOU, so that its writes to a terminal that stops background
@@ -141,7 +142,7 @@ public:
     // Throws Error when waiting fails.
     ExitStatus wait();
     // Sends SIGKILL to the child's group unless the child was already
-    // waited for (or the group already ended); says whether it did.
+    // waited for (or its run already ended); says whether it did.
     bool kill();
     // As kill(), with SIGTERM: for a child that cleans up after itself
     // before it ends.
@@ -149,8 +150,6 @@ public:
 
 private:
     void start(const Command& command, const Redirects& redirects);
-    // Ends the group and the watch on it; the child is left to be reaped.
-    void end_group();
 
     ProcessId pid_ = -1;
     OwnedFd stdin_;
