@@ -93,18 +93,6 @@ OwnedFd open_null(int flags, const Command& command) {
     return above_standard_streams(std::move(fd), command);
 }
 
-// Made as every file the program writes is made: in the folder its path's
-// walk reached, and only over the user's own regular file.
-OwnedFd open_output_file(const std::filesystem::path& path, const Command& command) {
-    OwnedFd fd;
-    try {
-        fd = create_file(path);
-    } catch (const Error& error) {
-        throw Error::of_file(path, error).worded("Failed to start `" + program_named(command) + "` writing to");
-    }
-    return above_standard_streams(std::move(fd), command);
-}
-
 // The descriptors of a child's streams: the child's ends, open until it has
 // them (none for the program's own stream), and the program's ends of the
 // pipes.
@@ -135,8 +123,6 @@ StreamEnds open_streams(const Redirects& redirects, const Command& command) {
                 ChildPipe pipe = child_pipe(command);
                 ends.child_out = std::move(pipe.write);
                 ends.program_out = std::move(pipe.read);
-            } else if constexpr (std::is_same_v<Kind, stdio::File>) {
-                ends.child_out = open_output_file(output.path, command);
             }
         },
         redirects.output);
@@ -145,8 +131,6 @@ StreamEnds open_streams(const Redirects& redirects, const Command& command) {
             using Kind = std::decay_t<decltype(error)>;
             if constexpr (std::is_same_v<Kind, stdio::Null>) {
                 ends.child_err = open_null(O_WRONLY, command);
-            } else if constexpr (std::is_same_v<Kind, stdio::File>) {
-                ends.child_err = open_output_file(error.path, command);
             } else if constexpr (std::is_same_v<Kind, stdio::SameAsOutput>) {
                 ends.error_as_output = true;
             }
@@ -381,24 +365,7 @@ void Child::write_stdin_and_close(std::string_view bytes) {
 
 std::string Child::read_output() {
     const OwnedFd fd = std::move(stdout_);
-    return std::exchange(unread_output_, {}) + read_all(fd);
-}
-
-std::string Child::read_output_line() {
-    std::size_t searched = 0;
-    while (true) {
-        const std::size_t newline = unread_output_.find('\n', searched);
-        if (newline != std::string::npos) {
-            std::string line = unread_output_.substr(0, newline);
-            unread_output_.erase(0, newline + 1);
-            return line;
-        }
-        searched = unread_output_.size();
-        std::byte chunk[4096];
-        const std::size_t got = read_some(stdout_, chunk);
-        if (got == 0) return std::exchange(unread_output_, {});
-        unread_output_.append(reinterpret_cast<const char*>(chunk), got);
-    }
+    return read_all(fd);
 }
 
 ExitStatus Child::wait() {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include "kimbly/platform/processes/signals.hpp"
 #include "test_support/files.hpp"
 #include "test_support/log_capture.hpp"
+#include "test_support/output_files.hpp"
 #include "test_support/private_disk.hpp"
 #include "test_support/processes.hpp"
 #include "test_support/scratch_folder.hpp"
@@ -30,7 +30,6 @@ namespace fs = std::filesystem;
 using kimbly::platform::Child;
 using kimbly::platform::Command;
 using kimbly::platform::Folder;
-using kimbly::platform::Redirects;
 namespace stdio = kimbly::platform::stdio;
 using test_support::read_file;
 
@@ -86,29 +85,20 @@ TEST(Child, RunsInItsWorkingDirectoryWithItsStreamsAndEnvironmentAsAsked) {
     EXPECT_EQ(filter.read_output(), "PIPED BOTH WAYS\n");
     EXPECT_TRUE(filter.wait().success());
 
-    // A line at a time from a child that keeps printing; lines that came in
-    // one read are all kept, for the next line and for the rest.
-    Child printing(shell("printf 'first\\nsecond\\nthird'; sleep 30"), {.output = stdio::Piped{}});
-    EXPECT_EQ(printing.read_output_line(), "first");
-    EXPECT_TRUE(printing.kill());
-    EXPECT_EQ(printing.read_output_line(), "second");
-    EXPECT_EQ(printing.read_output(), "third");
-
-    // Output and error apart, in an environment of the caller's making only.
-    Command told = shell("echo \"out $ONLY $HOME\"; echo err >&2");
+    // In an environment of the caller's making only.
+    Command told = shell("echo \"out $ONLY $HOME\"");
     told.environment = {{"ONLY=this"}};
-    Child apart(told, {.output = stdio::File{dir / "out"}, .error = stdio::File{dir / "err"}});
+    Child apart(told, {.output = stdio::Piped{}});
+    EXPECT_EQ(apart.read_output(), "out this \n");
     const auto status = apart.wait();
     EXPECT_TRUE(status.success());
     EXPECT_GT(status.peak_memory_kib, 0);
-    EXPECT_EQ(read_file(dir / "out"), "out this \n");
-    EXPECT_EQ(read_file(dir / "err"), "err\n");
 
-    // Both into one file, in the order written, replacing what was there.
+    // Both through one pipe, in the order written.
     Child together(shell("echo out; echo err >&2; echo out again"),
-                   {.output = stdio::File{dir / "out"}, .error = stdio::SameAsOutput{}});
+                   {.output = stdio::Piped{}, .error = stdio::SameAsOutput{}});
+    EXPECT_EQ(together.read_output(), "out\nerr\nout again\n");
     EXPECT_TRUE(together.wait().success());
-    EXPECT_EQ(read_file(dir / "out"), "out\nerr\nout again\n");
 }
 
 TEST(Child, TellsHowItEnded) {
@@ -140,7 +130,7 @@ TEST(Child, StartsWithItsLimits) {
     const test_support::ScratchFolder dir("kimbly_child_limits_");
     Command writing{"head", {"-c", "5000", "/dev/zero"}};
     writing.limits.file_size = 1000;
-    Child child(writing, {.output = stdio::File{dir / "big"}});
+    Child child(test_support::output_in_files(writing, dir / "big"));
     EXPECT_EQ(child.wait().signal(), SIGXFSZ);
     EXPECT_EQ(fs::file_size(dir / "big"), 1000u);
 }
@@ -153,35 +143,28 @@ TEST(Child, AStartFailureSaysWhatFailed) {
     const test_support::ScratchFolder dir("kimbly_child_start_");
     const Folder folder = Folder::open(dir.path());
     std::ofstream(dir / "not-a-program").close();  // no one may run it
-    // Opened as a file, a pipe without a reader would hold the start for good.
-    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
     const std::string missing = "No such file or directory (os error 2)";
     struct Case {
         Command command;
-        Redirects redirects;
         int error_number;
         std::string message;
     };
     const Case cases[] = {
-        {Command{"no-such-tool-of-kimbly", {}, folder}, {}, ENOENT,
+        {Command{"no-such-tool-of-kimbly", {}, folder}, ENOENT,
          "Failed to start `no-such-tool-of-kimbly`: " + missing + ". Is `no-such-tool-of-kimbly` installed and on PATH?"},
-        {Command{"./no-such-tool", {}, folder}, {}, ENOENT,
+        {Command{"./no-such-tool", {}, folder}, ENOENT,
          "Failed to start `" + (dir / "no-such-tool").string() + "`: " + missing},
-        {Command{"bin/no-such-tool", {}, folder}, {}, ENOENT,
+        {Command{"bin/no-such-tool", {}, folder}, ENOENT,
          "Failed to start `" + (dir / "bin/no-such-tool").string() + "`: " + missing},
-        {Command{"./not-a-program", {}, folder}, {}, EACCES,
+        {Command{"./not-a-program", {}, folder}, EACCES,
          "Failed to start `" + (dir / "not-a-program").string() + "`: Permission denied (os error 13)"},
-        {Command{(dir / "not-a-program").string(), {}}, {}, EACCES,
+        {Command{(dir / "not-a-program").string(), {}}, EACCES,
          "Failed to start `" + (dir / "not-a-program").string() + "`: Permission denied (os error 13)"},
-        {Command{"true", {}}, {.output = stdio::File{dir / "gone/out"}}, ENOENT,
-         "Failed to start `true` writing to " + (dir / "gone/out").string() + ": " + missing},
-        {Command{"true", {}}, {.output = stdio::File{dir / "pipe"}}, EACCES,
-         "Failed to start `true` writing to " + (dir / "pipe").string() + ": it is no regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command.program);
         try {
-            Child child(c.command, c.redirects);
+            Child child(c.command);
             ADD_FAILURE() << "started";
         } catch (const kimbly::platform::Error& error) {
             EXPECT_EQ(error.what(), c.message);
@@ -214,8 +197,9 @@ TEST(Child, AStartFailureSaysWhatFailed) {
 TEST(Child, AWriteToAChildThatClosedItsInputFailsWithoutKillingTheWriter) {
     const auto write_as_a_bare_program = [] {
         std::signal(SIGPIPE, SIG_DFL);
-        Child child(shell("exec 0<&-; echo closed; exec sleep 30"), {.input = stdio::Piped{}, .output = stdio::Piped{}});
-        ASSERT_EQ(child.read_output_line(), "closed");
+        // Its output ends once its input is closed.
+        Child child(shell("exec 0<&-; echo closed; exec sleep 30 >&-"), {.input = stdio::Piped{}, .output = stdio::Piped{}});
+        ASSERT_EQ(child.read_output(), "closed\n");
         try {
             child.write_stdin_and_close("to nobody");
             ADD_FAILURE() << "written";
