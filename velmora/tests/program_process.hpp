@@ -27,6 +27,7 @@
 #include <pakko/json.hpp>
 #include <tarnwick/lib/results.hpp>
 #include <test_support/files.hpp>
+#include <test_support/output_files.hpp>
 #include <test_support/scratch_folder.hpp>
 
 extern char** environ;
@@ -83,9 +84,7 @@ public:
             const kimbly::platform::Command command{std::move(started), std::move(args),
                                                     kimbly::platform::Folder::open(dir), std::move(env),
                                                     {.file_size = file_size_limit}};
-            child_ = std::make_unique<kimbly::platform::Child>(
-                command, kimbly::platform::Redirects{.output = kimbly::platform::stdio::File{out_},
-                                                     .error = kimbly::platform::stdio::File{err_}});
+            child_ = std::make_unique<kimbly::platform::Child>(test_support::output_in_files(command, out_, err_));
         } catch (const pakko::IoError& error) {
             ADD_FAILURE() << error.what();
         }

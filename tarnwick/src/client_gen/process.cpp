@@ -1,10 +1,10 @@
 #include "tarnwick/client_gen/process.hpp"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include <kimbly/panic.hpp>
+#include <pakko/utf8.hpp>
 
 #include "tarnwick/client_gen/error.hpp"
 
@@ -13,23 +13,20 @@ namespace tarnwick::client_gen {
 namespace {
 
 // The Unicode White_Space characters beyond ASCII, as code points.
-bool is_unicode_space(std::uint32_t c) {
+bool is_unicode_space(char32_t c) {
     return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
            c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-// The length in bytes of the white space starting at `at`, or 0.
+// The length in bytes of the white space starting at `at`, or 0. Bytes that
+// are not well-formed UTF-8 are never white space.
 std::size_t space_length(std::string_view text, std::size_t at) {
     const auto byte = static_cast<unsigned char>(text[at]);
     if (byte == ' ' || (byte >= '\t' && byte <= '\r')) return 1;
-    auto unit = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(text[at + i])); };
-    if (byte >= 0xC2 && byte < 0xE0 && at + 1 < text.size()) {
-        return is_unicode_space(((byte & 0x1F) << 6) | (unit(1) & 0x3F)) ? 2 : 0;
-    }
-    if (byte >= 0xE0 && byte < 0xF0 && at + 2 < text.size()) {
-        return is_unicode_space(((byte & 0x0F) << 12) | ((unit(1) & 0x3F) << 6) | (unit(2) & 0x3F)) ? 3 : 0;
-    }
-    return 0;
+    if (byte < 0x80) return 0;
+    const pakko::Utf8Part part = pakko::utf8_part_at(text, at);
+    if (!part.well_formed || !is_unicode_space(pakko::utf8_code_point(text.substr(at, part.length)))) return 0;
+    return part.length;
 }
 
 }  // namespace

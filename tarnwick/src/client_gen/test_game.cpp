@@ -1,5 +1,11 @@
 #include "tarnwick/client_gen/test_game.hpp"
 
+#include <cerrno>
+#include <utility>
+
+#include <fmt/format.h>
+#include <kimbly/platform/core/error.hpp>
+
 #include "tarnwick/client_gen/error.hpp"
 #include "tarnwick/client_gen/harness.hpp"
 
@@ -117,6 +123,16 @@ TestGameOptions test_game_options(const std::optional<std::string>& host_from_do
     options.tcp.timeout = 10.0;
     options.tcp.token = std::string(TEST_TOKEN);
     return options;
+}
+
+net::TcpListener listen_for_client(const player::tcp::TcpPlayerOptions& options) {
+    try {
+        return player::tcp::bind_listener(options);
+    } catch (kimbly::platform::Error& error) {
+        if (error.error_number() != EADDRINUSE) throw;
+        throw std::move(error).hinted(
+            fmt::format("; another program holds port {}: wait for it to end, or stop it", options.port));
+    }
 }
 
 void log_running_time(std::chrono::nanoseconds elapsed) {

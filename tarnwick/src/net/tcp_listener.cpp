@@ -25,7 +25,8 @@ struct CloseOnExit {
 }  // namespace
 
 TcpListener TcpListener::bind(const std::string& host, std::uint16_t port) {
-    std::optional<pakko::IoError> last_error;
+    // The layer's error, so that a caller may tell a port in use by its errno.
+    std::optional<kimbly::platform::Error> last_error;
     for (const SocketAddress& address : resolve(host, port, Purpose::Listen)) {
         const std::string context = "Could not listen on " + address.to_string();
         kimbly::platform::OwnedFd socket(::socket(address.family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP));

@@ -18,14 +18,10 @@
 
 namespace tarnwick::player::tcp {
 
-std::variant<net::TcpListener, pakko::IoError> bind_listener(const TcpPlayerOptions& options) {
-    try {
-        auto listener = net::TcpListener::bind(options.host.value_or(std::string(DEFAULT_HOST)), options.port);
-        kimbly::logger::info(LOG_TARGET, "Waiting for connection on port {}", options.port);
-        return listener;
-    } catch (const pakko::IoError& error) {
-        return error;
-    }
+net::TcpListener bind_listener(const TcpPlayerOptions& options) {
+    auto listener = net::TcpListener::bind(options.host.value_or(std::string(DEFAULT_HOST)), options.port);
+    kimbly::logger::info(LOG_TARGET, "Waiting for connection on port {}", options.port);
+    return listener;
 }
 
 namespace {

@@ -39,6 +39,10 @@ TEST(Command, SplitsAtRunsOfWhiteSpace) {
         // No-break and ideographic spaces are white space too; other
         // non-ASCII text stays inside its word.
         {"a\u00a0b\u3000c d\u00e9f", {"a", {"b", "c", "d\u00e9f"}}},
+        // Bytes that only look like the start of a no-break space: the lead
+        // byte of U+00A0 before an ASCII space stays in its word, and the
+        // space splits.
+        {"a\xc2 b", {"a\xc2", {"b"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

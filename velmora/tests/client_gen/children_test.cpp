@@ -1,13 +1,15 @@
 // Whatever ends the program while a build tool or a client runs, the tool
-// or client ends too, with what it started: they run in process groups of
-// their own, which a signal to the program or to its terminal's group does
-// not reach, and which a SIGKILL to the program leaves to their watch.
+// or client ends too, with what it started, in its group or in a session of
+// its own: they run in process groups of their own, which a signal to the
+// program or to its terminal's group does not reach, and which a SIGKILL to
+// the program leaves to their watch.
 // A tool or client that fails is told of by the language, the step and the
 // package as the user named it.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <string>
+#include <utility>
 
 #include <test_support/processes.hpp>
 
@@ -21,10 +23,16 @@ class ClientGenChildren : public ProgramTest {};
 
 TEST_F(ClientGenChildren, WhateverEndsTheProgramEndsTheToolWithWhatItStarted) {
     // Stand-ins that start a job and wait for it, as a build tool waits for
-    // the compiler it runs and an interpreter for what its client starts.
+    // the compiler it runs and an interpreter for what its client starts;
+    // the client's helper takes a session of its own, as Python's
+    // `start_new_session` gives it.
     fs::create_directories(path("bin"));
-    for (const char* tool : {"go", "python3"}) {
-        write_file(path("bin") / tool, "#!/bin/sh\n" + test_support::start_job(path("job.pid")) + "; wait\n");
+    const std::pair<const char*, std::string> tools[] = {
+        {"go", test_support::start_job(path("job.pid"))},
+        {"python3", test_support::start_detached_job(path("job.pid"))},
+    };
+    for (const auto& [tool, job] : tools) {
+        write_file(path("bin") / tool, "#!/bin/sh\n" + job + "; wait\n");
         fs::permissions(path("bin") / tool, fs::perms::owner_all);
     }
     const std::string search = "PATH=" + path("bin").string() + ":" + std::getenv("PATH");

@@ -68,8 +68,7 @@ protected:
                              EXE.string()},
                             kimbly::platform::Folder::open(dir_)};
         command.args.insert(command.args.end(), args.begin(), args.end());
-        cg::Child program(command, {.output = kimbly::platform::stdio::File{path("output.txt")},
-                                   .error = kimbly::platform::stdio::SameAsOutput{}});
+        cg::Child program(test_support::output_in_files(command, path("output.txt"), path("output.txt")));
         const cg::ExitStatus status = program.wait();
         return {status.code().value_or(-1), "", read_file(path("output.txt"))};
     }
@@ -530,11 +529,11 @@ TEST_F(ClientGenTargets, TheTargetMadeAgainKeepsItsGroupButNotWritesForEveryone)
         // nobody, who is not the group's, tries to put a module beside main.py.
         ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
         namespace cg = tarnwick::client_gen;
-        cg::Child other(cg::Command{"setpriv",
-                                    {"--reuid=65534", "--regid=1", "--clear-groups", "sh", "-c",
-                                     "set -C && : > out/socket.py"},
-                                    kimbly::platform::Folder::open(dir_)},
-                        {.error = kimbly::platform::stdio::File{path("other.txt")}});
+        cg::Child other(test_support::output_in_files(cg::Command{"setpriv",
+                                                                  {"--reuid=65534", "--regid=1", "--clear-groups",
+                                                                   "sh", "-c", "set -C && : > out/socket.py"},
+                                                                  kimbly::platform::Folder::open(dir_)},
+                                                      std::nullopt, path("other.txt")));
         const cg::ExitStatus planting = other.wait();
         EXPECT_FALSE(planting.success()) << planting.text();
         EXPECT_TRUE(contains(read_file(path("other.txt")), "Permission denied")) << read_file(path("other.txt"));

@@ -93,18 +93,6 @@ OwnedFd open_null(int flags, const Command& command) {
     return above_standard_streams(std::move(fd), command);
 }
 
-// Made as every file the program writes is made: in the folder its path's
-// walk reached, and only over the user's own regular file.
-OwnedFd open_output_file(const std::filesystem::path& path, const Command& command) {
-    OwnedFd fd;
-    try {
-        fd = create_file(path);
-    } catch (const Error& error) {
-        throw Error::of_file(path, error).worded("Failed to start `" + program_named(command) + "` writing to");
-    }
-    return above_standard_streams(std::move(fd), command);
-}
-
 // The descriptors of a child's streams: the child's ends, open until it has
 // them (none for the program's own stream), and the program's ends of the
 // pipes.
@@ -135,8 +123,6 @@ StreamEnds open_streams(const Redirects& redirects, const Command& command) {
                 ChildPipe pipe = child_pipe(command);
                 ends.child_out = std::move(pipe.write);
                 ends.program_out = std::move(pipe.read);
-            } else if constexpr (std::is_same_v<Kind, stdio::File>) {
-                ends.child_out = open_output_file(output.path, command);
             }
         },
         redirects.output);
@@ -145,8 +131,6 @@ StreamEnds open_streams(const Redirects& redirects, const Command& command) {
             using Kind = std::decay_t<decltype(error)>;
             if constexpr (std::is_same_v<Kind, stdio::Null>) {
                 ends.child_err = open_null(O_WRONLY, command);
-            } else if constexpr (std::is_same_v<Kind, stdio::File>) {
-                ends.child_err = open_output_file(error.path, command);
             } else if constexpr (std::is_same_v<Kind, stdio::SameAsOutput>) {
                 ends.error_as_output = true;
             }
@@ -163,7 +147,6 @@ struct Prepared {
     std::vector<char*> argv;
     char** envp = nullptr;
     int working_folder = -1;  // -1 to keep the program's
-    pid_t group = -1;
     std::optional<std::uint64_t> file_size;
     int stdin_fd = -1;   // each -1 to keep the program's
     int stdout_fd = -1;
@@ -179,12 +162,14 @@ struct Prepared {
     ::_exit(127);
 }
 
-// The started child, up to its program. Its signal dispositions are set
-// before any signal is let through, so that none runs a handler of the
-// program's here; what the program ignores of its own accord, and what it
-// blocks in the starting thread, is none of the child's business.
+// The started child, up to its program, in a process group of its own. It
+// starts with every signal blocked (as the watch that forked it runs), and
+// its dispositions are set before any is let through, so that none runs a
+// handler of the program's here; what the program ignores of its own
+// accord, and what it blocks in the starting thread, is none of the child's
+// business.
 [[noreturn]] void become_the_program(const Prepared& prepared) {
-    if (::setpgid(0, prepared.group) != 0) fail_in_child(prepared, StartStep::SetUp, errno);
+    if (::setpgid(0, 0) != 0) fail_in_child(prepared, StartStep::SetUp, errno);
     give_child_signal_dispositions();
     // Entered before the streams are set up: the folder's descriptor may
     // have the number of one of them.
@@ -201,6 +186,15 @@ struct Prepared {
         if (from >= 0 && ::dup2(from, to) < 0) fail_in_child(prepared, StartStep::SetUp, errno);
     }
     if (prepared.stderr_as_stdout && ::dup2(STDOUT_FILENO, STDERR_FILENO) < 0) {
+        fail_in_child(prepared, StartStep::SetUp, errno);
+    }
+    // The three streams and nothing else: a descriptor that the program was
+    // given without close-on-exec (a shell's `exec 10>file`, a pipe from
+    // whatever started it) is none of the child's. The report, above the
+    // streams, stays for a failed exec; a successful one closes it.
+    const auto report = static_cast<unsigned>(prepared.report);
+    if ((report > STDERR_FILENO + 1 && ::close_range(STDERR_FILENO + 1, report - 1, 0) != 0) ||
+        ::close_range(report + 1, ~0U, 0) != 0) {
         fail_in_child(prepared, StartStep::SetUp, errno);
     }
     sigset_t none;
@@ -224,23 +218,9 @@ struct Prepared {
     fail_in_child(prepared, StartStep::Exec, denied ? EACCES : error_number);
 }
 
-// The program's signals stay blocked in the starting thread while it forks,
-// so that the child runs none of the program's handlers before it has reset
-// them.
-class SignalsHeld {
-public:
-    SignalsHeld() {
-        sigset_t all;
-        sigfillset(&all);
-        ::pthread_sigmask(SIG_SETMASK, &all, &previous_);
-    }
-    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-private:
-    sigset_t previous_;
-};
+void start_the_program(const void* prepared) noexcept {
+    become_the_program(*static_cast<const Prepared*>(prepared));
+}
 
 // SIGPIPE stays blocked in the writing thread while it writes to a child:
 // a reader that is gone makes the write fail with EPIPE, and the signal the
@@ -332,20 +312,15 @@ void Child::start(const Command& command, const Redirects& redirects) {
     ChildPipe report = child_pipe(command);
     prepared.report = report.write.get();
 
-    // Unwatched, the child may not run at all. The watched group is apart
-    // from the program's, so that ending the child ends whatever it started
-    // too (an interpreter's children, what a build tool runs).
-    watch_ = std::make_unique<GroupWatch>();
-    prepared.group = watch_->group();
-    pid_t pid = -1;
-    int fork_error = 0;
-    {
-        const SignalsHeld held;
-        pid = ::fork();
-        if (pid == 0) become_the_program(prepared);
-        fork_error = errno;
+    // Unwatched, the child may not run at all. Its group is apart from the
+    // program's, so that ending the child ends whatever it started too (an
+    // interpreter's children, what a build tool runs), and its watch ends
+    // what left the group.
+    try {
+        watch_ = std::make_unique<GroupWatch>(&start_the_program, &prepared);
+    } catch (const Error& error) {
+        throw start_error(command, {StartStep::SetUp, error.error_number()});
     }
-    if (pid < 0) throw start_error(command, {StartStep::SetUp, fork_error});
     // The report's end stays open only in the child, until its exec closes
     // it: the end of the report is a start.
     report.write.reset();
@@ -359,11 +334,10 @@ void Child::start(const Command& command, const Redirects& redirects) {
         got = 0;
     }
     if (got != 0) {
-        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        watch_.reset();
         throw start_error(command, failure);
     }
-    pid_ = pid;
+    pid_ = watch_->child();
     stdin_ = std::move(streams.program_in);
     stdout_ = std::move(streams.program_out);
 }
@@ -372,10 +346,7 @@ Child::~Child() {
     stdin_.reset();
     stdout_.reset();
     if (pid_ < 0 || waited_) return;
-    end_group();
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    watch_->dismiss();
 }
 
 void Child::write_stdin_and_close(std::string_view bytes) {
@@ -394,63 +365,34 @@ void Child::write_stdin_and_close(std::string_view bytes) {
 
 std::string Child::read_output() {
     const OwnedFd fd = std::move(stdout_);
-    return std::exchange(unread_output_, {}) + read_all(fd);
-}
-
-std::string Child::read_output_line() {
-    std::size_t searched = 0;
-    while (true) {
-        const std::size_t newline = unread_output_.find('\n', searched);
-        if (newline != std::string::npos) {
-            std::string line = unread_output_.substr(0, newline);
-            unread_output_.erase(0, newline + 1);
-            return line;
-        }
-        searched = unread_output_.size();
-        std::byte chunk[4096];
-        const std::size_t got = read_some(stdout_, chunk);
-        if (got == 0) return std::exchange(unread_output_, {});
-        unread_output_.append(reinterpret_cast<const char*>(chunk), got);
-    }
+    return read_all(fd);
 }
 
 ExitStatus Child::wait() {
     stdin_.reset();
     stdout_.reset();
-    // Waits without reaping first: the child's id stays its own while its
-    // group is ended.
-    siginfo_t info{};
-    while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) < 0) {
-        if (errno != EINTR) throw Error(Operation::Wait, {}, errno);
-    }
+    // What the child left running, in its group or elsewhere, has ended
+    // with it by now.
+    const GroupWatch::End end = watch_->wait_for_end();
     std::lock_guard lock(mutex_);
-    // What the child left running in its group ends with it.
-    end_group();
+    watch_->dismiss();
     ExitStatus status;
-    struct rusage usage {};
-    while (::wait4(pid_, &status.raw_, 0, &usage) < 0) {
-        if (errno != EINTR) throw Error(Operation::Wait, {}, errno);
-    }
-    status.peak_memory_kib = usage.ru_maxrss;
+    status.raw_ = end.raw_status;
+    status.peak_memory_kib = end.peak_memory_kib;
     waited_ = true;
     return status;
-}
-
-void Child::end_group() {
-    watch_->kill_group(SIGKILL);
-    watch_->dismiss();
 }
 
 bool Child::kill() {
     std::lock_guard lock(mutex_);
     if (pid_ < 0 || waited_) return false;
-    return watch_->kill_group(SIGKILL);
+    return watch_->signal_group(SIGKILL);
 }
 
 bool Child::terminate() {
     std::lock_guard lock(mutex_);
     if (pid_ < 0 || waited_) return false;
-    return watch_->kill_group(SIGTERM);
+    return watch_->signal_group(SIGTERM);
 }
 
 }  // namespace kimbly::platform

@@ -1,10 +1,14 @@
 #pragma once
-// A child's process group outlives the program that started it when the
-// program ends without ending the group: by a signal, by SIGKILL, or by a
-// crash. A watch is a small process, forked from the program, that leads a
-// new process group and ends it as soon as the program is gone. The child is
-// started into that group, so the group is watched before the child runs at
-// all.
+// What a child starts outlives it, and the program, unless someone ends it:
+// a job left in its group, a helper that moved to a session of its own, all
+// of it when the program ends by a signal, by SIGKILL, or by a crash. A
+// watch is a small process, forked from the program, that starts the child
+// itself and ends, when the child's run ends, everything the child started:
+// its group, and, as the child subreaper of all below it, whatever was left
+// without a parent and came to it, whatever session or group it moved to.
+// When the program is gone without dismissing it, it ends the child too.
+// The program signals the child's group only through the watch, which is
+// the child's parent: the group's id is never anybody else's while it asks.
 #include <sys/types.h>
 
 #include "kimbly/platform/core/owned_fd.hpp"
@@ -13,28 +17,41 @@ namespace kimbly::platform {
 
 class GroupWatch {
 public:
-    // Starts the watching process and its group. Throws pakko::IoError when
-    // it cannot start.
-    GroupWatch();
+    // The child's program, run in the child the watch forks: it starts a
+    // process group of its own and ends in an exec or an _exit. Only calls
+    // that are safe after fork.
+    using Start = void (*)(const void* context) noexcept;
+
+    // How the child ended, as wait4 gives it.
+    struct End {
+        int raw_status = 0;
+        long peak_memory_kib = 0;
+    };
+
+    // Starts the watch, and the child by `start(context)`. Throws Error (of
+    // the operation Start) when either cannot be started.
+    GroupWatch(Start start, const void* context);
     GroupWatch(const GroupWatch&) = delete;
     GroupWatch& operator=(const GroupWatch&) = delete;
     ~GroupWatch() { dismiss(); }
 
-    // The watched group, which the child joins: the watching process's id.
-    // It names this group alone until dismiss() reaps that process; -1 after.
-    pid_t group() const { return watcher_; }
+    pid_t child() const { return child_; }
 
-    // Sends `signal` to the whole group; says whether it did. SIGKILL ends
-    // the watch with it; the watch blocks every other. Once the watch is
-    // dismissed its id may be anybody's, and nothing is sent.
-    bool kill_group(int signal) const;
+    // Asks the watch to send `signal` to the child's group; says whether it
+    // could ask: not once the child's run has ended, nor after dismiss().
+    bool signal_group(int signal) const;
 
-    // Ends the watch, and reaps the watching process (which ending the group
-    // ends too). Whatever else is in the group is left as it is.
+    // Waits until the child has ended and everything it started is gone.
+    // Throws Error when the watch ended without telling.
+    End wait_for_end() const;
+
+    // Lets the watch go, ending the child and all it started if they still
+    // run, and reaps the watching process.
     void dismiss();
 
 private:
     pid_t watcher_ = -1;
+    pid_t child_ = -1;
     OwnedFd socket_;  // the program's end; only the program holds it
 };
 

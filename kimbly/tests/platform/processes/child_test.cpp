@@ -1,8 +1,8 @@
 // How children start, what they are given, and how they and whatever they
 // started end.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,12 +14,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/processes/group_watch.hpp"
 #include "kimbly/platform/processes/child.hpp"
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/processes/signals.hpp"
 #include "test_support/files.hpp"
 #include "test_support/log_capture.hpp"
+#include "test_support/output_files.hpp"
 #include "test_support/private_disk.hpp"
 #include "test_support/processes.hpp"
 #include "test_support/scratch_folder.hpp"
@@ -30,7 +30,6 @@ namespace fs = std::filesystem;
 using kimbly::platform::Child;
 using kimbly::platform::Command;
 using kimbly::platform::Folder;
-using kimbly::platform::Redirects;
 namespace stdio = kimbly::platform::stdio;
 using test_support::read_file;
 
@@ -86,29 +85,20 @@ TEST(Child, RunsInItsWorkingDirectoryWithItsStreamsAndEnvironmentAsAsked) {
     EXPECT_EQ(filter.read_output(), "PIPED BOTH WAYS\n");
     EXPECT_TRUE(filter.wait().success());
 
-    // A line at a time from a child that keeps printing; lines that came in
-    // one read are all kept, for the next line and for the rest.
-    Child printing(shell("printf 'first\\nsecond\\nthird'; sleep 30"), {.output = stdio::Piped{}});
-    EXPECT_EQ(printing.read_output_line(), "first");
-    EXPECT_TRUE(printing.kill());
-    EXPECT_EQ(printing.read_output_line(), "second");
-    EXPECT_EQ(printing.read_output(), "third");
-
-    // Output and error apart, in an environment of the caller's making only.
-    Command told = shell("echo \"out $ONLY $HOME\"; echo err >&2");
+    // In an environment of the caller's making only.
+    Command told = shell("echo \"out $ONLY $HOME\"");
     told.environment = {{"ONLY=this"}};
-    Child apart(told, {.output = stdio::File{dir / "out"}, .error = stdio::File{dir / "err"}});
+    Child apart(told, {.output = stdio::Piped{}});
+    EXPECT_EQ(apart.read_output(), "out this \n");
     const auto status = apart.wait();
     EXPECT_TRUE(status.success());
     EXPECT_GT(status.peak_memory_kib, 0);
-    EXPECT_EQ(read_file(dir / "out"), "out this \n");
-    EXPECT_EQ(read_file(dir / "err"), "err\n");
 
-    // Both into one file, in the order written, replacing what was there.
+    // Both through one pipe, in the order written.
     Child together(shell("echo out; echo err >&2; echo out again"),
-                   {.output = stdio::File{dir / "out"}, .error = stdio::SameAsOutput{}});
+                   {.output = stdio::Piped{}, .error = stdio::SameAsOutput{}});
+    EXPECT_EQ(together.read_output(), "out\nerr\nout again\n");
     EXPECT_TRUE(together.wait().success());
-    EXPECT_EQ(read_file(dir / "out"), "out\nerr\nout again\n");
 }
 
 TEST(Child, TellsHowItEnded) {
@@ -140,7 +130,7 @@ TEST(Child, StartsWithItsLimits) {
     const test_support::ScratchFolder dir("kimbly_child_limits_");
     Command writing{"head", {"-c", "5000", "/dev/zero"}};
     writing.limits.file_size = 1000;
-    Child child(writing, {.output = stdio::File{dir / "big"}});
+    Child child(test_support::output_in_files(writing, dir / "big"));
     EXPECT_EQ(child.wait().signal(), SIGXFSZ);
     EXPECT_EQ(fs::file_size(dir / "big"), 1000u);
 }
@@ -153,35 +143,28 @@ TEST(Child, AStartFailureSaysWhatFailed) {
     const test_support::ScratchFolder dir("kimbly_child_start_");
     const Folder folder = Folder::open(dir.path());
     std::ofstream(dir / "not-a-program").close();  // no one may run it
-    // Opened as a file, a pipe without a reader would hold the start for good.
-    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
     const std::string missing = "No such file or directory (os error 2)";
     struct Case {
         Command command;
-        Redirects redirects;
         int error_number;
         std::string message;
     };
     const Case cases[] = {
-        {Command{"no-such-tool-of-kimbly", {}, folder}, {}, ENOENT,
+        {Command{"no-such-tool-of-kimbly", {}, folder}, ENOENT,
          "Failed to start `no-such-tool-of-kimbly`: " + missing + ". Is `no-such-tool-of-kimbly` installed and on PATH?"},
-        {Command{"./no-such-tool", {}, folder}, {}, ENOENT,
+        {Command{"./no-such-tool", {}, folder}, ENOENT,
          "Failed to start `" + (dir / "no-such-tool").string() + "`: " + missing},
-        {Command{"bin/no-such-tool", {}, folder}, {}, ENOENT,
+        {Command{"bin/no-such-tool", {}, folder}, ENOENT,
          "Failed to start `" + (dir / "bin/no-such-tool").string() + "`: " + missing},
-        {Command{"./not-a-program", {}, folder}, {}, EACCES,
+        {Command{"./not-a-program", {}, folder}, EACCES,
          "Failed to start `" + (dir / "not-a-program").string() + "`: Permission denied (os error 13)"},
-        {Command{(dir / "not-a-program").string(), {}}, {}, EACCES,
+        {Command{(dir / "not-a-program").string(), {}}, EACCES,
          "Failed to start `" + (dir / "not-a-program").string() + "`: Permission denied (os error 13)"},
-        {Command{"true", {}}, {.output = stdio::File{dir / "gone/out"}}, ENOENT,
-         "Failed to start `true` writing to " + (dir / "gone/out").string() + ": " + missing},
-        {Command{"true", {}}, {.output = stdio::File{dir / "pipe"}}, EACCES,
-         "Failed to start `true` writing to " + (dir / "pipe").string() + ": it is no regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command.program);
         try {
-            Child child(c.command, c.redirects);
+            Child child(c.command);
             ADD_FAILURE() << "started";
         } catch (const kimbly::platform::Error& error) {
             EXPECT_EQ(error.what(), c.message);
@@ -214,8 +197,9 @@ TEST(Child, AStartFailureSaysWhatFailed) {
 TEST(Child, AWriteToAChildThatClosedItsInputFailsWithoutKillingTheWriter) {
     const auto write_as_a_bare_program = [] {
         std::signal(SIGPIPE, SIG_DFL);
-        Child child(shell("exec 0<&-; echo closed; exec sleep 30"), {.input = stdio::Piped{}, .output = stdio::Piped{}});
-        ASSERT_EQ(child.read_output_line(), "closed");
+        // Its output ends once its input is closed.
+        Child child(shell("exec 0<&-; echo closed; exec sleep 30 >&-"), {.input = stdio::Piped{}, .output = stdio::Piped{}});
+        ASSERT_EQ(child.read_output(), "closed\n");
         try {
             child.write_stdin_and_close("to nobody");
             ADD_FAILURE() << "written";
@@ -308,27 +292,18 @@ TEST(Child, ADroppedChildIsEndedAndKillMayComeFromAnotherThread) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
 }
 
-// Once its watch is reaped, a group's id is free for anybody's group; -1,
-// the id a dismissed watch reports, would signal every process there is.
-TEST(GroupWatch, ADismissedWatchSignalsNobody) {
-    kimbly::platform::GroupWatch watch;
-    const pid_t group = watch.group();
-    ASSERT_GT(group, 0);
-    watch.dismiss();
-    EXPECT_EQ(watch.group(), -1);
-    EXPECT_FALSE(watch.kill_group(SIGKILL));
-    watch.dismiss();  // twice is nothing
-}
-
-// Whatever way the child ends, what it started in its group ends with it:
-// an interpreter's children, what a build tool runs, a job it left behind,
-// also when the program that started it is killed.
+// Whatever way the child ends, what it started ends with it: an
+// interpreter's children, what a build tool runs, a job it left behind in
+// its group or in a session of its own, also when the program that started
+// it is killed. When the program lives on, the job is gone (not merely
+// ending) once the run is over.
 TEST(Child, WhatTheChildStartedEndsWithIt) {
     const test_support::ScratchFolder dir("kimbly_child_group_");
     struct Case {
         std::string name;
         std::string then;  // what the shell does after starting its job
         void (*end)(Child&);
+        bool detached = false;  // the job has a session of its own
     };
     const Case cases[] = {
         {"killed", "wait", [](Child& child) { EXPECT_TRUE(child.kill()); }},
@@ -338,30 +313,55 @@ TEST(Child, WhatTheChildStartedEndsWithIt) {
         {"its program is killed", "wait", [](Child&) { ::raise(SIGKILL); }},
         // No handler is needed for the signals that end a program either.
         {"its program is terminated", "wait", [](Child&) { ::raise(SIGTERM); }},
+        // Out of the group's reach: a helper in its own session.
+        {"ends leaving a detached job", "exit 0", [](Child& child) { EXPECT_TRUE(child.wait().success()); }, true},
+        {"killed with a detached job", "wait", [](Child& child) { EXPECT_TRUE(child.kill()); }, true},
+        {"dropped with a detached job", "wait", [](Child&) {}, true},
+        {"its program is killed, a detached job left", "wait", [](Child&) { ::raise(SIGKILL); }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path pid_file = dir / c.name;
-        const Command started = shell(test_support::start_job(pid_file) + "; " + c.then);
+        const std::string job_started =
+            c.detached ? test_support::start_detached_job(pid_file) : test_support::start_job(pid_file);
+        const Command started = shell(job_started + "; " + c.then);
         // The child's program is a process of its own, so that it may die;
         // when it lives on, nothing it started may be left.
         const pid_t program = ::fork();
         if (program == 0) {
             std::signal(SIGTERM, SIG_DFL);
+            pid_t job = -1;
             {
                 Child child(started);
-                if (test_support::pid_written_to(pid_file) > 0) c.end(child);
+                job = test_support::pid_written_to(pid_file);
+                if (job > 0) c.end(child);
             }
-            std::_Exit(no_child_left() ? 0 : 1);
+            const bool job_gone = job > 0 && ::kill(job, 0) != 0 && errno == ESRCH;
+            std::_Exit(no_child_left() ? (job_gone ? 0 : 2) : 1);
         }
         ASSERT_GT(program, 0);
         const pid_t job = test_support::pid_written_to(pid_file);
         ASSERT_GT(job, 0);
         int status = 0;
         ASSERT_EQ(::waitpid(program, &status, 0), program);
-        EXPECT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 0) << "a watch was left behind";
+        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "a watch was left behind";
+        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "the job outlived the run";
         EXPECT_TRUE(test_support::ends_soon(job));
     }
+}
+
+// A descriptor the program was given without close-on-exec, as a shell's
+// `exec 10>file` gives it, is none of the child's business: the child has
+// its three streams (and ls the folder it lists).
+TEST(Child, GetsItsThreeStreamsAndNothingElse) {
+    const kimbly::platform::OwnedFd opened(::open("/dev/null", O_RDONLY));
+    ASSERT_TRUE(opened.valid());
+    const kimbly::platform::OwnedFd stray(::fcntl(opened.get(), F_DUPFD, 100));
+    ASSERT_TRUE(stray.valid());
+    ASSERT_EQ(::fcntl(stray.get(), F_GETFD), 0) << "inherited by children";
+    Child child(Command{"ls", {"/proc/self/fd"}}, {.output = stdio::Piped{}});
+    EXPECT_EQ(child.read_output(), "0\n1\n2\n3\n");
+    EXPECT_TRUE(child.wait().success());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "test_support/processes.hpp"
 
 #include <fstream>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -8,9 +9,23 @@
 
 namespace test_support {
 
-std::string start_job(const std::filesystem::path& pid_file) {
-    // Written under another name and renamed, so that a reader never sees half of it.
-    return fmt::format("sleep 30 & echo $! > '{0}.part' && mv '{0}.part' '{0}'", pid_file.string());
+namespace {
+
+// `job` started in the background, its id written under another name and
+// renamed, so that a reader never sees half of it.
+std::string in_background(std::string_view job, const std::filesystem::path& pid_file) {
+    return fmt::format("{0} & echo $! > '{1}.part' && mv '{1}.part' '{1}'", job, pid_file.string());
+}
+
+}  // namespace
+
+std::string start_job(const std::filesystem::path& pid_file) { return in_background("sleep 30", pid_file); }
+
+// A background job of a shell without job control stays in the shell's
+// group, so setsid makes the session itself and becomes sleep: the id is
+// the job's.
+std::string start_detached_job(const std::filesystem::path& pid_file) {
+    return in_background("setsid sleep 30", pid_file);
 }
 
 pid_t pid_written_to(const std::filesystem::path& pid_file) {

@@ -88,6 +88,11 @@ TestGameOptions test_game_options(const std::optional<std::string>& host_from_do
 
 void log_running_time(std::chrono::nanoseconds elapsed);
 
+// The test game's listener, bound before its client starts, so that a client
+// never reaches another program's listener with the token. Its port is
+// fixed: a port in use is another program's, and the error says so.
+net::TcpListener listen_for_client(const player::tcp::TcpPlayerOptions& options);
+
 // The client's connection, or the TCP player's failure. A client that ends
 // before it connects ends the wait with its own failure, instead of the
 // wait running into its time-out.
@@ -106,13 +111,14 @@ typename player::tcp::TcpPlayer<G>::Result await_connection(typename player::tcp
     run.fail_unconnected();
 }
 
-// Plays the test game: the client connects (or the TCP player's error or
-// the client's own failure is thrown), the game runs to its end with a debug
-// update after each tick, and the client must then end successfully.
+// Plays the test game: the client connects (or the bind's error, the TCP
+// player's error or the client's own failure is thrown; no client starts
+// after a failed bind), the game runs to its end with a debug update after
+// each tick, and the client must then end successfully.
 template <Game G>
 void play_test_game(const Command& client, const TestGameOptions& options, OptionsOf<G> game_options,
                     DebugStateOf<G> debug_state) {
-    auto pending = player::tcp::TcpPlayer<G>::create(options.tcp);
+    auto pending = player::tcp::TcpPlayer<G>::serve(listen_for_client(options.tcp), options.tcp);
     ClientRun run(client);
     auto connected = await_connection<G>(pending, run);
     if (auto* error = std::get_if<pakko::IoError>(&connected)) {

@@ -99,8 +99,8 @@ struct Connection {
 Connection open_connection(net::TcpStream stream, std::optional<std::chrono::milliseconds> timeout);
 
 // Binds (host, port), logging "Waiting for connection on port {}" on success;
-// a failed bind is returned, not logged.
-std::variant<net::TcpListener, pakko::IoError> bind_listener(const TcpPlayerOptions& options);
+// a failed bind throws the layer's error (with its errno), not logged.
+net::TcpListener bind_listener(const TcpPlayerOptions& options);
 
 // The accept thread's work up to a ready connection: waits for one client
 // until `stop` is requested, closes the listener, sets the time-outs and
@@ -121,8 +121,12 @@ public:
     using Result = std::variant<std::unique_ptr<TcpPlayer>, pakko::IoError>;
     class Pending;
 
-    // Binds at once and returns without waiting for the client.
+    // Binds at once and returns without waiting for the client; a failed
+    // bind is the pending result.
     static Pending create(TcpPlayerOptions options);
+    // Waits for the client on a listener that bind_listener() gave, for a
+    // caller that must know the port is bound before it goes on.
+    static Pending serve(net::TcpListener listener, TcpPlayerOptions options);
 
     TcpPlayer(Connection connection, std::uint16_t port)
         : interrupt_(std::move(connection.interrupt)),
@@ -157,6 +161,10 @@ public:
     std::uint16_t port() const { return port_; }
 
 private:
+    // The accept thread on `listening`: a listener, or the bind's failure, which
+    // the thread delivers.
+    static Pending accepting(std::variant<net::TcpListener, pakko::IoError> listening, TcpPlayerOptions options);
+
     // A failed request has cost the stream player its handles; the
     // interrupt's one must not keep the client connected after them.
     template <class Request>
@@ -221,8 +229,26 @@ private:
 
 template <Game G>
 typename TcpPlayer<G>::Pending TcpPlayer<G>::create(TcpPlayerOptions options) {
+    std::variant<net::TcpListener, pakko::IoError> bound = [&]() -> std::variant<net::TcpListener, pakko::IoError> {
+        try {
+            return bind_listener(options);
+        } catch (const pakko::IoError& error) {
+            return error;
+        }
+    }();
+    return accepting(std::move(bound), std::move(options));
+}
+
+template <Game G>
+typename TcpPlayer<G>::Pending TcpPlayer<G>::serve(net::TcpListener listener, TcpPlayerOptions options) {
+    return accepting(std::move(listener), std::move(options));
+}
+
+template <Game G>
+typename TcpPlayer<G>::Pending TcpPlayer<G>::accepting(std::variant<net::TcpListener, pakko::IoError> listening,
+                                                       TcpPlayerOptions options) {
     auto [sender, receiver] = kimbly::future_ext::oneshot<Result>();
-    auto bound = std::make_shared<std::variant<net::TcpListener, pakko::IoError>>(bind_listener(options));
+    auto bound = std::make_shared<std::variant<net::TcpListener, pakko::IoError>>(std::move(listening));
     auto shared_sender = std::make_shared<kimbly::future_ext::Sender<Result>>(std::move(sender));
     kimbly::Thread accept_thread("tcp accept", [shared_sender, bound, options](const std::stop_token& stop) {
         Result result = [&]() -> Result {

@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <variant>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <test_support/log_capture.hpp>
 #include <test_support/processes.hpp>
 #include <test_support/scratch_folder.hpp>
+
+#include <tarnwick/net/tcp_listener.hpp>
 
 #include "client_gen/test_game_support.hpp"
 
@@ -32,8 +36,18 @@ TEST(TestGame, TwoGamesFollowEachOtherOnOnePort) {
     for (int game = 0; game < 2; ++game) EXPECT_EQ(play(client("good", port), options_on(port)).first, "");
 }
 
+// The scripted good client, which first leaves `mark` behind.
+cg::Command marking_client(const std::filesystem::path& mark, std::uint16_t port) {
+    const cg::Command good = client("good", port);
+    cg::Command marking{"sh", {"-c", "touch \"$0\" && exec \"$@\"", mark.string(), good.program}};
+    marking.args.insert(marking.args.end(), good.args.begin(), good.args.end());
+    return marking;
+}
+
 TEST(TestGame, FailuresOfTheClientEndTheGame) {
     const auto port = free_port();
+    const test_support::ScratchFolder scratch("velmora_test_game_");
+    const auto started_mark = scratch / "started";
     auto short_wait = options_on(port);
     short_wait.finish_wait = std::chrono::seconds(1);
     struct Case {
@@ -42,6 +56,7 @@ TEST(TestGame, FailuresOfTheClientEndTheGame) {
         std::string error;
         std::optional<pakko::ErrorKind> kind;
         std::string ending;  // why the harness ended the client, when it had to
+        bool port_held = false;  // another listener holds the game's port
     };
     const std::string not_started = "Running client failed: Failed to start `no-such-client-program`: No such file "
                                     "or directory (os error 2). Is `no-such-client-program` installed and on PATH?";
@@ -60,14 +75,30 @@ TEST(TestGame, FailuresOfTheClientEndTheGame) {
          "Running client failed: Process exited with exit code: 3", std::nullopt, ""},
         {"ends well before connecting", cg::Command{"true", {}},
          "Running client failed: it ended without connecting to the game", std::nullopt, ""},
+        // Started anyway, the client would hand the token to the holder.
+        {"its port held by another program", marking_client(started_mark, port),
+         fmt::format("Could not listen on 127.0.0.1:{0}: Address already in use (os error 98); another program "
+                     "holds port {0}: wait for it to end, or stop it",
+                     port),
+         pakko::ErrorKind::Os, "", true},
     };
     const auto play_each = [&] {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
             test_support::LogCapture::clear();
+            std::optional<tarnwick::net::TcpListener> holder;
+            if (c.port_held) holder = tarnwick::net::TcpListener::bind("127.0.0.1", port);
             const auto outcome = play(c.command, short_wait);
             EXPECT_EQ(outcome.first, c.error);
             EXPECT_EQ(outcome.second, c.kind);
+            if (holder) {
+                EXPECT_FALSE(std::filesystem::exists(started_mark)) << "the client was started";
+                // A client that was started has been ended by now: whatever
+                // it connected waits in the holder's backlog.
+                EXPECT_TRUE(std::holds_alternative<tarnwick::net::AcceptStop>(
+                    holder->accept_one(tarnwick::net::TcpListener::POLL_INTERVAL)))
+                    << "a connection reached the holder";
+            }
             expect_ending_logged(c.ending);
             // The client's own failure is told once: in the error the game
             // ends with, or else in the log.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <test_support/output_files.hpp>
 #include <test_support/scratch_folder.hpp>
 
 #include <pakko/io.hpp>
@@ -25,8 +26,7 @@ namespace client_run {
 // Runs the program with its standard output and error in `log`.
 inline bool run_program(const std::vector<std::string>& args, const std::filesystem::path& log) {
     const tarnwick::client_gen::Command command{args.front(), {args.begin() + 1, args.end()}};
-    tarnwick::client_gen::Child child(
-        command, {.output = kimbly::platform::stdio::File{log}, .error = kimbly::platform::stdio::SameAsOutput{}});
+    tarnwick::client_gen::Child child(test_support::output_in_files(command, log, log));
     return child.wait().success();
 }
 

@@ -9,6 +9,7 @@
 #include <pakko/io.hpp>
 #include <tarnwick/client_gen/process.hpp>
 #include <test_support/files.hpp>
+#include <test_support/output_files.hpp>
 
 namespace velmora::client_gen::testing {
 
@@ -31,8 +32,7 @@ inline ProcessResult run_process(const std::vector<std::string>& arguments, cons
     const cg::Command command{arguments.front(), {arguments.begin() + 1, arguments.end()}};
     ProcessResult result;
     try {
-        cg::Child child(command, {.output = kimbly::platform::stdio::File{log},
-                                  .error = kimbly::platform::stdio::SameAsOutput{}});
+        cg::Child child(test_support::output_in_files(command, log, log));
         result.status = child.wait().code().value_or(-1);
     } catch (const pakko::IoError& error) {
         result.output = error.what();

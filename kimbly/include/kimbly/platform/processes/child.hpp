@@ -1,10 +1,9 @@
 #pragma once
 // Child processes: started without a shell, each standard stream redirected
-// on its own (the program's, nothing, a pipe to the program, or a file), with
-// the limits they start with, and judged by how they ended. Every child of
-// the program starts here.
+// on its own (the program's, nothing, or a pipe to the program), with the
+// limits they start with, and judged by how they ended. Every child of the
+// program starts here.
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -55,14 +54,8 @@ struct Inherit {};
 // Nothing: an input at its end at once, or output thrown away.
 struct Null {};
 // A pipe to the program: Child::write_stdin_and_close() writes the input,
-// Child::read_output() and read_output_line() read the output.
+// Child::read_output() reads the output.
 struct Piped {};
-// The file `path`, created or truncated as files the program writes are
-// (never through another user's link, never over another user's file); a
-// relative path is from the program's working directory, not the child's.
-struct File {
-    std::filesystem::path path;
-};
 // For standard error: wherever standard output goes, interleaved with it.
 struct SameAsOutput {};
 }  // namespace stdio
@@ -72,8 +65,8 @@ struct Redirects {
     // In a group of its own the child is never the terminal's foreground:
     // a read from the terminal would stop it for good.
     std::variant<stdio::Null, stdio::Piped> input = stdio::Null{};
-    std::variant<stdio::Inherit, stdio::Null, stdio::Piped, stdio::File> output = stdio::Inherit{};
-    std::variant<stdio::Inherit, stdio::Null, stdio::File, stdio::SameAsOutput> error = stdio::Inherit{};
+    std::variant<stdio::Inherit, stdio::Null, stdio::Piped> output = stdio::Inherit{};
+    std::variant<stdio::Inherit, stdio::Null, stdio::SameAsOutput> error = stdio::Inherit{};
 };
 
 // How a child ended, and what it used.
@@ -98,11 +91,12 @@ class GroupWatch;
 
 // A started child, in a process group of its own with whatever it starts.
 // Its destructor ends a child that is still running and reaps it, so that no
-// child outlives the one who started it unseen; what the child leaves
-// running in its group when it ends is ended too. The group is watched from
-// outside: when the program ends in any way without ending the group, the
-// group ends within moments. kill() may be called from another thread while
-// one thread waits. The child starts as the program was started: with the
+// child outlives the one who started it unseen. Whatever the child started
+// ends with the child: what is left in its group, and what moved to a group
+// or session of its own (a helper started with setsid). The child is watched
+// from outside: when the program ends in any way without ending it, the
+// child and all it started end within moments. kill() may be called from
+// another thread while one thread waits. The child starts as the program was started: with the
 // signal dispositions the program was given, not the ones it set itself,
 // and none blocked, whatever the program blocks. One more is its own: it
 // ignores SIGTTOU, so that its writes to a terminal that stops background
@@ -113,11 +107,10 @@ using ProcessId = int;
 
 class Child {
 public:
-    // Throws Error when a file of `redirects` cannot be opened (naming the
-    // file) or the program cannot be started (naming the program, a relative
-    // one with a slash below the working folder's path, or the working
-    // folder when it is what cannot be entered; a program not found on PATH
-    // gets a hint).
+    // Throws Error when the program cannot be started (naming the program, a
+    // relative one with a slash below the working folder's path, or the
+    // working folder when it is what cannot be entered; a program not found
+    // on PATH gets a hint).
     explicit Child(const Command& command, const Redirects& redirects = {});
 
     Child(const Child&) = delete;
@@ -130,18 +123,14 @@ public:
     // program did about that signal. A child that prints while it reads needs
     // its piped output read meanwhile, or both may wait for each other.
     void write_stdin_and_close(std::string_view bytes);
-    // Everything the child printed and read_output_line() did not return yet,
-    // up to the end of its output (when it and whatever it started close it,
-    // mostly by ending); for a piped output, before wait(). Throws Error.
+    // Everything the child printed, up to the end of its output (when it and
+    // whatever it started close it, mostly by ending); for a piped output,
+    // before wait(). Throws Error.
     std::string read_output();
-    // The next line the child printed, without its newline; at the end of
-    // its output, what is left (empty when nothing is). For a piped output
-    // of a child that keeps printing. Throws Error.
-    std::string read_output_line();
     // Throws Error when waiting fails.
     ExitStatus wait();
     // Sends SIGKILL to the child's group unless the child was already
-    // waited for (or the group already ended); says whether it did.
+    // waited for (or its run already ended); says whether it did.
     bool kill();
     // As kill(), with SIGTERM: for a child that cleans up after itself
     // before it ends.
@@ -149,13 +138,10 @@ public:
 
 private:
     void start(const Command& command, const Redirects& redirects);
-    // Ends the group and the watch on it; the child is left to be reaped.
-    void end_group();
 
     ProcessId pid_ = -1;
     OwnedFd stdin_;
     OwnedFd stdout_;
-    std::string unread_output_;  // read past the last line read_output_line() returned
     std::unique_ptr<GroupWatch> watch_;
     std::mutex mutex_;
     bool waited_ = false;  // guarded by mutex_

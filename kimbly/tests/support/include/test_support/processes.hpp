@@ -15,6 +15,9 @@ namespace test_support {
 // to `pid_file`: a child with a job of its own. What the shell does next
 // follows after a semicolon.
 std::string start_job(const std::filesystem::path& pid_file);
+// The same job in a session of its own, as a helper started with setsid (or
+// Python's `start_new_session`) leaves its parent's group.
+std::string start_detached_job(const std::filesystem::path& pid_file);
 
 // The process id written to `pid_file`, once it is whole; -1 when none
 // appeared within the patience.
