@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -108,7 +109,8 @@ bool changed_by(ActingUser who, const std::function<void()>& change) {
         ::_exit(done ? 0 : 1);
     }
     int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child &&
+           kimbly::platform::ExitStatus::of_wait_status(status).success();
 }
 
 // The match's configuration for a TCP player that waits three seconds at
@@ -656,7 +658,7 @@ TEST_F(CliTest, TheSavesLandInTheFoldersJudgedAtStartUpWhereverTheyWent) {
         {"removed with the game log's file, while a player is awaited", {"--save-replay", log.string()},
          When::WhileAPlayerIsAwaited, remove_folder, 101,
          {"Failed to create replay file: " + quoted(log) + ": its folder " + quoted(folder) +
-          " was removed during the match; the game log could not be saved there"}},
+          " was removed before the match; the game log could not be saved there"}},
         {"removed with the game log, during the match", {"--save-replay", log.string()}, When::DuringTheMatch,
          remove_folder, 101,
          {"Failed to write replay: " + quoted(log) + ": its folder " + quoted(folder) +
@@ -758,7 +760,7 @@ TEST_F(CliTest, WhatTakesASavesNameWhileAPlayerIsAwaitedIsNeverWritten) {
     const auto quoted = [](const fs::path& file) { return fmt::format("{:?}", file.string()); };
     const auto removed = [&](const fs::path& log) {
         return "Failed to create replay file: " + quoted(log) +
-               ": it was removed during the match; the game log could not be saved there";
+               ": it was removed before the match; the game log could not be saved there";
     };
     const auto cfg = path("config.json");
     const auto in_its_place = [](const fs::path& file, const std::function<void()>& put) {
@@ -780,8 +782,22 @@ TEST_F(CliTest, WhatTakesASavesNameWhileAPlayerIsAwaitedIsNeverWritten) {
         bool changed;  // whether `who` could make the change
         int status;
         std::string message;  // empty for none
+        int signal = 0;  // sent to the program after the change, to stop it
+        std::optional<std::string> there_before = std::nullopt;  // the saved file's content before start-up
     };
+    const auto nothing = [] {};
     const Case cases[] = {
+        // A stop before the match removes the game log's file that start-up
+        // made, and ends the program as the signal does.
+        {"SIGINT while a player is awaited", {"--save-replay", path("new.log").string()}, ActingUser::User, nothing,
+         true, 128 + SIGINT, "", SIGINT},
+        {"SIGTERM while a player is awaited", {"--save-replay", path("new.log").string()}, ActingUser::User, nothing,
+         true, 128 + SIGTERM, "", SIGTERM},
+        {"SIGHUP while a player is awaited", {"--save-replay", path("new.log").string()}, ActingUser::User, nothing,
+         true, 128 + SIGHUP, "", SIGHUP},
+        // A file that was there before is the user's, and stays as it was.
+        {"SIGINT while a player is awaited, with a file there before", {"--save-replay", path("new.log").string()},
+         ActingUser::User, nothing, true, 128 + SIGINT, "", SIGINT, "an older game log"},
         {"a hard link to the game log to repeat, in place of the game log's file",
          {"--repeat", path("repeated.log").string(), "--save-replay", path("new.log").string()}, ActingUser::User,
          in_its_place(path("new.log"), [&] { fs::create_hard_link(path("repeated.log"), path("new.log")); }), true,
@@ -812,11 +828,13 @@ TEST_F(CliTest, WhatTakesASavesNameWhileAPlayerIsAwaitedIsNeverWritten) {
         const std::string config_text = read_file(cfg);
         std::vector<std::string> args{"--batch-mode", "--config", cfg.string()};
         args.insert(args.end(), c.saves.begin(), c.saves.end());
+        if (c.there_before) write_file(c.saves.back(), *c.there_before);
         fs::remove(path("stderr.txt"));
         Process program(dir_, args);
         ASSERT_TRUE(test_support::poll_until(
             [&] { return contains(read_file(path("stderr.txt")), "Waiting for connection"); }, std::chrono::seconds(30)));
         EXPECT_EQ(changed_by(c.who, c.change), c.changed);
+        if (c.signal != 0) ASSERT_EQ(::kill(program.pid(), c.signal), 0);
         // The teammate reads the pipe.
         const fs::path& saved = c.saves.back();
         const int reader = fs::is_fifo(saved) ? ::open(saved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
@@ -833,6 +851,13 @@ TEST_F(CliTest, WhatTakesASavesNameWhileAPlayerIsAwaitedIsNeverWritten) {
         if (c.status == 0) {
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(saved)) && fs::file_size(saved) > 0)
                 << "the game log is not in its file";
+        }
+        if (c.signal != 0) {
+            if (c.there_before) {
+                EXPECT_EQ(read_file(saved), *c.there_before);
+            } else {
+                EXPECT_FALSE(fs::exists(fs::symlink_status(saved))) << "the game log's file was left behind";
+            }
         }
         EXPECT_EQ(read_file(path("repeated.log")), repeated);
         EXPECT_EQ(read_file(cfg), config_text);

@@ -76,7 +76,8 @@ std::unique_ptr<kimbly::platform::FileWriter> create_replay_file(const kimbly::p
                                                           save_entry(files, SAVE_REPLAY_OPTION));
             } catch (const kimbly::platform::Error&) {
                 // What the check kept, or its folder, removed while the players were awaited.
-                tarnwick::stop_if_removed(target, tarnwick::SAVED_LOG, CREATE_REPLAY_FAILED);
+                tarnwick::stop_if_removed(target, tarnwick::SAVED_LOG, CREATE_REPLAY_FAILED,
+                                          tarnwick::Removed::BeforeTheMatch);
                 throw;
             }
         },

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -13,7 +12,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/paths/descriptor_name.hpp"
+#include "kimbly/platform/paths/folder_chain.hpp"
 #include "platform/files/kept_attributes.hpp"
 #include "kimbly/platform/access/changers.hpp"
 #include "kimbly/platform/core/error.hpp"
@@ -33,23 +32,13 @@ constexpr mode_t NEW_FILE_MODE = 0666;
 // the old one's attributes: nobody may open it before.
 constexpr mode_t PRIVATE_MODE = 0600;
 
-// How the system names what `fd` is open on now (a folder that was removed
-// ends with " (deleted)"); none where it does not say.
-std::optional<std::string> name_now(int fd) {
-    char target[PATH_MAX];
-    const std::string link = descriptor_name(fd);
-    const ssize_t got = ::readlink(link.c_str(), target, sizeof target - 1);
-    if (got < 0) return std::nullopt;
-    return std::string(target, static_cast<std::size_t>(got));
-}
-
 // The number N when `folder`, a folder of the process folders, is the one
 // of this process's descriptors (/proc/self/fd, or a thread's), and `name`
 // a number.
 std::optional<int> own_descriptor(const OwnedFd& folder, const std::string& name) {
-    const auto named = name_now(folder.get());
+    const auto named = where_now(folder.get());
     if (!named) return std::nullopt;
-    const std::string_view real = *named;
+    const std::string_view real = named->native();
     const std::string own = fmt::format("/proc/{}", ::getpid());
     if (!real.starts_with(own) || !real.ends_with("/fd") || real.size() < own.size() + 3) return std::nullopt;
     // Nothing, or the folder of one of the process's threads, which share its descriptors.
@@ -114,11 +103,7 @@ bool is_mount_point(int file, const struct stat& status, int folder) {
 // foresee could be taken first, in a folder others may write, to make the
 // save fail.
 std::string temporary_name(const std::string& target) {
-    std::array<std::byte, 8> random{};
-    fill_random_bytes(random);
-    std::string suffix = ".";
-    for (const std::byte part : random) suffix += fmt::format("{:02x}", static_cast<unsigned>(part));
-    suffix += ".tmp";
+    const std::string suffix = "." + random_hex(8) + ".tmp";
     std::string base = target;
     if (base.size() + suffix.size() > NAME_MAX) {
         std::size_t keep = NAME_MAX - suffix.size();
@@ -166,7 +151,7 @@ SaveTarget::SaveTarget(const std::filesystem::path& path) : path_(path), end_(wa
             }
             break;
     }
-    if (kind_ == Kind::File) folder_name_ = name_now(end_.folder.get()).value_or("");
+    if (kind_ == Kind::File) folder_name_ = where_now(end_.folder.get()).value_or("");
 }
 
 SaveTarget::~SaveTarget() {
@@ -324,6 +309,7 @@ OpenedSave SaveTarget::open_file_in_place(SaveMode mode, const PlaceCheck& check
     if (mode == SaveMode::Check) return {};
     OwnedFd fd = std::move(kept_);
     made_ = false;
+    made_at_stop_ = {};
     if (::ftruncate(fd.get(), 0) != 0) throw Error(Operation::Write, path_, errno);
     written_ = OwnedFd(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
     if (!written_.valid()) throw Error(Operation::Open, path_, errno);
@@ -367,6 +353,7 @@ OwnedFd SaveTarget::open_live_file(const PlaceCheck& check) const {
         throw;
     }
     made_ = made;
+    if (made) made_at_stop_ = RemovedAtStop(end_.folder.get(), end_.name, identity_of(status));
     return fd;
 }
 
@@ -470,17 +457,17 @@ SavedPlace SaveTarget::saved_place() const {
         return {SavedPlace::Fate::FolderRemoved, end_.shown_folder};
     }
     if (folder_name_.empty()) return {};
-    const std::filesystem::path judged = std::filesystem::path(folder_name_) / end_.name;
+    const std::filesystem::path judged = folder_name_ / end_.name;
     // A file written in place, or kept for that, is where it is now.
     const OwnedFd& file = written_.valid() ? written_ : kept_;
-    std::optional<std::string> now;
+    std::optional<std::filesystem::path> now;
     if (file.valid()) {
         if (::fstat(file.get(), &status) == 0 && status.st_nlink == 0) return {SavedPlace::Fate::Removed, path_};
-        now = name_now(file.get());
-    } else if (const auto folder = name_now(end_.folder.get())) {
-        now = (std::filesystem::path(*folder) / end_.name).string();
+        now = where_now(file.get());
+    } else if (const auto folder = where_now(end_.folder.get())) {
+        now = *folder / end_.name;
     }
-    if (now && *now != judged.native()) return {SavedPlace::Fate::Moved, *now};
+    if (now && *now != judged) return {SavedPlace::Fate::Moved, *now};
     return {};
 }
 

@@ -19,6 +19,7 @@
 #include "kimbly/platform/files/judged_save.hpp"
 #include "kimbly/platform/core/owned_fd.hpp"
 #include "kimbly/platform/files/save_way.hpp"
+#include "kimbly/platform/processes/signals.hpp"
 #include "platform/paths/path_walk.hpp"
 
 namespace kimbly::platform {
@@ -105,11 +106,14 @@ private:
     int descriptor_ = -1;
     // How the system names the folder judged, to tell later that it moved;
     // empty where the system does not say.
-    std::string folder_name_;
+    std::filesystem::path folder_name_;
     // What a check opened for the save, kept for it (see open); `made_`
     // when it is a file the check made and no save took yet.
     mutable OwnedFd kept_;
     mutable bool made_ = false;
+    // The file made, held for removal should a signal stop the program
+    // before a save takes it.
+    mutable RemovedAtStop made_at_stop_;
     // The file a save wrote in place, to tell where it lies once written.
     mutable OwnedFd written_;
 };

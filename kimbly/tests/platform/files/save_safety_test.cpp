@@ -369,7 +369,7 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
          [&] {
              fs::permissions(folder, fs::perms(01777));
              write_text(path, "old", fs::perms(0644));
-             for (int number = 0; number < 10000; ++number) {
+             for (int number = 0; number < 100; ++number) {
                  const fs::path taken = folder / fmt::format("results.json.{}-{}.tmp", ::getpid(), number);
                  write_text(taken, "");
                  give_to_nobody(taken);

@@ -45,7 +45,7 @@ void write_results(const Where& where, const FullResults<Results>& results,
         try {
             return step();
         } catch (const kimbly::platform::Error&) {
-            if constexpr (judged) stop_if_removed(*where, SAVED_RESULTS, failure);
+            if constexpr (judged) stop_if_removed(*where, SAVED_RESULTS, failure, Removed::DuringTheMatch);
             throw;
         }
     };
