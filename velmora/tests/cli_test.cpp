@@ -493,10 +493,21 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
     }
     const auto quoted = [](const fs::path& path) { return fmt::format("{:?}", path.string()); };
     const std::string others_descriptor = fmt::format("/proc/{}/fd/1", ::getpid());
+    const std::string teammates_file = "open " + quoted(team / "results.json") +
+                                       ": it belongs to root (uid 0), and only the superuser may save over another "
+                                       "user's file; remove it first, or save to another file";
     // Runs the program with the shell's redirection `redirect` of its descriptors.
     const auto redirected = [](const std::string& redirect) {
         return std::vector<std::string>{"sh", "-c", "exec \"$0\" \"$@\" " + redirect};
     };
+    const auto not_root = test_support::why_not_root();
+    // Nobody runs a copy it can reach: the build may lie in a folder closed
+    // to it, such as root's home folder.
+    std::optional<test_support::ProgramCopy> copy;
+    if (!not_root) copy.emplace(EXE);
+    const auto unreachable = copy ? copy->why_unreachable() : std::nullopt;
+    // Where a relative save lands: the copy's folder, which is not nobody's.
+    const fs::path programs_folder = copy ? fs::canonical(copy->path().parent_path()) : fs::path();
     enum class Before {
         Nothing,
         // The superuser without its right to replace other users' files,
@@ -541,11 +552,12 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
          "Failed to create results file: rename " + quoted(shared / "results.json") +
              ": it is another user's file in a sticky folder, which only they or the folder's owner may replace",
          {}, Before::LoseTheRightToReplace},
+        // Every save gives another user's file one answer, written in place
+        // or replaced.
         {"a teammate's file in the team's folder", {"--save-results", (team / "results.json").string()},
-         "Failed to create results file: keep attributes " + quoted(team / "results.json") +
-             ": it belongs to root, and a file put in its place could not keep that owner; remove it first, or save "
-             "to another file",
-         {}, Before::BecomeATeamMate},
+         "Failed to create results file: " + teammates_file, {}, Before::BecomeATeamMate},
+        {"a teammate's file in the team's folder, as the game log", {"--save-replay", (team / "results.json").string()},
+         "Failed to create replay file: " + teammates_file, {}, Before::BecomeATeamMate},
         // What another process's descriptor leads to is opened as the save
         // would open it; nobody may not open the test's.
         {"the results onto another user's process's descriptor", {"--save-results", others_descriptor},
@@ -554,17 +566,16 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
         {"the game log onto another user's process's descriptor", {"--save-replay", others_descriptor},
          "Failed to create replay file: open " + quoted(others_descriptor) + ": Permission denied (os error 13)", {},
          Before::BecomeNobody},
+        // Named where it was looked for, and why there.
+        {"a relative game log, in the program's folder that the user may not write", {"--save-replay", "game.log"},
+         "Failed to create replay file: open " + quoted(programs_folder / "game.log") +
+             ": Permission denied (os error 13) (a relative path is taken from the program's folder)",
+         {}, Before::BecomeNobody},
         {"a file mounted over its name", {"--save-results", path("mounted.json").string()},
          "Failed to create results file: rename " + quoted(path("mounted.json")) +
              ": it is a mount point, which cannot be replaced",
          {}, Before::MountOverTheResults},
     };
-    const auto not_root = test_support::why_not_root();
-    // Nobody runs a copy it can reach: the build may lie in a folder closed
-    // to it, such as root's home folder.
-    std::optional<test_support::ProgramCopy> copy;
-    if (!not_root) copy.emplace(EXE);
-    const auto unreachable = copy ? copy->why_unreachable() : std::nullopt;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.before != Before::Nothing && not_root) continue;
@@ -834,7 +845,9 @@ TEST_F(CliTest, WhatTakesASavesNameWhileAPlayerIsAwaitedIsNeverWritten) {
         ASSERT_TRUE(test_support::poll_until(
             [&] { return contains(read_file(path("stderr.txt")), "Waiting for connection"); }, std::chrono::seconds(30)));
         EXPECT_EQ(changed_by(c.who, c.change), c.changed);
-        if (c.signal != 0) ASSERT_EQ(::kill(program.pid(), c.signal), 0);
+        if (c.signal != 0) {
+            ASSERT_EQ(::kill(program.pid(), c.signal), 0);
+        }
         // The teammate reads the pipe.
         const fs::path& saved = c.saves.back();
         const int reader = fs::is_fifo(saved) ? ::open(saved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;

@@ -13,9 +13,11 @@
 #include <fmt/format.h>
 
 #include "kimbly/platform/paths/folder_chain.hpp"
+#include "kimbly/platform/paths/working_folder.hpp"
 #include "platform/files/kept_attributes.hpp"
 #include "kimbly/platform/access/changers.hpp"
 #include "kimbly/platform/core/error.hpp"
+#include "kimbly/platform/files/save_refusal.hpp"
 #include "kimbly/platform/processes/random_bytes.hpp"
 #include "kimbly/platform/access/user.hpp"
 #include "platform/processes/standard_descriptors.hpp"
@@ -70,20 +72,36 @@ void write_blocking(const OwnedFd& fd, const std::filesystem::path& path) {
     }
 }
 
-// Whether the process may rename over another user's file in `folder`: as
-// one the folder lets replace what it holds (its writers, or where its
-// sticky bit keeps them to their own files, its owner), or as the superuser.
+// Whether the process may rename over another user's file in `folder`, or
+// remove it: as one the folder lets replace what it holds (its writers, or
+// where its sticky bit keeps them to their own files, its owner), or as the
+// superuser.
 bool may_replace_others_files(const EntryFacts& folder) {
     return is_superuser() || is_among(effective_user_id(), who_may_change(folder, Stake::Held));
 }
 
-// A file the user may not write is refused as opening it would be; one of
-// another user's is theirs to open to the user, who is told whom to ask.
-Error refused_to_write(const std::filesystem::path& path, int error_number, const struct stat& file) {
+// A file the user may not write is refused as opening it would be; for one
+// of another user's, the refusal says whose it is, and whether the user may
+// remove it.
+[[noreturn]] void refuse_to_write(const std::filesystem::path& path, int error_number, const struct stat& file,
+                                  const OwnedFd& folder) {
     Error refused(Operation::Open, path, error_number);
-    if (error_number != EACCES || file.st_uid == effective_user_id()) return refused;
-    return std::move(refused).hinted(
-        fmt::format("; it belongs to {}: ask them to let you write it, or save to another file", describe_user(file.st_uid)));
+    if (error_number != EACCES || file.st_uid == effective_user_id()) throw refused;
+    throw SaveRefused(std::move(refused).hinted(fmt::format("; it belongs to {}", describe_user(file.st_uid))),
+                       {SaveRefusal::Reason::MayNotWrite, path, file.st_uid,
+                        may_replace_others_files(facts_of(folder, path))});
+}
+
+// Another user's file, which a save of the user's would either take over
+// (a replacement is the user's) or fill in their name (written in place):
+// only the superuser, who may give a file to its owner, saves over it.
+void refuse_others_file(const std::filesystem::path& path, const struct stat& file, const OwnedFd& folder) {
+    if (file.st_uid == effective_user_id() || is_superuser()) return;
+    throw SaveRefused(Error(Operation::Open, path, pakko::ErrorKind::PermissionDenied,
+                            fmt::format("it belongs to {}, and only the superuser may save over another user's file",
+                                        describe_user(file.st_uid))),
+                      {SaveRefusal::Reason::OwnerCannotBeKept, path, file.st_uid,
+                       may_replace_others_files(facts_of(folder, path))});
 }
 
 // Whether the file is the root of a mount of its own (a file bind-mounted
@@ -127,7 +145,9 @@ Error no_temporary_file(const std::filesystem::path& path, const std::filesystem
 
 }  // namespace
 
-SaveTarget::SaveTarget(const std::filesystem::path& path) : path_(path), end_(walk_to_end(path)) {
+// Named as the path was looked at: a relative one below the working folder,
+// which need not be where the user started the program.
+SaveTarget::SaveTarget(const std::filesystem::path& path) : path_(as_looked_at(path)), end_(walk_to_save(path)) {
     switch (end_.found) {
         case PathEnd::Found::Missing:
             kind_ = Kind::File;
@@ -241,7 +261,7 @@ OpenedSave SaveTarget::open(SaveWay way, SaveMode mode, const PlaceCheck& check)
 // What the rename would refuse only once the new file is whole.
 void SaveTarget::refuse_what_cannot_be_replaced(const FileNow& file) const {
     if (!OwnedFd(::openat(end_.folder.get(), end_.name.c_str(), WRITE_FLAGS | O_NOFOLLOW | O_NONBLOCK)).valid()) {
-        throw refused_to_write(path_, errno, file.status);
+        refuse_to_write(path_, errno, file.status, end_.folder);
     }
     if (is_mount_point(file.entry.get(), file.status, end_.folder.get())) {
         throw Error(Operation::Rename, path_, pakko::ErrorKind::Os, "it is a mount point, which cannot be replaced");
@@ -252,11 +272,12 @@ void SaveTarget::refuse_what_cannot_be_replaced(const FileNow& file) const {
     const UserId user = effective_user_id();
     if (file.status.st_uid != user && is_among(user, who_may_change(folder, Stake::Itself)) &&
         !may_replace_others_files(folder)) {
-        throw Error(Operation::Rename, path_, pakko::ErrorKind::PermissionDenied,
-                    fmt::format("it is another user's file in a sticky folder, which only they or the folder's owner "
-                                "may replace; ask its owner, {}, to remove it, or save to another file",
-                                describe_user(file.status.st_uid)));
+        throw SaveRefused(Error(Operation::Rename, path_, pakko::ErrorKind::PermissionDenied,
+                                "it is another user's file in a sticky folder, which only they or the folder's owner "
+                                "may replace"),
+                          {SaveRefusal::Reason::MayNotReplaceInStickyFolder, path_, file.status.st_uid, false});
     }
+    refuse_others_file(path_, file.status, end_.folder);
 }
 
 OpenedSave SaveTarget::open_temporary(SaveMode mode) const {
@@ -276,16 +297,6 @@ OpenedSave SaveTarget::open_temporary(SaveMode mode) const {
     if (!opened.fd.valid()) throw no_temporary_file(path_, end_.shown_folder, errno);
     try {
         if (old) keep_attributes(path_, old->entry.get(), old->status, opened.fd.get());
-    } catch (Error& error) {
-        remove_temporary(opened.temporary);
-        if (old->status.st_uid == effective_user_id()) throw;
-        // Another user's file that a new one could not replace as theirs:
-        // a file of the user's own in its place would do.
-        const bool may_remove = is_among(effective_user_id(), who_may_change(facts_of(end_.folder, path_), Stake::Held));
-        throw std::move(error).hinted(
-            may_remove ? std::string("; remove it first, or save to another file")
-                       : fmt::format("; ask its owner, {}, to remove it, or save to another file",
-                                     describe_user(old->status.st_uid)));
     } catch (...) {
         remove_temporary(opened.temporary);
         throw;
@@ -338,13 +349,15 @@ OwnedFd SaveTarget::open_live_file(const PlaceCheck& check) const {
         struct stat there {};
         if (error_number == EACCES &&
             ::fstatat(end_.folder.get(), end_.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
-            throw refused_to_write(path_, error_number, there);
+            refuse_to_write(path_, error_number, there, end_.folder);
         }
         throw Error(Operation::Open, path_, error_number);
     }
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0) throw Error(Operation::LookAt, path_, errno);
     if (!S_ISREG(status.st_mode)) throw replaced();
+    // Answered as every save answers it, whichever way it writes.
+    refuse_others_file(path_, status, end_.folder);
     write_blocking(fd, path_);
     try {
         if (check) check(SavePlace{identity_of(status), identity_of_descriptor(end_.folder.get()), end_.name});

@@ -365,7 +365,7 @@ TEST_F(FileReplacementTest, TheCheckJudgesATargetAsTheSaveTreatsIt) {
         {"a name past the limit", too_long, not_opened(too_long) + ": File name too long (os error 36)"},
         {"another user's link in a shared folder", shared / "planted",
          planted + ": " + (shared / "planted").string() +
-             " is a link of another user's, nobody (uid 65534); it is not followed: name what it leads to instead",
+             " is another user's link, nobody (uid 65534); it is not followed",
          {}, true},
         {"the saver's own link in a shared folder", shared / "own", "", dir_ / "mine.json"},
         {"a path near the length limit", long_path, "", long_path},

@@ -149,8 +149,7 @@ TEST_F(SaveSafetyTest, ALinkOnTheWayLeadsASaveOnlyWhenTheSaverMadeIt) {
         std::string refused;  // empty when the save lands in the private folder
     };
     const auto refused = [](const fs::path& link) {
-        return link.string() + " is a link of another user's, nobody (uid 65534); it is not followed: name what it "
-                               "leads to instead";
+        return link.string() + " is another user's link, nobody (uid 65534); it is not followed";
     };
     const std::vector<Case> cases = {
         {"another user's link as a folder on the way", shared / "planted" / "results.json", refused(shared / "planted")},
@@ -273,7 +272,11 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
     const fs::path path = folder / "results.json";
     const std::string denied = failed("open", path) + ": Permission denied (os error 13)";
     const std::string no_device = failed("open", path) + ": No such device or address (os error 6)";
-    const std::string ask_root = denied + "; it belongs to root (uid 0): ask them to let you write it, or save to another file";
+    // The facts: whose file it is; its callers say what the user can do.
+    // Whoever may write it, another user's file is theirs to save over.
+    const std::string others_file =
+        failed("open", path) + ": it belongs to root (uid 0), and only the superuser may save over another user's file";
+    const std::string roots = denied + "; it belongs to root (uid 0)";
     // A file of the test's own, open on a descriptor of the test's process.
     write_text(dir_ / "theirs.json", "old");
     const int theirs = ::open((dir_ / "theirs.json").c_str(), O_RDWR | O_CLOEXEC);
@@ -305,14 +308,14 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
              write_text(path, "old", fs::perms(0600));
              give_to_nobody(folder);
          },
-         ask_root, ask_root},
+         roots, roots},
         {"a teammate's file only its owner may write, in the team's folder", Who::TeamMate,
          [&] {
              ASSERT_EQ(::chown(folder.c_str(), 0, TEAM), 0);
              fs::permissions(folder, fs::perms(02775));
              write_text(path, "old", fs::perms(0644));
          },
-         ask_root, ask_root},
+         roots, roots},
         // What another process's descriptor leads to is opened as the save
         // opens it, and nobody may not open the test's.
         {"another user's process's descriptor", Who::Nobody, [] {},
@@ -334,9 +337,8 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
              write_text(path, "old", fs::perms(0666));
          },
          failed("rename", path) +
-             ": it is another user's file in a sticky folder, which only they or the folder's owner may replace; ask "
-             "its owner, root (uid 0), to remove it, or save to another file",
-         ""},
+             ": it is another user's file in a sticky folder, which only they or the folder's owner may replace",
+         others_file},
         {"a file mounted over its name", Who::User,
          [&] {
              write_text(path, "old");
@@ -348,7 +350,9 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
          },
          failed("rename", path) + ": it is a mount point, which cannot be replaced", ""},
         // Replaced by a teammate who may write it, it would become theirs,
-        // and whoever still writes it would write into a removed file.
+        // and whoever still writes it would write into a removed file;
+        // written in place, it would hold the teammate's save under another
+        // name. Both saves give one answer.
         {"a teammate's file in the team's folder", Who::TeamMate,
          [&] {
              ASSERT_EQ(::chown(folder.c_str(), 0, TEAM), 0);
@@ -356,10 +360,7 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
              write_text(path, "old", fs::perms(0664));
              ASSERT_EQ(::chown(path.c_str(), 0, TEAM), 0);
          },
-         failed("keep attributes", path) +
-             ": it belongs to root, and a file put in its place could not keep that owner; remove it first, or save "
-             "to another file",
-         ""},
+         others_file, others_file},
         // Opened, it would wait for a reader with no word.
         {"a pipe that no program reads from", Who::User, [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
          failed("open", path) + ": it is a pipe that no program reads from",

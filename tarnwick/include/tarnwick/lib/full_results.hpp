@@ -9,6 +9,7 @@
 
 #include <kimbly/platform/files/file_replacement.hpp>
 #include <kimbly/panic.hpp>
+#include <kimbly/save_advice.hpp>
 #include <pakko/json.hpp>
 
 #include "tarnwick/lib/results.hpp"
@@ -53,8 +54,10 @@ void write_results(const Where& where, const FullResults<Results>& results,
         [&] {
             return told_if_removed(
                 [&] {
-                    return std::make_unique<kimbly::platform::FileReplacement>(where, RESULTS_BUFFER_SIZE, in_use,
-                                                                               own);
+                    return kimbly::advising([&] {
+                        return std::make_unique<kimbly::platform::FileReplacement>(where, RESULTS_BUFFER_SIZE, in_use,
+                                                                                   own);
+                    });
                 },
                 CREATE_RESULTS_FAILED);
         },
@@ -63,7 +66,7 @@ void write_results(const Where& where, const FullResults<Results>& results,
         [&] {
             const std::string text = pakko::json::dump(results);
             file->writer().write_all(std::as_bytes(std::span(text.data(), text.size())));
-            told_if_removed([&] { file->commit(); }, WRITE_RESULTS_FAILED);
+            told_if_removed([&] { kimbly::advising([&] { file->commit(); }); }, WRITE_RESULTS_FAILED);
         },
         WRITE_RESULTS_FAILED);
     if constexpr (judged) tell_where_saved(*where, SAVED_RESULTS, WRITE_RESULTS_FAILED);
