@@ -42,7 +42,7 @@ decltype(auto) saving(const std::filesystem::path& path, Step&& step) {
 
 // The save `label` names, checked as it will be made `way`, against the
 // other files of the match too.
-void check(const std::filesystem::path& path, const kimbly::platform::JudgedSave& target,
+void check(const std::filesystem::path& path, const kimbly::platform::ReachedSave& target,
            kimbly::platform::SaveWay way, std::string_view label, std::string_view failure,
            const kimbly::platform::FilesInUse& files) {
     kimbly::expect(
@@ -57,17 +57,17 @@ void check(const std::filesystem::path& path, const kimbly::platform::JudgedSave
 
 }  // namespace
 
-SaveTargets judge_save_targets(const Opt& opt) {
+SaveTargets reach_save_targets(const Opt& opt) {
     SaveTargets targets;
     if (opt.save_replay) {
         targets.replay = kimbly::expect(
-            [&] { return saving(*opt.save_replay, [&] { return kimbly::platform::judge_save(*opt.save_replay); }); },
+            [&] { return saving(*opt.save_replay, [&] { return kimbly::platform::reach_save(*opt.save_replay); }); },
             CREATE_REPLAY_FAILED);
     }
     if (opt.save_results) {
         try {
             targets.results =
-                saving(*opt.save_results, [&] { return kimbly::platform::judge_save(*opt.save_results); });
+                saving(*opt.save_results, [&] { return kimbly::platform::reach_save(*opt.save_results); });
         } catch (const std::exception&) {
             targets.results_failure = std::current_exception();
         }

@@ -234,7 +234,7 @@ TEST_F(GameScreenTest, AFailedSaveIsShownNamingTheFileUntilTheNextAction) {
     velmora::MatchInputs inputs;
     inputs.config.emplace(*opt.config);
     inputs.state.emplace(state);
-    const auto saves = velmora::judge_save_targets(opt);
+    const auto saves = velmora::reach_save_targets(opt);
     auto screen = replay(2, match_files(opt, inputs, &saves));
 
     using Lines = std::vector<std::string>;

@@ -57,9 +57,9 @@ std::optional<int> own_descriptor(const OwnedFd& folder, const std::string& name
 // Where a save lands that holds one file, judged by that file: none for a
 // device, which holds nothing to lose and may take several saves. A pipe
 // is one file like any other.
-std::optional<SavePlace> place_of_stream(const struct stat& status) {
+std::optional<LandingPlace> place_of_stream(const struct stat& status) {
     if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return std::nullopt;
-    return SavePlace{identity_of(status), std::nullopt, {}};
+    return LandingPlace{identity_of(status), std::nullopt, {}};
 }
 
 // A descriptor opened without waiting (a pipe with no reader would keep the
@@ -198,11 +198,11 @@ std::optional<SaveTarget::FileNow> SaveTarget::file_now() const {
     return file;
 }
 
-std::optional<SavePlace> SaveTarget::place() const {
+std::optional<LandingPlace> SaveTarget::place() const {
     switch (kind_) {
         case Kind::File: {
             const auto file = file_now();
-            return SavePlace{file ? std::optional(identity_of(file->status)) : std::nullopt,
+            return LandingPlace{file ? std::optional(identity_of(file->status)) : std::nullopt,
                              identity_of_descriptor(end_.folder.get()), end_.name};
         }
         case Kind::Descriptor: {
@@ -234,7 +234,7 @@ void SaveTarget::check_place(const PlaceCheck& check) const {
     struct stat followed {};
     if (kind_ == Kind::File && ::fstatat(end_.folder.get(), end_.name.c_str(), &followed, 0) == 0 &&
         S_ISREG(followed.st_mode) && where->file != identity_of(followed)) {
-        check(SavePlace{identity_of(followed), std::nullopt, {}});
+        check(LandingPlace{identity_of(followed), std::nullopt, {}});
     }
 }
 
@@ -312,7 +312,7 @@ OpenedSave SaveTarget::open_temporary(SaveMode mode) const {
 // is not what the save writes.
 OpenedSave SaveTarget::open_file_in_place(SaveMode mode, const PlaceCheck& check) const {
     if (kept_.valid()) {
-        judge_kept_file(check);
+        check_kept_file(check);
     } else {
         check_place(check);
         kept_ = open_live_file(check);
@@ -360,7 +360,7 @@ OwnedFd SaveTarget::open_live_file(const PlaceCheck& check) const {
     refuse_others_file(path_, status, end_.folder);
     write_blocking(fd, path_);
     try {
-        if (check) check(SavePlace{identity_of(status), identity_of_descriptor(end_.folder.get()), end_.name});
+        if (check) check(LandingPlace{identity_of(status), identity_of_descriptor(end_.folder.get()), end_.name});
     } catch (const Error&) {
         if (made) ::unlinkat(end_.folder.get(), end_.name.c_str(), 0);
         throw;
@@ -372,7 +372,7 @@ OwnedFd SaveTarget::open_live_file(const PlaceCheck& check) const {
 
 // The file a check kept is what the save writes, as long as it is still in
 // its folder: one removed since would take the save with it.
-void SaveTarget::judge_kept_file(const PlaceCheck& check) const {
+void SaveTarget::check_kept_file(const PlaceCheck& check) const {
     struct stat status {};
     if (::fstat(kept_.get(), &status) != 0) throw Error(Operation::LookAt, path_, errno);
     struct stat folder {};
@@ -383,7 +383,7 @@ void SaveTarget::judge_kept_file(const PlaceCheck& check) const {
     if (status.st_nlink == 0) {
         throw Error(Operation::Open, path_, pakko::ErrorKind::NotFound, "it was removed after it was checked");
     }
-    if (check) check(SavePlace{identity_of(status), identity_of_descriptor(end_.folder.get()), end_.name});
+    if (check) check(LandingPlace{identity_of(status), identity_of_descriptor(end_.folder.get()), end_.name});
 }
 
 OwnedFd SaveTarget::open_descriptor(SaveMode mode) const {

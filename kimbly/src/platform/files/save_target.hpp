@@ -40,7 +40,7 @@ class SaveTarget {
 public:
     // Judges `path` as a save of it treats it, reaching the folder of a file
     // through folders it opened, and holds that folder. Throws Error as
-    // judge_save() tells.
+    // reach_save() tells.
     explicit SaveTarget(const std::filesystem::path& path);
     // Removes the file a check made that no save took: a program that stops
     // before it saves leaves nothing behind.
@@ -52,7 +52,7 @@ public:
 
     // Where a save lands now; none for what is never replaced and holds no
     // file (a device, a pipe, a socket).
-    std::optional<SavePlace> place() const;
+    std::optional<LandingPlace> place() const;
 
     // Asks `check` about where the save lands now; nothing for no check. A
     // link that came to the name is replaced itself, yet what it leads to is
@@ -94,7 +94,7 @@ private:
     OpenedSave open_temporary(SaveMode mode) const;
     OpenedSave open_file_in_place(SaveMode mode, const PlaceCheck& check) const;
     OwnedFd open_live_file(const PlaceCheck& check) const;
-    void judge_kept_file(const PlaceCheck& check) const;
+    void check_kept_file(const PlaceCheck& check) const;
     OwnedFd open_descriptor(SaveMode mode) const;
     OwnedFd open_stream(SaveWay way, SaveMode mode) const;
     OwnedFd open_stream_now(SaveWay way) const;

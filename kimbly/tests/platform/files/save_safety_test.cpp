@@ -46,7 +46,7 @@ using kimbly::platform::create_live_file;
 using kimbly::platform::FileReplacement;
 using kimbly::platform::FilesInUse;
 using kimbly::platform::check_save;
-using kimbly::platform::judge_save;
+using kimbly::platform::reach_save;
 using kimbly::platform::SavedPlace;
 using kimbly::platform::SaveWay;
 using kimbly::platform::file_steps::put_text;
@@ -499,7 +499,7 @@ TEST_F(SaveSafetyTest, ATargetIsJudgedAgainWhenItIsOpenedAndReplaced) {
 }
 
 // Writes "saved" into `target` made `way`, as a match's end does.
-void save_into(const kimbly::platform::JudgedSave& target, SaveWay way) {
+void save_into(const kimbly::platform::ReachedSave& target, SaveWay way) {
     if (way == SaveWay::Replace) {
         FileReplacement file(target);
         put_text(file.writer(), "saved");
@@ -563,7 +563,7 @@ TEST_F(SaveSafetyTest, ASaveLandsInTheFolderItsTargetWasJudgedInAndTellsWhereItW
             SCOPED_TRACE(way == SaveWay::Replace ? "replaced" : "written in place");
             const Outcome& expected = way == SaveWay::Replace ? c.replaced : c.in_place;
             fs::create_directory(folder);
-            const auto target = judge_save(folder / "saved");
+            const auto target = reach_save(folder / "saved");
             ASSERT_NO_THROW(check_save(*target, way));
             if (c.when == When::BeforeTheSave) c.change();
             EXPECT_EQ(thrown_by([&] { save_into(target, way); }), expected.thrown);
@@ -613,7 +613,7 @@ TEST_F(SaveSafetyTest, WhatTakesALiveFilesNameAfterTheCheckIsNeverWritten) {
             SCOPED_TRACE(existing ? "a file that was there" : "a file the check made");
             if (existing) write_text(path, "an older log");
             write_text(other, "other");
-            const auto target = judge_save(path);
+            const auto target = reach_save(path);
             ASSERT_NO_THROW(check_save(*target, SaveWay::InPlace));
             if (c.refused) {
                 fs::remove(path);
@@ -647,7 +647,7 @@ TEST_F(SaveSafetyTest, TheListHoldsWhatWasOpenedAndJudgedNotWhatTookTheirNames) 
     fs::create_directory(folder);
     write_text(input, "the configuration");
     const kimbly::platform::FileReader opened(input);
-    const auto target = judge_save(folder / "results.json");
+    const auto target = reach_save(folder / "results.json");
     FilesInUse in_use;
     in_use.add_read("--config", opened);
     in_use.add_written("--save-results", *target);
@@ -673,7 +673,7 @@ TEST_F(SaveSafetyTest, TheListHoldsWhatWasOpenedAndJudgedNotWhatTookTheirNames) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(thrown_by([&] {
-                      const auto save = judge_save(c.saved);
+                      const auto save = reach_save(c.saved);
                       check_save(*save, SaveWay::Replace, in_use.guard(c.saved, nullptr));
                   }),
                   c.refused);
@@ -693,7 +693,7 @@ TEST_F(SaveSafetyTest, ADescriptorNameIsJudgedByItsFile) {
     FilesInUse in_use;
     in_use.add_read("--config", input);
     const auto check = [&](const fs::path& named) {
-        return thrown_by([&] { check_save(*judge_save(named), SaveWay::Replace, in_use.guard(named, nullptr)); });
+        return thrown_by([&] { check_save(*reach_save(named), SaveWay::Replace, in_use.guard(named, nullptr)); });
     };
     for (const std::string& named : {fmt::format("/dev/fd/{}", open_on_input), fmt::format("/proc/self/fd/{}", open_on_input)}) {
         SCOPED_TRACE(named);

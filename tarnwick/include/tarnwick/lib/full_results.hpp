@@ -32,14 +32,14 @@ inline constexpr std::size_t RESULTS_BUFFER_SIZE = 8192;
 // own entry, whatever was linked in their place meanwhile.
 //
 // `where` is the path, judged when the results are written, or a target
-// judged before (kimbly::platform::judge_save), written in the folder
+// judged before (kimbly::platform::reach_save), written in the folder
 // judged then, wherever it went: the program says where the results lie
 // when it was moved, and stops, saying so, when it was removed.
 template <class Where, class Results>
 void write_results(const Where& where, const FullResults<Results>& results,
                    const kimbly::platform::FilesInUse* in_use = nullptr,
                    const kimbly::platform::FilesInUse::Entry* own = nullptr) {
-    constexpr bool judged = std::is_same_v<Where, kimbly::platform::JudgedSave>;
+    constexpr bool judged = std::is_same_v<Where, kimbly::platform::ReachedSave>;
     // A removed folder fails the save with "No such file or directory" of
     // a folder the user saw there at the start; it is told as it happened.
     const auto told_if_removed = [&](auto&& step, std::string_view failure) {
