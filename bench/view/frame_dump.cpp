@@ -6,7 +6,6 @@
 // display: run it under `xvfb-run -a`.
 #include <epoxy/gl.h>
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -43,14 +42,7 @@ constexpr kimbly::Vec2Usize SIZE{1920, 1080};
 // A new folder under `parent` for the user alone, its name unforeseeable,
 // so that no folder another user put in place receives the frames.
 kimbly::platform::Folder new_private_folder(const std::filesystem::path& parent) {
-    std::array<std::byte, 6> random;
-    kimbly::platform::fill_random_bytes(random);
-    std::string name = "frames-";
-    for (std::byte each : random) {
-        const auto value = std::to_integer<unsigned>(each);
-        name += "0123456789abcdef"[value >> 4];
-        name += "0123456789abcdef"[value & 15];
-    }
+    const std::string name = "frames-" + kimbly::platform::random_hex(6);
     // Throws kimbly::platform::Error naming the folder.
     const auto folder = kimbly::platform::Folder::make(parent / name);
     folder.set_access({0700, folder.access().group});

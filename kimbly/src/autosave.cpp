@@ -9,6 +9,7 @@
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/files/file_replacement.hpp"
 #include "kimbly/platform/files/files.hpp"
+#include "kimbly/save_advice.hpp"
 #include "kimbly/shown_text.hpp"
 
 namespace kimbly::autosave::detail {
@@ -38,13 +39,13 @@ void log_loaded(const std::filesystem::path& path) {
 std::optional<std::string> save_text(const std::filesystem::path& path, std::string_view text) {
     std::optional<platform::FileReplacement> file;
     try {
-        file.emplace(path);
+        advising([&] { file.emplace(path); });
     } catch (const platform::Error& error) {
         return fmt::format("Failed to create {}: {}", quoted_text(path.native()), error.cause());
     }
     try {
         file->writer().write_all(std::as_bytes(std::span(text.data(), text.size())));
-        file->commit();
+        advising([&] { file->commit(); });
     } catch (const platform::Error& error) {
         return fmt::format("Failed to save {}: {}", quoted_text(path.native()), error.cause());
     }

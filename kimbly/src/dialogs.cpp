@@ -1,9 +1,11 @@
 #include "kimbly/dialogs.hpp"
 
+#include <memory>
 #include <mutex>
 
 #include "kimbly/dialogs/process_backend.hpp"
 #include "kimbly/platform/files/file_replacement.hpp"
+#include "kimbly/save_advice.hpp"
 
 namespace kimbly {
 namespace {
@@ -42,9 +44,9 @@ void save_file(std::string_view title, std::string_view default_name, const Cont
                const platform::FilesInUse* in_use) {
     const auto path = current_backend()->save_file(title, default_name);
     if (!path) return;
-    platform::FileReplacement file(*path, SAVE_BUFFER_SIZE, in_use);
-    write(file.writer());
-    file.commit();
+    auto file = advising([&] { return std::make_unique<platform::FileReplacement>(*path, SAVE_BUFFER_SIZE, in_use); });
+    write(file->writer());
+    advising([&] { file->commit(); });
 }
 
 std::optional<std::filesystem::path> select_file(std::string_view title) {

@@ -307,7 +307,7 @@ TEST_F(AutoSaveTest, AFileItsOwnerProtectedIsLeftAsItWasAndNamedOnce) {
         {"another user's private file", 0, fs::perms::owner_read | fs::perms::owner_write,
          {"WARN Failed to open " + quoted() + denied,
           "ERROR Failed to create " + quoted() + denied +
-              "; it belongs to root (uid 0): ask them to let you write it, or save to another file"}},
+              "; it belongs to root (uid 0): remove it first, or save to another file"}},
     };
     ASSERT_EQ(::chown(dir_.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
     for (const auto& c : cases) {

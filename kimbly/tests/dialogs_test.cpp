@@ -171,7 +171,7 @@ TEST_F(DialogsTest, AFileItsOwnerProtectedIsRefusedAsOpeningItWouldBe) {
         {"read-only", test_support::NOBODY, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
          ""},
         {"another user's private file", 0, fs::perms::owner_read | fs::perms::owner_write,
-         "; it belongs to root (uid 0): ask them to let you write it, or save to another file"},
+         "; it belongs to root (uid 0): remove it first, or save to another file"},
     };
     const fs::path chosen = dir_ / "game.json";
     ASSERT_EQ(::chown(dir_.c_str(), test_support::NOBODY, test_support::NOBODY), 0);

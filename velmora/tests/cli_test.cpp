@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -108,7 +109,8 @@ bool changed_by(ActingUser who, const std::function<void()>& change) {
         ::_exit(done ? 0 : 1);
     }
     int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child &&
+           kimbly::platform::ExitStatus::of_wait_status(status).success();
 }
 
 // The match's configuration for a TCP player that waits three seconds at
@@ -491,10 +493,21 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
     }
     const auto quoted = [](const fs::path& path) { return fmt::format("{:?}", path.string()); };
     const std::string others_descriptor = fmt::format("/proc/{}/fd/1", ::getpid());
+    const std::string teammates_file = "open " + quoted(team / "results.json") +
+                                       ": it belongs to root (uid 0), and only the superuser may save over another "
+                                       "user's file; remove it first, or save to another file";
     // Runs the program with the shell's redirection `redirect` of its descriptors.
     const auto redirected = [](const std::string& redirect) {
         return std::vector<std::string>{"sh", "-c", "exec \"$0\" \"$@\" " + redirect};
     };
+    const auto not_root = test_support::why_not_root();
+    // Nobody runs a copy it can reach: the build may lie in a folder closed
+    // to it, such as root's home folder.
+    std::optional<test_support::ProgramCopy> copy;
+    if (!not_root) copy.emplace(EXE);
+    const auto unreachable = copy ? copy->why_unreachable() : std::nullopt;
+    // Where a relative save lands: the copy's folder, which is not nobody's.
+    const fs::path programs_folder = copy ? fs::canonical(copy->path().parent_path()) : fs::path();
     enum class Before {
         Nothing,
         // The superuser without its right to replace other users' files,
@@ -539,11 +552,12 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
          "Failed to create results file: rename " + quoted(shared / "results.json") +
              ": it is another user's file in a sticky folder, which only they or the folder's owner may replace",
          {}, Before::LoseTheRightToReplace},
+        // Every save gives another user's file one answer, written in place
+        // or replaced.
         {"a teammate's file in the team's folder", {"--save-results", (team / "results.json").string()},
-         "Failed to create results file: keep attributes " + quoted(team / "results.json") +
-             ": it belongs to root, and a file put in its place could not keep that owner; remove it first, or save "
-             "to another file",
-         {}, Before::BecomeATeamMate},
+         "Failed to create results file: " + teammates_file, {}, Before::BecomeATeamMate},
+        {"a teammate's file in the team's folder, as the game log", {"--save-replay", (team / "results.json").string()},
+         "Failed to create replay file: " + teammates_file, {}, Before::BecomeATeamMate},
         // What another process's descriptor leads to is opened as the save
         // would open it; nobody may not open the test's.
         {"the results onto another user's process's descriptor", {"--save-results", others_descriptor},
@@ -552,17 +566,16 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
         {"the game log onto another user's process's descriptor", {"--save-replay", others_descriptor},
          "Failed to create replay file: open " + quoted(others_descriptor) + ": Permission denied (os error 13)", {},
          Before::BecomeNobody},
+        // Named where it was looked for, and why there.
+        {"a relative game log, in the program's folder that the user may not write", {"--save-replay", "game.log"},
+         "Failed to create replay file: open " + quoted(programs_folder / "game.log") +
+             ": Permission denied (os error 13) (a relative path is taken from the program's folder)",
+         {}, Before::BecomeNobody},
         {"a file mounted over its name", {"--save-results", path("mounted.json").string()},
          "Failed to create results file: rename " + quoted(path("mounted.json")) +
              ": it is a mount point, which cannot be replaced",
          {}, Before::MountOverTheResults},
     };
-    const auto not_root = test_support::why_not_root();
-    // Nobody runs a copy it can reach: the build may lie in a folder closed
-    // to it, such as root's home folder.
-    std::optional<test_support::ProgramCopy> copy;
-    if (!not_root) copy.emplace(EXE);
-    const auto unreachable = copy ? copy->why_unreachable() : std::nullopt;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.before != Before::Nothing && not_root) continue;
@@ -656,7 +669,7 @@ TEST_F(CliTest, TheSavesLandInTheFoldersJudgedAtStartUpWhereverTheyWent) {
         {"removed with the game log's file, while a player is awaited", {"--save-replay", log.string()},
          When::WhileAPlayerIsAwaited, remove_folder, 101,
          {"Failed to create replay file: " + quoted(log) + ": its folder " + quoted(folder) +
-          " was removed during the match; the game log could not be saved there"}},
+          " was removed before the match; the game log could not be saved there"}},
         {"removed with the game log, during the match", {"--save-replay", log.string()}, When::DuringTheMatch,
          remove_folder, 101,
          {"Failed to write replay: " + quoted(log) + ": its folder " + quoted(folder) +
@@ -758,7 +771,7 @@ TEST_F(CliTest, WhatTakesASavesNameWhileAPlayerIsAwaitedIsNeverWritten) {
     const auto quoted = [](const fs::path& file) { return fmt::format("{:?}", file.string()); };
     const auto removed = [&](const fs::path& log) {
         return "Failed to create replay file: " + quoted(log) +
-               ": it was removed during the match; the game log could not be saved there";
+               ": it was removed before the match; the game log could not be saved there";
     };
     const auto cfg = path("config.json");
     const auto in_its_place = [](const fs::path& file, const std::function<void()>& put) {
@@ -780,8 +793,22 @@ TEST_F(CliTest, WhatTakesASavesNameWhileAPlayerIsAwaitedIsNeverWritten) {
         bool changed;  // whether `who` could make the change
         int status;
         std::string message;  // empty for none
+        int signal = 0;  // sent to the program after the change, to stop it
+        std::optional<std::string> there_before = std::nullopt;  // the saved file's content before start-up
     };
+    const auto nothing = [] {};
     const Case cases[] = {
+        // A stop before the match removes the game log's file that start-up
+        // made, and ends the program as the signal does.
+        {"SIGINT while a player is awaited", {"--save-replay", path("new.log").string()}, ActingUser::User, nothing,
+         true, 128 + SIGINT, "", SIGINT},
+        {"SIGTERM while a player is awaited", {"--save-replay", path("new.log").string()}, ActingUser::User, nothing,
+         true, 128 + SIGTERM, "", SIGTERM},
+        {"SIGHUP while a player is awaited", {"--save-replay", path("new.log").string()}, ActingUser::User, nothing,
+         true, 128 + SIGHUP, "", SIGHUP},
+        // A file that was there before is the user's, and stays as it was.
+        {"SIGINT while a player is awaited, with a file there before", {"--save-replay", path("new.log").string()},
+         ActingUser::User, nothing, true, 128 + SIGINT, "", SIGINT, "an older game log"},
         {"a hard link to the game log to repeat, in place of the game log's file",
          {"--repeat", path("repeated.log").string(), "--save-replay", path("new.log").string()}, ActingUser::User,
          in_its_place(path("new.log"), [&] { fs::create_hard_link(path("repeated.log"), path("new.log")); }), true,
@@ -812,11 +839,15 @@ TEST_F(CliTest, WhatTakesASavesNameWhileAPlayerIsAwaitedIsNeverWritten) {
         const std::string config_text = read_file(cfg);
         std::vector<std::string> args{"--batch-mode", "--config", cfg.string()};
         args.insert(args.end(), c.saves.begin(), c.saves.end());
+        if (c.there_before) write_file(c.saves.back(), *c.there_before);
         fs::remove(path("stderr.txt"));
         Process program(dir_, args);
         ASSERT_TRUE(test_support::poll_until(
             [&] { return contains(read_file(path("stderr.txt")), "Waiting for connection"); }, std::chrono::seconds(30)));
         EXPECT_EQ(changed_by(c.who, c.change), c.changed);
+        if (c.signal != 0) {
+            ASSERT_EQ(::kill(program.pid(), c.signal), 0);
+        }
         // The teammate reads the pipe.
         const fs::path& saved = c.saves.back();
         const int reader = fs::is_fifo(saved) ? ::open(saved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
@@ -833,6 +864,13 @@ TEST_F(CliTest, WhatTakesASavesNameWhileAPlayerIsAwaitedIsNeverWritten) {
         if (c.status == 0) {
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(saved)) && fs::file_size(saved) > 0)
                 << "the game log is not in its file";
+        }
+        if (c.signal != 0) {
+            if (c.there_before) {
+                EXPECT_EQ(read_file(saved), *c.there_before);
+            } else {
+                EXPECT_FALSE(fs::exists(fs::symlink_status(saved))) << "the game log's file was left behind";
+            }
         }
         EXPECT_EQ(read_file(path("repeated.log")), repeated);
         EXPECT_EQ(read_file(cfg), config_text);
@@ -950,7 +988,7 @@ TEST_F(CliTest, AnInputThatCannotBeReadIsNamed) {
     write_file(path("cut.log"), whole.substr(0, whole.size() - 5));
     write_file(path("state.json"), "{\"not\": \"a state\"}");
     const std::string endless = fmt::format("more than {} bytes, the most it may hold", tarnwick::MAX_CONFIG_BYTES);
-    // A link of another user's in a folder every user may write (root only).
+    // Another user's link in a folder every user may write (root only).
     const auto shared = path("shared");
     fs::create_directories(shared);
     fs::permissions(shared, fs::perms(01777));
@@ -979,7 +1017,7 @@ TEST_F(CliTest, AnInputThatCannotBeReadIsNamed) {
          "Failed to parse file: \"/dev/zero\": " + endless + "'"},
         {"configuration through another user's link", (shared / "config.json").string(), {},
          "Could not open file: " + quoted(shared / "config.json") + ": " + (shared / "config.json").string() +
-             " is a link of another user's, nobody (uid 65534); it is not followed: name what it leads to instead'",
+             " is another user's link, nobody (uid 65534); it is not followed: name what it leads to instead'",
          true},
     };
     for (const auto& c : cases) {

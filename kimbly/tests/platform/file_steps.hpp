@@ -34,8 +34,8 @@ inline void write_live(const std::filesystem::path& path, std::string_view text,
 }
 
 // Judges `path` and checks a save of it made `way`, as start-up does.
-inline void check_replacement(const std::filesystem::path& path) { check_save(*judge_save(path), SaveWay::Replace); }
-inline void check_in_place(const std::filesystem::path& path) { check_save(*judge_save(path), SaveWay::InPlace); }
+inline void check_replacement(const std::filesystem::path& path) { check_save(*reach_save(path), SaveWay::Replace); }
+inline void check_in_place(const std::filesystem::path& path) { check_save(*reach_save(path), SaveWay::InPlace); }
 
 // A path of 4090 bytes, in folders made under `dir`: a whole path the
 // system still takes, but no longer once a temporary file's ending is added.

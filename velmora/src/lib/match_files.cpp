@@ -27,7 +27,7 @@ const std::filesystem::path* given(const std::optional<std::filesystem::path>& p
 }
 
 // A save judged is listed as judged, or not at all when it could not be.
-void add_written(FilesInUse& files, std::string_view label, const kimbly::platform::JudgedSave* judged,
+void add_written(FilesInUse& files, std::string_view label, const kimbly::platform::ReachedSave* judged,
                  const std::optional<std::filesystem::path>& path) {
     if (judged) {
         if (*judged) files.add_written(std::string(label), **judged);

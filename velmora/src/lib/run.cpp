@@ -86,7 +86,7 @@ GameProcessor configured_processor(const Opt& opt, MatchInputs& inputs, StartUp&
     // Listed once, as start-up reached them: each save is judged against the
     // list again when it is made, so that a name linked meanwhile to an input
     // never costs the input its content.
-    const SaveTargets targets = judge_save_targets(opt);
+    const SaveTargets targets = reach_save_targets(opt);
     const auto files = std::make_shared<const kimbly::platform::FilesInUse>(match_files(opt, inputs, &targets));
     check_save_targets(opt, targets, *files);
     start.files = *files;

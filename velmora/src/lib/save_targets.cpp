@@ -1,9 +1,11 @@
 #include "velmora/lib/save_targets.hpp"
 
 #include <exception>
+#include <utility>
 #include <string>
 
 #include <kimbly/panic.hpp>
+#include <kimbly/save_advice.hpp>
 #include <kimbly/platform/files/file_replacement.hpp>
 #include <kimbly/platform/files/live_file.hpp>
 #include <tarnwick/lib/full_results.hpp>
@@ -23,26 +25,49 @@ const kimbly::platform::FilesInUse::Entry* save_entry(const kimbly::platform::Fi
 
 namespace {
 
+// Runs a step of the save of `path` as the user gave it. The layer names a
+// relative path as it was looked at, below the program's folder, which the
+// user may well not have started the program in: a failure says why it
+// was looked for there.
+template <class Step>
+decltype(auto) saving(const std::filesystem::path& path, Step&& step) {
+    try {
+        return kimbly::advising(std::forward<Step>(step));
+    } catch (const kimbly::platform::Error& error) {
+        if (!path.is_relative()) throw;
+        kimbly::platform::Error told = error;
+        throw std::move(told).hinted(" (a relative path is taken from the program's folder)");
+    }
+}
+
 // The save `label` names, checked as it will be made `way`, against the
 // other files of the match too.
-void check(const std::filesystem::path& path, const kimbly::platform::JudgedSave& target,
+void check(const std::filesystem::path& path, const kimbly::platform::ReachedSave& target,
            kimbly::platform::SaveWay way, std::string_view label, std::string_view failure,
            const kimbly::platform::FilesInUse& files) {
-    kimbly::expect([&] { kimbly::platform::check_save(*target, way, files.guard(path, save_entry(files, label))); },
-                   failure);
+    kimbly::expect(
+        [&] {
+            saving(path, [&] {
+                kimbly::platform::check_save(
+                    *target, way, files.guard(kimbly::platform::path_of(*target), save_entry(files, label)));
+            });
+        },
+        failure);
 }
 
 }  // namespace
 
-SaveTargets judge_save_targets(const Opt& opt) {
+SaveTargets reach_save_targets(const Opt& opt) {
     SaveTargets targets;
     if (opt.save_replay) {
-        targets.replay = kimbly::expect([&] { return kimbly::platform::judge_save(*opt.save_replay); },
-                                        CREATE_REPLAY_FAILED);
+        targets.replay = kimbly::expect(
+            [&] { return saving(*opt.save_replay, [&] { return kimbly::platform::reach_save(*opt.save_replay); }); },
+            CREATE_REPLAY_FAILED);
     }
     if (opt.save_results) {
         try {
-            targets.results = kimbly::platform::judge_save(*opt.save_results);
+            targets.results =
+                saving(*opt.save_results, [&] { return kimbly::platform::reach_save(*opt.save_results); });
         } catch (const std::exception&) {
             targets.results_failure = std::current_exception();
         }
@@ -72,11 +97,14 @@ std::unique_ptr<kimbly::platform::FileWriter> create_replay_file(const kimbly::p
     return kimbly::expect(
         [&] {
             try {
-                return kimbly::platform::create_live_file(target, buffer_size, &files,
-                                                          save_entry(files, SAVE_REPLAY_OPTION));
+                return kimbly::advising([&] {
+                    return kimbly::platform::create_live_file(target, buffer_size, &files,
+                                                              save_entry(files, SAVE_REPLAY_OPTION));
+                });
             } catch (const kimbly::platform::Error&) {
                 // What the check kept, or its folder, removed while the players were awaited.
-                tarnwick::stop_if_removed(target, tarnwick::SAVED_LOG, CREATE_REPLAY_FAILED);
+                tarnwick::stop_if_removed(target, tarnwick::SAVED_LOG, CREATE_REPLAY_FAILED,
+                                          tarnwick::Removed::BeforeTheMatch);
                 throw;
             }
         },

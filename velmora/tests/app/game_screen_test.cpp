@@ -234,7 +234,7 @@ TEST_F(GameScreenTest, AFailedSaveIsShownNamingTheFileUntilTheNextAction) {
     velmora::MatchInputs inputs;
     inputs.config.emplace(*opt.config);
     inputs.state.emplace(state);
-    const auto saves = velmora::judge_save_targets(opt);
+    const auto saves = velmora::reach_save_targets(opt);
     auto screen = replay(2, match_files(opt, inputs, &saves));
 
     using Lines = std::vector<std::string>;
@@ -325,10 +325,15 @@ TEST_F(GameScreenTest, AFileItsOwnerProtectedIsRefusedAndShown) {
             {"state onto a read-only file", Key::E, read_only, "Failed to save game state: " + denied(read_only)},
             {"log onto another user's private file", Key::S, theirs,
              "Failed to save game log: " + denied(theirs) +
-                 "; it belongs to root (uid 0): ask them to let you write it, or save to another file"},
+                 "; it belongs to root (uid 0): remove it first, or save to another file"},
             {"state onto a teammate's file", Key::E, teammates,
-             fmt::format("Failed to save game state: keep attributes {:?}: it belongs to root, and a file put in "
-                         "its place could not keep that owner; remove it first, or save to another file",
+             fmt::format("Failed to save game state: open {:?}: it belongs to root (uid 0), and only the superuser "
+                         "may save over another user's file; remove it first, or save to another file",
+                         teammates.string())},
+            // The same answer as every other save's, in place or replaced.
+            {"log onto a teammate's file", Key::S, teammates,
+             fmt::format("Failed to save game log: open {:?}: it belongs to root (uid 0), and only the superuser "
+                         "may save over another user's file; remove it first, or save to another file",
                          teammates.string())},
         };
         for (const auto& c : cases) {

@@ -250,7 +250,7 @@ TEST_F(ClientGenTargets, NothingPlantedTurnsGenerationAgainstTheUser) {
     const std::string shared = planted("chmod 1777 shared");
     const std::string team = planted("chown 0:65534 shared && chmod 2775 shared");
     const std::string open = planted("chmod 0777 shared");
-    const std::string followed_link = "shared/d is a link of another user's, nobody (uid 65534); it is not followed";
+    const std::string followed_link = "shared/d is another user's link, nobody (uid 65534); it is not followed";
     struct Case {
         std::string name;
         std::string set_up;
@@ -272,7 +272,7 @@ TEST_F(ClientGenTargets, NothingPlantedTurnsGenerationAgainstTheUser) {
          {"clients", "--client-gen-preserve-files"},
          "Error: Refusing to generate into \"clients\": it is owned by nobody (uid 65534); generate into a folder of "
          "your own"},
-        {"a link of another user's on the way to a target removed first", shared, {"shared/d/clients"},
+        {"another user's link on the way to a target removed first", shared, {"shared/d/clients"},
          followed_link},
         {"the same, files preserved", shared, {"shared/d/clients", "--client-gen-preserve-files"}, followed_link},
         {"a teammate's link in the team's folder", team, {"shared/d/clients"}, followed_link},

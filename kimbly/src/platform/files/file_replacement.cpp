@@ -8,9 +8,9 @@ namespace kimbly::platform {
 
 FileReplacement::FileReplacement(const std::filesystem::path& path, std::size_t buffer_size,
                                  const FilesInUse* in_use, const FilesInUse::Entry* own)
-    : FileReplacement(judge_save(path), buffer_size, in_use, own) {}
+    : FileReplacement(reach_save(path), buffer_size, in_use, own) {}
 
-FileReplacement::FileReplacement(JudgedSave target, std::size_t buffer_size, const FilesInUse* in_use,
+FileReplacement::FileReplacement(ReachedSave target, std::size_t buffer_size, const FilesInUse* in_use,
                                  const FilesInUse::Entry* own)
     : target_(std::move(target)), in_use_(in_use), own_(own) {
     OpenedSave opened = target_->open(SaveWay::Replace, SaveMode::Do, guard());

@@ -11,7 +11,7 @@
 namespace kimbly::platform {
 namespace {
 
-std::optional<SavePlace> place_of_save(const std::filesystem::path& path) {
+std::optional<LandingPlace> place_of_save(const std::filesystem::path& path) {
     try {
         return SaveTarget(path).place();
     } catch (const Error&) {
@@ -34,7 +34,7 @@ void FilesInUse::add_read(std::string label, const FileReader& file) {
 }
 
 void FilesInUse::add_read(std::string label, std::filesystem::path path, std::optional<FileIdentity> file) {
-    if (file) entries_.push_back({std::move(label), std::move(path), SavePlace{*file, {}, {}}});
+    if (file) entries_.push_back({std::move(label), std::move(path), LandingPlace{*file, {}, {}}});
 }
 
 void FilesInUse::add_written(std::string label, const SaveTarget& target) {
@@ -42,7 +42,7 @@ void FilesInUse::add_written(std::string label, const SaveTarget& target) {
 }
 
 PlaceCheck FilesInUse::guard(const std::filesystem::path& path, const Entry* own) const {
-    return [this, path, own](const SavePlace& place) {
+    return [this, path, own](const LandingPlace& place) {
         if (const Entry* other = clash(place, own)) {
             throw Error(Operation::Open, path, pakko::ErrorKind::Other,
                         fmt::format("it is the same file as {} {}", other->label,
@@ -51,7 +51,7 @@ PlaceCheck FilesInUse::guard(const std::filesystem::path& path, const Entry* own
     };
 }
 
-const FilesInUse::Entry* FilesInUse::clash(const SavePlace& place, const Entry* own) const {
+const FilesInUse::Entry* FilesInUse::clash(const LandingPlace& place, const Entry* own) const {
     for (const Entry& entry : entries_) {
         if (&entry != own && entry.place.same_as(place)) return &entry;
     }

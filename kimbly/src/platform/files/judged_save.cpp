@@ -4,7 +4,7 @@
 
 namespace kimbly::platform {
 
-JudgedSave judge_save(const std::filesystem::path& path) { return std::make_shared<const SaveTarget>(path); }
+ReachedSave reach_save(const std::filesystem::path& path) { return std::make_shared<const SaveTarget>(path); }
 
 const std::filesystem::path& path_of(const SaveTarget& target) { return target.path(); }
 

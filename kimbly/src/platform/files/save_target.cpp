@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -13,10 +12,12 @@
 
 #include <fmt/format.h>
 
-#include "platform/paths/descriptor_name.hpp"
+#include "kimbly/platform/paths/folder_chain.hpp"
+#include "kimbly/platform/paths/working_folder.hpp"
 #include "platform/files/kept_attributes.hpp"
 #include "kimbly/platform/access/changers.hpp"
 #include "kimbly/platform/core/error.hpp"
+#include "kimbly/platform/files/save_refusal.hpp"
 #include "kimbly/platform/processes/random_bytes.hpp"
 #include "kimbly/platform/access/user.hpp"
 #include "platform/processes/standard_descriptors.hpp"
@@ -34,23 +35,13 @@ constexpr mode_t NEW_FILE_MODE = 0666;
 // the old one's attributes: nobody may open it before.
 constexpr mode_t PRIVATE_MODE = 0600;
 
-// How the system names what `fd` is open on now (a folder that was removed
-// ends with " (deleted)"); none where it does not say.
-std::optional<std::string> name_now(int fd) {
-    char target[PATH_MAX];
-    const std::string link = descriptor_name(fd);
-    const ssize_t got = ::readlink(link.c_str(), target, sizeof target - 1);
-    if (got < 0) return std::nullopt;
-    return std::string(target, static_cast<std::size_t>(got));
-}
-
 // The number N when `folder`, a folder of the process folders, is the one
 // of this process's descriptors (/proc/self/fd, or a thread's), and `name`
 // a number.
 std::optional<int> own_descriptor(const OwnedFd& folder, const std::string& name) {
-    const auto named = name_now(folder.get());
+    const auto named = where_now(folder.get());
     if (!named) return std::nullopt;
-    const std::string_view real = *named;
+    const std::string_view real = named->native();
     const std::string own = fmt::format("/proc/{}", ::getpid());
     if (!real.starts_with(own) || !real.ends_with("/fd") || real.size() < own.size() + 3) return std::nullopt;
     // Nothing, or the folder of one of the process's threads, which share its descriptors.
@@ -67,9 +58,9 @@ std::optional<int> own_descriptor(const OwnedFd& folder, const std::string& name
 // Where a save lands that holds one file, judged by that file: none for a
 // device, which holds nothing to lose and may take several saves. A pipe
 // is one file like any other.
-std::optional<SavePlace> place_of_stream(const struct stat& status) {
+std::optional<LandingPlace> place_of_stream(const struct stat& status) {
     if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return std::nullopt;
-    return SavePlace{identity_of(status), std::nullopt, {}};
+    return LandingPlace{identity_of(status), std::nullopt, {}};
 }
 
 // A descriptor opened without waiting (a pipe with no reader would keep the
@@ -82,20 +73,36 @@ void write_blocking(const OwnedFd& fd, const std::filesystem::path& path) {
     }
 }
 
-// Whether the process may rename over another user's file in `folder`: as
-// one the folder lets replace what it holds (its writers, or where its
-// sticky bit keeps them to their own files, its owner), or as the superuser.
+// Whether the process may rename over another user's file in `folder`, or
+// remove it: as one the folder lets replace what it holds (its writers, or
+// where its sticky bit keeps them to their own files, its owner), or as the
+// superuser.
 bool may_replace_others_files(const EntryFacts& folder) {
     return is_superuser() || is_among(effective_user_id(), who_may_change(folder, Stake::Held));
 }
 
-// A file the user may not write is refused as opening it would be; one of
-// another user's is theirs to open to the user, who is told whom to ask.
-Error refused_to_write(const std::filesystem::path& path, int error_number, const struct stat& file) {
+// A file the user may not write is refused as opening it would be; for one
+// of another user's, the refusal says whose it is, and whether the user may
+// remove it.
+[[noreturn]] void refuse_to_write(const std::filesystem::path& path, int error_number, const struct stat& file,
+                                  const OwnedFd& folder) {
     Error refused(Operation::Open, path, error_number);
-    if (error_number != EACCES || file.st_uid == effective_user_id()) return refused;
-    return std::move(refused).hinted(
-        fmt::format("; it belongs to {}: ask them to let you write it, or save to another file", describe_user(file.st_uid)));
+    if (error_number != EACCES || file.st_uid == effective_user_id()) throw refused;
+    throw SaveRefused(std::move(refused).hinted(fmt::format("; it belongs to {}", describe_user(file.st_uid))),
+                       {SaveRefusal::Reason::MayNotWrite, path, file.st_uid,
+                        may_replace_others_files(facts_of(folder, path))});
+}
+
+// Another user's file, which a save of the user's would either take over
+// (a replacement is the user's) or fill in their name (written in place):
+// only the superuser, who may give a file to its owner, saves over it.
+void refuse_others_file(const std::filesystem::path& path, const struct stat& file, const OwnedFd& folder) {
+    if (file.st_uid == effective_user_id() || is_superuser()) return;
+    throw SaveRefused(Error(Operation::Open, path, pakko::ErrorKind::PermissionDenied,
+                            fmt::format("it belongs to {}, and only the superuser may save over another user's file",
+                                        describe_user(file.st_uid))),
+                      {SaveRefusal::Reason::OwnerCannotBeKept, path, file.st_uid,
+                       may_replace_others_files(facts_of(folder, path))});
 }
 
 // Whether the file is the root of a mount of its own (a file bind-mounted
@@ -115,11 +122,7 @@ bool is_mount_point(int file, const struct stat& status, int folder) {
 // foresee could be taken first, in a folder others may write, to make the
 // save fail.
 std::string temporary_name(const std::string& target) {
-    std::array<std::byte, 8> random{};
-    fill_random_bytes(random);
-    std::string suffix = ".";
-    for (const std::byte part : random) suffix += fmt::format("{:02x}", static_cast<unsigned>(part));
-    suffix += ".tmp";
+    const std::string suffix = "." + random_hex(8) + ".tmp";
     std::string base = target;
     if (base.size() + suffix.size() > NAME_MAX) {
         std::size_t keep = NAME_MAX - suffix.size();
@@ -144,7 +147,9 @@ Error no_temporary_file(const std::filesystem::path& path, const std::filesystem
 
 }  // namespace
 
-SaveTarget::SaveTarget(const std::filesystem::path& path) : path_(path), end_(walk_to_end(path)) {
+// Named as the path was looked at: a relative one below the working folder,
+// which need not be where the user started the program.
+SaveTarget::SaveTarget(const std::filesystem::path& path) : path_(as_looked_at(path)), end_(walk_to_save(path)) {
     switch (end_.found) {
         case PathEnd::Found::Missing:
             kind_ = Kind::File;
@@ -168,7 +173,7 @@ SaveTarget::SaveTarget(const std::filesystem::path& path) : path_(path), end_(wa
             }
             break;
     }
-    if (kind_ == Kind::File) folder_name_ = name_now(end_.folder.get()).value_or("");
+    if (kind_ == Kind::File) folder_name_ = where_now(end_.folder.get()).value_or("");
 }
 
 SaveTarget::~SaveTarget() {
@@ -195,11 +200,11 @@ std::optional<SaveTarget::FileNow> SaveTarget::file_now() const {
     return file;
 }
 
-std::optional<SavePlace> SaveTarget::place() const {
+std::optional<LandingPlace> SaveTarget::place() const {
     switch (kind_) {
         case Kind::File: {
             const auto file = file_now();
-            return SavePlace{file ? std::optional(identity_of(file->status)) : std::nullopt,
+            return LandingPlace{file ? std::optional(identity_of(file->status)) : std::nullopt,
                              identity_of_descriptor(end_.folder.get()), end_.name};
         }
         case Kind::Descriptor: {
@@ -231,7 +236,7 @@ void SaveTarget::check_place(const PlaceCheck& check) const {
     struct stat followed {};
     if (kind_ == Kind::File && ::fstatat(end_.folder.get(), end_.name.c_str(), &followed, 0) == 0 &&
         S_ISREG(followed.st_mode) && where->file != identity_of(followed)) {
-        check(SavePlace{identity_of(followed), std::nullopt, {}});
+        check(LandingPlace{identity_of(followed), std::nullopt, {}});
     }
 }
 
@@ -258,7 +263,7 @@ OpenedSave SaveTarget::open(SaveWay way, SaveMode mode, const PlaceCheck& check)
 // What the rename would refuse only once the new file is whole.
 void SaveTarget::refuse_what_cannot_be_replaced(const FileNow& file) const {
     if (!OwnedFd(::openat(end_.folder.get(), end_.name.c_str(), WRITE_FLAGS | O_NOFOLLOW | O_NONBLOCK)).valid()) {
-        throw refused_to_write(path_, errno, file.status);
+        refuse_to_write(path_, errno, file.status, end_.folder);
     }
     if (is_mount_point(file.entry.get(), file.status, end_.folder.get())) {
         throw Error(Operation::Rename, path_, pakko::ErrorKind::Os, "it is a mount point, which cannot be replaced");
@@ -269,11 +274,12 @@ void SaveTarget::refuse_what_cannot_be_replaced(const FileNow& file) const {
     const UserId user = effective_user_id();
     if (file.status.st_uid != user && is_among(user, who_may_change(folder, Stake::Itself)) &&
         !may_replace_others_files(folder)) {
-        throw Error(Operation::Rename, path_, pakko::ErrorKind::PermissionDenied,
-                    fmt::format("it is another user's file in a sticky folder, which only they or the folder's owner "
-                                "may replace; ask its owner, {}, to remove it, or save to another file",
-                                describe_user(file.status.st_uid)));
+        throw SaveRefused(Error(Operation::Rename, path_, pakko::ErrorKind::PermissionDenied,
+                                "it is another user's file in a sticky folder, which only they or the folder's owner "
+                                "may replace"),
+                          {SaveRefusal::Reason::MayNotReplaceInStickyFolder, path_, file.status.st_uid, false});
     }
+    refuse_others_file(path_, file.status, end_.folder);
 }
 
 OpenedSave SaveTarget::open_temporary(SaveMode mode) const {
@@ -293,16 +299,6 @@ OpenedSave SaveTarget::open_temporary(SaveMode mode) const {
     if (!opened.fd.valid()) throw no_temporary_file(path_, end_.shown_folder, errno);
     try {
         if (old) keep_attributes(path_, old->entry.get(), old->status, opened.fd.get());
-    } catch (Error& error) {
-        remove_temporary(opened.temporary);
-        if (old->status.st_uid == effective_user_id()) throw;
-        // Another user's file that a new one could not replace as theirs:
-        // a file of the user's own in its place would do.
-        const bool may_remove = is_among(effective_user_id(), who_may_change(facts_of(end_.folder, path_), Stake::Held));
-        throw std::move(error).hinted(
-            may_remove ? std::string("; remove it first, or save to another file")
-                       : fmt::format("; ask its owner, {}, to remove it, or save to another file",
-                                     describe_user(old->status.st_uid)));
     } catch (...) {
         remove_temporary(opened.temporary);
         throw;
@@ -318,7 +314,7 @@ OpenedSave SaveTarget::open_temporary(SaveMode mode) const {
 // is not what the save writes.
 OpenedSave SaveTarget::open_file_in_place(SaveMode mode, const PlaceCheck& check) const {
     if (kept_.valid()) {
-        judge_kept_file(check);
+        check_kept_file(check);
     } else {
         check_place(check);
         kept_ = open_live_file(check);
@@ -326,6 +322,7 @@ OpenedSave SaveTarget::open_file_in_place(SaveMode mode, const PlaceCheck& check
     if (mode == SaveMode::Check) return {};
     OwnedFd fd = std::move(kept_);
     made_ = false;
+    made_at_stop_ = {};
     if (::ftruncate(fd.get(), 0) != 0) throw Error(Operation::Write, path_, errno);
     written_ = OwnedFd(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
     if (!written_.valid()) throw Error(Operation::Open, path_, errno);
@@ -354,27 +351,30 @@ OwnedFd SaveTarget::open_live_file(const PlaceCheck& check) const {
         struct stat there {};
         if (error_number == EACCES &&
             ::fstatat(end_.folder.get(), end_.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
-            throw refused_to_write(path_, error_number, there);
+            refuse_to_write(path_, error_number, there, end_.folder);
         }
         throw Error(Operation::Open, path_, error_number);
     }
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0) throw Error(Operation::LookAt, path_, errno);
     if (!S_ISREG(status.st_mode)) throw replaced();
+    // Answered as every save answers it, whichever way it writes.
+    refuse_others_file(path_, status, end_.folder);
     write_blocking(fd, path_);
     try {
-        if (check) check(SavePlace{identity_of(status), identity_of_descriptor(end_.folder.get()), end_.name});
+        if (check) check(LandingPlace{identity_of(status), identity_of_descriptor(end_.folder.get()), end_.name});
     } catch (const Error&) {
         if (made) ::unlinkat(end_.folder.get(), end_.name.c_str(), 0);
         throw;
     }
     made_ = made;
+    if (made) made_at_stop_ = RemovedAtStop(end_.folder.get(), end_.name, identity_of(status));
     return fd;
 }
 
 // The file a check kept is what the save writes, as long as it is still in
 // its folder: one removed since would take the save with it.
-void SaveTarget::judge_kept_file(const PlaceCheck& check) const {
+void SaveTarget::check_kept_file(const PlaceCheck& check) const {
     struct stat status {};
     if (::fstat(kept_.get(), &status) != 0) throw Error(Operation::LookAt, path_, errno);
     struct stat folder {};
@@ -386,7 +386,7 @@ void SaveTarget::judge_kept_file(const PlaceCheck& check) const {
     if (status.st_nlink == 0) {
         throw Error(Operation::Open, path_, pakko::ErrorKind::NotFound, "it was removed after it was checked");
     }
-    if (check) check(SavePlace{identity_of(status), identity_of_descriptor(end_.folder.get()), end_.name});
+    if (check) check(LandingPlace{identity_of(status), identity_of_descriptor(end_.folder.get()), end_.name});
 }
 
 OwnedFd SaveTarget::open_descriptor(SaveMode mode) const {
@@ -473,17 +473,17 @@ SavedPlace SaveTarget::saved_place() const {
         return {SavedPlace::Fate::FolderRemoved, end_.shown_folder};
     }
     if (folder_name_.empty()) return {};
-    const std::filesystem::path judged = std::filesystem::path(folder_name_) / end_.name;
+    const std::filesystem::path judged = folder_name_ / end_.name;
     // A file written in place, or kept for that, is where it is now.
     const OwnedFd& file = written_.valid() ? written_ : kept_;
-    std::optional<std::string> now;
+    std::optional<std::filesystem::path> now;
     if (file.valid()) {
         if (::fstat(file.get(), &status) == 0 && status.st_nlink == 0) return {SavedPlace::Fate::Removed, path_};
-        now = name_now(file.get());
-    } else if (const auto folder = name_now(end_.folder.get())) {
-        now = (std::filesystem::path(*folder) / end_.name).string();
+        now = where_now(file.get());
+    } else if (const auto folder = where_now(end_.folder.get())) {
+        now = *folder / end_.name;
     }
-    if (now && *now != judged.native()) return {SavedPlace::Fate::Moved, *now};
+    if (now && *now != judged) return {SavedPlace::Fate::Moved, *now};
     return {};
 }
 

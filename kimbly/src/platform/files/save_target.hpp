@@ -19,6 +19,7 @@
 #include "kimbly/platform/files/judged_save.hpp"
 #include "kimbly/platform/core/owned_fd.hpp"
 #include "kimbly/platform/files/save_way.hpp"
+#include "kimbly/platform/processes/signals.hpp"
 #include "platform/paths/path_walk.hpp"
 
 namespace kimbly::platform {
@@ -39,7 +40,7 @@ class SaveTarget {
 public:
     // Judges `path` as a save of it treats it, reaching the folder of a file
     // through folders it opened, and holds that folder. Throws Error as
-    // judge_save() tells.
+    // reach_save() tells.
     explicit SaveTarget(const std::filesystem::path& path);
     // Removes the file a check made that no save took: a program that stops
     // before it saves leaves nothing behind.
@@ -51,7 +52,7 @@ public:
 
     // Where a save lands now; none for what is never replaced and holds no
     // file (a device, a pipe, a socket).
-    std::optional<SavePlace> place() const;
+    std::optional<LandingPlace> place() const;
 
     // Asks `check` about where the save lands now; nothing for no check. A
     // link that came to the name is replaced itself, yet what it leads to is
@@ -93,7 +94,7 @@ private:
     OpenedSave open_temporary(SaveMode mode) const;
     OpenedSave open_file_in_place(SaveMode mode, const PlaceCheck& check) const;
     OwnedFd open_live_file(const PlaceCheck& check) const;
-    void judge_kept_file(const PlaceCheck& check) const;
+    void check_kept_file(const PlaceCheck& check) const;
     OwnedFd open_descriptor(SaveMode mode) const;
     OwnedFd open_stream(SaveWay way, SaveMode mode) const;
     OwnedFd open_stream_now(SaveWay way) const;
@@ -105,11 +106,14 @@ private:
     int descriptor_ = -1;
     // How the system names the folder judged, to tell later that it moved;
     // empty where the system does not say.
-    std::string folder_name_;
+    std::filesystem::path folder_name_;
     // What a check opened for the save, kept for it (see open); `made_`
     // when it is a file the check made and no save took yet.
     mutable OwnedFd kept_;
     mutable bool made_ = false;
+    // The file made, held for removal should a signal stop the program
+    // before a save takes it.
+    mutable RemovedAtStop made_at_stop_;
     // The file a save wrote in place, to tell where it lies once written.
     mutable OwnedFd written_;
 };

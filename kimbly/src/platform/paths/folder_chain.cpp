@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <optional>
 #include <string>
 
 #include "platform/access/entry_facts.hpp"
@@ -44,14 +46,20 @@ std::vector<ChainFolder> folders_up_from(const OwnedFd& folder, const std::files
 }
 
 std::filesystem::path where_now(const OwnedFd& folder, const std::filesystem::path& fallback) {
-    return where_now(folder.get(), fallback);
+    return where_now(folder.get()).value_or(fallback);
 }
 
 std::filesystem::path where_now(int folder, const std::filesystem::path& fallback) {
-    const std::string link = descriptor_name(folder);
-    std::string text(4096, '\0');
+    return where_now(folder).value_or(fallback);
+}
+
+// A name that fills the buffer may have been cut short: none rather than
+// a part of it.
+std::optional<std::filesystem::path> where_now(int fd) {
+    const std::string link = descriptor_name(fd);
+    std::string text(PATH_MAX, '\0');
     const ssize_t got = ::readlink(link.c_str(), text.data(), text.size());
-    if (got <= 0 || static_cast<std::size_t>(got) >= text.size() || text.front() != '/') return fallback;
+    if (got <= 0 || static_cast<std::size_t>(got) >= text.size() || text.front() != '/') return std::nullopt;
     text.resize(static_cast<std::size_t>(got));
     return text;
 }

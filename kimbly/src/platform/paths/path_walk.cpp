@@ -15,6 +15,7 @@
 
 #include "kimbly/platform/access/changers.hpp"
 #include "kimbly/platform/core/error.hpp"
+#include "kimbly/platform/files/save_refusal.hpp"
 #include "kimbly/platform/access/user.hpp"
 #include "platform/access/entry_facts.hpp"
 #include "platform/paths/folder_steps.hpp"
@@ -77,11 +78,22 @@ bool may_follow(LinkRule rule, const std::filesystem::path& path, const OwnedFd&
     return is_among(link.st_uid, who_may_change(facts_of(folder, path), Stake::Held));
 }
 
-// Names the link as the walk reached it, and its owner.
-Error refuse_link(const std::filesystem::path& path, const std::filesystem::path& link, const struct stat& status) {
-    return Error(Operation::FollowLink, path, pakko::ErrorKind::PermissionDenied,
-                 fmt::format("{} is a link of another user's, {}; it is not followed: name what it leads to instead",
-                             shown_path(link), describe_user(status.st_uid)));
+// Names the link as the walk reached it, and its owner. A save's refusal
+// holds the facts, and its callers say what the user can do: whether the
+// user may remove the link tells which way out there is.
+[[noreturn]] void refuse_link(bool save, const std::filesystem::path& path, const OwnedFd& folder,
+                              const std::filesystem::path& link, const struct stat& status) {
+    if (save) {
+        const bool removable =
+            is_superuser() || is_among(effective_user_id(), who_may_change(facts_of(folder, path), Stake::Held));
+        throw SaveRefused(Error(Operation::FollowLink, path, pakko::ErrorKind::PermissionDenied,
+                                fmt::format("{} is another user's link, {}; it is not followed", shown_path(link),
+                                            describe_user(status.st_uid))),
+                          {SaveRefusal::Reason::OthersLink, link, status.st_uid, removable});
+    }
+    throw Error(Operation::FollowLink, path, pakko::ErrorKind::PermissionDenied,
+                fmt::format("{} is another user's link, {}; it is not followed: name what it leads to instead",
+                            shown_path(link), describe_user(status.st_uid)));
 }
 
 std::string link_text(const std::filesystem::path& path, const OwnedFd& link, std::size_t size) {
@@ -206,7 +218,8 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
             rules.looked_up({end.folder, shown, name, status, facts_at(end.folder.get(), name, status, path)});
         }
         if (S_ISLNK(status.st_mode)) {
-            if (!may_follow(rules.links, path, end.folder, name, status)) throw refuse_link(path, shown / name, status);
+            if (!may_follow(rules.links, path, end.folder, name, status))
+                refuse_link(rules.save, path, end.folder, shown / name, status);
             if (++links > MAX_LINKS) throw Error(Operation::Open, path, ELOOP);
             const std::string target = link_text(path, entry, static_cast<std::size_t>(status.st_size));
             if (target.empty()) return unreachable(ENOENT);
@@ -246,5 +259,7 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
 }
 
 PathEnd walk_to_end(const std::filesystem::path& path, LinkRule links) { return walk_path(path, {.links = links}); }
+
+PathEnd walk_to_save(const std::filesystem::path& path) { return walk_path(path, {.save = true}); }
 
 }  // namespace kimbly::platform

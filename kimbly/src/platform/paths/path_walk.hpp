@@ -77,6 +77,9 @@ struct WalkRules {
     // Told of each entry looked up, before the walk goes on from it; it
     // stops the walk by throwing.
     std::function<void(const WayStep&)> looked_up = {};
+    // The walk of a save: a link refused is thrown as SaveRefused, stating
+    // the facts, and its caller words what the user can do.
+    bool save = false;
 };
 
 // The one walk: every name of `path` from the folder it starts at, every
@@ -90,5 +93,7 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules);
 
 // The last entry of `path` as a save or a read (`links`) reaches it.
 PathEnd walk_to_end(const std::filesystem::path& path, LinkRule links = LinkRule::Writes);
+// The last entry of `path` as a save reaches it.
+PathEnd walk_to_save(const std::filesystem::path& path);
 
 }  // namespace kimbly::platform

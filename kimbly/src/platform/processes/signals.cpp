@@ -1,9 +1,17 @@
 #include "kimbly/platform/processes/signals.hpp"
 
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 
 #include "platform/processes/child_signals.hpp"
 
@@ -17,11 +25,49 @@ constexpr std::uint64_t bit(int signal) { return std::uint64_t{1} << (signal - 1
 std::atomic<std::uint64_t> ignored_by_the_program{0};
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
 
+constexpr std::initializer_list<int> STOPS = {SIGINT, SIGTERM, SIGHUP};
+
 void set_action(int signal, void (*handler)(int)) noexcept {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     ::sigaction(signal, &action, nullptr);
+}
+
+// A file to remove at a stop. A slot is claimed (Filling), written, and only
+// then Held, so that the handler reads it only whole; it is never written
+// while Held.
+struct Slot {
+    enum State : int { Free, Filling, Held };
+    std::atomic<int> state{Free};
+    pid_t owner = 0;  // a forked child that has not yet reset its handlers removes nothing
+    int folder = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
+    char name[NAME_MAX + 1] = {};
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// A game log and a spare: the program holds one file at a time.
+std::array<Slot, 4> slots;
+
+// Only calls that are safe in a handler. The signal stays blocked while
+// the handler runs: raised again under its default action, it is delivered
+// as the handler returns and ends the program as it would have.
+void stop(int signal) {
+    const int saved_errno = errno;
+    const pid_t self = ::getpid();
+    for (Slot& slot : slots) {
+        if (slot.state.load(std::memory_order_acquire) != Slot::Held || slot.owner != self) continue;
+        struct stat there {};
+        if (::fstatat(slot.folder, slot.name, &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == slot.device &&
+            there.st_ino == slot.inode) {
+            ::unlinkat(slot.folder, slot.name, 0);
+        }
+    }
+    set_action(signal, SIG_DFL);
+    ::raise(signal);
+    errno = saved_errno;
 }
 
 }  // namespace
@@ -34,6 +80,18 @@ void set_up_signals() {
         struct sigaction given {};
         if (::sigaction(signal, &ignore, &given) == 0 && given.sa_handler != SIG_IGN) {
             ignored_by_the_program |= bit(signal);
+        }
+    }
+    // The other stops are held back while one removes the files, so that
+    // two never remove at once in two threads.
+    struct sigaction on_stop {};
+    on_stop.sa_handler = stop;
+    sigemptyset(&on_stop.sa_mask);
+    for (const int signal : STOPS) sigaddset(&on_stop.sa_mask, signal);
+    for (const int signal : STOPS) {
+        struct sigaction given {};
+        if (::sigaction(signal, nullptr, &given) == 0 && given.sa_handler == SIG_DFL) {
+            ::sigaction(signal, &on_stop, nullptr);
         }
     }
 }
@@ -53,6 +111,38 @@ void give_child_signal_dispositions() noexcept {
     // and the program would wait for it for ever. Ignored, SIGTTOU lets the
     // write through; the child's own children inherit that.
     set_action(SIGTTOU, SIG_IGN);
+}
+
+RemovedAtStop::RemovedAtStop(int folder, std::string_view name, FileIdentity file) noexcept {
+    if (name.empty() || name.size() > NAME_MAX) return;
+    for (std::size_t index = 0; index < slots.size(); ++index) {
+        Slot& slot = slots[index];
+        int free = Slot::Free;
+        if (!slot.state.compare_exchange_strong(free, Slot::Filling, std::memory_order_acquire)) continue;
+        slot.owner = ::getpid();
+        slot.folder = folder;
+        slot.device = static_cast<dev_t>(file.device);
+        slot.inode = static_cast<ino_t>(file.inode);
+        name.copy(slot.name, name.size());
+        slot.name[name.size()] = '\0';
+        slot.state.store(Slot::Held, std::memory_order_release);
+        slot_ = static_cast<int>(index);
+        return;
+    }
+}
+
+RemovedAtStop::~RemovedAtStop() {
+    if (slot_ >= 0) slots[static_cast<std::size_t>(slot_)].state.store(Slot::Free, std::memory_order_release);
+}
+
+RemovedAtStop::RemovedAtStop(RemovedAtStop&& other) noexcept : slot_(std::exchange(other.slot_, -1)) {}
+
+RemovedAtStop& RemovedAtStop::operator=(RemovedAtStop&& other) noexcept {
+    if (this != &other) {
+        RemovedAtStop gone(std::move(*this));
+        slot_ = std::exchange(other.slot_, -1);
+    }
+    return *this;
 }
 
 }  // namespace kimbly::platform

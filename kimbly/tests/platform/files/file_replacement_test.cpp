@@ -216,7 +216,7 @@ TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
     EXPECT_EQ(thrown_by([&] { replace(pipe, "{}"); }), no_reader);
     const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
-    const auto target = kimbly::platform::judge_save(pipe);
+    const auto target = kimbly::platform::reach_save(pipe);
     EXPECT_NO_THROW(check_save(*target, kimbly::platform::SaveWay::Replace));
     char got[8] = {};
     EXPECT_EQ(::read(reader, got, sizeof got), -1) << "the end of the data after the check";
@@ -291,7 +291,7 @@ TEST_F(FileReplacementTest, APipeKeptFromTheCheckWaitsForItsReader) {
         SCOPED_TRACE(way == SaveWay::Replace ? "replaced" : "written in place");
         const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         ASSERT_GE(reader, 0);
-        const auto target = kimbly::platform::judge_save(pipe);
+        const auto target = kimbly::platform::reach_save(pipe);
         ASSERT_NO_THROW(check_save(*target, way));
         std::string got;
         std::thread reading([&] {
@@ -365,7 +365,7 @@ TEST_F(FileReplacementTest, TheCheckJudgesATargetAsTheSaveTreatsIt) {
         {"a name past the limit", too_long, not_opened(too_long) + ": File name too long (os error 36)"},
         {"another user's link in a shared folder", shared / "planted",
          planted + ": " + (shared / "planted").string() +
-             " is a link of another user's, nobody (uid 65534); it is not followed: name what it leads to instead",
+             " is another user's link, nobody (uid 65534); it is not followed",
          {}, true},
         {"the saver's own link in a shared folder", shared / "own", "", dir_ / "mine.json"},
         {"a path near the length limit", long_path, "", long_path},

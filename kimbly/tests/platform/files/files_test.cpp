@@ -76,7 +76,7 @@ TEST(FileReader, ErrorsNameTheFileAndTheOperation) {
         {"own link in a shared folder", shared / "own", Operation::None, "", ""},
         {"another user's link in a shared folder", shared / "planted", Operation::FollowLink, "follow link",
          (shared / "planted").string() +
-             " is a link of another user's, nobody (uid 65534); it is not followed: name what it leads to instead",
+             " is another user's link, nobody (uid 65534); it is not followed: name what it leads to instead",
          true},
         {"the folder owner's link in a shared folder", theirs / "owners", Operation::None, "", "", true},
         {"another user's link where anyone may write", open / "anyones", Operation::None, "", "", true},

@@ -95,7 +95,7 @@ TEST_F(FolderTest, OnlyTheUsersOwnLinksLeadAWrite) {
         // The link in the middle of a path, at its end, and met again
         // through a link that is followed.
         fs::create_directory_symlink("d", shared / "via");
-        const std::string refusal = "/d is a link of another user's, nobody (uid 65534); it is not followed";
+        const std::string refusal = "/d is another user's link, nobody (uid 65534); it is not followed";
         for (const fs::path& path : {shared / "d", shared / "d" / ".", shared / "via"}) {
             SCOPED_TRACE(path.string());
             if (c.followed) {

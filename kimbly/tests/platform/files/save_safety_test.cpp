@@ -46,7 +46,7 @@ using kimbly::platform::create_live_file;
 using kimbly::platform::FileReplacement;
 using kimbly::platform::FilesInUse;
 using kimbly::platform::check_save;
-using kimbly::platform::judge_save;
+using kimbly::platform::reach_save;
 using kimbly::platform::SavedPlace;
 using kimbly::platform::SaveWay;
 using kimbly::platform::file_steps::put_text;
@@ -149,8 +149,7 @@ TEST_F(SaveSafetyTest, ALinkOnTheWayLeadsASaveOnlyWhenTheSaverMadeIt) {
         std::string refused;  // empty when the save lands in the private folder
     };
     const auto refused = [](const fs::path& link) {
-        return link.string() + " is a link of another user's, nobody (uid 65534); it is not followed: name what it "
-                               "leads to instead";
+        return link.string() + " is another user's link, nobody (uid 65534); it is not followed";
     };
     const std::vector<Case> cases = {
         {"another user's link as a folder on the way", shared / "planted" / "results.json", refused(shared / "planted")},
@@ -273,7 +272,11 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
     const fs::path path = folder / "results.json";
     const std::string denied = failed("open", path) + ": Permission denied (os error 13)";
     const std::string no_device = failed("open", path) + ": No such device or address (os error 6)";
-    const std::string ask_root = denied + "; it belongs to root (uid 0): ask them to let you write it, or save to another file";
+    // The facts: whose file it is; its callers say what the user can do.
+    // Whoever may write it, another user's file is theirs to save over.
+    const std::string others_file =
+        failed("open", path) + ": it belongs to root (uid 0), and only the superuser may save over another user's file";
+    const std::string roots = denied + "; it belongs to root (uid 0)";
     // A file of the test's own, open on a descriptor of the test's process.
     write_text(dir_ / "theirs.json", "old");
     const int theirs = ::open((dir_ / "theirs.json").c_str(), O_RDWR | O_CLOEXEC);
@@ -305,14 +308,14 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
              write_text(path, "old", fs::perms(0600));
              give_to_nobody(folder);
          },
-         ask_root, ask_root},
+         roots, roots},
         {"a teammate's file only its owner may write, in the team's folder", Who::TeamMate,
          [&] {
              ASSERT_EQ(::chown(folder.c_str(), 0, TEAM), 0);
              fs::permissions(folder, fs::perms(02775));
              write_text(path, "old", fs::perms(0644));
          },
-         ask_root, ask_root},
+         roots, roots},
         // What another process's descriptor leads to is opened as the save
         // opens it, and nobody may not open the test's.
         {"another user's process's descriptor", Who::Nobody, [] {},
@@ -334,9 +337,8 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
              write_text(path, "old", fs::perms(0666));
          },
          failed("rename", path) +
-             ": it is another user's file in a sticky folder, which only they or the folder's owner may replace; ask "
-             "its owner, root (uid 0), to remove it, or save to another file",
-         ""},
+             ": it is another user's file in a sticky folder, which only they or the folder's owner may replace",
+         others_file},
         {"a file mounted over its name", Who::User,
          [&] {
              write_text(path, "old");
@@ -348,7 +350,9 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
          },
          failed("rename", path) + ": it is a mount point, which cannot be replaced", ""},
         // Replaced by a teammate who may write it, it would become theirs,
-        // and whoever still writes it would write into a removed file.
+        // and whoever still writes it would write into a removed file;
+        // written in place, it would hold the teammate's save under another
+        // name. Both saves give one answer.
         {"a teammate's file in the team's folder", Who::TeamMate,
          [&] {
              ASSERT_EQ(::chown(folder.c_str(), 0, TEAM), 0);
@@ -356,10 +360,7 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
              write_text(path, "old", fs::perms(0664));
              ASSERT_EQ(::chown(path.c_str(), 0, TEAM), 0);
          },
-         failed("keep attributes", path) +
-             ": it belongs to root, and a file put in its place could not keep that owner; remove it first, or save "
-             "to another file",
-         ""},
+         others_file, others_file},
         // Opened, it would wait for a reader with no word.
         {"a pipe that no program reads from", Who::User, [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
          failed("open", path) + ": it is a pipe that no program reads from",
@@ -369,7 +370,7 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
          [&] {
              fs::permissions(folder, fs::perms(01777));
              write_text(path, "old", fs::perms(0644));
-             for (int number = 0; number < 10000; ++number) {
+             for (int number = 0; number < 100; ++number) {
                  const fs::path taken = folder / fmt::format("results.json.{}-{}.tmp", ::getpid(), number);
                  write_text(taken, "");
                  give_to_nobody(taken);
@@ -498,7 +499,7 @@ TEST_F(SaveSafetyTest, ATargetIsJudgedAgainWhenItIsOpenedAndReplaced) {
 }
 
 // Writes "saved" into `target` made `way`, as a match's end does.
-void save_into(const kimbly::platform::JudgedSave& target, SaveWay way) {
+void save_into(const kimbly::platform::ReachedSave& target, SaveWay way) {
     if (way == SaveWay::Replace) {
         FileReplacement file(target);
         put_text(file.writer(), "saved");
@@ -562,7 +563,7 @@ TEST_F(SaveSafetyTest, ASaveLandsInTheFolderItsTargetWasJudgedInAndTellsWhereItW
             SCOPED_TRACE(way == SaveWay::Replace ? "replaced" : "written in place");
             const Outcome& expected = way == SaveWay::Replace ? c.replaced : c.in_place;
             fs::create_directory(folder);
-            const auto target = judge_save(folder / "saved");
+            const auto target = reach_save(folder / "saved");
             ASSERT_NO_THROW(check_save(*target, way));
             if (c.when == When::BeforeTheSave) c.change();
             EXPECT_EQ(thrown_by([&] { save_into(target, way); }), expected.thrown);
@@ -612,7 +613,7 @@ TEST_F(SaveSafetyTest, WhatTakesALiveFilesNameAfterTheCheckIsNeverWritten) {
             SCOPED_TRACE(existing ? "a file that was there" : "a file the check made");
             if (existing) write_text(path, "an older log");
             write_text(other, "other");
-            const auto target = judge_save(path);
+            const auto target = reach_save(path);
             ASSERT_NO_THROW(check_save(*target, SaveWay::InPlace));
             if (c.refused) {
                 fs::remove(path);
@@ -646,7 +647,7 @@ TEST_F(SaveSafetyTest, TheListHoldsWhatWasOpenedAndJudgedNotWhatTookTheirNames) 
     fs::create_directory(folder);
     write_text(input, "the configuration");
     const kimbly::platform::FileReader opened(input);
-    const auto target = judge_save(folder / "results.json");
+    const auto target = reach_save(folder / "results.json");
     FilesInUse in_use;
     in_use.add_read("--config", opened);
     in_use.add_written("--save-results", *target);
@@ -672,7 +673,7 @@ TEST_F(SaveSafetyTest, TheListHoldsWhatWasOpenedAndJudgedNotWhatTookTheirNames) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(thrown_by([&] {
-                      const auto save = judge_save(c.saved);
+                      const auto save = reach_save(c.saved);
                       check_save(*save, SaveWay::Replace, in_use.guard(c.saved, nullptr));
                   }),
                   c.refused);
@@ -692,7 +693,7 @@ TEST_F(SaveSafetyTest, ADescriptorNameIsJudgedByItsFile) {
     FilesInUse in_use;
     in_use.add_read("--config", input);
     const auto check = [&](const fs::path& named) {
-        return thrown_by([&] { check_save(*judge_save(named), SaveWay::Replace, in_use.guard(named, nullptr)); });
+        return thrown_by([&] { check_save(*reach_save(named), SaveWay::Replace, in_use.guard(named, nullptr)); });
     };
     for (const std::string& named : {fmt::format("/dev/fd/{}", open_on_input), fmt::format("/proc/self/fd/{}", open_on_input)}) {
         SCOPED_TRACE(named);

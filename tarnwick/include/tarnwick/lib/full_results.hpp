@@ -9,6 +9,7 @@
 
 #include <kimbly/platform/files/file_replacement.hpp>
 #include <kimbly/panic.hpp>
+#include <kimbly/save_advice.hpp>
 #include <pakko/json.hpp>
 
 #include "tarnwick/lib/results.hpp"
@@ -31,21 +32,21 @@ inline constexpr std::size_t RESULTS_BUFFER_SIZE = 8192;
 // own entry, whatever was linked in their place meanwhile.
 //
 // `where` is the path, judged when the results are written, or a target
-// judged before (kimbly::platform::judge_save), written in the folder
+// judged before (kimbly::platform::reach_save), written in the folder
 // judged then, wherever it went: the program says where the results lie
 // when it was moved, and stops, saying so, when it was removed.
 template <class Where, class Results>
 void write_results(const Where& where, const FullResults<Results>& results,
                    const kimbly::platform::FilesInUse* in_use = nullptr,
                    const kimbly::platform::FilesInUse::Entry* own = nullptr) {
-    constexpr bool judged = std::is_same_v<Where, kimbly::platform::JudgedSave>;
+    constexpr bool judged = std::is_same_v<Where, kimbly::platform::ReachedSave>;
     // A removed folder fails the save with "No such file or directory" of
     // a folder the user saw there at the start; it is told as it happened.
     const auto told_if_removed = [&](auto&& step, std::string_view failure) {
         try {
             return step();
         } catch (const kimbly::platform::Error&) {
-            if constexpr (judged) stop_if_removed(*where, SAVED_RESULTS, failure);
+            if constexpr (judged) stop_if_removed(*where, SAVED_RESULTS, failure, Removed::DuringTheMatch);
             throw;
         }
     };
@@ -53,8 +54,10 @@ void write_results(const Where& where, const FullResults<Results>& results,
         [&] {
             return told_if_removed(
                 [&] {
-                    return std::make_unique<kimbly::platform::FileReplacement>(where, RESULTS_BUFFER_SIZE, in_use,
-                                                                               own);
+                    return kimbly::advising([&] {
+                        return std::make_unique<kimbly::platform::FileReplacement>(where, RESULTS_BUFFER_SIZE, in_use,
+                                                                                   own);
+                    });
                 },
                 CREATE_RESULTS_FAILED);
         },
@@ -63,7 +66,7 @@ void write_results(const Where& where, const FullResults<Results>& results,
         [&] {
             const std::string text = pakko::json::dump(results);
             file->writer().write_all(std::as_bytes(std::span(text.data(), text.size())));
-            told_if_removed([&] { file->commit(); }, WRITE_RESULTS_FAILED);
+            told_if_removed([&] { kimbly::advising([&] { file->commit(); }); }, WRITE_RESULTS_FAILED);
         },
         WRITE_RESULTS_FAILED);
     if constexpr (judged) tell_where_saved(*where, SAVED_RESULTS, WRITE_RESULTS_FAILED);

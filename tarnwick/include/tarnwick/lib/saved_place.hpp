@@ -13,10 +13,15 @@ namespace tarnwick {
 inline constexpr std::string_view SAVED_LOG = "the game log";
 inline constexpr std::string_view SAVED_RESULTS = "the results";
 
+// When a save's place was found removed: while the players were awaited,
+// before the match, or as it went.
+enum class Removed { BeforeTheMatch, DuringTheMatch };
+
 // Stops the program, `failure` opening the message, when the place of
-// `target` was removed during the match: what was written there went with
-// it. `what` names the save (SAVED_LOG, SAVED_RESULTS).
-void stop_if_removed(const kimbly::platform::SaveTarget& target, std::string_view what, std::string_view failure);
+// `target` was removed `when`: what was written there went with it. `what`
+// names the save (SAVED_LOG, SAVED_RESULTS).
+void stop_if_removed(const kimbly::platform::SaveTarget& target, std::string_view what, std::string_view failure,
+                     Removed when);
 
 // The same, and then logs where the save lies when it was moved during the
 // match, as the system names that place now.

@@ -23,11 +23,11 @@ inline constexpr std::string_view CREATE_REPLAY_FAILED = "Failed to create repla
 // results' failure is kept and told by check_save_targets, after the game
 // log's.
 struct SaveTargets {
-    kimbly::platform::JudgedSave replay;   // none without --save-replay
-    kimbly::platform::JudgedSave results;  // none without --save-results, or when judging it failed
+    kimbly::platform::ReachedSave replay;   // none without --save-replay
+    kimbly::platform::ReachedSave results;  // none without --save-results, or when judging it failed
     std::exception_ptr results_failure;
 };
-SaveTargets judge_save_targets(const Opt& opt);
+SaveTargets reach_save_targets(const Opt& opt);
 
 // Stops the program, naming the path, when the game log or the results file
 // of `opt` could not be created, or when either is the same file as the

@@ -25,15 +25,15 @@ std::optional<FileIdentity> identity_of_descriptor(int fd);
 // Where a save lands, found as the save finds it: the file there, and the
 // folder and name it has or would take there. A file known only by itself
 // (through a descriptor, or one that is read) has no folder.
-struct SavePlace {
+struct LandingPlace {
     std::optional<FileIdentity> file;    // none for a file still to be made
     std::optional<FileIdentity> folder;  // the folder that holds it
     std::filesystem::path name;          // its name in `folder`
-    bool operator==(const SavePlace&) const = default;
+    bool operator==(const LandingPlace&) const = default;
 
     // One place: the same file, or the same name in the same folder (a file
     // made there since, or one put in the place of another).
-    bool same_as(const SavePlace& other) const {
+    bool same_as(const LandingPlace& other) const {
         return (file && file == other.file) || (folder && folder == other.folder && name == other.name);
     }
 };
@@ -42,6 +42,6 @@ struct SavePlace {
 // finds where it lands: when it is opened, and again just before the new
 // file takes its place, so that a name linked meanwhile to a file that must
 // stay is still refused.
-using PlaceCheck = std::function<void(const SavePlace&)>;
+using PlaceCheck = std::function<void(const LandingPlace&)>;
 
 }  // namespace kimbly::platform

@@ -48,9 +48,9 @@ public:
     // Throws Error.
     explicit FileReplacement(const std::filesystem::path& path, std::size_t buffer_size = 8192,
                              const FilesInUse* in_use = nullptr, const FilesInUse::Entry* own = nullptr);
-    // The same, into a target judged before (judge_save): the temporary file
+    // The same, into a target judged before (reach_save): the temporary file
     // is made in the folder judged then, and the new file put in place there.
-    explicit FileReplacement(JudgedSave target, std::size_t buffer_size = 8192, const FilesInUse* in_use = nullptr,
+    explicit FileReplacement(ReachedSave target, std::size_t buffer_size = 8192, const FilesInUse* in_use = nullptr,
                              const FilesInUse::Entry* own = nullptr);
     // Without a commit the temporary file is removed: the old file stays.
     ~FileReplacement();
@@ -69,7 +69,7 @@ public:
 private:
     PlaceCheck guard() const;
 
-    JudgedSave target_;
+    ReachedSave target_;
     const FilesInUse* in_use_;
     const FilesInUse::Entry* own_;
     std::string temporary_;  // empty for a target written itself

@@ -20,7 +20,7 @@ public:
     struct Entry {
         std::string label;  // how the user named it, such as "--config"
         std::filesystem::path path;
-        SavePlace place;
+        LandingPlace place;
     };
 
     // A file the program reads, recorded as the file it is now. A path that
@@ -40,7 +40,7 @@ public:
 
     // The first entry at `place`, other than `own` (a save of a listed file
     // onto its own place is no clash).
-    const Entry* clash(const SavePlace& place, const Entry* own = nullptr) const;
+    const Entry* clash(const LandingPlace& place, const Entry* own = nullptr) const;
 
     const std::vector<Entry>& entries() const { return entries_; }
 

@@ -13,13 +13,13 @@
 namespace kimbly::platform {
 
 class SaveTarget;
-using JudgedSave = std::shared_ptr<const SaveTarget>;
+using ReachedSave = std::shared_ptr<const SaveTarget>;
 
 // Walks `path` and holds the folder it reached. Throws Error naming `path`
 // for what can be no save at all: a folder, a link another user planted in
 // a shared folder, a name the system refuses, a standard descriptor that
 // was closed when the program started.
-JudgedSave judge_save(const std::filesystem::path& path);
+ReachedSave reach_save(const std::filesystem::path& path);
 
 // The path `target` was judged by, as the user named it.
 const std::filesystem::path& path_of(const SaveTarget& target);

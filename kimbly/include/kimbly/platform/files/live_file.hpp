@@ -18,7 +18,8 @@ namespace kimbly::platform {
 // open on: a socket cannot be opened by name, and a file opened since may
 // have taken its number's name. A device or a pipe is opened by its name,
 // and a pipe no program reads from is refused rather than waited on. A
-// folder, a link that another user owns in a shared folder, and, given
+// folder, a link that another user owns in a shared folder, another user's
+// file (as every save refuses it, for anybody but the superuser), and, given
 // `in_use`, a file of that list other than `own` (judged once the file is
 // open, before anything in it is lost) are refused. Throws Error naming
 // `path`; the writer's own failures name it too.
@@ -26,7 +27,7 @@ std::unique_ptr<FileWriter> create_live_file(const std::filesystem::path& path, 
                                              const FilesInUse* in_use = nullptr,
                                              const FilesInUse::Entry* own = nullptr);
 
-// The same, into a target judged before (judge_save): its folder is the
+// The same, into a target judged before (reach_save): its folder is the
 // one judged then, and after a check (check_save) the file the check opened
 // or made is what is emptied and written, whatever took its name since; a
 // file removed since then, or whose folder was, is refused. A pipe is

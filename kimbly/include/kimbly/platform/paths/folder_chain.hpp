@@ -3,6 +3,7 @@
 // is the ".." of the one below it, never a name read from a path, so that
 // what is found is where the folder is now, whatever a path said.
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "kimbly/platform/access/changers.hpp"
@@ -25,5 +26,9 @@ std::vector<ChainFolder> folders_up_from(const OwnedFd& folder, const std::files
 // only: nothing is ever reached by it. `fallback` when it cannot tell.
 std::filesystem::path where_now(const OwnedFd& folder, const std::filesystem::path& fallback);
 std::filesystem::path where_now(int folder, const std::filesystem::path& fallback);
+// The same for what any descriptor is open on (a removed file or folder
+// ends with " (deleted)"); none where the system does not say, or says
+// something that is no path.
+std::optional<std::filesystem::path> where_now(int fd);
 
 }  // namespace kimbly::platform

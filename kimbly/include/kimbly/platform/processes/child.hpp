@@ -71,6 +71,13 @@ struct Redirects {
 
 // How a child ended, and what it used.
 struct ExitStatus {
+    // Read from a status as waitpid gives it, for a process the caller
+    // forked and waited for itself.
+    static ExitStatus of_wait_status(int raw) {
+        ExitStatus status;
+        status.raw_ = raw;
+        return status;
+    }
     // The code the child exited with; none when a signal ended it.
     std::optional<int> code() const;
     // The signal that ended the child; none when it exited.

@@ -1,6 +1,11 @@
 #pragma once
 // How the program meets signals: a departed peer and a full file-size limit
-// are error values, never a killed process.
+// are error values, never a killed process; and a stop from the terminal or
+// by name leaves no file behind that the program made for a save not begun.
+#include <string_view>
+
+#include "kimbly/platform/files/file_identity.hpp"
+
 namespace kimbly::platform {
 
 // Ignores SIGPIPE, so that a write to a departed peer fails with EPIPE
@@ -8,10 +13,34 @@ namespace kimbly::platform {
 // the file-size limit fails with EFBIG, and the save says so and leaves the
 // old file. Which of the two the program was started ignoring is kept:
 // children start with the dispositions the program was given, so only the
-// ones ignored here get their default action back (Child). A signal
-// that ends the program needs nothing here: the watch of each child's group
-// ends the group when the program is gone, however it went. Called once,
-// before any thread or child starts.
+// ones ignored here get their default action back (Child).
+//
+// SIGINT, SIGTERM and SIGHUP, where the program was not started ignoring
+// them, still end it as they would have, killed by that signal, once the
+// files held for removal at a stop (RemovedAtStop) are removed. Nothing else
+// needs to happen at a stop: the watch of each child's group ends the group
+// when the program is gone, however it went. Called once, before any thread
+// or child starts.
 void set_up_signals();
+
+// While it lives, the file `file`, named `name` in the open folder `folder`,
+// is removed when SIGINT, SIGTERM or SIGHUP stops the program: a file made
+// at start-up for a save that no stop lets begin. Only that file: whatever
+// holds the name by then is compared with it first, so a file put in its
+// place is never removed. `folder` must stay open while this lives. Without
+// set_up_signals(), or where the program ignores the signal, nothing is
+// removed. The slots are few; when all are taken, nothing is held. Throws
+// nothing.
+class RemovedAtStop {
+public:
+    RemovedAtStop() = default;
+    RemovedAtStop(int folder, std::string_view name, FileIdentity file) noexcept;
+    ~RemovedAtStop();
+    RemovedAtStop(RemovedAtStop&& other) noexcept;
+    RemovedAtStop& operator=(RemovedAtStop&& other) noexcept;
+
+private:
+    int slot_ = -1;
+};
 
 }  // namespace kimbly::platform
