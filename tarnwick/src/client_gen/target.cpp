@@ -10,7 +10,7 @@
 #include <kimbly/logger.hpp>
 #include <kimbly/platform/core/error.hpp>
 #include <kimbly/platform/paths/folder_chain.hpp>
-#include <kimbly/platform/paths/folder_path.hpp>
+#include <kimbly/platform/paths/place.hpp>
 #include <kimbly/platform/files/folder_removal.hpp>
 #include <kimbly/platform/access/tree_trust.hpp>
 #include <kimbly/platform/access/user.hpp>
@@ -39,6 +39,12 @@ auto naming_the_target(const std::string& what, const fs::path& target, Step ste
     }
 }
 
+// The folder `path` names, walked from `way`'s folder (the working folder
+// by default) and opened to be looked into; messages name it `shown`.
+platform::Folder folder_at(const fs::path& path, const fs::path& shown, const platform::PlaceWay& way = {}) {
+    return platform::Folder::held(platform::place_of(path, platform::PlaceFor::Folder, way).folder, shown);
+}
+
 bool holds(const Chain& chain, const platform::FileIdentity& folder) {
     return std::any_of(chain.begin(), chain.end(), [&](const auto& link) { return link.identity == folder; });
 }
@@ -46,7 +52,7 @@ bool holds(const Chain& chain, const platform::FileIdentity& folder) {
 // The folder `path` and those above it; none when it cannot be reached.
 std::optional<Chain> chain_of(const fs::path& path) {
     try {
-        return platform::folders_up_from(platform::open_folder_path(path), path);
+        return platform::folders_up_from(folder_at(path, path).descriptor(), path);
     } catch (const platform::Error&) {
         return std::nullopt;
     }
@@ -155,7 +161,7 @@ std::optional<platform::FolderAccess> clear_target(platform::Trust& trust, platf
         // A folder reached through "." or ".." is missing only when the way to it is.
         if (!removal.named()) {
             try {
-                platform::open_folder_path(target);
+                folder_at(target, target);
             } catch (const platform::Error& error) {
                 throw pakko::IoError(error.kind(), "Cannot look at " + quoted(target) + ": " + error.cause());
             }
@@ -217,7 +223,7 @@ platform::FolderRemoval check_target(const fs::path& target) {
     if (found.found() != FolderRemoval::Found::Nothing || found.holder().valid()) return found;
     // Missing with what would hold it: that must be a folder, or a folder to be made.
     try {
-        platform::open_folder_path(target);
+        folder_at(target, target);
     } catch (const platform::Error& error) {
         if (error.error_number() == ENOENT) return found;
         throw Error("Cannot create the folder " + quoted(target) + ": " + error.cause());
@@ -260,7 +266,7 @@ platform::Folder open_kept_target(platform::Trust& trust, const platform::Folder
         check_holder(trust, found, target, builds);
         return make_target(trust, found, target, builds);
     }
-    platform::FolderWay way{.missing = platform::MissingFolders::Create,
+    platform::PlaceWay way{.missing = platform::MissingFolders::Create,
                             .before_making = judging_where_made(trust, target, builds)};
     fs::path walked = target;
     if (found.found() == FolderRemoval::Found::Link) {
@@ -269,7 +275,7 @@ platform::Folder open_kept_target(platform::Trust& trust, const platform::Folder
         walked = found.name();
     }
     try {
-        return platform::Folder::held(platform::open_folder_path(walked, way), target);
+        return folder_at(walked, target, way);
     } catch (const platform::Error& error) {
         throw Error("Cannot create the folder " + quoted(target) + ": " + error.cause());
     }

@@ -9,6 +9,7 @@
 
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/shell_quote.hpp"
+#include "platform/paths/folder_opening.hpp"
 #include "platform/paths/folder_steps.hpp"
 #include "platform/files/whole_write.hpp"
 

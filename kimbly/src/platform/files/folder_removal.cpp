@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/paths/folder_opening.hpp"
 #include "platform/paths/folder_steps.hpp"
 #include "kimbly/platform/core/error.hpp"
 

@@ -98,7 +98,7 @@ OwnedFd open_null(int flags, const Command& command) {
 OwnedFd open_output_file(const std::filesystem::path& path, const Command& command) {
     OwnedFd fd;
     try {
-        fd = create_file(path);
+        fd = create_file(place_of(path, PlaceFor::Making));
     } catch (const Error& error) {
         throw Error::of_file(path, error).worded("Failed to start `" + program_named(command) + "` writing to");
     }

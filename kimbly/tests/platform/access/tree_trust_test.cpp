@@ -18,7 +18,7 @@
 #include <fmt/format.h>
 
 #include "kimbly/platform/files/folder.hpp"
-#include "kimbly/platform/paths/folder_path.hpp"
+#include "platform/paths/folder_opening.hpp"
 #include "kimbly/platform/access/tree_trust.hpp"
 #include "kimbly/shell_quote.hpp"
 #include "test_support/accounts.hpp"
