@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -12,12 +14,13 @@
 #include <kimbly/platform/paths/folder_chain.hpp>
 #include <kimbly/platform/paths/place.hpp>
 #include <kimbly/platform/files/folder_removal.hpp>
-#include <kimbly/platform/access/tree_trust.hpp>
 #include <kimbly/platform/access/user.hpp>
 #include <kimbly/shell_quote.hpp>
 
 #include "tarnwick/client_gen/error.hpp"
 #include "tarnwick/client_gen/harness.hpp"
+#include "tarnwick/client_gen/trust.hpp"
+#include "tarnwick/client_gen/trust_advice.hpp"
 
 namespace tarnwick::client_gen {
 
@@ -45,6 +48,12 @@ platform::Folder folder_at(const fs::path& path, const fs::path& shown, const pl
     return platform::Folder::held(platform::place_of(path, platform::PlaceFor::Folder, way).folder, shown);
 }
 
+// `error` of the target, told as `words` ("Cannot create the folder"), its
+// operation and number kept.
+platform::Error of_the_target(const fs::path& target, const platform::Error& error, std::string_view words) {
+    return platform::Error::of_file(target, error).worded_quoting(words);
+}
+
 bool holds(const Chain& chain, const platform::FileIdentity& folder) {
     return std::any_of(chain.begin(), chain.end(), [&](const auto& link) { return link.identity == folder; });
 }
@@ -61,12 +70,10 @@ std::optional<Chain> chain_of(const fs::path& path) {
 // Refuses a folder whose removal would take the system's, the home
 // folder's or the current folder's files with it. Judged by the folders
 // themselves, as the system links them, never by how their paths read.
-void check_removable(const platform::FolderRemoval& removal, const fs::path& target) {
+void check_removable(const Chain& chain, const fs::path& target) {
     const std::string refusing = "Refusing to remove " + quoted(target) + ": ";
-    const Chain chain = naming_the_target("Cannot look at", target,
-                                          [&] { return platform::folders_up_from(removal.descriptor(), target); });
     const platform::FileIdentity folder = chain.front().identity;
-    if (chain.size() == 1) throw Error(refusing + "it is the root folder");
+    if (chain.size() == 1) throw Error(refusing + "it is the root folder; name a folder inside it");
     std::vector<Chain> homes;
     std::vector<fs::path> walked;
     for (const fs::path& home : platform::home_folders()) {
@@ -76,37 +83,44 @@ void check_removable(const platform::FolderRemoval& removal, const fs::path& tar
         if (auto home_chain = chain_of(home)) homes.push_back(std::move(*home_chain));
     }
     for (const Chain& home : homes) {
-        if (home.front().identity == folder) throw Error(refusing + "it is the home folder");
+        if (home.front().identity == folder) throw Error(refusing + "it is the home folder; name a folder inside it");
     }
     if (auto current = chain_of("."); current && holds(*current, folder)) {
-        throw Error(refusing + "it holds the current directory");
+        throw Error(refusing + "it holds the current directory; name a folder inside it, or keep its files with "
+                               "--client-gen-preserve-files");
     }
     for (const Chain& home : homes) {
-        if (holds(home, folder)) throw Error(refusing + "it holds the home folder");
+        if (holds(home, folder)) throw Error(refusing + "it holds the home folder; name a folder inside that");
     }
     // Such a folder (/tmp, /home, /srv) is shared or the system's own.
-    if (chain.size() == 2) throw Error(refusing + "it lies directly under the root folder");
+    if (chain.size() == 2) throw Error(refusing + "it lies directly under the root folder; name a folder inside it");
 }
 
 // Whether the entry may go: the user may remove what a trusted owner left
 // (a teammate's build files), never what another file system holds (a busy
 // mount would stop the removal half-way), and only from folders the user
 // may empty.
-bool removable(const platform::Trust& trust, const platform::TreeEntry& entry) {
+bool removable(const Trust& trust, const platform::TreeEntry& entry) {
     return trust.trusts_user(entry.owner) && !entry.mount_point && (!entry.is_folder() || platform::may_empty(entry));
 }
 
 // Why the entry `refused` of the target stopped the removal.
-std::string why_refused(const platform::Trust& trust, const platform::RefusedEntry& refused, const fs::path& target) {
+std::string why_refused(const Trust& trust, const platform::RefusedEntry& refused, const fs::path& target) {
     const bool top = refused.relative_path.empty();
     const std::string inner = "it holds " + quoted(target / refused.relative_path) + ", ";
     const platform::TreeEntry& entry = refused.entry;
     if (!trust.trusts_user(entry.owner)) {
-        return (top ? "it is " : inner) + "owned by " + platform::describe_user(entry.owner);
+        const std::string owner = platform::describe_user(entry.owner);
+        if (top) return "it is owned by " + owner + "; ask them to remove it, or use a folder of your own";
+        return inner + "owned by " + owner +
+               "; remove it first (or ask its owner to), or keep the files with --client-gen-preserve-files";
     }
     const fs::path folder = target / refused.relative_path;
     if (entry.mount_point) {
-        return top ? std::string("it is a mount point") : "it holds the mount point " + quoted(folder);
+        return top ? std::string("it is a mount point; name a folder inside it, or keep its files with "
+                                 "--client-gen-preserve-files")
+                   : "it holds the mount point " + quoted(folder) +
+                         "; unmount it first, or keep the files with --client-gen-preserve-files";
     }
     const std::string remedy = entry.owner == platform::effective_user_id()
                                    ? fmt::format("run `chmod u+rwx {}`", kimbly::shell_quoted(folder.string()))
@@ -116,44 +130,59 @@ std::string why_refused(const platform::Trust& trust, const platform::RefusedEnt
                        entry.mode & 07777, remedy);
 }
 
-// Judges the folders on the way to what `folder` holds, for a package that
-// is to be built or run there.
-void check_way(platform::Trust& trust, const platform::OwnedFd& folder, const fs::path& shown, const fs::path& target) {
-    const auto distrust =
-        naming_the_target("Cannot look at", target, [&] { return trust.judge_way_to(folder, shown); });
-    if (distrust) throw Error("Refusing to build " + quoted(target) + ": " + distrust->text());
+void refuse_to_build(const fs::path& target, const std::optional<Distrust>& distrust) {
+    if (distrust) throw Error("Refusing to build " + quoted(target) + ": " + distrust_text(*distrust));
 }
 
-// Judges the folder `holder`, shown as `shown`, in which `target` or the
+// Checks the folders on the way to what `folder` holds, for a package that
+// is to be built or run there.
+void check_way(Trust& trust, const platform::OwnedFd& folder, const fs::path& shown, const fs::path& target) {
+    refuse_to_build(target, naming_the_target("Cannot look at", target, [&] { return trust.check_way_to(folder, shown); }));
+}
+
+// Checks the folder `holder`, shown as `shown`, in which `target` or the
 // first missing folder above it is made (again), by what it holds, as
 // every folder on the way is, and by what it gives what is made in it:
 // refused for a package that is to be built, before anything is made or
-// removed. The groups it gives are the team's either way.
-void check_holder(platform::Trust& trust, const platform::OwnedFd& holder, const fs::path& shown,
-                  const fs::path& target, bool builds) {
+// removed. The groups it shares are the team's either way.
+void check_holder(Trust& trust, const platform::OwnedFd& holder, const fs::path& shown, const fs::path& target,
+                  bool builds) {
     const auto distrust = naming_the_target("Cannot look at", target, [&] {
-        return trust.judge_way_to(holder, platform::where_now(holder, shown), platform::WayEnd::Holder);
+        return trust.check_way_to(holder, platform::where_now(holder, shown), LastFolder::HoldsThePackage);
     });
-    if (builds && distrust) throw Error("Refusing to build " + quoted(target) + ": " + distrust->text());
+    if (builds) refuse_to_build(target, distrust);
 }
 
-void check_holder(platform::Trust& trust, const platform::FolderRemoval& found, const fs::path& target, bool builds) {
+void check_holder(Trust& trust, const platform::FolderRemoval& found, const fs::path& target, bool builds) {
     check_holder(trust, found.holder(), target, target, builds);
 }
 
 // For a folder on the way to `target` that is missing: what is made must
 // be made where a package to be built may lie.
-platform::BeforeMaking judging_where_made(platform::Trust& trust, const fs::path& target, bool builds) {
+platform::BeforeMaking checking_where_made(Trust& trust, const fs::path& target, bool builds) {
     if (!builds) return {};
     return [&trust, target](const platform::OwnedFd& holder, const fs::path& shown) {
         check_holder(trust, holder, shown, target, true);
     };
 }
 
+// Why the link found at `target` is not removed: the user's own (or root's)
+// may be named by what it leads to; another user's is theirs.
+std::string why_a_link_is_refused(const platform::FolderRemoval& removal, const fs::path& target) {
+    const platform::UserId owner = naming_the_target("Cannot look at", target, [&] {
+        return platform::facts_of(removal.holder().get(), removal.name().native(), target).owner;
+    });
+    if (owner == platform::effective_user_id() || owner == 0) {
+        return "it is a symbolic link; name the folder it leads to, or keep its files with --client-gen-preserve-files";
+    }
+    return "it is another user's link, owned by " + platform::describe_user(owner) +
+           "; remove it, or name another folder";
+}
+
 // Removes the folder `removal` found at `target` with everything below it,
 // if it is there, after the checks prepare_target names, and logs how much
 // goes. Gives the access of the folder removed; none when nothing was there.
-std::optional<platform::FolderAccess> clear_target(platform::Trust& trust, platform::FolderRemoval& removal,
+std::optional<platform::FolderAccess> clear_target(Trust& trust, platform::FolderRemoval& removal,
                                                    const fs::path& target, bool builds) {
     using platform::FolderRemoval;
     const std::string refusing = "Refusing to remove " + quoted(target) + ": ";
@@ -163,44 +192,48 @@ std::optional<platform::FolderAccess> clear_target(platform::Trust& trust, platf
             try {
                 folder_at(target, target);
             } catch (const platform::Error& error) {
-                throw pakko::IoError(error.kind(), "Cannot look at " + quoted(target) + ": " + error.cause());
+                throw of_the_target(target, error, "Cannot look at");
             }
         }
         // Where it is to be made, a refusal must come first: after it, the folder would stay.
         if (builds && removal.holder().valid()) check_holder(trust, removal, target, builds);
         return std::nullopt;
     }
-    if (removal.found() == FolderRemoval::Found::Folder) check_removable(removal, target);
-    // Judged as a link and removed as the folder it names, or the other way
-    // round, a link target is never what the user was told.
-    if (removal.found() == FolderRemoval::Found::Link) {
-        throw Error(refusing +
-                    "it is a symbolic link; name the folder it leads to, or keep its files with "
-                    "--client-gen-preserve-files");
+    // The one walk up from the target: the checks of its removal, of the
+    // folder that holds it and of the way there all read it.
+    Chain chain;
+    if (removal.found() == FolderRemoval::Found::Folder) {
+        chain = naming_the_target("Cannot look at", target,
+                                  [&] { return platform::folders_up_from(removal.descriptor(), target); });
+        check_removable(chain, target);
     }
+    // Checked as a link and removed as the folder it names, or the other way
+    // round, a link target is never what the user was told.
+    if (removal.found() == FolderRemoval::Found::Link) throw Error(refusing + why_a_link_is_refused(removal, target));
     if (removal.found() == FolderRemoval::Found::NotAFolder) throw Error(refusing + "it is no folder");
     if (!removal.named()) {
         throw Error(refusing + "a folder named by \".\" or \"..\" cannot be removed and made again; name it by its "
                                "own name, or keep its files with --client-gen-preserve-files");
     }
-    const platform::ChainFolder holder = naming_the_target("Cannot look at", target, [&] {
-        return platform::folders_up_from(removal.holder(), target).front();
+    const fs::path holder_now = platform::where_now(removal.descriptor(), target).parent_path();
+    const auto distrust = naming_the_target("Cannot look at", target, [&] {
+        return trust.check_chain(std::span(chain).subspan(1), holder_now, holder_now, LastFolder::HoldsThePackage);
     });
-    check_holder(trust, removal, target, builds);
-    // Made again, it gives its group what it gives it now.
-    trust.take_in({removal.top().owner, removal.access().group, removal.top().mode});
-    const platform::EntryFacts& holding = holder.facts;
+    if (builds) refuse_to_build(target, distrust);
+    // Made again, it shares what it shares now.
+    trust.trust_groups_shared_by(chain.front().facts);
+    const platform::EntryFacts& holding = chain[1].facts;
     if (!platform::may_empty({holding.owner, false, holding.group, holding.mode})) {
         throw Error(refusing + fmt::format("the folder holding it, with the mode {:04o}, keeps you from removing it; "
                                            "generate into a folder of your own",
                                            holding.mode & 07777));
     }
-    const auto judge = [&](const platform::TreeEntry& entry) { return removable(trust, entry); };
-    const auto checked = naming_the_target("Cannot look at", target, [&] { return removal.check(judge); });
+    const auto may_go = [&](const platform::TreeEntry& entry) { return removable(trust, entry); };
+    const auto checked = naming_the_target("Cannot look at", target, [&] { return removal.check(may_go); });
     if (checked.refused) throw Error(refusing + why_refused(trust, *checked.refused, target));
     kimbly::logger::info(LOG_TARGET, "Removing {} with the {} {} below it", quoted(target), checked.entries,
                          checked.entries == 1 ? "entry" : "entries");
-    const auto removed = naming_the_target("Cannot remove", target, [&] { return removal.remove(judge); });
+    const auto removed = naming_the_target("Cannot remove", target, [&] { return removal.remove(may_go); });
     if (removed.refused) {
         throw Error(refusing + why_refused(trust, *removed.refused, target) + "; " + std::to_string(removed.entries) +
                     " of the " + std::to_string(checked.entries) +
@@ -220,14 +253,8 @@ platform::FolderRemoval check_target(const fs::path& target) {
     if (found.found() == FolderRemoval::Found::NotAFolder) {
         throw Error("Refusing to generate into " + quoted(target) + ": it is no folder");
     }
-    if (found.found() != FolderRemoval::Found::Nothing || found.holder().valid()) return found;
-    // Missing with what would hold it: that must be a folder, or a folder to be made.
-    try {
-        folder_at(target, target);
-    } catch (const platform::Error& error) {
-        if (error.error_number() == ENOENT) return found;
-        throw Error("Cannot create the folder " + quoted(target) + ": " + error.cause());
-    }
+    // Missing with what would hold it: the one walk that makes it tells
+    // what is wrong on the way, before anything is made.
     return found;
 }
 
@@ -237,28 +264,29 @@ namespace {
 // in the folder that held it, never by its path again, so that a folder on
 // the way swapped meanwhile does not move where the packages land. Only
 // when the folders on the way were missing too are they made by the path,
-// the folder they are made in judged first.
-platform::Folder make_target(platform::Trust& trust, const platform::FolderRemoval& found, const fs::path& target,
+// the folder they are made in checked first.
+platform::Folder make_target(Trust& trust, const platform::FolderRemoval& found, const fs::path& target,
                              bool builds) {
     try {
         if (found.holder().valid() && found.named()) {
             return platform::Folder::make_in(found.holder(), found.name(), target);
         }
-        return platform::Folder::make(target, judging_where_made(trust, target, builds));
+        return platform::Folder::make(target, checking_where_made(trust, target, builds));
     } catch (const platform::Error& error) {
         // Made between the removal and now, or since it was found missing:
         // whoever made it may have planted anything in it.
         if (error.error_number() == EEXIST) {
-            throw Error("Refusing to generate into " + quoted(target) + ": something else made it first");
+            throw Error("Refusing to generate into " + quoted(target) +
+                        ": something else made it first; look at what it holds and remove it, or name another folder");
         }
-        throw Error("Cannot create the folder " + quoted(target) + ": " + error.cause());
+        throw of_the_target(target, error, "Cannot create the folder");
     }
 }
 
 // The kept target: the folder found, or, where nothing was, one made as
 // make_target makes it; a link is followed from the folder that holds it,
 // as the walk's rule lets it.
-platform::Folder open_kept_target(platform::Trust& trust, const platform::FolderRemoval& found,
+platform::Folder open_kept_target(Trust& trust, const platform::FolderRemoval& found,
                                   const fs::path& target, bool builds) {
     using platform::FolderRemoval;
     if (found.found() == FolderRemoval::Found::Folder) return platform::Folder::held(found.descriptor(), target);
@@ -267,7 +295,7 @@ platform::Folder open_kept_target(platform::Trust& trust, const platform::Folder
         return make_target(trust, found, target, builds);
     }
     platform::PlaceWay way{.missing = platform::MissingFolders::Create,
-                            .before_making = judging_where_made(trust, target, builds)};
+                           .before_making = checking_where_made(trust, target, builds)};
     fs::path walked = target;
     if (found.found() == FolderRemoval::Found::Link) {
         way.from = &found.holder();
@@ -277,7 +305,7 @@ platform::Folder open_kept_target(platform::Trust& trust, const platform::Folder
     try {
         return folder_at(walked, target, way);
     } catch (const platform::Error& error) {
-        throw Error("Cannot create the folder " + quoted(target) + ": " + error.cause());
+        throw of_the_target(target, error, "Cannot create the folder");
     }
 }
 
@@ -286,7 +314,7 @@ platform::Folder open_kept_target(platform::Trust& trust, const platform::Folder
 platform::Folder prepare_target(platform::FolderRemoval found, const fs::path& target, const TargetUse& use) {
     using platform::Folder;
     Folder folder;
-    platform::Trust trust;
+    Trust trust;
     if (use.clean) {
         const std::optional<platform::FolderAccess> access = clear_target(trust, found, target, use.builds);
         folder = make_target(trust, found, target, use.builds);
@@ -297,13 +325,13 @@ platform::Folder prepare_target(platform::FolderRemoval found, const fs::path& t
     } else {
         folder = open_kept_target(trust, found, target, use.builds);
         const auto distrust = naming_the_target("Cannot look at", target, [&] {
-            return trust.judge_way_to(folder.descriptor(), target);
+            return trust.check_way_to(folder.descriptor(), target);
         });
         if (const auto owner = folder.owner(); !trust.trusts_user(owner)) {
             throw Error("Refusing to generate into " + quoted(target) + ": it is owned by " +
                         platform::describe_user(owner) + "; generate into a folder of your own");
         }
-        if (use.builds && distrust) throw Error("Refusing to build " + quoted(target) + ": " + distrust->text());
+        if (use.builds) refuse_to_build(target, distrust);
     }
     folder = folder.trusting([trust](platform::UserId owner) { return trust.trusts_user(owner); });
     if (use.builds && !use.clean) check_package_tree(folder);
@@ -311,9 +339,8 @@ platform::Folder prepare_target(platform::FolderRemoval found, const fs::path& t
 }
 
 void check_package_tree(const platform::Folder& package) {
-    const auto distrust =
-        naming_the_target("Cannot look at", package.path(), [&] { return platform::judge_package_tree(package); });
-    if (distrust) throw Error("Refusing to build " + quoted(package.path()) + ": " + distrust->text());
+    refuse_to_build(package.path(),
+                    naming_the_target("Cannot look at", package.path(), [&] { return distrust_in_package(package); }));
 }
 
 }  // namespace tarnwick::client_gen

@@ -337,16 +337,19 @@ TEST_F(HarnessTest, RefusesToRemoveWhatHoldsTheUsersFiles) {
         std::string reason;
         std::string missing = {};
     };
+    const std::string current =
+        "it holds the current directory; name a folder inside it, or keep its files with --client-gen-preserve-files";
+    const std::string inside = "; name a folder inside it";
     const Case cases[] = {
-        {".", "it holds the current directory"},
-        {"./", "it holds the current directory"},
-        {"..", "it holds the current directory"},
-        {"../..", "it holds the current directory"},
-        {"/", "it is the root folder"},
-        {home, "it is the home folder"},
-        {home / "sub" / "..", "it is the home folder"},
-        {home.parent_path(), "it holds the home folder"},
-        {"../../home", "it holds the home folder"},
+        {".", current},
+        {"./", current},
+        {"..", current},
+        {"../..", current},
+        {"/", "it is the root folder" + inside},
+        {home, "it is the home folder" + inside},
+        {home / "sub" / "..", "it is the home folder" + inside},
+        {home.parent_path(), "it holds the home folder; name a folder inside that"},
+        {"../../home", "it holds the home folder; name a folder inside that"},
         // `..` is read as the system reads it: through a folder that does
         // not exist, it leads nowhere.
         {home / "missing" / "..", "", "No such file or directory (os error 2)"},

@@ -104,10 +104,12 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
         {{"afile"}, 1, "Error: Refusing to generate into \"afile\": it is no folder"},
         {{"afile", "--client-gen-preserve-files"}, 1, "Error: Refusing to generate into \"afile\": it is no folder"},
         {{"afile/sub"}, 1, "Error: Cannot create the folder \"afile/sub\": Not a directory (os error 20)"},
-        {{"/"}, 1, "Error: Refusing to remove \"/\": it is the root folder"},
-        {{home_.string()}, 1, "Error: Refusing to remove \"" + home_.string() + "\": it is the home folder"},
-        {{"home"}, 1, "Error: Refusing to remove \"home\": it holds the home folder"},
-        {{"."}, 1, "Error: Refusing to remove \".\": it holds the current directory"},
+        {{"/"}, 1, "Error: Refusing to remove \"/\": it is the root folder; name a folder inside it"},
+        {{home_.string()}, 1, "Error: Refusing to remove \"" + home_.string() + "\": it is the home folder; name a folder inside it"},
+        {{"home"}, 1, "Error: Refusing to remove \"home\": it holds the home folder; name a folder inside that"},
+        {{"."}, 1,
+         "Error: Refusing to remove \".\": it holds the current directory; name a folder inside it, or keep its files "
+         "with --client-gen-preserve-files"},
         {{".."}, 1, "Error: Refusing to remove \"..\": it holds the current directory"},
         {{"home/user/."}, 1, "Error: Refusing to remove \"home/user/.\": it is the home folder"},
         // `..` is read as the system reads it: through a folder that does
@@ -141,17 +143,24 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
         {{user_home}, 1, "Error: Refusing to remove \"" + user_home + "\": it is the home folder",
          "mkdir -p fake_home && echo mine > fake_home/kept && mount --bind fake_home " + user_home, Home::Empty,
          "fake_home/kept"},
-        {{"/srv"}, 1, "Error: Refusing to remove \"/srv\": it lies directly under the root folder",
+        {{"/srv"}, 1, "Error: Refusing to remove \"/srv\": it lies directly under the root folder; name a folder inside it",
          "mkdir top && echo mine > top/kept && mount --bind top /srv", Home::Test, "top/kept"},
         {{"shared"}, 1,
-         "Error: Refusing to remove \"shared\": it holds \"shared/deep/theirs\", owned by nobody (uid 65534)",
+         "Error: Refusing to remove \"shared\": it holds \"shared/deep/theirs\", owned by nobody (uid 65534); remove it "
+         "first (or ask its owner to), or keep the files with --client-gen-preserve-files",
          "mkdir -p shared/deep && echo mine > shared/kept && : > shared/deep/theirs && chown 65534 shared/deep/theirs",
          Home::Test, "shared/kept"},
-        {{"theirs"}, 1, "Error: Refusing to remove \"theirs\": it is owned by nobody (uid 65534)",
+        {{"theirs"}, 1,
+         "Error: Refusing to remove \"theirs\": it is owned by nobody (uid 65534); ask them to remove it, or use a "
+         "folder of your own",
          "mkdir theirs && echo mine > theirs/kept && chown 65534 theirs", Home::Test, "theirs/kept"},
-        {{"mounted"}, 1, "Error: Refusing to remove \"mounted\": it is a mount point",
+        {{"mounted"}, 1,
+         "Error: Refusing to remove \"mounted\": it is a mount point; name a folder inside it, or keep its files with "
+         "--client-gen-preserve-files",
          "mkdir source mounted && echo mine > source/kept && mount --bind source mounted", Home::Test, "source/kept"},
-        {{"holder"}, 1, "Error: Refusing to remove \"holder\": it holds the mount point \"holder/inner\"",
+        {{"holder"}, 1,
+         "Error: Refusing to remove \"holder\": it holds the mount point \"holder/inner\"; unmount it first, or keep the "
+         "files with --client-gen-preserve-files",
          "mkdir -p holder/inner && echo mine > holder/kept && mount -t tmpfs none holder/inner", Home::Test,
          "holder/kept"},
         // A link is refused however it is spelt: judged as one thing, it
@@ -164,6 +173,13 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
          "mkdir -p linked && echo mine > linked/kept && ln -sfn linked lk", Home::Test, "linked/kept"},
         {{"dangling/"}, 1, "Error: Refusing to remove \"dangling/\": it is a symbolic link",
          "ln -sfn nowhere dangling"},
+        // Another user's link is theirs: naming where it leads would write where they chose.
+        {{"their_link"}, 1,
+         "Error: Refusing to remove \"their_link\": it is another user's link, owned by nobody (uid 65534); remove it, "
+         "or name another folder",
+         "mkdir -p linked && echo mine > linked/kept && ln -sfn linked their_link && chown -h 65534 their_link",
+         Home::Test,
+         "linked/kept"},
         // Another user's link is theirs, wherever it leads.
         {{"linking"}, 1,
          "Error: Refusing to remove \"linking\": it holds \"linking/theirs\", owned by nobody (uid 65534)",
@@ -308,9 +324,11 @@ TEST_F(ClientGenTargets, APackageOthersCouldChangeIsRefusedBeforeAnythingChanges
         "mkdir -p shared/7/clients && echo mine > shared/7/clients/kept && chown 65534 shared/7";
     const std::string owned_by_nobody = "Error: Refusing to build \"shared/7/clients\": \"" + shared +
                                         "\" is owned by nobody (uid 65534), who could replace what it holds; use a "
-                                        "folder owned by root or by you";
+                                        "folder of your own";
     const std::string theirs = path("theirs").string();
     const std::string holder = path("holder").string();
+    gid_t unknown = 4321;
+    while (::getgrgid(unknown) != nullptr) ++unknown;
     const Case cases[] = {
         {"a target anyone may write, files kept", "mkdir clients && echo mine > clients/kept && chmod 0777 clients",
          {"clients", "--client-gen-preserve-files"},
@@ -367,8 +385,17 @@ TEST_F(ClientGenTargets, APackageOthersCouldChangeIsRefusedBeforeAnythingChanges
          "chmod 0664 clients/my_strategy.py",
          {"clients", "--client-gen-preserve-files"},
          "Error: Refusing to build \"clients\": \"clients/my_strategy.py\", owned by root (uid 0), is writable by "
-         "the group daemon (gid 1), whose members may not change it; run `chmod g-w 'clients/my_strategy.py'`",
+         "the group daemon (gid 1), whose members are not trusted; run `chmod g-w 'clients/my_strategy.py'`",
          "clients/my_strategy.py"},
+        // Nobody can tell who belongs to a group the database does not know.
+        {"a kept file whose group the database does not know",
+         "mkdir clients && echo mine > clients/kept && : > clients/helper.py && chgrp " + std::to_string(unknown) +
+             " clients/helper.py && chmod 0664 clients/helper.py",
+         {"clients", "--client-gen-preserve-files"},
+         "Error: Refusing to build \"clients\": \"clients/helper.py\", owned by root (uid 0), is writable by the group "
+         "gid " + std::to_string(unknown) + ", which the group database does not know, so no member of it is trusted; "
+         "run `chmod g-w 'clients/helper.py'`",
+         "clients/kept"},
         {"a kept file of a stranger's, deep down",
          "mkdir -p clients/model/deep && echo mine > clients/model/deep/kept && chown 1 clients/model/deep/kept",
          {"clients", "--client-gen-preserve-files"},

@@ -15,10 +15,10 @@ namespace tarnwick::client_gen {
 // `path` quoted as messages show names, its control characters escaped.
 std::string quoted(const std::filesystem::path& path);
 
-// Throws Error when `target` is empty, is something other than a folder,
-// or, when absent, could not be created because what would hold it is no
-// folder. Gives what it found there, held for prepare_target: the target
-// is walked this once.
+// Throws Error when `target` is empty or is something other than a folder.
+// Gives what it found there, held for prepare_target: the target is walked
+// this once, and, when what would hold it is missing too, again only to be
+// made.
 kimbly::platform::FolderRemoval check_target(const std::filesystem::path& target);
 
 // What preparing the target asks.
@@ -41,7 +41,7 @@ struct TargetUse {
 // current folder; nor a link, a mount point or what holds one, or what
 // holds an entry the user may not remove or may not trust. A folder made is
 // made in the folder that held what was found, and for a package that is to
-// be built, that folder is judged before anything is made or removed.
+// be built, that folder is checked before anything is made or removed.
 kimbly::platform::Folder prepare_target(kimbly::platform::FolderRemoval found, const std::filesystem::path& target,
                                         const TargetUse& use);
 

@@ -10,12 +10,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "client_gen/test_files.hpp"
 #include "client_run.hpp"
+#include "test_support/accounts.hpp"
+#include "test_support/acls.hpp"
 #include "test_support/private_disk.hpp"
 #include "test_support/scratch_folder.hpp"
 
@@ -33,9 +37,12 @@ struct TeamRun {
     std::string output;
 };
 
-TeamRun run_with_umask(const std::string& umask, const fs::path& log, std::vector<std::string> args) {
+// `prefix` goes before the program's command: setpriv and env, for a team member.
+TeamRun run_with_umask(const std::string& umask, const fs::path& log, std::vector<std::string> args,
+                       std::vector<std::string> prefix = {}) {
     args.insert(args.begin(), {"sh", "-c", "umask " + umask + " && exec \"$@\"", "sh", VELMORA_EXE, "--client-gen"});
-    const bool succeeded = client_run::run_program(args, log);
+    prefix.insert(prefix.end(), args.begin(), args.end());
+    const bool succeeded = client_run::run_program(prefix, log);
     return {succeeded, read_file(log)};
 }
 
@@ -130,7 +137,10 @@ TEST(TeamPackage, ATeammatesFilesPassAndAStrangersStopTheRun) {
 
 // Where a user or a team keeps packages every day, each generated and run:
 // every language at least once, C++ (the costly one) where a team's umask
-// leaves the most for the judgement to see.
+// leaves the most for the judgement to see. A team without an
+// administrator shares a folder one member made, by its group or by an
+// ACL: each member generates there in turn (by its group, the second
+// removes and makes again what the first made).
 TEST(TeamPackage, EverydayFoldersPass) {
     if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
     if (const auto taken = client_run::test_game_port_taken()) GTEST_SKIP() << *taken;
@@ -139,11 +149,37 @@ TEST(TeamPackage, EverydayFoldersPass) {
     const fs::path home = scratch / "home";
     const fs::path log = scratch / "log.txt";
     const std::string own_name = "velmora-everyday-" + std::to_string(::getpid());
+    std::optional<test_support::TeamAccounts> team;
+    std::optional<std::string> no_team = test_support::why_no_team_accounts();
+    if (!no_team) no_team = test_support::why_no_acls(scratch.path());
+    if (!no_team) team.emplace();
     struct Case {
         std::string name;
         std::function<fs::path()> place;  // makes what it needs, and names the target
         std::string language;
         std::string umask = "022";
+        int member = 0;  // the team member, 1 or 2, who runs it; root when 0
+    };
+    // A folder the first member made for the team, the way `share` shares
+    // it, and the target `bots` in it.
+    const auto members_folder = [&](const char* name, const std::function<void(const fs::path&)>& share,
+                                    const char* bots = "bots") {
+        const fs::path folder = scratch / name;
+        if (!fs::exists(folder)) {
+            fs::create_directory(folder);
+            EXPECT_EQ(::chown(folder.c_str(), team->first().uid, team->first().own_group), 0);
+            share(folder);
+        }
+        return folder / bots;
+    };
+    const auto by_group = [&](const fs::path& folder) {
+        EXPECT_EQ(::chown(folder.c_str(), team->first().uid, team->team()), 0);
+        EXPECT_EQ(::chmod(folder.c_str(), 02775), 0);
+    };
+    const auto by_acl = [&](const fs::path& folder) {
+        const std::string group = team->team_name();
+        const std::string command = "setfacl -m g:" + group + ":rwx,d:g:" + group + ":rwx '" + folder.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
     };
     // Made by hand first, as the second run would find it made.
     const auto made = [](const fs::path& target) {
@@ -178,17 +214,38 @@ TEST(TeamPackage, EverydayFoldersPass) {
          },
          "Cpp", "002"},
         {"the same in Go", [&] { return scratch / "team" / "go"; }, "Go", "002"},
+        {"a member's 2775 team folder, umask 002", [&] { return members_folder("members", by_group); }, "Python", "002", 1},
+        {"the same, by the other member", [&] { return members_folder("members", by_group); }, "Python", "002", 2},
+        {"a member's folder an ACL shares", [&] { return members_folder("acl", by_acl); }, "Python", "022", 1},
+        {"the same, by the other member", [&] { return members_folder("acl", by_acl, "go"); }, "Go", "022", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name + " in " + c.language);
+        std::vector<std::string> prefix;
+        if (c.member != 0) {
+            if (!team) continue;
+            const test_support::Account& member = c.member == 1 ? team->first() : team->second();
+            // A home of its own, for the tool chains' caches.
+            const fs::path member_home = scratch / ("home-" + member.name);
+            fs::create_directories(member_home);
+            EXPECT_EQ(::chown(member_home.c_str(), member.uid, member.own_group), 0);
+            prefix = {"setpriv",
+                      "--reuid=" + std::to_string(member.uid),
+                      "--regid=" + std::to_string(member.own_group),
+                      "--groups=" + std::to_string(member.own_group) + "," + std::to_string(team->team()),
+                      "env",
+                      "HOME=" + member_home.string()};
+        }
         const fs::path target = c.place();
         const TeamRun run = run_with_umask(c.umask, log,
                                            {target.string(), "--client-gen-language", c.language,
-                                            "--client-gen-test-mode", "run"});
+                                            "--client-gen-test-mode", "run"},
+                                           prefix);
         EXPECT_TRUE(run.succeeded) << run.output;
         EXPECT_NE(run.output.find("Success"), std::string::npos) << run.output;
         if (target.parent_path() == "/tmp" || target.parent_path() == "/var/tmp") fs::remove_all(target);
     }
+    if (no_team) GTEST_SKIP() << "the team members' folders: " << *no_team;
 }
 
 }  // namespace

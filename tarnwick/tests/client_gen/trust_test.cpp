@@ -1,13 +1,16 @@
-// Who could change a tree: the folders from the root down to it, every
-// entry in it, and where its links lead, judged as a careful server judges
-// what it runs, with all the system keeps (bits, ACLs, the sticky bit).
-// Root plays the user, nobody a teammate once a folder gives its group
-// (nogroup, nobody's own) write, and daemon a stranger; a team made for the
-// test plays a team whose member is not root.
+// Who could change a package: the folders from the root down to it, every
+// entry in it, and where its links lead, checked as a careful server checks
+// what it runs, with all the system keeps (bits, ACLs, the sticky bit), and
+// the words of the refusal. Root plays the user, nobody a teammate once a
+// folder gives its group (nogroup, nobody's own) write, and daemon a
+// stranger; a team made for the test plays a team whose members are not
+// root, and `setfacl` sets the ACLs a team shares folders by.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,11 +19,12 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <kimbly/platform/access/user.hpp>
+#include <kimbly/platform/files/folder.hpp>
+#include <kimbly/shell_quote.hpp>
 
-#include "kimbly/platform/files/folder.hpp"
-#include "platform/paths/folder_opening.hpp"
-#include "kimbly/platform/access/tree_trust.hpp"
-#include "kimbly/shell_quote.hpp"
+#include "tarnwick/client_gen/trust.hpp"
+#include "tarnwick/client_gen/trust_advice.hpp"
 #include "test_support/accounts.hpp"
 #include "test_support/acls.hpp"
 #include "test_support/log_capture.hpp"
@@ -51,12 +55,29 @@ constexpr const char* DEFAULTS = test_support::DEFAULT_ACL;
 constexpr auto USER = test_support::AclName::Kind::User;
 constexpr auto GROUP = test_support::AclName::Kind::Group;
 
-std::string judged(const fs::path& package) {
-    const auto distrust = kimbly::platform::judge_package_tree(Folder::open(package));
-    return distrust ? distrust->text() : "";
+// Sets ACL entries as a user would, with setfacl's own words.
+void setfacl(const std::string& arguments, const fs::path& path) {
+    const std::string command = "setfacl " + arguments + " " + kimbly::shell_quoted(path.string());
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
-class TreeTrust : public ::testing::Test {
+// A group id the group database has no entry for.
+gid_t unknown_group() {
+    gid_t group = 4321;
+    while (::getgrgid(group) != nullptr) ++group;
+    return group;
+}
+
+// How a refusal names a user, and how setfacl names them.
+std::string user_named(uid_t user) { return kimbly::platform::describe_user(user); }
+std::string acl_user(uid_t user) { return "u:" + kimbly::platform::user_name(user).value_or(std::to_string(user)); }
+
+std::string refusal(const fs::path& package) {
+    const auto distrust = tarnwick::client_gen::distrust_in_package(Folder::open(package));
+    return distrust ? tarnwick::client_gen::distrust_text(*distrust) : "";
+}
+
+class PackageTrust : public ::testing::Test {
 protected:
     void SetUp() override {
         if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
@@ -75,7 +96,7 @@ protected:
         mode(way_, 0755);
     }
 
-    test_support::ScratchFolder scratch_{"kimbly-trust-"};
+    test_support::ScratchFolder scratch_{"tarnwick-trust-"};
     const fs::path way_ = scratch_ / "way";
     const fs::path package_ = way_ / "package";
     const fs::path file_ = package_ / "sub" / "file";
@@ -90,7 +111,7 @@ struct Case {
     bool needs_acls = false;
 };
 
-TEST_F(TreeTrust, JudgesTheWayDownEveryEntryAndWhereItsLinksLead) {
+TEST_F(PackageTrust, ChecksTheWayDownEveryEntryAndWhereItsLinksLead) {
     const std::string way = quoted(way_);
     const std::string package = quoted(package_);
     const std::string file = quoted(file_);
@@ -98,10 +119,11 @@ TEST_F(TreeTrust, JudgesTheWayDownEveryEntryAndWhereItsLinksLead) {
     const std::string leads = quoted(link) + " leads to ";
     const std::string util = quoted(outside_ / "util.cpp");
     const std::string nobody_writes = acl_bytes(0644, 6, {{USER, NOBODY, 6}});
+    const gid_t unknown = unknown_group();
     const Case cases[] = {
         {"the user's own", [] {}, ""},
         {"a folder on the way of a stranger's", [&] { own(way_, STRANGER, 0); },
-         way + " is owned by daemon (uid 1), who could replace what it holds; use a folder owned by root or by you"},
+         way + " is owned by daemon (uid 1), who could replace what it holds; use a folder of your own"},
         {"a folder on the way anyone may write", [&] { mode(way_, 0777); },
          way + ", owned by root (uid 0), is writable by everyone; run " + command("chmod o-w", way_)},
         {"the same with the sticky bit", [&] { mode(way_, 01777); }, ""},
@@ -111,8 +133,7 @@ TEST_F(TreeTrust, JudgesTheWayDownEveryEntryAndWhereItsLinksLead) {
              mode(way_, 0775);
              own(package_, NOBODY, NOBODY);
          },
-         package + " is owned by nobody (uid 65534), who could replace what it holds; use a folder owned by root or "
-                   "by you"},
+         package + " is owned by nobody (uid 65534), who could replace what it holds; use a folder of your own"},
         {"a teammate cannot give another group write",
          [&] {
              own(way_, 0, NOBODY);
@@ -120,8 +141,8 @@ TEST_F(TreeTrust, JudgesTheWayDownEveryEntryAndWhereItsLinksLead) {
              own(package_, NOBODY, STRANGER);
              mode(package_, 0775);
          },
-         package + ", owned by nobody (uid 65534), is writable by the group daemon (gid 1), whose members may not "
-                   "change it; run " + command("chmod g-w", package_)},
+         package + ", owned by nobody (uid 65534), is writable by the group daemon (gid 1), whose members are not "
+                   "trusted; run " + command("chmod g-w", package_)},
         {"a teammate's file, the team given write on the way",
          [&] {
              own(way_, 0, NOBODY);
@@ -139,7 +160,7 @@ TEST_F(TreeTrust, JudgesTheWayDownEveryEntryAndWhereItsLinksLead) {
              own(file_, 0, STRANGER);
              mode(file_, 0664);
          },
-         file + ", owned by root (uid 0), is writable by the group daemon (gid 1), whose members may not change it; "
+         file + ", owned by root (uid 0), is writable by the group daemon (gid 1), whose members are not trusted; "
                 "run " + command("chmod g-w", file_)},
         {"a stranger's link",
          [&] {
@@ -156,8 +177,8 @@ TEST_F(TreeTrust, JudgesTheWayDownEveryEntryAndWhereItsLinksLead) {
          "", true},
         {"a file an ACL lets a group outside the team write",
          [&] { set_acl(file_, ACCESS, acl_bytes(0644, 6, {{GROUP, STRANGER, 6}})); },
-         file + ", owned by root (uid 0), is writable through its ACL by the group daemon (gid 1), whose members may "
-                "not change it; run " + command("setfacl -x g:daemon", file_),
+         file + ", owned by root (uid 0), is writable through its ACL by the group daemon (gid 1), whose members are "
+                "not trusted; run " + command("setfacl -x g:daemon", file_),
          true},
         {"a folder on the way an ACL lets another user write",
          [&] { set_acl(way_, ACCESS, acl_bytes(0755, 7, {{USER, NOBODY, 7}})); },
@@ -219,6 +240,52 @@ TEST_F(TreeTrust, JudgesTheWayDownEveryEntryAndWhereItsLinksLead) {
          },
          leads + quoted(scratch_ / "open") + ", which, owned by root (uid 0), is writable by everyone; run " +
              command("chmod o-w", scratch_ / "open")},
+        // A sticky folder anyone may write is shared on purpose: only the link can go.
+        {"a link to nothing yet in a shared sticky folder",
+         [&] {
+             fs::create_directory(scratch_ / "open");
+             mode(scratch_ / "open", 01777);
+             fs::create_symlink(scratch_ / "open" / "util.cpp", link);
+         },
+         leads + quoted(scratch_ / "open") + ", which, owned by root (uid 0), is writable by everyone; remove the "
+                                             "link"},
+        // Nobody can tell who belongs to a group the database does not know.
+        {"a file whose group the database does not know",
+         [&] {
+             own(file_, 0, unknown);
+             mode(file_, 0664);
+         },
+         file + ", owned by root (uid 0), is writable by the group gid " + std::to_string(unknown) +
+             ", which the group database does not know, so no member of it is trusted; run " +
+             command("chmod g-w", file_)},
+        {"root's team folder of a group the database does not know",
+         [&] {
+             own(way_, 0, unknown);
+             mode(way_, 02775);
+         },
+         way + ", owned by root (uid 0), is writable by the group gid " + std::to_string(unknown) +
+             ", which the group database does not know, so no member of it is trusted; run " +
+             command("chmod g-w", way_)},
+        // Root's folder shared by an ACL is a team folder as one shared by its group is.
+        {"root's folder an ACL shares with a group takes in its members",
+         [&] {
+             setfacl("-m g:nogroup:rwx", way_);
+             own(package_, NOBODY, NOBODY);
+         },
+         "", true},
+        {"a file an ACL lets many users write", [&] { setfacl("-m u:1:rw,u:2:rw,u:3:rw,u:4:rw", file_); },
+         file + ", owned by root (uid 0), is writable through its ACL by 4 users and groups, none of them trusted, "
+                "among them " + user_named(1) + ", " + user_named(2) + " and " + user_named(3) + "; run " +
+             command(fmt::format("setfacl -x {},{},{},{}", acl_user(1), acl_user(2), acl_user(3), acl_user(4)), file_),
+         true},
+        {"a file everyone and an ACL's user may write",
+         [&] {
+             setfacl("-m u:1:rw", file_);
+             setfacl("-m o::rw", file_);
+         },
+         file + ", owned by root (uid 0), is writable by everyone, and is writable through its ACL by " + user_named(1) +
+             "; run " + command("chmod o-w", file_) + " and " + command("setfacl -x " + acl_user(1), file_),
+         true},
         {"links to the user's own files, and back into the package",
          [&] {
              fs::create_symlink(outside_ / "util.cpp", link);
@@ -232,15 +299,15 @@ TEST_F(TreeTrust, JudgesTheWayDownEveryEntryAndWhereItsLinksLead) {
         if (c.needs_acls && no_acls_) continue;
         make_tree();
         c.set_up();
-        EXPECT_EQ(judged(package_), c.distrust);
+        EXPECT_EQ(refusal(package_), c.distrust);
     }
     if (no_acls_) GTEST_SKIP() << "the ACL cases: " << *no_acls_;
 }
 
-// A folder that holds a tree made again is judged by what it holds, its
+// A folder that holds a package made again is checked by what it holds, its
 // sticky bit included, as every folder on the way is, and by what its
 // default ACL gives what is made in it.
-TEST_F(TreeTrust, TheFolderHoldingATreeMadeAgainIsJudgedWithItsStickyBit) {
+TEST_F(PackageTrust, TheFolderHoldingAPackageMadeAgainIsCheckedWithItsStickyBit) {
     const fs::path holder = scratch_ / "holder";
     const std::string shown = quoted(holder);
     const Case cases[] = {
@@ -256,11 +323,11 @@ TEST_F(TreeTrust, TheFolderHoldingATreeMadeAgainIsJudgedWithItsStickyBit) {
                  "(uid 65534); run " + command("setfacl -d -x u:nobody", holder),
          true},
     };
-    const auto judge_holder = [](const fs::path& folder) {
-        kimbly::platform::Trust trust;
-        const auto distrust = trust.judge_way_to(kimbly::platform::open_folder_path(folder), folder,
-                                                 kimbly::platform::WayEnd::Holder);
-        return distrust ? distrust->text() : "";
+    const auto holder_refusal = [](const fs::path& folder) {
+        tarnwick::client_gen::Trust trust;
+        const auto distrust = trust.check_way_to(kimbly::platform::Folder::open(folder).descriptor(), folder,
+                                                 tarnwick::client_gen::LastFolder::HoldsThePackage);
+        return distrust ? tarnwick::client_gen::distrust_text(*distrust) : "";
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,13 +335,13 @@ TEST_F(TreeTrust, TheFolderHoldingATreeMadeAgainIsJudgedWithItsStickyBit) {
         fs::remove_all(holder);
         fs::create_directory(holder);
         c.set_up();
-        EXPECT_EQ(judge_holder(holder), c.distrust);
+        EXPECT_EQ(holder_refusal(holder), c.distrust);
     }
     // The system's own shared folders, where they are as the system sets them.
     for (const fs::path shared : {"/tmp", "/var/tmp", "/dev/shm"}) {
         struct stat status {};
         if (::stat(shared.c_str(), &status) != 0 || (status.st_mode & 07777) != 01777 || status.st_uid != 0) continue;
-        EXPECT_EQ(judge_holder(shared), "") << shared;
+        EXPECT_EQ(holder_refusal(shared), "") << shared;
     }
     if (no_acls_) GTEST_SKIP() << "the ACL cases: " << *no_acls_;
 }
@@ -282,7 +349,7 @@ TEST_F(TreeTrust, TheFolderHoldingATreeMadeAgainIsJudgedWithItsStickyBit) {
 // A member of a team who is not root reads what would help them: a
 // teammate's entry is theirs to mend, or the reader's to remove; a folder
 // a teammate owns is theirs, and another folder would do.
-TEST_F(TreeTrust, ARefusalNamesWhatTheReaderCanDo) {
+TEST_F(PackageTrust, ARefusalNamesWhatTheReaderCanDo) {
     if (auto why = test_support::why_no_team_accounts()) GTEST_SKIP() << *why;
     const test_support::TeamAccounts team;
     const test_support::Account& teammate = team.first();
@@ -313,13 +380,45 @@ TEST_F(TreeTrust, ARefusalNamesWhatTheReaderCanDo) {
          true},
         {"a stranger's file in the team's package", [&] { own(file_, STRANGER, STRANGER); },
          file + " is owned by daemon (uid 1); remove it"},
-        {"a team folder a teammate owns",
+        // A team needs no administrator: a member's folder shares as root's does.
+        {"a team folder a teammate owns", [&] { teams(way_); }, ""},
+        {"a teammate's folder an ACL shares with the team",
          [&] {
-             teams(way_);
-             mode(way_, 02775);
+             own(way_, teammate.uid, teammate.own_group);
+             mode(way_, 0755);
+             setfacl("-m g:" + team.team_name() + ":rwx", way_);
          },
-         quoted(way_) + " is owned by " + owner +
-             ", who could replace what it holds; use a folder owned by root or by you"},
+         "", true},
+        {"a teammate's file in a folder a default ACL shares with the team",
+         [&] {
+             own(way_, teammate.uid, teammate.own_group);
+             mode(way_, 0755);
+             setfacl("-m g:" + team.team_name() + ":rwx,d:g:" + team.team_name() + ":rwx", way_);
+             own(file_, teammate.uid, teammate.own_group);
+             setfacl("-m g:" + team.team_name() + ":rw", file_);
+         },
+         "", true},
+        {"a stranger's file in a teammate's folder an ACL shares",
+         [&] {
+             own(way_, teammate.uid, teammate.own_group);
+             mode(way_, 0755);
+             setfacl("-m g:" + team.team_name() + ":rwx", way_);
+             own(file_, STRANGER, STRANGER);
+         },
+         file + " is owned by daemon (uid 1); remove it", true},
+        // Giving the team write makes no stranger a teammate.
+        {"a team folder a stranger owns", [&] { own(way_, STRANGER, team.team()); },
+         quoted(way_) + " is owned by daemon (uid 1), who could replace what it holds; use a folder of your own"},
+        {"a teammate's folder shared with a group the reader is not in",
+         [&] { own(way_, teammate.uid, teammate.own_group); },
+         quoted(way_) + " is owned by " + owner + ", who could replace what it holds; use a folder of your own"},
+        {"root's folder anyone may write",
+         [&] {
+             own(way_, 0, 0);
+             mode(way_, 0777);
+         },
+         quoted(way_) + ", owned by root (uid 0), is writable by everyone; ask its owner, root (uid 0), to run " +
+             command("chmod o-w", way_) + ", or use a folder of your own"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -331,7 +430,7 @@ TEST_F(TreeTrust, ARefusalNamesWhatTheReaderCanDo) {
         c.set_up();
         IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, [&] {
             test_support::become(team.second(), team.team());
-            EXPECT_EQ(judged(package_), c.distrust);
+            EXPECT_EQ(refusal(package_), c.distrust);
         });
     }
     if (no_acls_) GTEST_SKIP() << "the ACL cases: " << *no_acls_;

@@ -1,0 +1,118 @@
+#pragma once
+// Whom client generation trusts with a package it builds or runs, and the
+// checks of who could change that package. The user and root always; the
+// members of a group that a folder on the way shares with the user; nobody
+// else. Who could change an entry is the layer's who_may_change(): a folder
+// on the way, an entry of the package or where a link in it leads that
+// someone outside the trust could change means that what the program would
+// run is not the user's to vouch for.
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <span>
+#include <vector>
+
+#include <kimbly/platform/access/changers.hpp>
+#include <kimbly/platform/access/user.hpp>
+#include <kimbly/platform/core/owned_fd.hpp>
+#include <kimbly/platform/files/file_identity.hpp>
+#include <kimbly/platform/files/folder.hpp>
+#include <kimbly/platform/files/folder_removal.hpp>
+#include <kimbly/platform/paths/folder_chain.hpp>
+
+namespace tarnwick::client_gen {
+
+// Where an entry that others could change lies, which tells what helps.
+enum class Place {
+    OnTheWay,     // a folder on the way to the package: another folder would do
+    InThePackage, // an entry of the package: removing it would do
+    BehindALink,  // where a link of the package leads, or on the way there: removing the link would do
+};
+
+// Why an entry puts a package out of the user's trust: the facts alone,
+// which distrust_text() words.
+struct Distrust {
+    std::filesystem::path path;  // the entry, as shown to the user
+    // The link in the package that leads to it, when it lies elsewhere.
+    std::filesystem::path link = {};
+    Place place = Place::InThePackage;
+    kimbly::platform::EntryFacts facts;
+    // Its owner alone when the owner is not trusted; else everyone else
+    // who could change it and is not trusted.
+    std::vector<kimbly::platform::Changer> changers;
+    // Nothing is there yet: `path` and `facts` are the folder it would be
+    // made in, and the changers those who could make it.
+    bool missing = false;
+};
+
+// Whether `changer` is a group: the entry's own, or one its ACL names.
+bool names_a_group(const kimbly::platform::Changer& changer);
+
+// What the last folder of a checked way is to the package.
+enum class LastFolder {
+    IsThePackage,
+    HoldsThePackage,  // the folder the package is made (again) in
+};
+
+class Trust {
+public:
+    // The user and root alone, until folders share their groups.
+    Trust();
+
+    // Checks each folder from the root down to `folder`, itself included,
+    // trusting on the way the groups they share with the user. Names the
+    // folder `shown` and those above it as the system has them now. The
+    // first folder that would let someone outside the trust change what
+    // lies below it, if any. Throws Error when a folder cannot be looked at.
+    std::optional<Distrust> check_way_to(const kimbly::platform::OwnedFd& folder, const std::filesystem::path& shown,
+                                         LastFolder last = LastFolder::IsThePackage);
+    // The same for a way already walked up: `chain` from the folder itself
+    // to the root, as folders_up_from() gives it; `now` is where the system
+    // has the folder, which names those above it.
+    std::optional<Distrust> check_chain(std::span<const kimbly::platform::ChainFolder> chain,
+                                        const std::filesystem::path& shown, const std::filesystem::path& now,
+                                        LastFolder last);
+
+    // Every entry below `folder`, whose way was checked, `shown` naming it.
+    // A link is checked by its owner, then by the way to what it leads to
+    // and that entry, with all it holds.
+    std::optional<Distrust> check_tree_below(const kimbly::platform::OwnedFd& folder,
+                                             const std::filesystem::path& shown);
+
+    // Decides which groups `folder` shares with the user and trusts their
+    // members from then on: a group the user belongs to that it gives write
+    // (by its bits or an ACL entry) when its owner is root, the user or a
+    // member; any group root's folder gives write. A group the database
+    // does not know is never trusted.
+    void trust_groups_shared_by(const kimbly::platform::EntryFacts& folder);
+
+    bool trusts_user(kimbly::platform::UserId user) const;
+    bool trusts_group(kimbly::platform::GroupId group) const;
+    // Those of `changers` the trust leaves out.
+    std::vector<kimbly::platform::Changer> untrusted(const std::vector<kimbly::platform::Changer>& changers) const;
+
+private:
+    std::optional<Distrust> check_entry(const kimbly::platform::EntryFacts& facts, kimbly::platform::Stake stake,
+                                        Place place, const std::filesystem::path& shown) const;
+    // An entry of a tree as the walk finds it; what is refused for the entry
+    // itself is left unnamed, for the walk names it only then.
+    std::optional<Distrust> check_tree_entry(const kimbly::platform::TreeEntry& entry, Place place);
+    std::optional<Distrust> check_link(const kimbly::platform::TreeEntry& link);
+    std::optional<Distrust> check_all_below(const kimbly::platform::OwnedFd& folder, Place place,
+                                            const std::filesystem::path& shown);
+
+    kimbly::platform::UserId user_;
+    std::set<kimbly::platform::GroupId> shared_;  // groups a folder on the way shares with the user
+    mutable std::map<kimbly::platform::UserId, bool> users_;
+    mutable std::map<kimbly::platform::GroupId, bool> groups_;
+    // Folders that links led to and whose trees were checked, or are being.
+    std::vector<kimbly::platform::FileIdentity> linked_folders_;
+};
+
+// Checks the way to `folder` and every entry below it: the first one that
+// someone outside the trust could change, if any. Throws Error when an
+// entry cannot be looked at.
+std::optional<Distrust> distrust_in_package(const kimbly::platform::Folder& folder);
+
+}  // namespace tarnwick::client_gen

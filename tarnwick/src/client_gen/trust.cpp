@@ -1,0 +1,194 @@
+#include "tarnwick/client_gen/trust.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include <kimbly/platform/paths/folder_chain.hpp>
+#include <kimbly/platform/paths/link_way.hpp>
+
+namespace tarnwick::client_gen {
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace platform = kimbly::platform;
+
+using Kind = platform::Changer::Kind;
+
+// Thrown by a walk's look at an entry that the trust leaves out.
+struct Distrusted {
+    Distrust distrust;
+};
+
+}  // namespace
+
+bool names_a_group(const platform::Changer& changer) {
+    return changer.kind == Kind::OwningGroup || changer.kind == Kind::Group;
+}
+
+Trust::Trust() : user_(platform::effective_user_id()) {}
+
+bool Trust::trusts_user(platform::UserId user) const {
+    if (user == user_ || user == 0) return true;
+    auto known = users_.find(user);
+    if (known != users_.end()) return known->second;
+    const bool trusted = std::any_of(shared_.begin(), shared_.end(),
+                                     [&](platform::GroupId group) { return platform::is_member(user, group); });
+    users_[user] = trusted;
+    return trusted;
+}
+
+bool Trust::trusts_group(platform::GroupId group) const {
+    if (shared_.contains(group)) return true;
+    auto known = groups_.find(group);
+    if (known != groups_.end()) return known->second;
+    // A group the database cannot tell the members of could hold anyone.
+    bool trusted = platform::group_name(group).has_value();
+    if (trusted) {
+        // A group of trusted users alone (as each user's own group is) gives
+        // no one else a way in; nor does one with no members.
+        const std::vector<platform::UserId> members = platform::members_of(group);
+        trusted = std::all_of(members.begin(), members.end(),
+                              [&](platform::UserId member) { return trusts_user(member); });
+    }
+    groups_[group] = trusted;
+    return trusted;
+}
+
+std::vector<platform::Changer> Trust::untrusted(const std::vector<platform::Changer>& changers) const {
+    std::vector<platform::Changer> left_out;
+    for (const platform::Changer& changer : changers) {
+        const bool trusted = changer.kind == Kind::Everyone ? false
+                             : names_a_group(changer)            ? trusts_group(changer.id)
+                                                            : trusts_user(changer.id);
+        if (!trusted) left_out.push_back(changer);
+    }
+    return left_out;
+}
+
+void Trust::trust_groups_shared_by(const platform::EntryFacts& folder) {
+    bool more = false;
+    for (const platform::Changer& changer : platform::who_may_change(folder, platform::Stake::Itself)) {
+        if (!names_a_group(changer) || changer.inherited || shared_.contains(changer.id)) continue;
+        const platform::GroupId group = changer.id;
+        if (!platform::group_name(group)) continue;
+        // Root's group folder is the system's choice of a team; any other
+        // is one the user joined, made by the user or a teammate.
+        const bool shared = folder.owner == 0 ||
+                            (platform::is_member(user_, group) &&
+                             (folder.owner == user_ || platform::is_member(folder.owner, group)));
+        if (shared) more = shared_.insert(group).second || more;
+    }
+    if (more) {
+        users_.clear();
+        groups_.clear();
+    }
+}
+
+std::optional<Distrust> Trust::check_entry(const platform::EntryFacts& facts, platform::Stake stake, Place place,
+                                           const fs::path& shown) const {
+    std::vector<platform::Changer> changers = untrusted(platform::who_may_change(facts, stake));
+    if (changers.empty()) return std::nullopt;
+    // An owner who is not trusted is what matters: no command of the user's takes them away.
+    if (changers.front().kind == Kind::Owner) changers.resize(1);
+    return Distrust{.path = shown, .place = place, .facts = facts, .changers = std::move(changers)};
+}
+
+std::optional<Distrust> Trust::check_way_to(const platform::OwnedFd& folder, const fs::path& shown,
+                                            LastFolder last) {
+    return check_chain(platform::folders_up_from(folder, shown), shown, platform::where_now(folder, shown), last);
+}
+
+std::optional<Distrust> Trust::check_chain(std::span<const platform::ChainFolder> chain, const fs::path& shown,
+                                           const fs::path& now, LastFolder last) {
+    std::vector<fs::path> names(chain.size());
+    fs::path above = now;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        names[i] = i == 0 ? shown : above;
+        above = above.parent_path();
+    }
+    for (std::size_t i = chain.size(); i-- > 0;) {
+        const platform::ChainFolder& at = chain[i];
+        // What a folder shares with the user is the team's, from here down.
+        trust_groups_shared_by(at.facts);
+        // A folder on the way is checked by what it holds, one that holds
+        // the package made again also by what it gives what is made in it,
+        // and the package itself by all that it is.
+        const platform::Stake stake = i != 0                                ? platform::Stake::Held
+                                      : last == LastFolder::HoldsThePackage ? platform::Stake::Made
+                                                                            : platform::Stake::Itself;
+        if (auto distrust = check_entry(at.facts, stake, Place::OnTheWay, names[i])) return distrust;
+    }
+    return std::nullopt;
+}
+
+std::optional<Distrust> Trust::check_tree_entry(const platform::TreeEntry& entry, Place place) {
+    const platform::EntryFacts facts = platform::facts_of(entry.folder, entry.name, {});
+    if (auto distrust = check_entry(facts, platform::Stake::Itself, place, {})) return distrust;
+    return facts.is_link() ? check_link(entry) : std::nullopt;
+}
+
+// Checks each folder a name of the link's way is looked up in by what it
+// holds and each link on the way by its owner, then the entry it ends at by
+// all that it is (a folder with all it holds): whoever could change any of
+// them could change what the link gives the package.
+std::optional<Distrust> Trust::check_link(const platform::TreeEntry& link) {
+    const auto refuse = [](std::optional<Distrust> distrust) {
+        if (distrust) throw Distrusted{std::move(*distrust)};
+    };
+    try {
+        platform::LinkEnd end = platform::follow_link(link.folder, link.name, [&](const platform::LinkStep& step) {
+            const bool folder = step.kind == platform::LinkStep::Kind::Folder;
+            refuse(check_entry(step.facts, folder ? platform::Stake::Held : platform::Stake::Itself,
+                               Place::BehindALink, step.shown));
+        });
+        if (!end.found) {
+            // Nothing there yet: whoever may make it could give the package anything.
+            auto distrust = check_entry(end.facts, platform::Stake::Itself, Place::BehindALink, end.shown);
+            if (distrust) distrust->missing = true;
+            return distrust;
+        }
+        refuse(check_entry(end.facts, platform::Stake::Itself, Place::BehindALink, end.shown));
+        if (!end.facts.is_folder()) return std::nullopt;
+        if (std::find(linked_folders_.begin(), linked_folders_.end(), end.identity) != linked_folders_.end()) {
+            return std::nullopt;
+        }
+        linked_folders_.push_back(end.identity);
+        return check_all_below(end.entry, Place::BehindALink, end.shown);
+    } catch (Distrusted& distrusted) {
+        return std::move(distrusted.distrust);
+    }
+}
+
+std::optional<Distrust> Trust::check_all_below(const platform::OwnedFd& folder, Place place, const fs::path& shown) {
+    std::optional<Distrust> found;
+    const platform::TreeOutcome outcome = platform::judge_tree(folder, shown, [&](const platform::TreeEntry& entry) {
+        // The folder itself was checked already: on the way, or as where a link leads.
+        if (entry.name.empty()) return true;
+        found = check_tree_entry(entry, place);
+        return !found;
+    });
+    if (!outcome.refused || !found) return found;
+    // Named only now: the walk knows an entry's path once it stopped there.
+    const fs::path entry = shown / outcome.refused->relative_path;
+    if (found->path.empty()) {
+        found->path = entry;
+    } else {
+        // Found through a link: the link in this package is what the user can see and remove.
+        found->link = entry;
+    }
+    return found;
+}
+
+std::optional<Distrust> Trust::check_tree_below(const platform::OwnedFd& folder, const fs::path& shown) {
+    if (const auto identity = platform::identity_of_descriptor(folder.get())) linked_folders_.push_back(*identity);
+    return check_all_below(folder, Place::InThePackage, shown);
+}
+
+std::optional<Distrust> distrust_in_package(const platform::Folder& folder) {
+    Trust trust;
+    if (auto distrust = trust.check_way_to(folder.descriptor(), folder.path())) return distrust;
+    return trust.check_tree_below(folder.descriptor(), folder.path());
+}
+
+}  // namespace tarnwick::client_gen

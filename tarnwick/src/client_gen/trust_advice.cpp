@@ -1,0 +1,156 @@
+#include "tarnwick/client_gen/trust_advice.hpp"
+
+#include <fmt/format.h>
+#include <kimbly/platform/access/user.hpp>
+#include <kimbly/shell_quote.hpp>
+
+#include "tarnwick/client_gen/target.hpp"
+
+namespace tarnwick::client_gen {
+
+namespace {
+
+namespace platform = kimbly::platform;
+
+using Changer = platform::Changer;
+using Kind = Changer::Kind;
+
+// How many of those who could change an entry a refusal names; its
+// command takes them all away.
+constexpr std::size_t NAMED = 3;
+
+// A sticky folder anyone may write is shared on purpose (/tmp): taking
+// write away would break it for everyone.
+constexpr std::uint32_t STICKY = 01000;
+
+std::string name_of(const Changer& changer) {
+    if (changer.kind == Kind::Everyone) return "everyone";
+    return names_a_group(changer) ? "the group " + platform::describe_group(changer.id) : platform::describe_user(changer.id);
+}
+
+// "A, B and C".
+std::string listed(const std::vector<std::string>& names) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        text += i == 0 ? "" : i + 1 == names.size() ? " and " : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
+// Whom `changers` name, and that the trust leaves them out where that is
+// not plain: a group's members, a group the database does not know.
+std::string whom(const std::vector<Changer>& changers) {
+    if (changers.size() == 1) {
+        const Changer& changer = changers.front();
+        if (!names_a_group(changer)) return name_of(changer);
+        if (!platform::group_name(changer.id)) {
+            return name_of(changer) + ", which the group database does not know, so no member of it is trusted";
+        }
+        return name_of(changer) + ", whose members are not trusted";
+    }
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < changers.size() && i < NAMED; ++i) names.push_back(name_of(changers[i]));
+    if (changers.size() <= NAMED) return listed(names) + ", none of them trusted";
+    return fmt::format("{} users and groups, none of them trusted, among them {}", changers.size(), listed(names));
+}
+
+// How a command names the user or group of an ACL entry: by name where the
+// database knows one.
+std::string acl_qualifier(const Changer& changer) {
+    const bool user = changer.kind == Kind::User;
+    const auto name = user ? platform::user_name(changer.id) : platform::group_name(changer.id);
+    return kimbly::shell_word(fmt::format("{}:{}", user ? 'u' : 'g', name.value_or(std::to_string(changer.id))));
+}
+
+// Those who could change an entry by one means, the words for it and the
+// command that takes that means away.
+struct Means {
+    std::string words;    // "is writable by"
+    std::string command;  // "chmod", "setfacl -x"
+    std::vector<Changer> changers = {};
+    std::vector<std::string> arguments = {};  // joined by commas after the command
+};
+
+struct Reasons {
+    std::string why;
+    std::vector<std::string> commands;  // without the entry's path
+};
+
+Reasons reasons_for(const std::vector<Changer>& changers) {
+    Means bits{.words = "is writable by", .command = "chmod"};
+    Means acl{.words = "is writable through its ACL by", .command = "setfacl -x"};
+    Means made{.words = "gives write on every entry made in it, through its default ACL, to", .command = "setfacl -d -m"};
+    Means made_acl{.words = made.words, .command = "setfacl -d -x"};
+    for (const Changer& changer : changers) {
+        const bool named = changer.kind == Kind::User || changer.kind == Kind::Group;
+        if (named) {
+            Means& means = changer.inherited ? made_acl : acl;
+            means.changers.push_back(changer);
+            means.arguments.push_back(acl_qualifier(changer));
+        } else {
+            Means& means = changer.inherited ? made : bits;
+            means.changers.push_back(changer);
+            const bool group = changer.kind == Kind::OwningGroup;
+            means.arguments.push_back(changer.inherited ? (group ? "g::r-x" : "o::r-x") : (group ? "g-w" : "o-w"));
+        }
+    }
+    // Write inherited through the default ACL is one clause, whatever entry gives it.
+    made.changers.insert(made.changers.end(), made_acl.changers.begin(), made_acl.changers.end());
+    Reasons reasons;
+    for (const Means* means : {&bits, &acl, &made}) {
+        if (means->changers.empty()) continue;
+        reasons.why += (reasons.why.empty() ? "" : ", and ") + means->words + " " + whom(means->changers);
+    }
+    for (const Means* means : {&bits, &acl, &made, &made_acl}) {
+        if (means->arguments.empty()) continue;
+        std::string joined;
+        for (const std::string& argument : means->arguments) joined += (joined.empty() ? "" : ",") + argument;
+        reasons.commands.push_back(means->command + " " + joined);
+    }
+    return reasons;
+}
+
+// What the reader may do instead of mending the entry.
+std::string otherwise_for(Place place) {
+    switch (place) {
+        case Place::OnTheWay:
+            return "use a folder of your own";
+        case Place::InThePackage:
+            return "remove it";
+        case Place::BehindALink:
+            return "remove the link";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string distrust_text(const Distrust& distrust) {
+    std::string named = quoted(distrust.path);
+    if (!distrust.link.empty()) named = quoted(distrust.link) + " leads to " + named + ", which";
+    const Changer& first = distrust.changers.front();
+    if (first.kind == Kind::Owner) {
+        // A folder someone else owns is theirs to change whatever its bits say.
+        std::string why = "is owned by " + platform::describe_user(first.id);
+        if (distrust.facts.is_folder()) why += ", who could replace what it holds";
+        return named + " " + why + "; " + otherwise_for(distrust.place);
+    }
+    const std::string owner = platform::describe_user(distrust.facts.owner);
+    Reasons reasons = reasons_for(distrust.changers);
+    const std::string otherwise = otherwise_for(distrust.place);
+    if (distrust.missing && (distrust.facts.mode & STICKY) != 0) reasons.commands.clear();
+    std::string remedy = otherwise;
+    if (!reasons.commands.empty()) {
+        std::vector<std::string> runs;
+        for (const std::string& command : reasons.commands) {
+            runs.push_back(fmt::format("`{} {}`", command, kimbly::shell_quoted(distrust.path.string())));
+        }
+        // Only the owner, and the superuser, may change who may write an entry.
+        const bool may = distrust.facts.owner == platform::effective_user_id() || platform::is_superuser();
+        remedy = may ? "run " + listed(runs) : "ask its owner, " + owner + ", to run " + listed(runs) + ", or " + otherwise;
+    }
+    return named + ", owned by " + owner + ", " + reasons.why + "; " + remedy;
+}
+
+}  // namespace tarnwick::client_gen
