@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ShownForm, IsTheFormOfNamesOfFiles) {
     using namespace std::string_view_literals;
     for (std::string_view raw : {"a\nb\tc\rd"sv, "\x1b[2J\xC2\x85"sv, "\0\x01\x7f\xFF"sv}) {
-        EXPECT_EQ("\"" + shown_text(raw) + "\"", shown_text(platform::shown_path(std::string(raw))));
+        EXPECT_EQ('"' + shown_text(raw) + '"', shown_text(platform::shown_path(std::string(raw))));
     }
 }
 

@@ -11,6 +11,9 @@
 #   in     <unit> <includer> <spelled> <file> an include and the file it entered
 #   skip   <unit> <includer> <spelled>        an include of a file read before
 #   forced <unit> <source> <file>             a file the command line included
+#   asm    <unit> <file>                      a file whose code holds an asm
+#                                             statement, after macros
+# The lines of code it is given are those that may hold one.
 # Variables: unit (the unit's number), source (its source file), cwd (the
 # folder the command ran in).
 function absolute(path) {
@@ -55,5 +58,11 @@ FILENAME == ARGV[1] {
     includer = current
     pending = 1
     next
+}
+!/^#/ {
+    settle()
+    # Outside its literals, which may name anything.
+    gsub(/"([^"\\]|\\.)*"|'([^'\\]|\\.)*'/, "")
+    if ($0 ~ /(^|[^A-Za-z0-9_])(asm|__asm|__asm__)([^A-Za-z0-9_]|$)/) emit("asm\t" unit "\t" current)
 }
 END { settle() }

@@ -11,7 +11,8 @@
 # or a path that climbs out.
 #
 # Prints "V<TAB>includer<TAB>spelled<TAB>file" for each include that breaks
-# the rule, "J<TAB>includer" for each judged file met, and exits 2 after
+# the rule (and "V<TAB>file<TAB>asm<TAB>asm statement" for a judged file
+# that holds one: machine code is the layer's too), "J<TAB>includer" for each judged file met, and exits 2 after
 # "U<TAB>message" lines when it cannot judge.
 function real(path) {
     if (path in realpath) return realpath[path]
@@ -32,6 +33,10 @@ function fault(includer, spelled, file) {
     print "V\t" relative(includer) "\t" spelled "\t" file
 }
 function judge_include(unit, includer, spelled, file,    name, i, folder, quoted) {
+    # A batch of a unity build, generated into the build tree, holds the
+    # sources it names by their absolute paths: each is judged on its own.
+    if (within(real(includer), build) && spelled ~ /^"\// && within(real(file), root) && !within(real(file), build))
+        return
     # The layer's and the module's own headers may hold system headers:
     # they are theirs alone.
     if (private_to_the_system(real(file))) { fault(real(includer), spelled, file); return }
@@ -73,6 +78,10 @@ $1 == "forced" {
         if ($4 == folder_of[$2, i] "/stdc-predef.h" && folder_of[$2, i] in compiler_folder) next
     if (!within(real($4), root) && !within(real($4), build))
         print "V\t" relative(real($3)) "\t-include\t" $4
+    next
+}
+$1 == "asm" {
+    if (judged(real($3))) print "V\t" relative(real($3)) "\tasm\tasm statement"
     next
 }
 $1 == "in" || $1 == "skip" {

@@ -6,7 +6,9 @@
 # each symbol and section name met ("<name><TAB><demangled>", as c++filt -p
 # prints it), the callers of the symbols that an allow-list entry allows
 # from some callers only ("<object><TAB><symbol><TAB><section>": each
-# section of the object that refers to the symbol), then the undefined
+# section of the object that refers to the symbol), where the code of each
+# such section lies ("<object><TAB><section><TAB><real path>", from the
+# object's line tables), then the undefined
 # symbols themselves ("<unit><TAB><file, or empty for the whole unit><TAB>
 # <symbol><TAB><object>").
 #
@@ -20,7 +22,9 @@
 # object's own copy of an inline function of a library, named by an
 # "inline" entry, refers to is that library's, as what its compiled code
 # refers to would be: the compiler keeps each such copy in a section of its
-# own, named after it, unless it optimises it into its callers. The callers
+# own, named after it, unless it optimises it into its callers. A copy is
+# the library's only when its code lies outside the source and build trees:
+# the program's own code in the library's namespace is the program's. The callers
 # are read only for the symbols that would be refused otherwise.
 #
 # Prints "V<TAB><unit><TAB><file><TAB><name><TAB><object><TAB><symbol>" for
@@ -62,12 +66,13 @@ function allowed(unit, name,    i) {
     return 0
 }
 # Whether every section of the object that refers to the symbol is the copy
-# of an inline function that an inline entry names.
+# of an inline function that an inline entry names, from a library's header.
 function called_inline(object, symbol,    list, n, i, j, caller, found) {
     if (!((object, symbol) in callers)) return 0
     n = split(callers[object, symbol], list, SUBSEP)
     for (i = 1; i <= n; i++) {
-        if (list[i] !~ /^\.text\./) return 0
+        if (list[i] !~ /^\.text\./ || !((object, list[i]) in place)) return 0
+        if (within(place[object, list[i]], root) || within(place[object, list[i]], build)) return 0
         caller = substr(list[i], 7)
         caller = entity((caller in demangled) ? demangled[caller] : caller)
         found = 0
@@ -103,6 +108,7 @@ FILENAME == ARGV[6] {
     else callers[$1, $2] = $3
     next
 }
+FILENAME == ARGV[7] { if ($3 != "") place[$1, $2] = $3; next }
 {
     if ($3 in defined) next
     name = ($3 in demangled) ? demangled[$3] : $3

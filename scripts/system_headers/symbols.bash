@@ -2,8 +2,9 @@
 # check-system-headers once the includes are judged: a hand-written
 # declaration, or a standard header that reaches the system on its own
 # (<cstdlib>'s std::system, <fstream>), passes the include judgement. Each
-# undefined symbol of an object the build compiled from judged files, less
-# what the project's own objects define, must be allowed by allowed-symbols.
+# undefined symbol of an object compiled unoptimised from judged files (the
+# build's, or compiled again with the unit's flags), less what the project's
+# own objects define, must be allowed by allowed-symbols.
 # A unit of a unity build that also holds the layer's or the module's code
 # cannot be judged whole: its judged files are compiled on their own, with
 # the unit's flags. So are the files of a whole batch that reaches a refused
@@ -18,10 +19,12 @@ cannot_judge() {
   exit 2
 }
 
-# Each unit's object and sanitizers, and the header a header unit compiles,
-# found where the compiler looks for it.
+# Each unit's object and sanitizers, the units whose object the check
+# compiles again (see below), and the header a header unit compiles, found
+# where the compiler looks for it.
 : >"$work/objects"
 : >"$work/sanitizers"
+: >"$work/recompiled"
 while IFS=$'\t' read -r number kind name folder source command; do
   command_words "$folder" "$command" || cannot_judge "cannot read the command that compiles $source"
   [[ -n $object ]] || cannot_judge "the command that compiles $source names no object file"
@@ -29,9 +32,15 @@ while IFS=$'\t' read -r number kind name folder source command; do
   [[ $kind == test ]] && continue
   declare -A sanitizers=()
   search=()
+  level= lines= lto=
   for ((i = 1; i < ${#words[@]}; i++)); do
     word=${words[i]}
     case $word in
+      -O*) level=$word ;;
+      -g0) lines= ;;
+      -g*) lines=1 ;;
+      -fno-lto) lto= ;;
+      -flto*) lto=1 ;;
       -fsanitize=*) for sanitizer in ${word//,/ }; do sanitizers[${sanitizer#-fsanitize=}]=1; done ;;
       -fno-sanitize=*) for sanitizer in ${word//,/ }; do unset "sanitizers[${sanitizer#-fno-sanitize=}]"; done ;;
       -I | -isystem) search+=("${words[i + 1]}") ;;
@@ -43,6 +52,14 @@ while IFS=$'\t' read -r number kind name folder source command; do
     printf '%s\t%s\n' "$number" "$sanitizer" >>"$work/sanitizers"
   done
   unset sanitizers
+  # An optimised object holds what the compiler inlined into the program
+  # from the libraries, calls the source never made (the C library's
+  # syscall from <thread>, sincosf for a sin beside a cos); a unit compiled
+  # otherwise than at -O0 with line tables is compiled again as unoptimised,
+  # so that every build type gets the same answer.
+  if [[ -n $lto || -z $lines || ( -n $level && $level != -O0 ) ]]; then
+    echo "$number" >>"$work/recompiled"
+  fi
   if [[ $kind == header ]]; then
     header=
     for folder_searched in "${search[@]}"; do
@@ -117,7 +134,7 @@ compile_alone() {
   done
   if ((!replaced)); then
     echo "check-system-headers: cannot find $source in the command that compiles it" >"$work/failed/${output##*/}"
-  elif ! (cd "$folder" && $launcher "${arguments[@]}" -c -o "$output" 2>"$output.log"); then
+  elif ! (cd "$folder" && $launcher "${arguments[@]}" $unoptimised -c -o "$output" 2>"$output.log"); then
     { echo "check-system-headers: cannot compile $file on its own:"; cat "$output.log"; } >"$work/failed/${output##*/}"
     rm -f "$output"
   fi
@@ -126,8 +143,11 @@ launcher=
 if [[ -f $build/CMakeCache.txt ]]; then
   launcher=$(sed -n 's/^CMAKE_CXX_COMPILER_LAUNCHER:[A-Z]*=//p' "$build/CMakeCache.txt" | tr ';' ' ')
 fi
+# What the source calls, and the line tables that say where an inline
+# function's copy comes from; a warning is the build's business.
+unoptimised="-O0 -g1 -w"
 export -f compile_alone
-export launcher
+export launcher unoptimised
 mkdir "$work/alone"
 
 # undefined <lines>: the records of what objects leave undefined
@@ -170,6 +190,7 @@ judge_symbols() {
   c++filt -p <"$work/symbols" | paste "$work/symbols" - >"$work/demangled"
   { lines_of member; lines_of alone; } | cut -f1,3 >"$work/judged_files"
   : >"$work/callers"
+  : >"$work/real_places"
   symbols_awk "$1" >"$work/refused"
   awk -F'\t' '{ print $5 }' "$work/refused" | sort -u | while IFS= read -r object; do
     objdump -r "$object" | awk -v object="$object" -F'\t' '
@@ -182,6 +203,15 @@ judge_symbols() {
         if (n >= 3 && symbol in refused) print object "\t" symbol "\t" section
       }' "$work/refused" -
   done | sort -u >"$work/callers"
+  # Where each copy's code lies, by the line tables: only a copy from a
+  # library's own header is that library's, whatever namespace it is in.
+  awk -F'\t' '$3 ~ /^\.text\./ { print $1 "\t" $3 }' "$work/callers" | sort -u |
+    while IFS=$'\t' read -r object section; do
+      place=$(addr2line -e "$object" -j "$section" 0 | sed 's/ (discriminator [0-9]*)$//; s/:[0-9?]*$//')
+      [[ $place == /* ]] && printf '%s\t%s\t%s\n' "$object" "$section" "$place"
+    done >"$work/places"
+  cut -f3 "$work/places" | real_paths | awk -F'\t' 'FILENAME == ARGV[1] { real[$1] = $2; next }
+                                                  { print $1 "\t" $2 "\t" real[$3] }' - "$work/places" >"$work/real_places"
   sed 's/^[^\t]*\t[^\t]*\t\.text\.//; t; d' "$work/callers" | sort -u >"$work/sections"
   c++filt -p <"$work/sections" | paste "$work/sections" - >>"$work/demangled"
   awk -F'\t' '{ print $2 "\t" $3 "\t" $6 "\t" $5 }' "$work/refused" | symbols_awk -
@@ -189,10 +219,28 @@ judge_symbols() {
 symbols_awk() {
   awk -v root="$root" -v build="$build" -v packages="${packages[*]}" -f "$tools/tree.awk" -f "$tools/symbols.awk" \
     "$tools/allowed-symbols" "$work/sanitizers" "$work/judged_files" "$work/defined" "$work/demangled" \
-    "$work/callers" "$1"
+    "$work/callers" "$work/real_places" "$1"
 }
 
-lines_of whole | awk -F'\t' '{ print $2 "\t" $1 "\t" $3 }' >"$work/whole"
+# A whole unit is judged by its object, or by the one compiled again.
+lines_of whole | awk -F'\t' -v again="$work/alone/whole" -v list="$work/compiled.whole" '
+  FILENAME == ARGV[1] { recompiled[$1] = 1; next }
+  FILENAME == ARGV[2] { source[$1] = $3; next }
+  {
+    object = $2
+    if ($1 in recompiled) {
+      object = again "." ++n ".o"
+      print $1 "\t" source[$1] "\t" object > list
+    }
+    print object "\t" $1 "\t" $3
+  }' "$work/recompiled" "$work/objects" - >"$work/whole"
+if [[ -f $work/compiled.whole ]]; then
+  xargs -d '\n' -r -P "$jobs" -n 1 bash -c 'compile_alone "$1"' compile <"$work/compiled.whole"
+  if compgen -G "$work/failed/*" >/dev/null; then
+    cat "$work/failed"/* >&2
+    exit 2
+  fi
+fi
 {
   undefined "$work/whole"
   compile_each alone

@@ -4,8 +4,9 @@
 # the build tree), packages (the source tree's packages, separated by
 # spaces).
 #
-# A file is judged when it is a package's source, except for the package's
-# tests/ folder, the layer's own sources (kimbly/src/platform) and the socket
+# A file is judged when it is a package's source, or a source generated into
+# the package's folder of the build tree (by that package's build), except
+# for the package's tests/ folder, the layer's own sources (kimbly/src/platform) and the socket
 # module's (tarnwick/src/net), which may reach the system. The layer's and
 # the module's public headers are judged like any other, since every includer
 # gets what they hold.
@@ -18,10 +19,12 @@ function relative(path) {
 function private_to_the_system(path) {
     return within(path, root "/kimbly/src/platform") || within(path, root "/tarnwick/src/net")
 }
-# The path below the package folder ("" outside every package).
+# The path below the package folder, in the source tree or the build tree
+# ("" outside every package).
 function in_package(path,    rel, package) {
-    if (!within(path, root) || within(path, build)) return ""
-    rel = substr(path, length(root) + 2)
+    if (within(path, build)) rel = substr(path, length(build) + 2)
+    else if (within(path, root)) rel = substr(path, length(root) + 2)
+    else return ""
     package = rel; sub(/\/.*/, "", package)
     if (!(package in is_package) || package == rel) return ""
     return substr(rel, length(package) + 2)

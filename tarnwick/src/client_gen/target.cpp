@@ -104,6 +104,12 @@ bool removable(const Trust& trust, const platform::TreeEntry& entry) {
     return trust.trusts_user(entry.owner) && !entry.mount_point && (!entry.is_folder() || platform::may_empty(entry));
 }
 
+// What keeps the user from removing what a folder holds, as far as its
+// facts tell: with an ACL, its bits are not the whole answer.
+std::string what_keeps(const platform::EntryFacts& folder) {
+    return folder.access.empty() ? fmt::format("its mode {:04o}", folder.mode & 07777) : std::string("its ACL");
+}
+
 // Why the entry `refused` of the target stopped the removal.
 std::string why_refused(const Trust& trust, const platform::RefusedEntry& refused, const fs::path& target) {
     const bool top = refused.relative_path.empty();
@@ -126,8 +132,7 @@ std::string why_refused(const Trust& trust, const platform::RefusedEntry& refuse
                                    ? fmt::format("run `chmod u+rwx {}`", kimbly::shell_quoted(folder.string()))
                                    : "ask its owner, " + platform::describe_user(entry.owner) + ", to let you";
     return (top ? "it " : inner + "which ") +
-           fmt::format("cannot be emptied: its mode {:04o} keeps you from removing what it holds; {}",
-                       entry.mode & 07777, remedy);
+           fmt::format("cannot be emptied: {} keeps you from removing what it holds; {}", what_keeps(entry), remedy);
 }
 
 void refuse_to_build(const fs::path& target, const std::optional<Distrust>& distrust) {
@@ -223,10 +228,11 @@ std::optional<platform::FolderAccess> clear_target(Trust& trust, platform::Folde
     // Made again, it shares what it shares now.
     trust.trust_groups_shared_by(chain.front().facts);
     const platform::EntryFacts& holding = chain[1].facts;
-    if (!platform::may_empty({holding.owner, false, holding.group, holding.mode})) {
-        throw Error(refusing + fmt::format("the folder holding it, with the mode {:04o}, keeps you from removing it; "
+    if (!naming_the_target("Cannot look at", target, [&] { return platform::may_empty(removal.holder(), target); })) {
+        throw Error(refusing + fmt::format("the folder holding it, with {}, keeps you from removing it; "
                                            "generate into a folder of your own",
-                                           holding.mode & 07777));
+                                           holding.access.empty() ? fmt::format("the mode {:04o}", holding.mode & 07777)
+                                                                  : std::string("its ACL")));
     }
     const auto may_go = [&](const platform::TreeEntry& entry) { return removable(trust, entry); };
     const auto checked = naming_the_target("Cannot look at", target, [&] { return removal.check(may_go); });

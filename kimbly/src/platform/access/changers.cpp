@@ -1,10 +1,15 @@
 #include "kimbly/platform/access/changers.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <set>
+#include <utility>
+
+#include <fmt/format.h>
 
 #include "kimbly/platform/core/error.hpp"
 
@@ -15,6 +20,7 @@ constexpr std::uint32_t ACL_VERSION = 2;
 constexpr std::size_t HEADER_SIZE = 4;
 constexpr std::size_t ENTRY_SIZE = 8;
 constexpr std::uint16_t WRITE = 2;
+constexpr std::uint16_t READ_WRITE_SEARCH = 7;
 
 // The system keeps the numbers little-endian, whatever the machine.
 std::uint32_t little_endian(std::string_view bytes, std::size_t at, std::size_t size) {
@@ -36,28 +42,64 @@ bool known_tag(std::uint32_t tag) {
     return false;
 }
 
+// Why `acl` is not one the system would keep, or nothing when it is.
+std::string invalid(const Acl& acl) {
+    if (acl.empty()) return "it has no entry";
+    std::size_t owners = 0, owning_groups = 0, others = 0, masks = 0;
+    std::set<std::pair<AclEntry::Tag, std::uint32_t>> named;
+    for (const AclEntry& entry : acl) {
+        if ((entry.permissions & ~READ_WRITE_SEARCH) != 0) {
+            return fmt::format("an entry gives the permissions {:#x}, more than read, write and search",
+                               entry.permissions);
+        }
+        switch (entry.tag) {
+            case AclEntry::Tag::Owner: ++owners; break;
+            case AclEntry::Tag::OwningGroup: ++owning_groups; break;
+            case AclEntry::Tag::Others: ++others; break;
+            case AclEntry::Tag::Mask: ++masks; break;
+            case AclEntry::Tag::User:
+            case AclEntry::Tag::Group:
+                if (!named.insert({entry.tag, entry.id}).second) {
+                    return fmt::format("it names the {} {} twice", entry.tag == AclEntry::Tag::User ? "user" : "group",
+                                       entry.id);
+                }
+                break;
+        }
+    }
+    if (owners != 1) return fmt::format("it has {} owner entries, not one", owners);
+    if (owning_groups != 1) return fmt::format("it has {} owning group entries, not one", owning_groups);
+    if (others != 1) return fmt::format("it has {} entries for everyone else, not one", others);
+    if (masks > 1) return fmt::format("it has {} masks", masks);
+    if (masks == 0 && !named.empty()) return "it names users or groups without a mask";
+    return {};
+}
+
 // Those `acl` lets write, besides the owner and everyone else (whom the
 // permission bits tell): with a mask, only as far as the mask lets them.
-void acl_writers(const Acl& acl, GroupId owning_group, bool inherited, std::vector<Changer>& changers) {
-    bool mask_writes = true;
-    for (const AclEntry& entry : acl) {
-        if (entry.tag == AclEntry::Tag::Mask) mask_writes = (entry.permissions & WRITE) != 0;
-    }
-    for (const AclEntry& entry : acl) {
-        if ((entry.permissions & WRITE) == 0) continue;
-        switch (entry.tag) {
+// What a default ACL gives its owning group goes to the group a new entry
+// will have.
+void acl_writers(const Acl& acl, const EntryFacts& entry, bool inherited, std::vector<Changer>& changers) {
+    const auto mask =
+        std::find_if(acl.begin(), acl.end(), [](const AclEntry& one) { return one.tag == AclEntry::Tag::Mask; });
+    const bool mask_writes = mask == acl.end() || (mask->permissions & WRITE) != 0;
+    const auto add = [&](Changer::Kind kind, std::uint32_t id) {
+        changers.push_back({kind, id, inherited, Changer::Through::AclEntry});
+    };
+    for (const AclEntry& one : acl) {
+        if ((one.permissions & WRITE) == 0) continue;
+        switch (one.tag) {
             case AclEntry::Tag::User:
-                if (mask_writes) changers.push_back({Changer::Kind::User, entry.id, inherited});
+                if (mask_writes) add(Changer::Kind::User, one.id);
                 break;
             case AclEntry::Tag::Group:
-                if (mask_writes) changers.push_back({Changer::Kind::Group, entry.id, inherited});
+                if (mask_writes) add(Changer::Kind::Group, one.id);
                 break;
             case AclEntry::Tag::OwningGroup:
-                if (mask_writes) changers.push_back({Changer::Kind::OwningGroup, owning_group, inherited});
+                if (mask_writes) add(Changer::Kind::OwningGroup, inherited ? group_of_new_entry(entry) : entry.group);
                 break;
             case AclEntry::Tag::Others:
                 // The permission bits tell it for the entry's own ACL.
-                if (inherited) changers.push_back({Changer::Kind::Everyone, 0, true});
+                if (inherited) add(Changer::Kind::Everyone, 0);
                 break;
             case AclEntry::Tag::Owner:
             case AclEntry::Tag::Mask:
@@ -82,6 +124,13 @@ Acl parse_acl(std::string_view bytes, const std::filesystem::path& shown) {
         acl.push_back({static_cast<AclEntry::Tag>(tag), static_cast<std::uint16_t>(little_endian(bytes, at + 2, 2)),
                        little_endian(bytes, at + 4, 4)});
     }
+    // Only named entries keep their ids: the system leaves junk in the others'.
+    for (AclEntry& entry : acl) {
+        if (entry.tag != AclEntry::Tag::User && entry.tag != AclEntry::Tag::Group) entry.id = 0;
+    }
+    if (const std::string why = invalid(acl); !why.empty()) {
+        throw Error(Operation::LookAt, shown, EINVAL, "its ACL is not valid: " + why);
+    }
     return acl;
 }
 
@@ -89,20 +138,30 @@ bool EntryFacts::is_folder() const { return S_ISDIR(mode); }
 
 bool EntryFacts::is_link() const { return S_ISLNK(mode); }
 
+GroupId group_of_new_entry(const EntryFacts& folder) {
+    return (folder.mode & S_ISGID) != 0 || folder.mounted_giving_group ? folder.group : ::getegid();
+}
+
 std::vector<Changer> who_may_change(const EntryFacts& entry, Stake stake) {
     std::vector<Changer> changers{{Changer::Kind::Owner, entry.owner}};
     if (entry.is_link()) return changers;
     // The sticky bit keeps a folder's writers to their own entries.
     if (stake == Stake::Itself || (entry.mode & S_ISVTX) == 0) {
+        const std::size_t writers = changers.size();
         if (entry.access.empty()) {
-            if ((entry.mode & S_IWGRP) != 0) changers.push_back({Changer::Kind::OwningGroup, entry.group});
+            if ((entry.mode & S_IWGRP) != 0) {
+                changers.push_back({Changer::Kind::OwningGroup, entry.group, false, Changer::Through::Bits});
+            }
         } else {
             // With an ACL the group bits are its mask: its entries tell who writes.
-            acl_writers(entry.access, entry.group, false, changers);
+            acl_writers(entry.access, entry, false, changers);
         }
-        if ((entry.mode & S_IWOTH) != 0) changers.push_back({Changer::Kind::Everyone, 0});
+        if ((entry.mode & S_IWOTH) != 0) changers.push_back({Changer::Kind::Everyone, 0, false, Changer::Through::Bits});
+        if (stake != Stake::Itself && entry.is_folder()) {
+            for (std::size_t i = writers; i < changers.size(); ++i) changers[i].no_sticky_bit = true;
+        }
     }
-    if (stake != Stake::Held && entry.is_folder()) acl_writers(entry.defaults, entry.group, true, changers);
+    if (stake != Stake::Held && entry.is_folder()) acl_writers(entry.defaults, entry, true, changers);
     return changers;
 }
 

@@ -15,31 +15,43 @@ namespace kimbly::platform {
 
 namespace {
 
+// A record of the user or group database, or why there is none.
+template <class Record>
+struct LookedUp {
+    std::optional<Record> record;
+    int error = 0;  // 0 when the database has no such entry
+};
+
 // Calls `look_up(record, buffer, size, found)` with a buffer that grows
-// until the record fits; the record when there is one.
+// until the record fits.
 template <class Record, class LookUp>
-std::optional<Record> looked_up(std::vector<char>& buffer, LookUp look_up) {
+LookedUp<Record> looked_up(std::vector<char>& buffer, LookUp look_up) {
     Record record{};
     Record* found = nullptr;
     buffer.resize(1024);
-    while (look_up(&record, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < 1 << 20) {
+    int error = 0;
+    while ((error = look_up(&record, buffer.data(), buffer.size(), &found)) == ERANGE && buffer.size() < 1 << 20) {
         buffer.resize(buffer.size() * 2);
     }
-    if (!found) return std::nullopt;
-    return record;
+    if (found) return {record, 0};
+    // Some databases tell a missing entry so rather than by finding nothing.
+    if (error == ENOENT || error == ESRCH) error = 0;
+    return {std::nullopt, error};
 }
 
 std::optional<passwd> user_record(UserId user, std::vector<char>& buffer) {
     return looked_up<passwd>(buffer, [&](passwd* record, char* data, std::size_t size, passwd** found) {
         return ::getpwuid_r(user, record, data, size, found);
-    });
+    }).record;
 }
 
-std::optional<group> group_record(GroupId id, std::vector<char>& buffer) {
+LookedUp<group> group_lookup(GroupId id, std::vector<char>& buffer) {
     return looked_up<group>(buffer, [&](group* record, char* data, std::size_t size, group** found) {
         return ::getgrgid_r(id, record, data, size, found);
     });
 }
+
+std::optional<group> group_record(GroupId id, std::vector<char>& buffer) { return group_lookup(id, buffer).record; }
 
 std::vector<std::string> listed_members(const group& record) {
     std::vector<std::string> names;
@@ -92,16 +104,25 @@ std::string describe_group(GroupId id) {
     return name ? *name + " (gid " + std::to_string(id) + ")" : "gid " + std::to_string(id);
 }
 
-bool is_member(UserId user, GroupId id) {
-    if (user == ::geteuid()) {
-        if (::getegid() == id) return true;
-        const int count = ::getgroups(0, nullptr);
-        std::vector<gid_t> groups(count > 0 ? static_cast<std::size_t>(count) : 0);
-        if (count > 0 && ::getgroups(count, groups.data()) == count) {
-            return std::find(groups.begin(), groups.end(), id) != groups.end();
-        }
-        return false;
+GroupEntry group_entry(GroupId id) {
+    std::vector<char> buffer;
+    const auto found = group_lookup(id, buffer);
+    if (found.record) return {GroupEntry::Found::Entry};
+    return {found.error == 0 ? GroupEntry::Found::None : GroupEntry::Found::LookupFailed, found.error};
+}
+
+bool process_is_in_group(GroupId id) {
+    if (::getegid() == id) return true;
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(count > 0 ? static_cast<std::size_t>(count) : 0);
+    if (count > 0 && ::getgroups(count, groups.data()) == count) {
+        return std::find(groups.begin(), groups.end(), id) != groups.end();
     }
+    return false;
+}
+
+bool is_member(UserId user, GroupId id) {
+    if (user == ::geteuid()) return process_is_in_group(id);
     std::vector<char> buffer;
     const auto account = user_record(user, buffer);
     if (!account) return false;
@@ -122,7 +143,7 @@ std::vector<UserId> members_of(GroupId id) {
             std::vector<char> account_buffer;
             const auto account = looked_up<passwd>(account_buffer, [&](passwd* r, char* d, std::size_t s, passwd** f) {
                 return ::getpwnam_r(name.c_str(), r, d, s, f);
-            });
+            }).record;
             if (account) members.push_back(account->pw_uid);
         }
     }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 
+#include "kimbly/platform/access/process_may.hpp"
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/shell_quote.hpp"
 #include "platform/paths/folder_opening.hpp"
@@ -25,11 +26,15 @@ struct stat status_of_descriptor(int fd, const fs::path& shown) {
     return status;
 }
 
+// Making an entry takes write on the folder it is made in and the right to
+// look names up there.
+constexpr Permissions MAKING{.write = true, .search = true};
+
 std::string owned_by_another(uid_t owner) { return "owned by " + describe_user(owner); }
 
 // What to do about a file `shown` of `owner`'s that the user may not write.
 std::string write_advice(const fs::path& shown, uid_t owner) {
-    if (owner == ::geteuid()) return "; run `chmod u+w " + shell_quoted(shown.string()) + "`";
+    if (owner == effective_user_id()) return "; run `chmod u+w " + shell_quoted(shown.string()) + "`";
     return "; it belongs to " + describe_user(owner) + ": ask them to let you write it, or use a folder of your own";
 }
 
@@ -80,7 +85,7 @@ Folder Folder::make_in(const OwnedFd& holder, const fs::path& name, fs::path pat
     OwnedFd made(::openat(holder.get(), name.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
     if (!made.valid()) throw Error(Operation::MakeFolder, path, errno);
     // Only another user's hand could have put something else there since.
-    if (status_of_descriptor(made.get(), path).st_uid != ::geteuid()) {
+    if (status_of_descriptor(made.get(), path).st_uid != effective_user_id()) {
         throw Error(Operation::MakeFolder, path, EEXIST);
     }
     return {std::move(made), std::move(path)};
@@ -104,7 +109,9 @@ Folder Folder::rehearsal() const {
     return copy;
 }
 
-bool Folder::takes(UserId owner) const { return owners_ ? owners_(owner) : owner == ::geteuid(); }
+bool Folder::takes_as_users_own(UserId owner) const {
+    return owners_ ? owners_(owner) : owner == effective_user_id();
+}
 
 UserId Folder::owner() const { return status_of_descriptor(fd_->get(), path_).st_uid; }
 
@@ -160,8 +167,8 @@ Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
             if (error == ENOENT && rehearsal_) {
                 // It would be made here (by this call, or by a write the
                 // rehearsal only judged), and all below it would be new.
-                if (::faccessat(folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
-                    throw Error(Operation::LookAt, shown, errno).worded(words);
+                if (const MayAnswer may = process_may(folder, MAKING, shown); !may) {
+                    throw Error(Operation::LookAt, shown, may.refusal).worded(words);
                 }
                 Folder above = *this;
                 above.fd_ = std::make_shared<const OwnedFd>(std::move(folder));
@@ -175,7 +182,7 @@ Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
             }
             throw Error(Operation::Open, shown, error).worded(words);
         }
-        if (const uid_t owner = status_of_descriptor(next.get(), reached).st_uid; !takes(owner)) {
+        if (const uid_t owner = status_of_descriptor(next.get(), reached).st_uid; !takes_as_users_own(owner)) {
             throw refused(reached, owned_by_another(owner));
         }
         folder = std::move(next);
@@ -222,7 +229,7 @@ OwnedFd Folder::create_file(const fs::path& relative, MissingFolders missing) co
     const auto judge_existing = [&](int existing) {
         const struct stat status = status_of_descriptor(existing, shown);
         if (!S_ISREG(status.st_mode)) throw refused("no regular file");
-        if (!holder.takes(status.st_uid)) throw refused(owned_by_another(status.st_uid));
+        if (!holder.takes_as_users_own(status.st_uid)) throw refused(owned_by_another(status.st_uid));
     };
     // What could not be opened for writing, unless it is gone.
     const auto judge_unopened = [&](int error) {
@@ -246,7 +253,7 @@ OwnedFd Folder::create_file(const fs::path& relative, MissingFolders missing) co
             return {};
         }
         judge_unopened(errno);
-        if (::faccessat(dir, ".", W_OK | X_OK, AT_EACCESS) != 0) throw failed(Operation::LookAt, errno);
+        if (const MayAnswer may = process_may(dir, {}, MAKING, shown); !may) throw failed(Operation::LookAt, may.refusal);
         return {};
     }
     int fd = -1;

@@ -12,9 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "kimbly/platform/access/process_may.hpp"
+#include "kimbly/platform/core/error.hpp"
+#include "platform/access/entry_facts.hpp"
 #include "platform/paths/folder_opening.hpp"
 #include "platform/paths/folder_steps.hpp"
-#include "kimbly/platform/core/error.hpp"
 
 namespace kimbly::platform {
 
@@ -37,8 +39,16 @@ struct EntryStatus {
     bool mount_root = false;  // when the system cannot tell, false
 
     bool same_file(const EntryStatus& other) const { return device == other.device && inode == other.inode; }
-    // As a caller judges it, its mount point told by the folder holding it.
-    TreeEntry entry(bool mount_point) const { return {owner, mount_point, group, static_cast<std::uint32_t>(mode)}; }
+    // As a caller judges it, `name` in `folder` (or `folder` itself), its
+    // mount point told by the folder holding it. Throws Error naming `shown`.
+    TreeEntry entry(int folder, std::string_view name, bool mount_point, const fs::path& shown) const {
+        TreeEntry entry;
+        static_cast<EntryFacts&>(entry) = facts_at(folder, name, owner, group, static_cast<std::uint32_t>(mode), shown);
+        entry.mount_point = mount_point;
+        entry.folder = folder;
+        entry.name = name;
+        return entry;
+    }
 };
 
 // The status of `name` in the folder `dir`, or of `dir` itself when `name`
@@ -104,6 +114,7 @@ public:
     // judged first.
     TreeOutcome run(int top, TreeEntry top_entry) {
         top_entry.folder = top;
+        top_entry.name = {};
         if (!judge_(top_entry)) {
             top_entry.folder = -1;
             outcome_.refused = RefusedEntry{{}, top_entry};
@@ -150,9 +161,14 @@ private:
     }
 
     bool judged(const EntryStatus& status, const Level& level, std::string_view name) {
-        TreeEntry entry = status.entry(status.mount_root || status.device != level.status.device);
-        entry.folder = level.fd.get();
-        entry.name = name;
+        const bool mount_point = status.mount_root || status.device != level.status.device;
+        TreeEntry entry;
+        try {
+            entry = status.entry(level.fd.get(), name, mount_point, {});
+        } catch (const Error& error) {
+            const fs::path relative = relative_path(name);
+            throw Error(error.operation(), shown_ / relative, error.error_number(), error.cause());
+        }
         if (judge_(entry)) return true;
         entry.folder = -1;
         entry.name = {};
@@ -224,24 +240,16 @@ private:
 
 }  // namespace
 
-bool TreeEntry::is_folder() const { return S_ISDIR(mode); }
-
-bool TreeEntry::is_link() const { return S_ISLNK(mode); }
+// Removing an entry takes write on the folder that holds it and the right
+// to look it up there.
+constexpr Permissions EMPTYING{.write = true, .search = true};
 
 bool may_empty(const TreeEntry& entry) {
-    if (is_superuser()) return true;
-    const uid_t user = ::geteuid();
-    constexpr mode_t NEEDED = S_IWOTH | S_IXOTH;
-    if (entry.owner == user) return ((entry.mode >> 6) & NEEDED) == NEEDED;
-    bool in_group = entry.group == ::getegid();
-    if (!in_group) {
-        const int count = ::getgroups(0, nullptr);
-        std::vector<gid_t> groups(count > 0 ? static_cast<std::size_t>(count) : 0);
-        if (count > 0 && ::getgroups(count, groups.data()) == count) {
-            in_group = std::find(groups.begin(), groups.end(), entry.group) != groups.end();
-        }
-    }
-    return ((entry.mode >> (in_group ? 3 : 0)) & NEEDED) == NEEDED;
+    return static_cast<bool>(process_may(entry.folder, entry.name, EMPTYING, entry.name));
+}
+
+bool may_empty(const OwnedFd& folder, const fs::path& shown) {
+    return static_cast<bool>(process_may(folder, EMPTYING, shown));
 }
 
 TreeOutcome judge_tree(const Folder& folder, const TreeEntryJudge& judge) {
@@ -250,7 +258,7 @@ TreeOutcome judge_tree(const Folder& folder, const TreeEntryJudge& judge) {
 
 TreeOutcome judge_tree(const OwnedFd& folder, const fs::path& shown, const TreeEntryJudge& judge) {
     const EntryStatus status = status_of(folder.get(), "", shown);
-    return TreeWalk(shown, judge, false).run(folder.get(), status.entry(status.mount_root));
+    return TreeWalk(shown, judge, false).run(folder.get(), status.entry(folder.get(), {}, status.mount_root, shown));
 }
 
 FolderRemoval::FolderRemoval(const fs::path& path) : path_(path) {
@@ -305,7 +313,7 @@ FolderRemoval::FolderRemoval(const fs::path& path) : path_(path) {
     found_ = Found::Folder;
     const EntryStatus status = status_of(fd_.get(), "", path);
     const EntryStatus holder = status_of(holder_.get(), "", path / "..");
-    top_ = status.entry(status.mount_root || status.device != holder.device);
+    top_ = status.entry(fd_.get(), {}, status.mount_root || status.device != holder.device, path);
     access_ = {static_cast<std::uint32_t>(status.mode & 07777), status.group};
 }
 

@@ -1,6 +1,5 @@
 #include "platform/files/kept_attributes.hpp"
 
-#include <pwd.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -12,8 +11,10 @@
 
 #include <fmt/format.h>
 
-#include "platform/paths/descriptor_name.hpp"
+#include "kimbly/platform/access/user.hpp"
 #include "kimbly/platform/core/error.hpp"
+#include "platform/access/sized_read.hpp"
+#include "platform/paths/descriptor_name.hpp"
 
 namespace kimbly::platform {
 namespace {
@@ -32,30 +33,10 @@ constexpr std::string_view ACCESS_ACL = "system.posix_acl_access";
            error_number);
 }
 
-// Each value of a list or an attribute is asked for its size first; it may
-// grow in between, which the second call tells.
-template <class Call>
-std::optional<std::string> sized(Call call, int& error_number) {
-    std::string value;
-    while (true) {
-        const ssize_t size = call(nullptr, 0);
-        if (size < 0) break;
-        value.resize(static_cast<std::size_t>(size));
-        const ssize_t got = call(value.data(), value.size());
-        if (got >= 0) {
-            value.resize(static_cast<std::size_t>(got));
-            return value;
-        }
-        if (errno != ERANGE) break;
-    }
-    error_number = errno;
-    return std::nullopt;
-}
-
 std::vector<std::string> attribute_names(const std::filesystem::path& path, const std::string& original) {
     int error_number = 0;
-    const auto list = sized([&](char* out, std::size_t size) { return ::listxattr(original.c_str(), out, size); },
-                            error_number);
+    const auto list = read_sized(
+        [&](char* out, std::size_t size) { return ::listxattr(original.c_str(), out, size); }, error_number);
     if (!list) {
         // A file system without extended attributes has none to keep.
         if (error_number == ENOTSUP) return {};
@@ -77,7 +58,7 @@ void keep_extended_attributes(const std::filesystem::path& path, int original_fd
     const std::string original = descriptor_name(original_fd);
     for (const std::string& name : attribute_names(path, original)) {
         int error_number = 0;
-        const auto value = sized(
+        const auto value = read_sized(
             [&](char* out, std::size_t size) { return ::getxattr(original.c_str(), name.c_str(), out, size); },
             error_number);
         if (!value) {
@@ -86,8 +67,8 @@ void keep_extended_attributes(const std::filesystem::path& path, int original_fd
         }
         // What the system gave the new file already (a security label) is kept as it is.
         int unused = 0;
-        const auto already = sized([&](char* out, std::size_t size) { return ::fgetxattr(copy, name.c_str(), out, size); },
-                                   unused);
+        const auto already = read_sized(
+            [&](char* out, std::size_t size) { return ::fgetxattr(copy, name.c_str(), out, size); }, unused);
         if (already == value) continue;
         if (::fsetxattr(copy, name.c_str(), value->data(), value->size(), 0) != 0) cannot_keep(path, name, errno);
     }
@@ -96,13 +77,8 @@ void keep_extended_attributes(const std::filesystem::path& path, int original_fd
 // The owner as people know them: the user's name, or the number where the
 // system has no name for it.
 std::string owner_name(uid_t owner) {
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    std::vector<char> buffer(4096);
-    while (::getpwuid_r(owner, &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20)) {
-        buffer.resize(buffer.size() * 2);
-    }
-    if (found != nullptr && found->pw_name != nullptr && *found->pw_name != '\0') return found->pw_name;
+    const auto name = user_name(owner);
+    if (name && !name->empty()) return *name;
     return fmt::format("the user with uid {}", owner);
 }
 

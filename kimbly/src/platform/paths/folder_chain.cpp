@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/access/entry_facts.hpp"
 #include "platform/paths/descriptor_name.hpp"
 #include "platform/files/stat_identity.hpp"
 #include "kimbly/platform/core/error.hpp"
@@ -21,8 +22,7 @@ constexpr std::size_t MOST_LEVELS = 4096;
 ChainFolder chain_folder(const OwnedFd& fd, const std::filesystem::path& shown) {
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0) throw Error(Operation::LookAt, shown, errno);
-    return {identity_of(status),
-            facts_of(fd, shown)};
+    return {identity_of(status), facts_at(fd.get(), {}, status, shown)};
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "kimbly/platform/paths/link_way.hpp"
 
-#include <sys/stat.h>
-
 #include <string>
 
 #include "kimbly/platform/paths/folder_chain.hpp"
@@ -19,11 +17,8 @@ LinkEnd follow_link(int folder, std::string_view name, const std::function<void(
         .looked_up = [&](const WayStep& step) {
             const std::filesystem::path shown = where_now(step.folder, step.shown);
             looked_up({LinkStep::Kind::Folder, facts_of(step.folder, shown), shown});
-            if (!S_ISLNK(step.status.st_mode)) return;
-            // A link has no ACL: its status tells all.
-            const EntryFacts facts{step.status.st_uid, step.status.st_gid,
-                                   static_cast<std::uint32_t>(step.status.st_mode)};
-            looked_up({LinkStep::Kind::Link, facts, shown / step.name});
+            if (!step.facts.is_link()) return;
+            looked_up({LinkStep::Kind::Link, step.facts, shown / step.name});
         }};
     PathEnd end = walk_path(std::string(name), rules);
     LinkEnd reached;

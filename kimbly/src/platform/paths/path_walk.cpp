@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "kimbly/platform/access/changers.hpp"
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/access/user.hpp"
+#include "platform/access/entry_facts.hpp"
 #include "platform/paths/folder_steps.hpp"
 
 namespace kimbly::platform {
@@ -62,9 +64,10 @@ bool lies_in_proc(const OwnedFd& folder) {
 // Whether the walk goes on through the link `link` in `folder`: a link's
 // owner chose where it leads, and nobody else could have (a link is never
 // rewritten; one put in its place is a new link, of whoever put it there).
-bool may_follow(LinkRule rule, const std::filesystem::path& path, const OwnedFd& folder, const struct stat& link) {
+bool may_follow(LinkRule rule, const std::filesystem::path& path, const OwnedFd& folder, const std::string& name,
+                const struct stat& link) {
     if (rule == LinkRule::Judged) return true;
-    const EntryFacts facts{link.st_uid, link.st_gid, static_cast<std::uint32_t>(link.st_mode)};
+    const EntryFacts facts = facts_at(folder.get(), name, link, path);
     const std::vector<Changer> chose = who_may_change(facts, Stake::Itself);
     const bool ours = std::all_of(chose.begin(), chose.end(), [](const Changer& changer) {
         return changer.kind == Changer::Kind::Owner && (changer.id == effective_user_id() || changer.id == 0);
@@ -94,6 +97,30 @@ std::string link_text(const std::filesystem::path& path, const OwnedFd& link, st
     }
 }
 
+// The folders a walk made, removed again, the last first, when it fails:
+// a walk that is refused leaves nothing of the user's behind. One that is
+// not empty any more is someone's, and stays.
+class MadeFolders {
+public:
+    MadeFolders() = default;
+    MadeFolders(const MadeFolders&) = delete;
+    MadeFolders& operator=(const MadeFolders&) = delete;
+    ~MadeFolders() {
+        if (std::uncaught_exceptions() <= exceptions_) return;
+        for (auto made = made_.rbegin(); made != made_.rend(); ++made) {
+            (void)::unlinkat(made->first.get(), made->second.c_str(), AT_REMOVEDIR);
+        }
+    }
+
+    void add(const OwnedFd& folder, const std::string& name) {
+        made_.emplace_back(open_to_walk(folder.get(), ".", O_DIRECTORY), name);
+    }
+
+private:
+    int exceptions_ = std::uncaught_exceptions();
+    std::vector<std::pair<OwnedFd, std::string>> made_;
+};
+
 }  // namespace
 
 PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
@@ -110,7 +137,21 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
     if (!end.folder.valid()) throw Error(Operation::Open, path, errno);
     std::filesystem::path shown = from_root ? std::filesystem::path("/") : from_given ? rules.from_shown : "";
     int links = 0;
-    bool made_any = false;
+    // Told before the first folder is made, and again before one is made in
+    // (or the walk ends at) a folder the walk went into once it was making
+    // folders and did not make itself: one that another user made in the
+    // moment before the walk could (its mkdirat found it there), or planted
+    // in one the walk made.
+    const bool judging = static_cast<bool>(rules.before_making);
+    bool owed = judging;
+    bool making = false;
+    bool made_next = false;  // the walk made the folder it goes into next
+    const auto tell = [&](const OwnedFd& folder, const std::filesystem::path& shown_folder) {
+        const OwnedFd holder(::openat(folder.get(), ".", FOLDER_FLAGS));
+        if (!holder.valid()) throw Error(Operation::Open, path, errno);
+        rules.before_making(holder, shown_folder.empty() ? "." : shown_folder);
+    };
+    MadeFolders made;
     while (!pending.empty()) {
         std::string name = std::move(pending.back());
         pending.pop_back();
@@ -134,14 +175,17 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
         if (!entry.valid()) {
             const int error = errno;
             if (error == ENOENT && rules.make_missing) {
-                if (rules.before_making && !made_any) {
-                    const OwnedFd holder(::openat(end.folder.get(), ".", FOLDER_FLAGS));
-                    if (!holder.valid()) throw Error(Operation::Open, path, errno);
-                    rules.before_making(holder, shown.empty() ? "." : shown);
+                if (owed) {
+                    tell(end.folder, shown);
+                    owed = false;
                 }
-                made_any = true;
-                // Made by another meanwhile is as good as made: it is judged next.
-                if (::mkdirat(end.folder.get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
+                making = true;
+                if (::mkdirat(end.folder.get(), name.c_str(), 0777) == 0) {
+                    made.add(end.folder, name);
+                    made_next = true;
+                } else if (errno != EEXIST) {
+                    // EEXIST: made by another meanwhile, and so judged before
+                    // anything is made in it.
                     throw Error(Operation::MakeFolder, path, errno);
                 }
                 pending.push_back(std::move(name));
@@ -158,9 +202,11 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
         }
         struct stat status {};
         if (::fstat(entry.get(), &status) != 0) throw Error(Operation::LookAt, path, errno);
-        if (rules.looked_up) rules.looked_up({end.folder, shown, name, status});
+        if (rules.looked_up) {
+            rules.looked_up({end.folder, shown, name, status, facts_at(end.folder.get(), name, status, path)});
+        }
         if (S_ISLNK(status.st_mode)) {
-            if (!may_follow(rules.links, path, end.folder, status)) throw refuse_link(path, shown / name, status);
+            if (!may_follow(rules.links, path, end.folder, name, status)) throw refuse_link(path, shown / name, status);
             if (++links > MAX_LINKS) throw Error(Operation::Open, path, ELOOP);
             const std::string target = link_text(path, entry, static_cast<std::size_t>(status.st_size));
             if (target.empty()) return unreachable(ENOENT);
@@ -177,6 +223,8 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
             if (last && !rules.to_folder && !rules.to_any) throw Error(Operation::Open, path, EISDIR);
             end.folder = std::move(entry);
             shown /= name;
+            if (making && !made_next) owed = judging;
+            made_next = false;
             continue;
         }
         if (!last || names_a_folder) return unreachable(ENOTDIR);
@@ -189,6 +237,7 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
     }
     // The path ends at a folder: "/", "." or "a/..".
     if (!rules.to_folder && !rules.to_any) throw Error(Operation::Open, path, EISDIR);
+    if (making && owed) tell(end.folder, shown);
     end.found = PathEnd::Found::Entry;
     end.shown_folder = shown.empty() ? "." : shown;
     if (::fstat(end.folder.get(), &end.status) != 0) throw Error(Operation::LookAt, path, errno);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "kimbly/platform/access/changers.hpp"
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/core/owned_fd.hpp"
 
@@ -53,6 +54,7 @@ struct WayStep {
     const std::filesystem::path& shown;   // that folder as the walk reached it
     const std::string& name;
     const struct stat& status;
+    const EntryFacts& facts;  // its ACLs included
 };
 
 // What a walk is after.

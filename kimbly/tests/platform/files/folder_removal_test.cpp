@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -7,12 +8,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/files/folder_removal.hpp"
+#include "test_support/acls.hpp"
+#include "test_support/capabilities.hpp"
 #include "test_support/files.hpp"
+#include "test_support/log_capture.hpp"
 #include "test_support/private_disk.hpp"
 #include "test_support/scratch_folder.hpp"
 
@@ -170,6 +175,99 @@ TEST_F(FolderRemovalTest, AFolderOfAnotherUserIsRefusedBeforeItIsTouched) {
     EXPECT_EQ(removed.entries, 0u);
     EXPECT_EQ(fs::status(top_).permissions(), fs::perms::all);
     EXPECT_TRUE(fs::exists(top_ / "a.txt"));
+}
+
+// A removal that the system would stop half-way is refused before anything
+// goes: whether the process may empty a folder is the system's answer, its
+// ACL and the process's capabilities counted. "top" is the asker's; its
+// folder "S", with a file of root's in it, is set up as each case says.
+TEST_F(FolderRemovalTest, WhatTheSystemWouldRefuseIsRefusedBeforeAnythingGoes) {
+    if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    const auto no_setfacl = test_support::why_no_setfacl(dir_);
+    // Shared, so that nobody may remove "top" itself.
+    ASSERT_EQ(::chmod(dir_.c_str(), 01777), 0);
+    constexpr gid_t NOGROUP = 65534;  // nobody's own group
+    const fs::path folder = top_ / "S";
+    const auto set = [&](mode_t bits, uid_t owner, gid_t group) {
+        ASSERT_EQ(::chown(folder.c_str(), owner, group), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), bits), 0);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> set_up;
+        bool as_nobody;  // else as a root without the power to override permissions
+        bool removed;
+        bool needs_setfacl = false;
+    };
+    const Case cases[] = {
+        {"a folder of root's", [&] { set(0755, 0, 0); }, true, false},
+        {"a group folder whose ACL takes its group's write away under a mask that writes",
+         [&] {
+             set(0775, 0, NOGROUP);
+             test_support::setfacl(folder, "g::r-x,m::rwx");
+         },
+         true, false, true},
+        {"a folder of root's whose ACL names the user",
+         [&] {
+             set(0755, 0, 0);
+             test_support::setfacl(folder, "u:nobody:rwx");
+         },
+         true, true, true},
+        {"a read-only folder, to a root without the power",
+         [&] {
+             ASSERT_EQ(::chown(top_.c_str(), 0, 0), 0);
+             set(0555, 0, 0);
+         },
+         false, false},
+    };
+    // Entries below "top": a.txt, sub, sub/b.txt, sub/deep, the two links, S and S/f.txt.
+    const auto may_go = [](const TreeEntry& entry) {
+        return !entry.mount_point && (!entry.is_folder() || kimbly::platform::may_empty(entry));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needs_setfacl && no_setfacl) continue;
+        fs::create_directories(top_ / "sub" / "deep");
+        fs::create_directory(folder);
+        std::ofstream(folder / "f.txt") << "root's";
+        std::ofstream(top_ / "a.txt") << "a";
+        std::ofstream(top_ / "sub" / "b.txt") << "b";
+        for (const fs::path& nobodys : {top_, top_ / "a.txt", top_ / "sub", top_ / "sub" / "b.txt",
+                                         top_ / "sub" / "deep"}) {
+            ASSERT_EQ(::chown(nobodys.c_str(), NOBODY, NOGROUP), 0);
+        }
+        c.set_up();
+        IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, [&] {
+            if (c.as_nobody) {
+                test_support::become_nobody();
+            } else {
+                test_support::drop_effective_capability(CAP_DAC_OVERRIDE);
+            }
+            // Checked first, as a removal is, then removed only when it passed.
+            FolderRemoval removal(top_);
+            const auto checked = removal.check(may_go);
+            if (c.removed) {
+                EXPECT_FALSE(checked.refused);
+                const auto removed = removal.remove(may_go);
+                EXPECT_FALSE(removed.refused);
+                EXPECT_EQ(removed.entries, ENTRIES + 2);
+                EXPECT_FALSE(fs::exists(fs::symlink_status(top_)));
+                return;
+            }
+            ASSERT_TRUE(checked.refused);
+            EXPECT_EQ(checked.refused->relative_path, fs::path("S"));
+        });
+        if (!c.removed) {
+            for (const char* kept : {"a.txt", "sub/b.txt", "S/f.txt", "to_file"}) {
+                EXPECT_TRUE(fs::exists(fs::symlink_status(top_ / kept))) << kept;
+            }
+        }
+        fs::remove_all(top_);
+        fs::create_directories(top_);
+        fs::create_symlink(dir_ / "outside" / "kept.txt", top_ / "to_file");
+        fs::create_symlink(dir_ / "outside", top_ / "to_folder");
+    }
+    if (no_setfacl) GTEST_SKIP() << "the ACL cases: " << *no_setfacl;
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <stdexcept>
 #include <thread>
 
@@ -14,21 +17,48 @@
 namespace test_support {
 namespace {
 
-// Runs an account tool, again while another holds the databases' lock,
-// which a loaded machine's other tests may hold for a while.
-bool run_tool(const std::string& command) {
+// What an account tool said and how it ended.
+struct ToolRun {
+    int status = -1;  // its exit status; -1 when it did not exit
+    std::string output;
+};
+
+ToolRun run_once(const std::string& command) {
+    ToolRun run;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return run;
+    char buffer[256];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, got);
+    const int status = ::pclose(pipe);
+    if (status != -1 && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    return run;
+}
+
+// Whether the tool failed only because another holds the account
+// databases' lock, as a loaded machine's other tests may for a while: the
+// tools then say "cannot lock", and end with the status of a database they
+// could not update (10 for the group file).
+bool found_the_lock_held(const ToolRun& run) {
+    constexpr int CANNOT_UPDATE_GROUP_FILE = 10;
+    return run.status == CANNOT_UPDATE_GROUP_FILE || run.output.find("cannot lock") != std::string::npos;
+}
+
+// Runs an account tool, again while another holds the databases' lock;
+// any other failure is thrown at once with what the tool said.
+void run_tool(const std::string& command) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::system((command + " >/dev/null 2>&1").c_str()) != 0) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+    while (true) {
+        const ToolRun run = run_once(command);
+        if (run.status == 0) return;
+        if (!found_the_lock_held(run) || std::chrono::steady_clock::now() >= deadline) {
+            throw std::runtime_error(command + " failed (exit status " + std::to_string(run.status) + "): " + run.output);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    return true;
 }
 
 Account made_user(const std::string& name, const std::string& team) {
-    if (!run_tool("useradd --user-group --no-create-home --shell /usr/sbin/nologin --groups " + team + " " + name)) {
-        throw std::runtime_error("useradd " + name + " failed");
-    }
+    run_tool("useradd --user-group --no-create-home --shell /usr/sbin/nologin --groups " + team + " " + name);
     const passwd* record = ::getpwnam(name.c_str());
     if (!record) throw std::runtime_error("useradd made no user " + name);
     return {name, record->pw_uid, record->pw_gid};
@@ -45,7 +75,7 @@ std::optional<std::string> why_no_team_accounts() {
 }
 
 TeamAccounts::TeamAccounts() : suffix_(std::to_string(::getpid())), team_name_("vteam" + suffix_) {
-    if (!run_tool("groupadd " + team_name_)) throw std::runtime_error("groupadd " + team_name_ + " failed");
+    run_tool("groupadd " + team_name_);
     try {
         const group* record = ::getgrnam(team_name_.c_str());
         if (!record) throw std::runtime_error("groupadd made no group " + team_name_);
@@ -61,10 +91,17 @@ TeamAccounts::TeamAccounts() : suffix_(std::to_string(::getpid())), team_name_("
 TeamAccounts::~TeamAccounts() { remove(); }
 
 void TeamAccounts::remove() const {
+    // Called from the destructor: what cannot be removed is left, not thrown.
+    const auto removing = [](const std::string& command) {
+        try {
+            run_tool(command);
+        } catch (const std::runtime_error&) {
+        }
+    };
     for (const std::string& user : {"vfirst" + suffix_, "vsecond" + suffix_}) {
-        if (::getpwnam(user.c_str())) run_tool("userdel " + user);
+        if (::getpwnam(user.c_str())) removing("userdel " + user);
     }
-    if (::getgrnam(team_name_.c_str())) run_tool("groupdel " + team_name_);
+    if (::getgrnam(team_name_.c_str())) removing("groupdel " + team_name_);
 }
 
 void become(const Account& account, gid_t team) {

@@ -3,9 +3,14 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+
+#include "kimbly/shell_quote.hpp"
 
 namespace test_support {
 
@@ -39,6 +44,19 @@ void set_acl(const std::filesystem::path& path, const char* which, const std::st
     if (::setxattr(path.c_str(), which, bytes.data(), bytes.size(), 0) != 0) {
         throw std::runtime_error("cannot set the ACL of " + path.string() + ": " + std::strerror(errno));
     }
+}
+
+void setfacl(const std::filesystem::path& path, const std::string& spec, bool defaults) {
+    const std::string command = std::string("setfacl ") + (defaults ? "-d " : "") + "-m " + kimbly::shell_quoted(spec) +
+                                " " + kimbly::shell_quoted(path.string()) + " 2>&1";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
+}
+
+std::optional<std::string> why_no_setfacl(const std::filesystem::path& folder) {
+    if (::access("/usr/bin/setfacl", X_OK) != 0 && ::access("/bin/setfacl", X_OK) != 0) {
+        return "setfacl is not installed";
+    }
+    return why_no_acls(folder);
 }
 
 std::optional<std::string> why_no_acls(const std::filesystem::path& folder) {

@@ -35,7 +35,11 @@ struct AclEntry {
 using Acl = std::vector<AclEntry>;
 
 // An ACL in the binary form of its extended attribute. Throws Error naming
-// `shown` when the bytes are not one.
+// `shown` when the bytes are not one, or not a valid ACL: one that has not
+// exactly one owner, owning group and others entry, names a user or group
+// twice, names any without a mask or has more than one mask, gives more
+// than read, write and search, or has no entry at all. The system never
+// keeps such an ACL; one found is not the system's to have judged.
 Acl parse_acl(std::string_view bytes, const std::filesystem::path& shown);
 
 // What the system keeps about an entry that tells who may change it.
@@ -45,10 +49,18 @@ struct EntryFacts {
     std::uint32_t mode = 0;  // its type and permission bits, set-id and sticky bits included
     Acl access = {};
     Acl defaults = {};  // a folder's default ACL
+    // A folder on a file system mounted to give what is made in any folder
+    // that folder's group, as the set-group-id bit does for one folder.
+    bool mounted_giving_group = false;
 
     bool is_folder() const;
     bool is_link() const;
 };
+
+// The group an entry made in the folder `folder` by this process will
+// have: the folder's under its set-group-id bit (or a mount that gives
+// it), else the process's effective group.
+GroupId group_of_new_entry(const EntryFacts& folder);
 
 // The facts of an entry opened by itself (O_PATH will do), or of the entry
 // `name` in the folder `folder` (the folder itself for an empty name), a
@@ -65,10 +77,20 @@ struct Changer {
         Group,       // a group the ACL names
         Everyone,
     };
+    // What gives them write.
+    enum class Through {
+        Owning,      // owning it
+        Bits,        // the group's or everyone's permission bits
+        AclEntry,    // an entry of its ACL (of a folder's default ACL when inherited), under the mask
+    };
     Kind kind = Kind::Owner;
     std::uint32_t id = 0;  // the user or group; 0 for everyone
     // From a folder's default ACL: write that what is made in it takes.
     bool inherited = false;
+    Through through = Through::Owning;
+    // Write on a folder that reaches what others own in it, since the
+    // folder has no sticky bit to keep its writers to their own entries.
+    bool no_sticky_bit = false;
     bool operator==(const Changer&) const = default;
 };
 
@@ -83,7 +105,8 @@ enum class Stake {
     // them to their own entries.
     Held,
     // An entry to be made in a folder: what Held tells, and the write that
-    // the folder's default ACL gives what is made in it.
+    // the folder's default ACL gives what is made in it, its owning group's
+    // entry given to the group the entry will have (group_of_new_entry).
     Made,
 };
 

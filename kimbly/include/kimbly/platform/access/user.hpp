@@ -15,10 +15,10 @@ using GroupId = std::uint32_t;
 // The effective user id: whose files the program may take as its own.
 UserId effective_user_id();
 
-// Whether the program acts as the superuser: it may change any file,
-// whoever owns it, and replace another user's in a sticky folder. Told by
-// the power to act as any file's owner, which a root without it lacks and
-// a program given it has.
+// Whether the program may act as any file's owner (CAP_FOWNER): change who
+// may write any file, and replace another user's in a sticky folder. A
+// root without that power lacks it, a program given it has it. Whether the
+// process may read, write or search an entry is process_may()'s to tell.
 bool is_superuser();
 
 // The home folders as given, not resolved: $HOME when it is set and not
@@ -36,12 +36,29 @@ std::string describe_user(UserId user);
 // "staff (gid 50)", or "gid 4242".
 std::string describe_group(GroupId group);
 
+// What the group database has for a group.
+struct GroupEntry {
+    enum class Found {
+        Entry,
+        None,          // the database has no entry for it
+        LookupFailed,  // the database could not be read: `error`
+    };
+    Found found = Found::Entry;
+    int error = 0;
+};
+GroupEntry group_entry(GroupId group);
+
+// Whether the process runs with `group`, its effective group or one of its
+// supplementary groups: the groups the system judges its access by.
+bool process_is_in_group(GroupId group);
+
 // Whether `user` belongs to `group`, as its primary group or as a member the
 // group database lists; for the effective user, as the system judges the
 // program's access: by the groups the program runs with.
 bool is_member(UserId user, GroupId group);
 // Everyone who belongs to `group`, as is_member tells, as far as the
-// databases can list them.
+// databases can list them: none for a group without an entry (group_entry
+// tells it from one without members).
 std::vector<UserId> members_of(GroupId group);
 
 }  // namespace kimbly::platform

@@ -106,7 +106,8 @@ private:
     // would hold it, and everything below it would be new.
     bool missing_ = false;
 
-    bool takes(UserId owner) const;
+    // Whether an entry of `owner`'s is the user's own here: see trusting().
+    bool takes_as_users_own(UserId owner) const;
 };
 
 }  // namespace kimbly::platform

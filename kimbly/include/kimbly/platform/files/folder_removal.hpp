@@ -12,33 +12,32 @@
 #include <optional>
 #include <string_view>
 
+#include "kimbly/platform/access/changers.hpp"
 #include "kimbly/platform/files/folder.hpp"
 #include "kimbly/platform/core/owned_fd.hpp"
-#include "kimbly/platform/access/user.hpp"
 
 namespace kimbly::platform {
 
-// An entry of the tree as the walk finds it, its symbolic link not followed.
-struct TreeEntry {
-    UserId owner = 0;
+// An entry of the tree as the walk finds it, its symbolic link not
+// followed: its facts, ACLs included, and where it lies.
+struct TreeEntry : EntryFacts {
     // The root of another mount, or on another file system than the folder
     // holding it.
     bool mount_point = false;
-    GroupId group = 0;
-    std::uint32_t mode = 0;  // its type and permission bits, as the system gives them
-    // Where it lies, for a judge that looks further (at its ACLs, or where
-    // a link leads), during the judgement only: the folder holding it and
-    // its name there; for the folder walked, that folder and no name.
+    // Where it lies, for a judge that looks further (where a link leads,
+    // whether the process may empty it), during the judgement only: the
+    // folder holding it and its name there; for the folder walked, that
+    // folder and no name.
     int folder = -1;
     std::string_view name = {};
-
-    bool is_folder() const;
-    bool is_link() const;
 };
 
-// Whether the program may remove what the folder `entry` holds: as its
-// owner, its group or anyone, by its permission bits, or as root.
+// Whether the process may remove what the folder `entry` holds, as the
+// system will judge each removal: may_empty asks it about the folder.
+// `entry` during its judgement only.
 bool may_empty(const TreeEntry& entry);
+// The same for an opened folder, named `shown` when it cannot be asked about.
+bool may_empty(const OwnedFd& folder, const std::filesystem::path& shown);
 
 // Tells whether an entry may go. An entry it refuses stops the walk.
 using TreeEntryJudge = std::function<bool(const TreeEntry&)>;

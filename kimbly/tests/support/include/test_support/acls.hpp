@@ -1,6 +1,7 @@
 #pragma once
-// POSIX ACLs set as setfacl sets them, by writing their extended
-// attributes, for tests of who may change a file.
+// POSIX ACLs for tests of who may change a file: set by setfacl itself,
+// and, for an ACL that setfacl refuses to write (an invalid one), by
+// writing the extended attribute's bytes.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -22,6 +23,14 @@ struct AclName {
     std::uint32_t id;
     std::uint16_t permissions;
 };
+
+// Runs `setfacl -m SPEC PATH` (with `-d` for a folder's default ACL).
+// Throws std::runtime_error when it fails.
+void setfacl(const std::filesystem::path& path, const std::string& spec, bool defaults = false);
+
+// Why setfacl cannot set ACLs in `folder` (it is not installed, or the file
+// system keeps none); none where it can.
+std::optional<std::string> why_no_setfacl(const std::filesystem::path& folder);
 
 // The attribute's bytes for the ACL of `bits` (the owner's, the group's and
 // everyone's entries) with `named` and the mask `mask` between.
