@@ -9,6 +9,7 @@
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/files/file_replacement.hpp"
 #include "kimbly/platform/files/files.hpp"
+#include "kimbly/platform/paths/place.hpp"
 #include "kimbly/save_advice.hpp"
 #include "kimbly/shown_text.hpp"
 
@@ -21,7 +22,7 @@ constexpr std::string_view TARGET = "kimbly::autosave";
 
 std::optional<std::string> read_text(const std::filesystem::path& path) {
     try {
-        return platform::read_file(path);
+        return platform::read_file(platform::place_of(path, platform::PlaceFor::Reading));
     } catch (const platform::Error& error) {
         logger::warn(TARGET, "Failed to open {}: {}", quoted_text(path.native()), error.cause());
         return std::nullopt;
@@ -36,20 +37,34 @@ void log_loaded(const std::filesystem::path& path) {
     logger::info(TARGET, "Successfully loaded {}", quoted_text(path.native()));
 }
 
-std::optional<std::string> save_text(const std::filesystem::path& path, std::string_view text) {
+std::optional<std::string> save_text(const std::filesystem::path& path, platform::ReachedSave& held,
+                                     std::string_view text) {
     std::optional<platform::FileReplacement> file;
     try {
-        advising([&] { file.emplace(path); });
+        advising([&] {
+            if (!held) held = platform::reach_save(path);
+            file.emplace(held);
+        });
     } catch (const platform::Error& error) {
+        held.reset();
         return fmt::format("Failed to create {}: {}", quoted_text(path.native()), error.cause());
     }
     try {
         file->writer().write_all(std::as_bytes(std::span(text.data(), text.size())));
         advising([&] { file->commit(); });
     } catch (const platform::Error& error) {
+        held.reset();
         return fmt::format("Failed to save {}: {}", quoted_text(path.native()), error.cause());
     }
     return std::nullopt;
+}
+
+platform::ReachedSave reached_or_none(const std::filesystem::path& path) {
+    try {
+        return platform::reach_save(path);
+    } catch (const platform::Error&) {
+        return nullptr;
+    }
 }
 
 void log_save_failure(std::string_view record) { logger::error(TARGET, "{}", record); }

@@ -150,6 +150,25 @@ TEST_F(AutoSaveTest, SavingReplacesTheFileInsteadOfRewritingIt) {
     });
 }
 
+// The file's folder is walked once, when the value is loaded, and held:
+// every save lands in it, wherever it was moved since, and never in a
+// folder that took its name.
+TEST_F(AutoSaveTest, EachSaveLandsInTheFolderFoundWhenTheValueWasLoaded) {
+    in_child([&] {
+        const fs::path folder = dir_ / "prefs";
+        fs::create_directory(folder);
+        auto prefs = AutoSave<Prefs>::load(folder / "prefs.json");
+        fs::rename(folder, dir_ / "moved");
+        fs::create_directory(folder);
+        for (const int speed : {7, 8}) {
+            prefs.write().speed = speed;
+            prefs.read();
+            EXPECT_EQ(read_file_if_present(dir_ / "moved" / "prefs.json"), pakko::json::dump(Prefs{0.5f, speed, "2d"}));
+        }
+        EXPECT_FALSE(fs::exists(folder / "prefs.json"));
+    });
+}
+
 // Temporary files of the save that were left behind anywhere under `dir`.
 std::vector<std::string> leftovers(const fs::path& dir) {
     std::vector<std::string> found;

@@ -12,6 +12,7 @@
 #include <kimbly/platform/files/files.hpp>
 #include <pakko/pakko.hpp>
 
+#include "test_support/files.hpp"
 #include "test_support/bytes.hpp"
 #include "fake_game.hpp"
 #include "tarnwick/lib/byte_source.hpp"
@@ -217,8 +218,9 @@ TEST(GameLog, RepeatsFromAFile) {
     const test_support::ScratchFolder folder("game_log_test_");
     const auto path = folder / "match.log";
     const auto& bytes = recorded.log->bytes;
-    kimbly::platform::write_file(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-    auto processor = Processor::repeat(std::make_unique<tarnwick::FileSource>(path), players({0, 0}));
+    test_support::make_file(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    auto processor =
+        Processor::repeat(std::make_unique<tarnwick::FileSource>(test_support::reader_of(path)), players({0, 0}));
     while (!processor.strategy().finished()) processor.process_tick(nullptr);
     EXPECT_EQ(processor.strategy().game(), recorded.states.back());
     std::filesystem::remove(path);
@@ -233,13 +235,13 @@ TEST(GameLog, RepeatsFromAFile) {
         }
         return std::nullopt;
     };
-    const auto missing = error_of([&] { tarnwick::FileSource source(path); });
+    const auto missing = error_of([&] { tarnwick::FileSource source(test_support::reader_of(path)); });
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->kind(), pakko::ErrorKind::NotFound);
     EXPECT_EQ(missing->operation(), kimbly::platform::Operation::Open);
     EXPECT_EQ(missing->what(), fmt::format("open {:?}: No such file or directory (os error 2)", path.string()));
-    kimbly::platform::write_file(path, {reinterpret_cast<const char*>(bytes.data()), 5});
-    tarnwick::BufferedSource cut(std::make_unique<tarnwick::FileSource>(path));
+    test_support::make_file(path, {reinterpret_cast<const char*>(bytes.data()), 5});
+    tarnwick::BufferedSource cut(std::make_unique<tarnwick::FileSource>(test_support::reader_of(path)));
     const auto ended = error_of([&] {
         std::vector<std::byte> more(6);
         cut.read_exact(more);

@@ -26,6 +26,7 @@
 #include "live_threads.hpp"
 #include "tarnwick/app/history/history.hpp"
 #include "tarnwick/app/history/log_check.hpp"
+#include "test_support/files.hpp"
 #include "test_support/fake_clock.hpp"
 #include "test_support/panic_message.hpp"
 #include "test_support/scratch_folder.hpp"
@@ -695,7 +696,7 @@ TEST(GameLogCheck, TellsWhereALogCannotBeReadAndLeavesAPipeAlone) {
         SCOPED_TRACE(c.name);
         TempFile file;
         file.write(cut_of(c.opened));
-        kimbly::platform::FileReader played(file.path());
+        kimbly::platform::FileReader played = test_support::reader_of(file.path());
         if (c.renamed_in) {
             TempFile other;
             other.write(cut_of(*c.renamed_in));
@@ -726,7 +727,7 @@ TEST(GameLogCheck, TellsWhereALogCannotBeReadAndLeavesAPipeAlone) {
         int count = 0;
         return ::ioctl(writer, FIONREAD, &count) == 0 ? static_cast<std::size_t>(count) : 0;
     };
-    EXPECT_FALSE(tarnwick::reader_for_check(kimbly::platform::FileReader(fifo.path())).has_value());
+    EXPECT_FALSE(tarnwick::reader_for_check(test_support::reader_of(fifo.path())).has_value());
     EXPECT_EQ(waiting(), bytes.size()) << "every byte is still in the pipe";
     ::close(writer);
 }

@@ -15,6 +15,7 @@
 
 #include "velmora/game.hpp"
 #include "velmora/quickstart_player.hpp"
+#include "test_support/files.hpp"
 #include "test_support/panic_message.hpp"
 #include "test_support/scratch_folder.hpp"
 
@@ -97,7 +98,7 @@ TEST(RealGameLog, RepeatReplaysTheRecordedMatch) {
         ASSERT_TRUE(recorded.results.has_value());
 
         // Idle players this time: the log alone decides what happens.
-        auto processor = Processor::repeat(std::make_unique<tarnwick::FileSource>(log), empty(c.players));
+        auto processor = Processor::repeat(std::make_unique<tarnwick::FileSource>(test_support::reader_of(log)), empty(c.players));
         std::optional<Results> results;
         processor.set_results_handler([&](Results full) { results = std::move(full); });
         ASSERT_EQ(processor.strategy().game(), recorded.states[0]);
@@ -132,7 +133,8 @@ TEST(RealGameLog, CutLogEndsCleanlyOnlyAfterAWholeTick) {
     };
     for (const auto& c : cases) {
         auto processor = Processor::repeat(
-            std::make_unique<tarnwick::FileSource>(cut_copy(log, c.length, scratch / "cut.log")), empty(2));
+            std::make_unique<tarnwick::FileSource>(test_support::reader_of(cut_copy(log, c.length, scratch / "cut.log"))),
+            empty(2));
         for (std::size_t tick = 0; tick < c.whole_ticks; ++tick) {
             ASSERT_FALSE(processor.strategy().finished()) << c.length;
             processor.process_tick(nullptr);

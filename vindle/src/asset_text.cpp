@@ -15,7 +15,7 @@ void log_loading(const std::string& path) {
 AssetResult<std::string> read_text(const std::string& path) {
     std::string text;
     try {
-        text = kimbly::platform::read_file(path);
+        text = kimbly::platform::read_file(kimbly::platform::place_of(path, kimbly::platform::PlaceFor::Reading));
     } catch (const kimbly::platform::Error& error) {
         // The path is the asset's to tell.
         return AssetError(error.cause());

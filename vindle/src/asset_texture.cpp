@@ -36,7 +36,7 @@ private:
 AssetResult<ovra::Image> decode_image(const std::string& path) {
     std::string bytes;
     try {
-        bytes = kimbly::platform::read_file(path);
+        bytes = kimbly::platform::read_file(kimbly::platform::place_of(path, kimbly::platform::PlaceFor::Reading));
     } catch (const kimbly::platform::Error& error) {
         // The error names the file as the asset's own message does.
         return AssetError(path, {error.cause()});

@@ -2,7 +2,9 @@
 // A value kept in memory and mirrored in a JSON file: read once by load(),
 // written back when a changed value is next read, and once more when the
 // holder goes away. Failures of the file are logged, never returned: a lost
-// preference must not stop the program.
+// preference must not stop the program. The file's path is walked once,
+// when it is loaded, and the folder it reached is held: each save lands in
+// that folder, whatever is renamed or linked on the path meanwhile.
 #include <atomic>
 #include <filesystem>
 #include <mutex>
@@ -12,6 +14,7 @@
 #include <utility>
 
 #include "kimbly/panic.hpp"
+#include "kimbly/platform/files/judged_save.hpp"
 #include "pakko/json.hpp"
 
 namespace kimbly::autosave {
@@ -22,9 +25,16 @@ std::optional<std::string> read_text(const std::filesystem::path& path);
 void log_parse_failure(const std::filesystem::path& path, std::string_view error);
 void log_loaded(const std::filesystem::path& path);
 // Writes the text as a FileReplacement does: the old file stays whole until
-// the new one is complete. Returns the record that tells why it failed
+// the new one is complete. Saves into `held`, the target judged before, or
+// judges `path` and holds what it found. A failed save lets go of
+// it: the next one walks the path again, as the folder may have been made,
+// removed or replaced since. Returns the record that tells why it failed
 // ("Failed to create …"), unlogged, or none once the file is written.
-std::optional<std::string> save_text(const std::filesystem::path& path, std::string_view text);
+std::optional<std::string> save_text(const std::filesystem::path& path, platform::ReachedSave& held,
+                                     std::string_view text);
+// The target a save of `path` would judge; none when it cannot be judged,
+// which the save then tells.
+platform::ReachedSave reached_or_none(const std::filesystem::path& path);
 void log_save_failure(std::string_view record);
 
 template <class T>
@@ -32,12 +42,6 @@ std::string pretty_json(const T& value) {
     return kimbly::expect([&] { return pakko::json::dump(value); }, "Failed to serialize value");
 }
 }  // namespace detail
-
-// Writes the value's pretty JSON to the file; failures are logged.
-template <class T>
-void save(const std::filesystem::path& path, const T& value) {
-    if (auto failure = detail::save_text(path, detail::pretty_json(value))) detail::log_save_failure(*failure);
-}
 
 template <class T>
 class AutoSave {
@@ -55,6 +59,7 @@ public:
             }
         }
         AutoSave saved(loaded ? std::move(*loaded) : T{}, path);
+        saved.target_ = detail::reached_or_none(path);
         if (!loaded) saved.store();
         return saved;
     }
@@ -64,6 +69,7 @@ public:
           path_(std::move(other.path_)),
           changed_(other.changed_.load()),
           live_(std::exchange(other.live_, false)),
+          target_(std::move(other.target_)),
           failure_(std::move(other.failure_)) {}
     AutoSave(const AutoSave&) = delete;
     AutoSave& operator=(const AutoSave&) = delete;
@@ -95,8 +101,9 @@ private:
     // the log with one line again and again: a failure is logged when it
     // first happens, and again only once it differs or the file took a save.
     void store() const {
-        auto failure = detail::save_text(path_, detail::pretty_json(value_));
-        std::lock_guard lock(failure_mutex_);
+        const std::string text = detail::pretty_json(value_);
+        std::lock_guard lock(save_mutex_);
+        auto failure = detail::save_text(path_, target_, text);
         if (failure && failure != failure_) detail::log_save_failure(*failure);
         failure_ = std::move(failure);
     }
@@ -105,7 +112,9 @@ private:
     std::filesystem::path path_;
     mutable std::atomic<bool> changed_{false};
     bool live_ = true;  // false once moved from
-    mutable std::mutex failure_mutex_;
+    // Held by one save at a time.
+    mutable std::mutex save_mutex_;
+    mutable platform::ReachedSave target_;  // none while the path could not be judged
     mutable std::optional<std::string> failure_;  // of the last save, logged
 };
 

@@ -7,10 +7,8 @@
 
 #include <stb_image_write.h>
 
+#include <fstream>
 #include <string>
-
-#include "kimbly/platform/core/error.hpp"
-#include "kimbly/platform/files/files.hpp"
 
 namespace ovra::testing {
 
@@ -88,12 +86,9 @@ std::string png_of(kimbly::Vec2Usize size, const std::vector<std::uint8_t>& pixe
 bool write_png(const std::string& path, kimbly::Vec2Usize size, const std::vector<std::uint8_t>& pixels) {
     const std::string png = png_of(size, pixels);
     if (png.empty()) return false;
-    try {
-        kimbly::platform::write_file(path, png);
-        return true;
-    } catch (const kimbly::platform::Error&) {
-        return false;
-    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << png;
+    return static_cast<bool>(out.flush());
 }
 
 std::uint32_t take_gl_error() { return glGetError(); }

@@ -12,7 +12,7 @@
 #include <kimbly/logger.hpp>
 #include <kimbly/platform/core/error.hpp>
 #include <kimbly/platform/paths/folder_chain.hpp>
-#include <kimbly/platform/paths/folder_path.hpp>
+#include <kimbly/platform/paths/place.hpp>
 #include <kimbly/platform/files/folder_removal.hpp>
 #include <kimbly/platform/access/user.hpp>
 #include <kimbly/shell_quote.hpp>
@@ -43,6 +43,12 @@ auto naming_the_target(const std::string& what, const fs::path& target, Step ste
     }
 }
 
+// The folder `path` names, walked from `way`'s folder (the working folder
+// by default) and opened to be looked into; messages name it `shown`.
+platform::Folder folder_at(const fs::path& path, const fs::path& shown, const platform::PlaceWay& way = {}) {
+    return platform::Folder::held(platform::place_of(path, platform::PlaceFor::Folder, way).folder, shown);
+}
+
 // `error` of the target, told as `words` ("Cannot create the folder"), its
 // operation and number kept.
 platform::Error of_the_target(const fs::path& target, const platform::Error& error, std::string_view words) {
@@ -56,7 +62,7 @@ bool holds(const Chain& chain, const platform::FileIdentity& folder) {
 // The folder `path` and those above it; none when it cannot be reached.
 std::optional<Chain> chain_of(const fs::path& path) {
     try {
-        return platform::folders_up_from(platform::open_folder_path(path), path);
+        return platform::folders_up_from(folder_at(path, path).descriptor(), path);
     } catch (const platform::Error&) {
         return std::nullopt;
     }
@@ -190,7 +196,7 @@ std::optional<platform::FolderAccess> clear_target(Trust& trust, platform::Folde
         // A folder reached through "." or ".." is missing only when the way to it is.
         if (!removal.named()) {
             try {
-                platform::open_folder_path(target);
+                folder_at(target, target);
             } catch (const platform::Error& error) {
                 throw of_the_target(target, error, "Cannot look at");
             }
@@ -295,8 +301,8 @@ platform::Folder open_kept_target(Trust& trust, const platform::FolderRemoval& f
         check_holder(trust, found, target, builds);
         return make_target(trust, found, target, builds);
     }
-    platform::FolderWay way{.missing = platform::MissingFolders::Create,
-                            .before_making = checking_where_made(trust, target, builds)};
+    platform::PlaceWay way{.missing = platform::MissingFolders::Create,
+                           .before_making = checking_where_made(trust, target, builds)};
     fs::path walked = target;
     if (found.found() == FolderRemoval::Found::Link) {
         way.from = &found.holder();
@@ -304,7 +310,7 @@ platform::Folder open_kept_target(Trust& trust, const platform::FolderRemoval& f
         walked = found.name();
     }
     try {
-        return platform::Folder::held(platform::open_folder_path(walked, way), target);
+        return folder_at(walked, target, way);
     } catch (const platform::Error& error) {
         throw of_the_target(target, error, "Cannot create the folder");
     }

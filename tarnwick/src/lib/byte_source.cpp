@@ -14,9 +14,6 @@ namespace tarnwick {
 
 void ByteSource::throw_ended_early() const { pakko::throw_unexpected_eof(); }
 
-FileSource::FileSource(const std::filesystem::path& path, std::stop_token stop)
-    : FileSource(kimbly::platform::FileReader(path), std::move(stop)) {}
-
 FileSource::FileSource(kimbly::platform::FileReader file, std::stop_token stop)
     : file_(std::move(file)), stop_(std::move(stop)) {}
 

@@ -21,7 +21,6 @@
 #include <fmt/format.h>
 #include <kimbly/platform/access/user.hpp>
 #include <kimbly/platform/files/folder.hpp>
-#include <kimbly/platform/paths/folder_path.hpp>
 #include <kimbly/shell_quote.hpp>
 
 #include "tarnwick/client_gen/trust.hpp"
@@ -326,7 +325,7 @@ TEST_F(PackageTrust, TheFolderHoldingAPackageMadeAgainIsCheckedWithItsStickyBit)
     };
     const auto holder_refusal = [](const fs::path& folder) {
         tarnwick::client_gen::Trust trust;
-        const auto distrust = trust.check_way_to(kimbly::platform::open_folder_path(folder), folder,
+        const auto distrust = trust.check_way_to(kimbly::platform::Folder::open(folder).descriptor(), folder,
                                                  tarnwick::client_gen::LastFolder::HoldsThePackage);
         return distrust ? tarnwick::client_gen::distrust_text(*distrust) : "";
     };

@@ -8,7 +8,7 @@ namespace velmora {
 
 OpenedInput::OpenedInput(std::filesystem::path path) : path_(std::move(path)) {
     try {
-        file_.emplace(path_);
+        file_.emplace(kimbly::platform::place_of(path_, kimbly::platform::PlaceFor::Reading));
     } catch (const std::exception&) {
         failure_ = std::current_exception();
     }

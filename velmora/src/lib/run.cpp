@@ -51,7 +51,8 @@ void enter_working_directory() {
     }
     if (directory.empty()) return;
     try {
-        kimbly::platform::enter_working_folder(directory);
+        kimbly::platform::enter_working_folder(
+            kimbly::platform::place_of(directory, kimbly::platform::PlaceFor::Folder));
     } catch (const kimbly::platform::Error& error) {
         kimbly::expect_failed(fmt::format("Could not change the working directory to {}", directory.string()),
                               error.error_number() != 0 ? std::system_category().message(error.error_number())
@@ -66,7 +67,7 @@ FullOptions read_config(const std::filesystem::path& path, MatchInputs& inputs) 
     const std::filesystem::path shown = kimbly::platform::as_looked_at(path);
     std::string text;
     try {
-        inputs.config.emplace(path);
+        inputs.config.emplace(kimbly::platform::place_of(path, kimbly::platform::PlaceFor::Reading));
         text = inputs.config->read_all(tarnwick::MAX_CONFIG_BYTES);
     } catch (const kimbly::platform::Error& error) {
         // Reading the bytes belongs to loading: a folder opens but cannot be read.

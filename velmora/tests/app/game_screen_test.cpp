@@ -28,6 +28,7 @@
 #include "game_log_fixture.hpp"
 #include "screen_doubles.hpp"
 #include "screen_fixture.hpp"
+#include "test_support/files.hpp"
 
 namespace {
 
@@ -232,7 +233,7 @@ TEST_F(GameScreenTest, AFailedSaveIsShownNamingTheFileUntilTheNextAction) {
     opt.save_replay = live;
     opt.save_results = results;
     velmora::MatchInputs inputs;
-    inputs.config.emplace(*opt.config);
+    inputs.config.emplace(test_support::reader_of(*opt.config));
     inputs.state.emplace(state);
     const auto saves = velmora::reach_save_targets(opt);
     auto screen = replay(2, match_files(opt, inputs, &saves));
@@ -405,7 +406,7 @@ TEST_F(GameScreenTest, ACutLogIsShownAsFarAsItGoesSayingWhy) {
          "Error while reading replay: " + cut},
         {"a repeated log",
          [&] {
-             kimbly::platform::FileReader file(log);
+             kimbly::platform::FileReader file = test_support::reader_of(log);
              auto check = tarnwick::reader_for_check(file);
              auto screen = std::make_unique<GameScreen>(
                  engine.vindle,
@@ -473,7 +474,8 @@ TEST_F(GameScreenTest, AResultsSaveThatFailsAtTheEndIsShownAfterTheLastTick) {
     IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Error, [&] {
         // Repeating a game log of three ticks: the match ends with the third.
         auto processor =
-            repeat_full(log, std::make_unique<tarnwick::FileSource>(log), velmora::testing::quick_start_match(1));
+            repeat_full(log, std::make_unique<tarnwick::FileSource>(test_support::reader_of(log)),
+                        velmora::testing::quick_start_match(1));
         processor.set_results_handler(tarnwick::results_writer<Game>("/dev/full"));
         GameScreen screen(engine.vindle, std::move(processor), doubles.renderer(), doubles.preferences());
         ASSERT_TRUE(test_support::poll_until([&] {

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include <kimbly/platform/files/files.hpp>
+#include <kimbly/platform/files/folder.hpp>
+#include <kimbly/platform/paths/place.hpp>
 #include <pakko/io.hpp>
 
 #include "models.hpp"
@@ -73,14 +74,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path root = argv[1];
-    for (const Output& output : outputs()) {
-        try {
-            kimbly::platform::write_file(root / output.path, output.content(),
-                                         kimbly::platform::MissingFolders::Create);
-        } catch (const pakko::IoError& error) {
-            std::fprintf(stderr, "%s\n", error.what());
-            return 1;
-        }
+    try {
+        // Walked once: every asset lands in the folder found then.
+        const auto assets = kimbly::platform::Folder::held(
+            kimbly::platform::place_of(root, kimbly::platform::PlaceFor::Folder,
+                                       {.missing = kimbly::platform::MissingFolders::Create})
+                .folder,
+            root);
+        for (const Output& output : outputs()) assets.write_file(output.path, output.content());
+    } catch (const pakko::IoError& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
     }
     return 0;
 }

@@ -14,74 +14,56 @@
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/files/folder.hpp"
 #include "pakko/memory_io.hpp"
-#include "platform/paths/path_walk.hpp"
+#include "platform/paths/beneath.hpp"
 #include "platform/files/stat_identity.hpp"
 #include "platform/files/whole_write.hpp"
 
 namespace kimbly::platform {
 namespace {
 
-enum class Kinds { Any, RegularOnly };
+Error replaced(const std::filesystem::path& path) {
+    return Error(Operation::Open, path, pakko::ErrorKind::Other, "it was replaced while it was opened");
+}
 
 constexpr int READ_FLAGS = O_RDONLY | O_CLOEXEC | O_NOCTTY;
 
-// A name in the process folders is a link of the system's own to a
-// descriptor's file, which only following it reaches.
-OwnedFd open_in_proc(const std::filesystem::path& path, const PathEnd& end, Kinds kinds) {
-    if (kinds == Kinds::RegularOnly) {
-        struct stat status {};
-        if (::fstatat(end.folder.get(), end.name.c_str(), &status, 0) != 0) throw Error(Operation::LookAt, path, errno);
-        if (!S_ISREG(status.st_mode)) return {};
+// Opens for reading the entry the walk reached, by its name in the folder
+// the walk opened; an entry put there in its place meanwhile is refused.
+OwnedFd open_reached(const Place& place) {
+    // The system opens a folder and refuses only its read: so is it told.
+    if (place.name.empty()) throw Error(Operation::Read, place.shown, EISDIR);
+    if (place.descriptor_name) {
+        // The system's own link to a descriptor's file, which only following it reaches.
+        OwnedFd fd(::openat(place.folder.get(), place.name.c_str(), READ_FLAGS));
+        if (!fd.valid()) throw Error(Operation::Open, place.shown, errno);
+        return fd;
     }
-    OwnedFd fd(::openat(end.folder.get(), end.name.c_str(), READ_FLAGS));
-    if (!fd.valid()) throw Error(Operation::Open, path, errno);
+    if (!place.found) throw Error(Operation::Open, place.shown, ENOENT);
+    OwnedFd fd(open_beneath(place.folder.get(), place.name.c_str(), READ_FLAGS));
+    if (!fd.valid()) {
+        // A link put in the entry's place is refused, as any replacement is.
+        if (errno == ELOOP) throw replaced(place.shown);
+        throw Error(Operation::Open, place.shown, errno);
+    }
+    struct stat opened {};
+    if (::fstat(fd.get(), &opened) != 0) throw Error(Operation::LookAt, place.shown, errno);
+    if (identity_of(opened) != *place.found) throw replaced(place.shown);
     return fd;
 }
 
-// Opens for reading the entry the walk reached, by its name in the folder
-// the walk opened; an entry put there in its place meanwhile is refused.
-// Invalid when only a regular file is wanted and it is something else.
-OwnedFd open_reached(const std::filesystem::path& path, Kinds kinds) {
-    PathEnd end;
-    try {
-        end = walk_to_end(path, LinkRule::Reads);
-    } catch (const Error& error) {
-        // The system opens a folder and refuses only its read: so is it told.
-        if (error.operation() == Operation::Open && error.error_number() == EISDIR) {
-            throw Error(Operation::Read, path, EISDIR);
-        }
-        throw;
-    }
-    switch (end.found) {
-        case PathEnd::Found::Missing:
-            throw Error(Operation::Open, path, ENOENT);
-        case PathEnd::Found::Unreachable:
-            throw Error(Operation::Open, path, end.error);
-        case PathEnd::Found::InProc:
-            return open_in_proc(path, end, kinds);
-        case PathEnd::Found::Entry:
-            break;
-    }
-    if (kinds == Kinds::RegularOnly && !S_ISREG(end.status.st_mode)) return {};
-    OwnedFd fd(::openat(end.folder.get(), end.name.c_str(), READ_FLAGS | O_NOFOLLOW));
-    if (!fd.valid()) throw Error(Operation::Open, path, errno);
-    struct stat opened {};
-    if (::fstat(fd.get(), &opened) != 0) throw Error(Operation::LookAt, path, errno);
-    if (identity_of(opened) != identity_of(end.status)) {
-        throw Error(Operation::Open, path, pakko::ErrorKind::Other, "it was replaced while it was opened");
-    }
-    return fd;
+// Waits at most `limit` until a read of `fd` would not wait (for data, the
+// end or an error, which the read then tells); says whether it came. Throws
+// Error without a path.
+bool wait_until_readable(const OwnedFd& fd, std::chrono::milliseconds limit) {
+    pollfd waiting{fd.get(), POLLIN, 0};
+    const int ready = ::poll(&waiting, 1, static_cast<int>(limit.count()));
+    if (ready < 0 && errno != EINTR) throw Error(Operation::Poll, {}, errno);
+    return ready > 0;
 }
 
 }  // namespace
 
-FileReader::FileReader(std::filesystem::path path) : FileReader(path, open_reached(path, Kinds::Any)) {}
-
-std::optional<FileReader> FileReader::open_regular(std::filesystem::path path) {
-    OwnedFd fd = open_reached(path, Kinds::RegularOnly);
-    if (!fd.valid()) return std::nullopt;
-    return FileReader(std::move(path), std::move(fd));
-}
+FileReader::FileReader(const Place& place) : FileReader(place.shown, open_reached(place)) {}
 
 std::size_t FileReader::read_some(std::span<std::byte> out) {
     if (!position_) {
@@ -116,7 +98,7 @@ std::optional<FileReader> FileReader::second_reader() const {
 
 bool FileReader::wait_readable(std::chrono::milliseconds limit) const {
     try {
-        return platform::wait_readable(fd_, limit);
+        return wait_until_readable(fd_, limit);
     } catch (const Error& error) {
         throw Error(Operation::Poll, path_, error.error_number());
     }
@@ -151,13 +133,6 @@ std::size_t read_some(const OwnedFd& fd, std::span<std::byte> out) {
     }
 }
 
-bool wait_readable(const OwnedFd& fd, std::chrono::milliseconds limit) {
-    pollfd waiting{fd.get(), POLLIN, 0};
-    const int ready = ::poll(&waiting, 1, static_cast<int>(limit.count()));
-    if (ready < 0 && errno != EINTR) throw Error(Operation::Poll, {}, errno);
-    return ready > 0;
-}
-
 std::string read_all(const OwnedFd& fd) {
     std::string text;
     std::byte buffer[8192];
@@ -165,26 +140,13 @@ std::string read_all(const OwnedFd& fd) {
     return text;
 }
 
-std::string read_file(const std::filesystem::path& path, std::size_t max_bytes) {
-    return FileReader(path).read_all(max_bytes);
-}
+std::string read_file(const Place& place, std::size_t max_bytes) { return FileReader(place).read_all(max_bytes); }
 
-OwnedFd create_file(const std::filesystem::path& path, MissingFolders missing) {
+OwnedFd create_file(const Place& place) {
     // Made in the folder the walk reached, as every file the program makes.
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    Folder held;
-    try {
-        held = Folder::open(folder, missing);
-    } catch (const Error& error) {
-        throw Error::of_file(folder, error).worded_quoting("Cannot create the folder");
-    }
-    return held.create_file(path.filename(), MissingFolders::Fail);
-}
-
-void write_file(const std::filesystem::path& path, std::string_view content, MissingFolders missing) {
-    if (const int error = write_whole_and_close(create_file(path, missing).release(), content)) {
-        throw Error(Operation::Write, path, error).worded_quoting("Cannot write");
-    }
+    const std::filesystem::path folder =
+        place.shown.has_parent_path() ? place.shown.parent_path() : std::filesystem::path(".");
+    return Folder::held(place.folder, folder).create_file(place.name, MissingFolders::Fail);
 }
 
 int write_whole_and_close(int fd, std::string_view content) {

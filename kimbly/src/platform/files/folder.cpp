@@ -10,6 +10,7 @@
 #include "kimbly/platform/access/process_may.hpp"
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/shell_quote.hpp"
+#include "platform/paths/folder_opening.hpp"
 #include "platform/paths/folder_steps.hpp"
 #include "platform/files/whole_write.hpp"
 

@@ -15,6 +15,7 @@
 #include "kimbly/platform/access/process_may.hpp"
 #include "kimbly/platform/core/error.hpp"
 #include "platform/access/entry_facts.hpp"
+#include "platform/paths/folder_opening.hpp"
 #include "platform/paths/folder_steps.hpp"
 
 namespace kimbly::platform {

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "kimbly/platform/core/error.hpp"
-#include "kimbly/platform/paths/folder_path.hpp"
 
 namespace kimbly::platform {
 namespace {
@@ -25,11 +24,11 @@ Entered& entered() {
 
 }  // namespace
 
-void enter_working_folder(const std::filesystem::path& folder) {
-    // Named before the change, while a relative `folder` still means what it did.
-    std::filesystem::path named = as_looked_at(folder);
-    const OwnedFd opened = open_folder_path(folder);
-    if (::fchdir(opened.get()) != 0) throw Error(Operation::ChangeFolder, folder, errno);
+void enter_working_folder(const Place& folder) {
+    // Named before the change, while a relative path still means what it did.
+    std::filesystem::path named = as_looked_at(folder.shown);
+    if (!folder.name.empty()) throw Error(Operation::ChangeFolder, folder.shown, ENOTDIR);
+    if (::fchdir(folder.folder.get()) != 0) throw Error(Operation::ChangeFolder, folder.shown, errno);
     Entered& state = entered();
     const std::lock_guard lock(state.mutex);
     state.folder = std::move(named);

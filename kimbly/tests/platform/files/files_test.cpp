@@ -1,5 +1,6 @@
-// Files read through the path walk: what is read is what the walk reached,
-// every error names the file and the operation, and a whole read is bounded.
+// Files read at the place the door's walk found: what is read is what the
+// walk reached, every error names the file and the operation, and a whole
+// read is bounded.
 #include "kimbly/platform/files/files.hpp"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,9 @@
 #include <fmt/format.h>
 
 #include "kimbly/platform/core/error.hpp"
+#include "kimbly/platform/paths/place.hpp"
 #include "kimbly/platform/paths/working_folder.hpp"
+#include "test_support/files.hpp"
 #include "test_support/private_disk.hpp"
 #include "test_support/scratch_folder.hpp"
 
@@ -26,12 +29,19 @@ namespace {
 using kimbly::platform::Error;
 using kimbly::platform::FileReader;
 using kimbly::platform::Operation;
+using kimbly::platform::PlaceFor;
+using kimbly::platform::place_of;
+
+std::string read(const fs::path& path, std::size_t max_bytes = FileReader::NO_LIMIT) {
+    return kimbly::platform::read_file(place_of(path, PlaceFor::Reading), max_bytes);
+}
+
 
 std::string quoted_name(const fs::path& path) { return fmt::format("{:?}", path.string()); }
 
 std::optional<Error> reader_error(const fs::path& path, std::size_t max_bytes = FileReader::NO_LIMIT) {
     try {
-        kimbly::platform::read_file(path, max_bytes);
+        read(path, max_bytes);
     } catch (const Error& error) {
         return error;
     }
@@ -40,7 +50,7 @@ std::optional<Error> reader_error(const fs::path& path, std::size_t max_bytes = 
 
 TEST(FileReader, ErrorsNameTheFileAndTheOperation) {
     const test_support::ScratchFolder dir("files_test_");
-    kimbly::platform::write_file(dir / "file", "text");
+    test_support::make_file(dir / "file", "text");
     fs::create_directory(dir / "folder");
     // Links in a folder every user may write, as /tmp: another user's is
     // not followed, the user's own is. A read, unlike a write, follows a
@@ -87,7 +97,7 @@ TEST(FileReader, ErrorsNameTheFileAndTheOperation) {
         const auto error = reader_error(c.path);
         if (c.cause.empty()) {
             EXPECT_FALSE(error) << error->what();
-            EXPECT_EQ(kimbly::platform::read_file(c.path), "text");
+            EXPECT_EQ(read(c.path), "text");
             continue;
         }
         ASSERT_TRUE(error);
@@ -100,7 +110,7 @@ TEST(FileReader, ErrorsNameTheFileAndTheOperation) {
 
 TEST(FileReader, AWholeReadStopsAtItsBound) {
     const test_support::ScratchFolder dir("files_test_");
-    kimbly::platform::write_file(dir / "four", "1234");
+    test_support::make_file(dir / "four", "1234");
     struct Case {
         fs::path path;
         std::size_t max_bytes;
@@ -126,26 +136,15 @@ TEST(FileReader, AWholeReadStopsAtItsBound) {
     }
 }
 
-// A second reader of a pipe would take its bytes from the first, and
-// opening one nobody writes to would wait for ever: only a regular file is
-// opened, and a pipe's descriptor is read through its name in /proc.
-TEST(FileReader, OpensOnlyARegularFileWhenAskedAndReadsDescriptorNames) {
-    const test_support::ScratchFolder dir("files_test_");
-    kimbly::platform::write_file(dir / "file", "text");
-    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
-    EXPECT_FALSE(FileReader::open_regular(dir / "pipe"));
-    EXPECT_FALSE(FileReader::open_regular("/dev/null"));
-    auto file = FileReader::open_regular(dir / "file");
-    ASSERT_TRUE(file);
-    EXPECT_EQ(file->read_all(), "text");
-
+// A pipe's descriptor is read through its name in /proc, the system's own
+// link to it, which only following it reaches.
+TEST(FileReader, ReadsADescriptorThroughItsName) {
     int ends[2] = {-1, -1};
     ASSERT_EQ(::pipe(ends), 0);
     ASSERT_EQ(::write(ends[1], "piped", 5), 5);
     ::close(ends[1]);
     const fs::path name = fmt::format("/proc/self/fd/{}", ends[0]);
-    EXPECT_FALSE(FileReader::open_regular(name));
-    EXPECT_EQ(kimbly::platform::read_file(name), "piped");
+    EXPECT_EQ(read(name), "piped");
     ::close(ends[0]);
 }
 
@@ -154,11 +153,11 @@ TEST(FileReader, OpensOnlyARegularFileWhenAskedAndReadsDescriptorNames) {
 // is the same file to every list of files, and a pipe gets none.
 TEST(FileReader, ASecondReaderReadsTheFileOpenedWithoutMovingTheFirst) {
     const test_support::ScratchFolder dir("files_test_");
-    kimbly::platform::write_file(dir / "log", "abcdef");
-    FileReader first(dir / "log");
+    test_support::make_file(dir / "log", "abcdef");
+    FileReader first(place_of(dir / "log", PlaceFor::Reading));
     std::byte two[2];
     ASSERT_EQ(first.read_some(two), 2u);
-    kimbly::platform::write_file(dir / "newcomer", "another file");
+    test_support::make_file(dir / "newcomer", "another file");
     fs::rename(dir / "newcomer", dir / "log");
     auto second = first.second_reader();
     ASSERT_TRUE(second);
@@ -171,26 +170,26 @@ TEST(FileReader, ASecondReaderReadsTheFileOpenedWithoutMovingTheFirst) {
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
     const int writer = ::open((dir / "pipe").c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(writer, 0);
-    EXPECT_FALSE(FileReader(dir / "pipe").second_reader());
+    EXPECT_FALSE(FileReader(place_of(dir / "pipe", PlaceFor::Reading)).second_reader());
     ::close(writer);
 }
 
 TEST(WorkingFolder, RelativePathsAreReadAndNamedBelowTheFolderEntered) {
     const fs::path started = fs::current_path();
     const test_support::ScratchFolder dir("files_test_");
-    kimbly::platform::write_file(dir / "here.txt", "here");
-    kimbly::platform::enter_working_folder(dir.path());
-    EXPECT_EQ(kimbly::platform::read_file("here.txt"), "here");
+    test_support::make_file(dir / "here.txt", "here");
+    kimbly::platform::enter_working_folder(place_of(dir.path(), PlaceFor::Folder));
+    EXPECT_EQ(read("here.txt"), "here");
     EXPECT_EQ(kimbly::platform::as_looked_at("sub/x.json"), dir / "sub/x.json");
     EXPECT_EQ(kimbly::platform::as_looked_at("/etc/x.json"), "/etc/x.json");
     try {
-        kimbly::platform::enter_working_folder(dir / "missing");
+        kimbly::platform::enter_working_folder(place_of(dir / "missing", PlaceFor::Folder));
         ADD_FAILURE() << "entered a missing folder";
     } catch (const Error& error) {
         EXPECT_EQ(error.path(), dir / "missing");
         EXPECT_EQ(error.error_number(), ENOENT);
     }
-    kimbly::platform::enter_working_folder(started);
+    kimbly::platform::enter_working_folder(place_of(started, PlaceFor::Folder));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/files/folder.hpp"
-#include "kimbly/platform/paths/folder_path.hpp"
+#include "platform/paths/folder_opening.hpp"
 #include "kimbly/platform/files/folder_removal.hpp"
 #include "test_support/files.hpp"
 #include "test_support/private_disk.hpp"

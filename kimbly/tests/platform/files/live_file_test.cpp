@@ -40,7 +40,7 @@ protected:
 // Bytes larger than the buffer, and many small writes, arrive whole and in
 // order; the file is truncated in place, as the match goes, never replaced.
 TEST_F(LiveFileTest, WritesThroughASmallBufferIntoTheFileInPlace) {
-    kimbly::platform::write_file(path_, "an older and longer game log");
+    test_support::make_file(path_, "an older and longer game log");
     struct stat before {};
     ASSERT_EQ(::stat(path_.c_str(), &before), 0);
     {

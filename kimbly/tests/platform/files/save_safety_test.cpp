@@ -646,7 +646,7 @@ TEST_F(SaveSafetyTest, TheListHoldsWhatWasOpenedAndJudgedNotWhatTookTheirNames) 
     const fs::path folder = dir_ / "D";
     fs::create_directory(folder);
     write_text(input, "the configuration");
-    const kimbly::platform::FileReader opened(input);
+    const kimbly::platform::FileReader opened = test_support::reader_of(input);
     const auto target = reach_save(folder / "results.json");
     FilesInUse in_use;
     in_use.add_read("--config", opened);

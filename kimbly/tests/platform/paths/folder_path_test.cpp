@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "kimbly/platform/files/folder.hpp"
-#include "kimbly/platform/paths/folder_path.hpp"
+#include "platform/paths/folder_opening.hpp"
 #include "test_support/scratch_folder.hpp"
 
 namespace fs = std::filesystem;

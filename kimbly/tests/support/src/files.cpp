@@ -3,6 +3,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "kimbly/platform/files/folder.hpp"
+#include "kimbly/platform/paths/place.hpp"
+
 namespace test_support {
 
 std::string read_file(const std::filesystem::path& path) {
@@ -10,6 +13,15 @@ std::string read_file(const std::filesystem::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+void make_file(const std::filesystem::path& path, std::string_view content) {
+    const auto place = kimbly::platform::place_of(path, kimbly::platform::PlaceFor::Making);
+    kimbly::platform::Folder::held(place.folder, path.parent_path()).write_file(place.name, content);
+}
+
+kimbly::platform::FileReader reader_of(const std::filesystem::path& path) {
+    return kimbly::platform::FileReader(kimbly::platform::place_of(path, kimbly::platform::PlaceFor::Reading));
 }
 
 }  // namespace test_support

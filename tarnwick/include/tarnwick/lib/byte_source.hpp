@@ -32,13 +32,11 @@ public:
     // How often a read waiting on the file looks at its stop request.
     static constexpr std::chrono::milliseconds POLL_INTERVAL{100};
 
-    // Opens the file through the platform layer's path walk; every error,
-    // of the opening and of each read, is its kimbly::platform::Error naming
-    // the file. With a token that can be stopped, a stop request makes reads
-    // throw kimbly::StopRequested, within a poll interval also while one
-    // waits on a pipe nobody writes to.
-    explicit FileSource(const std::filesystem::path& path, std::stop_token stop = {});
-    // A source for a file already opened.
+    // A source for a file already opened; every error of each read is its
+    // kimbly::platform::Error naming the file. With a token that can be
+    // stopped, a stop request makes reads throw kimbly::StopRequested,
+    // within a poll interval also while one waits on a pipe nobody writes
+    // to.
     FileSource(kimbly::platform::FileReader file, std::stop_token stop = {});
 
     std::size_t read_some(std::span<std::byte> out) override;

@@ -88,7 +88,9 @@ processor::GameInit<G> load_game_init(GameInitConfig<OptionsPresetOf<G>> config,
     const auto& path = std::get<game_init_config::LoadFrom>(config.value).path;
     std::string text;
     try {
-        text = (open ? open(path) : kimbly::platform::FileReader(path)).read_all(MAX_CONFIG_BYTES);
+        text = (open ? open(path)
+                     : kimbly::platform::FileReader(kimbly::platform::place_of(path, kimbly::platform::PlaceFor::Reading)))
+                   .read_all(MAX_CONFIG_BYTES);
     } catch (const kimbly::platform::Error& error) {
         // A read error after the file has opened counts as a file that does not parse.
         const bool opened = error.operation() == kimbly::platform::Operation::Read;

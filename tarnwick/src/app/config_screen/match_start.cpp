@@ -31,7 +31,7 @@ bool check_utf8(const std::filesystem::path& path, std::string_view what, Refusa
 std::optional<kimbly::platform::FileReader> open_file(const std::filesystem::path& path, std::string_view what,
                                                       Refusal& refusal) {
     try {
-        return kimbly::platform::FileReader(path);
+        return kimbly::platform::FileReader(kimbly::platform::place_of(path, kimbly::platform::PlaceFor::Reading));
     } catch (const std::exception& error) {
         refusal.refuse(what, at_path(path, error));
         return std::nullopt;

@@ -18,6 +18,7 @@
 #include "../game_log_fixture.hpp"
 #include "../screen_doubles.hpp"
 #include "screen_pixels.hpp"
+#include "test_support/files.hpp"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST_F(GameScreenGl, EachFailureShowsAboveThePanelAndMovesNothing) {
     const auto replay = [&](const std::filesystem::path& log) { return [this, log] { return screen_of(log); }; };
     const auto repeat = [&](const std::filesystem::path& log) {
         return [this, log] {
-            kimbly::platform::FileReader file(log);
+            kimbly::platform::FileReader file = test_support::reader_of(log);
             auto check = tarnwick::reader_for_check(file);
             auto processor = repeat_full(log, std::make_unique<tarnwick::FileSource>(std::move(file)),
                                          velmora::testing::quick_start_match(1));

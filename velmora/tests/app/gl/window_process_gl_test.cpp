@@ -28,6 +28,7 @@
 #include "../game_log_fixture.hpp"
 #include "x11_window.hpp"
 #include "x_server.hpp"
+#include "test_support/files.hpp"
 
 namespace {
 
@@ -80,7 +81,7 @@ AssertionResult shows_failure(const Look& look) {
 // The states of the game log at `path`, the initial one first, appended to
 // `states` as they decode; throws on a record that does not.
 void read_states(const fs::path& path, std::vector<velmora::Game>& states) {
-    tarnwick::BufferedSource reader(std::make_unique<tarnwick::FileSource>(path));
+    tarnwick::BufferedSource reader(std::make_unique<tarnwick::FileSource>(test_support::reader_of(path)));
     states.push_back(pakko::read<velmora::Game>(reader));
     while (!reader.at_end()) {
         pakko::read<std::vector<velmora::model::Event>>(reader);

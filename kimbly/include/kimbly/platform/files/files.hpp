@@ -1,8 +1,9 @@
 #pragma once
-// Files read or written whole at once: the program's inputs, and the files
-// a tool writes; and a file read as it comes, such as a file still being
-// written. A file the user keeps is saved through FileReplacement instead,
-// and files made where other users may write go through Folder.
+// Files read at a place the door found (place_of): whole at once, as the
+// program's inputs, or as they come, such as a file still being written;
+// and a file made at such a place. A file the user keeps is saved through
+// FileReplacement instead, and files made where other users may write go
+// through Folder.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -11,31 +12,26 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "kimbly/platform/files/file_identity.hpp"
-#include "kimbly/platform/paths/folder_path.hpp"
+#include "kimbly/platform/paths/place.hpp"
 #include "kimbly/platform/core/owned_fd.hpp"
 
 namespace kimbly::platform {
 
-// A file opened for reading through the path walk: the folders on the way
-// are each opened from the one before and links are judged as the walk
-// judges them, and what is read is the entry the walk reached, however its
-// name changes afterwards. Every error names the file and the operation.
+// A file opened for reading at a place the door found (place_of, with
+// PlaceFor::Reading): what is read is the entry the walk reached, by its
+// name in the folder the walk opened, however its name changes afterwards.
+// Every error names the file as the place shows it, and the operation.
 class FileReader {
 public:
     static constexpr std::size_t NO_LIMIT = std::numeric_limits<std::size_t>::max();
 
     // Throws Error: Operation::Open for what cannot be opened (missing,
-    // closed to the user), FollowLink for a link another user planted in a
-    // shared folder, Read for a folder, which opens but never reads.
-    explicit FileReader(std::filesystem::path path);
-    // Only a regular file; none for anything else, such as a pipe, whose
-    // bytes a second reader would take from the first, which is not opened
-    // at all. Throws as the constructor.
-    static std::optional<FileReader> open_regular(std::filesystem::path path);
+    // closed to the user, replaced since the walk looked at it), Read for a
+    // folder, which opens but never reads.
+    explicit FileReader(const Place& place);
 
     // Up to out.size() bytes; 0 only at the end (or for an empty out).
     std::size_t read_some(std::span<std::byte> out);
@@ -74,28 +70,18 @@ private:
 // empty out). Throws Error without a path.
 std::size_t read_some(const OwnedFd& fd, std::span<std::byte> out);
 
-// Waits at most `limit` until a read of `fd` would not wait (for data, the
-// end or an error, which the read then tells); says whether it came. Throws
-// Error without a path.
-bool wait_readable(const OwnedFd& fd, std::chrono::milliseconds limit);
-
 // Every byte from `fd` up to its end (of a file, or of a pipe once every
 // writer closed it). Throws Error without a path.
 std::string read_all(const OwnedFd& fd);
 
-// Every byte of the file `path`, at most `max_bytes`. Throws Error naming
-// the file, as FileReader.
-std::string read_file(const std::filesystem::path& path, std::size_t max_bytes = FileReader::NO_LIMIT);
+// Every byte of the file at `place`, at most `max_bytes`. Throws Error
+// naming the file, as FileReader.
+std::string read_file(const Place& place, std::size_t max_bytes = FileReader::NO_LIMIT);
 
-// Creates `path`, or truncates the user's own file there, and writes
-// `content` into it unchanged, in the folder the path's walk reaches, as
-// Folder::write_file writes. Throws Error naming the file ("Cannot write
-// \"<path>\": ..."), or the folder that could not be reached or made
-// ("Cannot create the folder \"<folder>\": ...").
-void write_file(const std::filesystem::path& path, std::string_view content,
-                MissingFolders missing = MissingFolders::Fail);
-// The file write_file() would write, made or truncated as it makes it, and
-// opened for writing. Throws as write_file() does.
-OwnedFd create_file(const std::filesystem::path& path, MissingFolders missing = MissingFolders::Fail);
+// Creates the file at `place` (found with PlaceFor::Making), or truncates
+// the user's own file there, in the place's folder, as Folder::create_file
+// makes it, and opens it for writing. Throws Error naming the file
+// ("Cannot write \"<path>\": ...").
+OwnedFd create_file(const Place& place);
 
 }  // namespace kimbly::platform

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string_view>
 
-#include "kimbly/platform/paths/folder_path.hpp"
+#include "kimbly/platform/paths/place.hpp"
 #include "kimbly/platform/core/owned_fd.hpp"
 #include "kimbly/platform/access/user.hpp"
 
@@ -32,7 +32,7 @@ public:
     // No folder; valid() is false.
     Folder() = default;
 
-    // The folder `path` names, reached as open_folder_path reaches it.
+    // The folder `path` names, reached as place_of(path, PlaceFor::Folder) reaches it.
     // Throws Error naming `path`.
     static Folder open(const std::filesystem::path& path, MissingFolders missing = MissingFolders::Fail);
     // Makes the folder `path` names and opens it; the folders above it are

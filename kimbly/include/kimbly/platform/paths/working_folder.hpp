@@ -4,11 +4,13 @@
 // started.
 #include <filesystem>
 
+#include "kimbly/platform/paths/place.hpp"
+
 namespace kimbly::platform {
 
-// Makes `folder` the working folder, reached as open_folder_path reaches a
-// folder. Throws Error naming `folder`.
-void enter_working_folder(const std::filesystem::path& folder);
+// Makes the folder `folder` (the place of a folder: PlaceFor::Folder) the
+// working folder. Throws Error naming it.
+void enter_working_folder(const Place& folder);
 
 // `path` as the program looks for it: a relative one below the working
 // folder as it was entered (or as the system tells it, before any was), an

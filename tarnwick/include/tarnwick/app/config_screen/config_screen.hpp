@@ -164,7 +164,7 @@ private:
         const GameStart game = game_start();
         std::optional<kimbly::platform::FilesInUse> files;
         auto open = [&](const std::filesystem::path& path) {
-            kimbly::platform::FileReader state(path);
+            kimbly::platform::FileReader state(kimbly::platform::place_of(path, kimbly::platform::PlaceFor::Reading));
             files = files_of(game, &state);
             return state;
         };

@@ -93,7 +93,9 @@ public:
     // the checks of a loaded state. Each later tick gets those checks too: the
     // first that fails ends the reading there, with what was read kept and
     // the failure told by read_failure().
-    static History load(const std::filesystem::path& path) { return load(kimbly::platform::FileReader(path)); }
+    static History load(const std::filesystem::path& path) {
+        return load(kimbly::platform::FileReader(kimbly::platform::place_of(path, kimbly::platform::PlaceFor::Reading)));
+    }
     // The same, for a game log opened already.
     static History load(kimbly::platform::FileReader file) {
         std::stop_source stop;

@@ -1,0 +1,88 @@
+#pragma once
+// The one door from a path into the layer. The path is walked one part at
+// a time, each part reached from the folder opened before it, so that no
+// part can be swapped between its judgement and its use; what the program
+// holds from then on is the folder the walk opened and a name in it, and
+// every other function of the layer takes that, or a descriptor, never a
+// path: nothing walks the same path twice.
+//
+// A symbolic link on the way is judged as the system judges links when it
+// protects them: in a folder that every user may write to and that has the
+// sticky bit, a link is followed only when it is the user's own or the
+// folder owner's. Another user cannot then lead the program into a folder
+// of the user's by planting a link in a shared folder.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "kimbly/platform/core/owned_fd.hpp"
+#include "kimbly/platform/files/file_identity.hpp"
+
+namespace kimbly::platform {
+
+enum class MissingFolders { Fail, Create };
+
+// Told of the folder the first missing folder of a path is to be made in,
+// and of that folder's path as the walk reached it, before anything is
+// made: it refuses by throwing, and then nothing is left behind.
+using BeforeMaking = std::function<void(const OwnedFd& holder, const std::filesystem::path& shown)>;
+
+// What the program is to do at the place: it decides which links the walk
+// follows and what the path's last name stands for.
+enum class PlaceFor {
+    // Reading the entry the path names. A link, the last one too, is
+    // followed when the user or root owns it, or when its owner could have
+    // put any entry at its name anyway (a writer of a folder without the
+    // sticky bit, the owner of one with it). A path that ends at a folder
+    // is the place of that folder itself.
+    Reading,
+    // Making or writing an entry under the path's last name, which is
+    // taken as written: a link there is the entry, never followed. Only the
+    // user's and root's links lead to its folder, since nobody may aim the
+    // user's writes at a folder they could not write themselves.
+    Making,
+    // The folder the path names, a link at its end followed as Making
+    // follows links: the place is the folder itself.
+    Folder,
+};
+
+// How a path is walked, beyond the rules every walk keeps.
+struct PlaceWay {
+    // Making and Folder: a missing folder on the way (0777 less the umask)
+    // is made and then judged like one that was there.
+    MissingFolders missing = MissingFolders::Fail;
+    BeforeMaking before_making = {};
+    // The opened folder a relative path starts from, named `from_shown`;
+    // the working folder when none.
+    const OwnedFd* from = nullptr;
+    std::filesystem::path from_shown = {};
+};
+
+// Where a path leads, found by one walk.
+struct Place {
+    // The folder the entry lies in, opened to reach what it holds, not to
+    // be read: a folder the user may only pass through holds files too.
+    OwnedFd folder;
+    // The entry's name in `folder`; empty when the place is the folder
+    // itself.
+    std::string name;
+    // The path as it was given: what messages name.
+    std::filesystem::path shown;
+    // The entry the walk found there, as it looked at it; none when nothing
+    // had that name yet (or for a descriptor's name).
+    std::optional<FileIdentity> found;
+    // A name in the system's process folders (/proc/self/fd/N, and
+    // /dev/stdin, which leads there): a link of the system's own to a
+    // descriptor's file, which only opening it through the name reaches.
+    bool descriptor_name = false;
+};
+
+// The place `path` leads to, for `purpose`. Throws Error naming `path`
+// (for Making, the folder the last name lies in): with the system's number
+// for a folder on the way that is missing or closed (ENOENT, ENOTDIR,
+// EACCES, ELOOP, …), or a refusal naming the link that was not followed.
+// Nothing there yet is no error: the place is where it would be.
+Place place_of(const std::filesystem::path& path, PlaceFor purpose, const PlaceWay& way = {});
+
+}  // namespace kimbly::platform

@@ -1,0 +1,102 @@
+#include "kimbly/platform/paths/place.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "kimbly/platform/core/error.hpp"
+#include "platform/files/stat_identity.hpp"
+#include "platform/paths/folder_opening.hpp"
+#include "platform/paths/folder_steps.hpp"
+#include "platform/paths/path_walk.hpp"
+
+namespace kimbly::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+WalkRules folder_rules(const PlaceWay& way) {
+    return {.to_folder = true,
+            .make_missing = way.missing == MissingFolders::Create,
+            .before_making = way.before_making,
+            .links = LinkRule::Writes,
+            .from = way.from ? way.from->get() : -1,
+            .from_shown = way.from_shown};
+}
+
+// The folder `path` names, as the walk reached it.
+Place folder_place(const fs::path& path, const PlaceWay& way) {
+    PathEnd end = walk_path(path, folder_rules(way));
+    if (end.found == PathEnd::Found::Unreachable) throw Error(Operation::Open, path, end.error);
+    return {.folder = std::move(end.entry), .name = {}, .shown = path, .found = identity_of(end.status), .descriptor_name = false};
+}
+
+Place reading_place(const fs::path& path, const PlaceWay& way) {
+    PathEnd end = walk_path(path, {.to_any = true,
+                                   .links = LinkRule::Reads,
+                                   .from = way.from ? way.from->get() : -1,
+                                   .from_shown = way.from_shown});
+    Place place{.folder = {}, .name = std::move(end.name), .shown = path, .found = std::nullopt};
+    switch (end.found) {
+        case PathEnd::Found::Unreachable:
+            throw Error(Operation::Open, path, end.error);
+        case PathEnd::Found::Missing:
+            break;
+        case PathEnd::Found::InProc:
+            place.descriptor_name = true;
+            break;
+        case PathEnd::Found::Entry:
+            place.found = identity_of(end.status);
+            // A path that ends at a folder: the walk went into it.
+            if (place.name.empty()) end.folder = std::move(end.entry);
+            break;
+    }
+    place.folder = std::move(end.folder);
+    return place;
+}
+
+// The folder the last name lies in, walked as a folder's path, and the name
+// as written.
+Place making_place(const fs::path& path, const PlaceWay& way) {
+    const fs::path above = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    Place place = folder_place(above, way);
+    place.name = path.filename().native();
+    place.shown = path;
+    place.found.reset();
+    // "." and ".." name folders the system keeps, which nothing made there is.
+    if (names_no_entry(place.name)) return place;
+    struct stat status {};
+    if (::fstatat(place.folder.get(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        place.found = identity_of(status);
+    } else if (errno != ENOENT) {
+        throw Error(Operation::LookAt, path, errno);
+    }
+    return place;
+}
+
+}  // namespace
+
+Place place_of(const fs::path& path, PlaceFor purpose, const PlaceWay& way) {
+    switch (purpose) {
+        case PlaceFor::Reading:
+            return reading_place(path, way);
+        case PlaceFor::Making:
+            return making_place(path, way);
+        case PlaceFor::Folder:
+            break;
+    }
+    return folder_place(path, way);
+}
+
+OwnedFd open_folder_path(const fs::path& path, const PlaceWay& way) {
+    const Place place = place_of(path, PlaceFor::Folder, way);
+    // The folder the walk judged, now opened to be read.
+    OwnedFd folder(::openat(place.folder.get(), ".", FOLDER_FLAGS));
+    if (!folder.valid()) throw Error(Operation::Open, path, errno);
+    return folder;
+}
+
+}  // namespace kimbly::platform
