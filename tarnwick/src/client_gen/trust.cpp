@@ -68,7 +68,7 @@ std::vector<platform::Changer> Trust::untrusted(const std::vector<platform::Chan
 
 void Trust::trust_groups_shared_by(const platform::EntryFacts& folder) {
     bool more = false;
-    for (const platform::Changer& changer : platform::who_may_change(folder, platform::Stake::Itself)) {
+    for (const platform::Changer& changer : platform::who_may_change(folder, platform::Stake::TheEntry)) {
         if (!names_a_group(changer) || changer.inherited || shared_.contains(changer.id)) continue;
         const platform::GroupId group = changer.id;
         if (!platform::group_name(group)) continue;
@@ -114,9 +114,9 @@ std::optional<Distrust> Trust::check_chain(std::span<const platform::ChainFolder
         // A folder on the way is checked by what it holds, one that holds
         // the package made again also by what it gives what is made in it,
         // and the package itself by all that it is.
-        const platform::Stake stake = i != 0                                ? platform::Stake::Held
-                                      : last == LastFolder::HoldsThePackage ? platform::Stake::Made
-                                                                            : platform::Stake::Itself;
+        const platform::Stake stake = i != 0                                ? platform::Stake::WhatItHolds
+                                      : last == LastFolder::HoldsThePackage ? platform::Stake::WhatIsMadeInIt
+                                                                            : platform::Stake::TheEntry;
         if (auto distrust = check_entry(at.facts, stake, Place::OnTheWay, names[i])) return distrust;
     }
     return std::nullopt;
@@ -124,7 +124,7 @@ std::optional<Distrust> Trust::check_chain(std::span<const platform::ChainFolder
 
 std::optional<Distrust> Trust::check_tree_entry(const platform::TreeEntry& entry, Place place) {
     const platform::EntryFacts facts = platform::facts_of(entry.folder, entry.name, {});
-    if (auto distrust = check_entry(facts, platform::Stake::Itself, place, {})) return distrust;
+    if (auto distrust = check_entry(facts, platform::Stake::TheEntry, place, {})) return distrust;
     return facts.is_link() ? check_link(entry) : std::nullopt;
 }
 
@@ -139,16 +139,16 @@ std::optional<Distrust> Trust::check_link(const platform::TreeEntry& link) {
     try {
         platform::LinkEnd end = platform::follow_link(link.folder, link.name, [&](const platform::LinkStep& step) {
             const bool folder = step.kind == platform::LinkStep::Kind::Folder;
-            refuse(check_entry(step.facts, folder ? platform::Stake::Held : platform::Stake::Itself,
+            refuse(check_entry(step.facts, folder ? platform::Stake::WhatItHolds : platform::Stake::TheEntry,
                                Place::BehindALink, step.shown));
         });
         if (!end.found) {
             // Nothing there yet: whoever may make it could give the package anything.
-            auto distrust = check_entry(end.facts, platform::Stake::Itself, Place::BehindALink, end.shown);
+            auto distrust = check_entry(end.facts, platform::Stake::TheEntry, Place::BehindALink, end.shown);
             if (distrust) distrust->missing = true;
             return distrust;
         }
-        refuse(check_entry(end.facts, platform::Stake::Itself, Place::BehindALink, end.shown));
+        refuse(check_entry(end.facts, platform::Stake::TheEntry, Place::BehindALink, end.shown));
         if (!end.facts.is_folder()) return std::nullopt;
         if (std::find(linked_folders_.begin(), linked_folders_.end(), end.identity) != linked_folders_.end()) {
             return std::nullopt;
@@ -162,7 +162,7 @@ std::optional<Distrust> Trust::check_link(const platform::TreeEntry& link) {
 
 std::optional<Distrust> Trust::check_all_below(const platform::OwnedFd& folder, Place place, const fs::path& shown) {
     std::optional<Distrust> found;
-    const platform::TreeOutcome outcome = platform::judge_tree(folder, shown, [&](const platform::TreeEntry& entry) {
+    const platform::TreeOutcome outcome = platform::check_tree(folder, shown, [&](const platform::TreeEntry& entry) {
         // The folder itself was checked already: on the way, or as where a link leads.
         if (entry.name.empty()) return true;
         found = check_tree_entry(entry, place);

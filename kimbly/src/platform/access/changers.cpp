@@ -146,7 +146,7 @@ std::vector<Changer> who_may_change(const EntryFacts& entry, Stake stake) {
     std::vector<Changer> changers{{Changer::Kind::Owner, entry.owner}};
     if (entry.is_link()) return changers;
     // The sticky bit keeps a folder's writers to their own entries.
-    if (stake == Stake::Itself || (entry.mode & S_ISVTX) == 0) {
+    if (stake == Stake::TheEntry || (entry.mode & S_ISVTX) == 0) {
         const std::size_t writers = changers.size();
         if (entry.access.empty()) {
             if ((entry.mode & S_IWGRP) != 0) {
@@ -157,11 +157,11 @@ std::vector<Changer> who_may_change(const EntryFacts& entry, Stake stake) {
             acl_writers(entry.access, entry, false, changers);
         }
         if ((entry.mode & S_IWOTH) != 0) changers.push_back({Changer::Kind::Everyone, 0, false, Changer::Through::Bits});
-        if (stake != Stake::Itself && entry.is_folder()) {
+        if (stake != Stake::TheEntry && entry.is_folder()) {
             for (std::size_t i = writers; i < changers.size(); ++i) changers[i].no_sticky_bit = true;
         }
     }
-    if (stake != Stake::Held && entry.is_folder()) acl_writers(entry.defaults, entry, true, changers);
+    if (stake != Stake::WhatItHolds && entry.is_folder()) acl_writers(entry.defaults, entry, true, changers);
     return changers;
 }
 

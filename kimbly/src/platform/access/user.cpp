@@ -63,7 +63,7 @@ std::vector<std::string> listed_members(const group& record) {
 
 UserId effective_user_id() { return ::geteuid(); }
 
-bool is_superuser() {
+bool may_act_as_any_owner() {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
     if (::syscall(SYS_capget, &header, data) != 0) return ::geteuid() == 0;

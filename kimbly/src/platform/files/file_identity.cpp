@@ -16,7 +16,7 @@ std::optional<FileIdentity> identity_of(const std::filesystem::path& path) {
         if (end.found == PathEnd::Found::Entry) return identity_of(end.status);
         // A descriptor's name is the descriptor's file, which only the system's look through it tells.
         struct stat status {};
-        if (end.found == PathEnd::Found::InProc && ::fstatat(end.folder.get(), end.name.c_str(), &status, 0) == 0) {
+        if (end.found == PathEnd::Found::DescriptorName && ::fstatat(end.folder.get(), end.name.c_str(), &status, 0) == 0) {
             return identity_of(status);
         }
     } catch (const Error&) {

@@ -107,7 +107,7 @@ FolderRemoval::Found kind_of(const EntryStatus& status) {
 // whole path, so that what the walk keeps grows with the depth alone.
 class TreeWalk {
 public:
-    TreeWalk(const fs::path& shown, const TreeEntryJudge& judge, bool removing)
+    TreeWalk(const fs::path& shown, const TreeEntryCheck& judge, bool removing)
         : shown_(shown), judge_(judge), removing_(removing) {}
 
     // Everything below the folder `top`, whose own entry is `top_entry`,
@@ -232,7 +232,7 @@ private:
     }
 
     const fs::path& shown_;
-    const TreeEntryJudge& judge_;
+    const TreeEntryCheck& judge_;
     const bool removing_;
     TreeOutcome outcome_;
     std::vector<Level> levels_;
@@ -252,11 +252,11 @@ bool may_empty(const OwnedFd& folder, const fs::path& shown) {
     return static_cast<bool>(process_may(folder, EMPTYING, shown));
 }
 
-TreeOutcome judge_tree(const Folder& folder, const TreeEntryJudge& judge) {
-    return judge_tree(folder.descriptor(), folder.path(), judge);
+TreeOutcome check_tree(const Folder& folder, const TreeEntryCheck& judge) {
+    return check_tree(folder.descriptor(), folder.path(), judge);
 }
 
-TreeOutcome judge_tree(const OwnedFd& folder, const fs::path& shown, const TreeEntryJudge& judge) {
+TreeOutcome check_tree(const OwnedFd& folder, const fs::path& shown, const TreeEntryCheck& judge) {
     const EntryStatus status = status_of(folder.get(), "", shown);
     return TreeWalk(shown, judge, false).run(folder.get(), status.entry(folder.get(), {}, status.mount_root, shown));
 }
@@ -317,12 +317,12 @@ FolderRemoval::FolderRemoval(const fs::path& path) : path_(path) {
     access_ = {static_cast<std::uint32_t>(status.mode & 07777), status.group};
 }
 
-TreeOutcome FolderRemoval::check(const TreeEntryJudge& judge) const {
+TreeOutcome FolderRemoval::check(const TreeEntryCheck& judge) const {
     if (found_ != Found::Folder) return {};
     return TreeWalk(path_, judge, false).run(fd_.get(), top_);
 }
 
-TreeOutcome FolderRemoval::remove(const TreeEntryJudge& judge) {
+TreeOutcome FolderRemoval::remove(const TreeEntryCheck& judge) {
     if (found_ != Found::Folder) return {};
     // Emptied, it could not go by that name: nothing is removed.
     if (name_.empty()) throw Error(Operation::Remove, path_, EINVAL);

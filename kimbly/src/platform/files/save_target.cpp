@@ -78,7 +78,7 @@ void write_blocking(const OwnedFd& fd, const std::filesystem::path& path) {
 // where its sticky bit keeps them to their own files, its owner), or as the
 // superuser.
 bool may_replace_others_files(const EntryFacts& folder) {
-    return is_superuser() || is_among(effective_user_id(), who_may_change(folder, Stake::Held));
+    return may_act_as_any_owner() || is_among(effective_user_id(), who_may_change(folder, Stake::WhatItHolds));
 }
 
 // A file the user may not write is refused as opening it would be; for one
@@ -97,7 +97,7 @@ bool may_replace_others_files(const EntryFacts& folder) {
 // (a replacement is the user's) or fill in their name (written in place):
 // only the superuser, who may give a file to its owner, saves over it.
 void refuse_others_file(const std::filesystem::path& path, const struct stat& file, const OwnedFd& folder) {
-    if (file.st_uid == effective_user_id() || is_superuser()) return;
+    if (file.st_uid == effective_user_id() || may_act_as_any_owner()) return;
     throw SaveRefused(Error(Operation::Open, path, pakko::ErrorKind::PermissionDenied,
                             fmt::format("it belongs to {}, and only the superuser may save over another user's file",
                                         describe_user(file.st_uid))),
@@ -160,7 +160,7 @@ SaveTarget::SaveTarget(const std::filesystem::path& path) : path_(as_looked_at(p
         case PathEnd::Found::Entry:
             kind_ = S_ISREG(end_.status.st_mode) ? Kind::File : Kind::Stream;
             break;
-        case PathEnd::Found::InProc:
+        case PathEnd::Found::DescriptorName:
             if (const auto number = own_descriptor(end_.folder, end_.name)) {
                 if (closed_at_start(*number)) throw Error(Operation::Open, path_, EBADF);
                 kind_ = Kind::Descriptor;
@@ -272,7 +272,7 @@ void SaveTarget::refuse_what_cannot_be_replaced(const FileNow& file) const {
     // fail the save only at the rename.
     const EntryFacts folder = facts_of(end_.folder, path_);
     const UserId user = effective_user_id();
-    if (file.status.st_uid != user && is_among(user, who_may_change(folder, Stake::Itself)) &&
+    if (file.status.st_uid != user && is_among(user, who_may_change(folder, Stake::TheEntry)) &&
         !may_replace_others_files(folder)) {
         throw SaveRefused(Error(Operation::Rename, path_, pakko::ErrorKind::PermissionDenied,
                                 "it is another user's file in a sticky folder, which only they or the folder's owner "

@@ -69,13 +69,13 @@ bool may_follow(LinkRule rule, const std::filesystem::path& path, const OwnedFd&
                 const struct stat& link) {
     if (rule == LinkRule::Judged) return true;
     const EntryFacts facts = facts_at(folder.get(), name, link, path);
-    const std::vector<Changer> chose = who_may_change(facts, Stake::Itself);
+    const std::vector<Changer> chose = who_may_change(facts, Stake::TheEntry);
     const bool ours = std::all_of(chose.begin(), chose.end(), [](const Changer& changer) {
         return changer.kind == Changer::Kind::Owner && (changer.id == effective_user_id() || changer.id == 0);
     });
     if (ours || rule == LinkRule::Writes) return ours;
     // Its owner could have put any entry at its name: the link gives them nothing more.
-    return is_among(link.st_uid, who_may_change(facts_of(folder, path), Stake::Held));
+    return is_among(link.st_uid, who_may_change(facts_of(folder, path), Stake::WhatItHolds));
 }
 
 // Names the link as the walk reached it, and its owner. A save's refusal
@@ -85,7 +85,7 @@ bool may_follow(LinkRule rule, const std::filesystem::path& path, const OwnedFd&
                               const std::filesystem::path& link, const struct stat& status) {
     if (save) {
         const bool removable =
-            is_superuser() || is_among(effective_user_id(), who_may_change(facts_of(folder, path), Stake::Held));
+            may_act_as_any_owner() || is_among(effective_user_id(), who_may_change(facts_of(folder, path), Stake::WhatItHolds));
         throw SaveRefused(Error(Operation::FollowLink, path, pakko::ErrorKind::PermissionDenied,
                                 fmt::format("{} is another user's link, {}; it is not followed", shown_path(link),
                                             describe_user(status.st_uid))),
@@ -178,7 +178,7 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
             return std::move(end);
         };
         if (last && !names_a_folder && !names_no_entry(name) && lies_in_proc(end.folder)) {
-            end.found = PathEnd::Found::InProc;
+            end.found = PathEnd::Found::DescriptorName;
             end.name = std::move(name);
             end.shown_folder = shown.empty() ? "." : shown;
             return end;

@@ -20,7 +20,7 @@ struct PathEnd {
     enum class Found {
         Entry,      // `status` and `entry` tell what it is
         Missing,    // nothing by that name yet
-        InProc,     // a name in the system's process folders, never looked at as a file
+        DescriptorName,     // a name in the system's process folders, never looked at as a file
         Unreachable,  // a folder on the way is missing or closed: `error`
     };
     Found found = Found::Missing;

@@ -45,7 +45,7 @@ Place reading_place(const fs::path& path, const PlaceWay& way) {
             throw Error(Operation::Open, path, end.error);
         case PathEnd::Found::Missing:
             break;
-        case PathEnd::Found::InProc:
+        case PathEnd::Found::DescriptorName:
             place.descriptor_name = true;
             break;
         case PathEnd::Found::Entry:

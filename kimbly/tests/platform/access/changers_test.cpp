@@ -90,38 +90,38 @@ TEST(WhoMayChange, TellsEveryoneTheSystemLetsChangeAnEntryAndThroughWhat) {
     EntryFacts on_giving_mount = folder(0755, {}, group_writes_new);
     on_giving_mount.mounted_giving_group = true;
     const Case cases[] = {
-        {"a private file", file(0600), Stake::Itself, {owner}},
-        {"a file its group may write", file(0664), Stake::Itself, {owner, group_bits}},
-        {"a file anyone may write", file(0666), Stake::Itself, {owner, group_bits, everyone_bits}},
+        {"a private file", file(0600), Stake::TheEntry, {owner}},
+        {"a file its group may write", file(0664), Stake::TheEntry, {owner, group_bits}},
+        {"a file anyone may write", file(0666), Stake::TheEntry, {owner, group_bits, everyone_bits}},
         // A link's text is never rewritten, whatever its bits say.
-        {"a link", {OWNER, OWNING_GROUP, S_IFLNK | 0777}, Stake::Itself, {owner}},
-        {"a named user under a mask that writes", file(0664, acl(0644, 6, {{Tag::User, 6, OTHER}})), Stake::Itself,
+        {"a link", {OWNER, OWNING_GROUP, S_IFLNK | 0777}, Stake::TheEntry, {owner}},
+        {"a named user under a mask that writes", file(0664, acl(0644, 6, {{Tag::User, 6, OTHER}})), Stake::TheEntry,
          {owner, other}},
-        {"a named user under a mask that does not", file(0644, acl(0644, 4, {{Tag::User, 6, OTHER}})), Stake::Itself,
+        {"a named user under a mask that does not", file(0644, acl(0644, 4, {{Tag::User, 6, OTHER}})), Stake::TheEntry,
          {owner}},
-        {"a named group", file(0664, acl(0644, 6, {{Tag::Group, 6, OTHER}})), Stake::Itself,
+        {"a named group", file(0664, acl(0644, 6, {{Tag::Group, 6, OTHER}})), Stake::TheEntry,
          {owner, {Kind::Group, OTHER, false, Through::AclEntry}}},
-        {"the owning group by its ACL entry, not the mask", file(0664, acl(0644, 6, {})), Stake::Itself, {owner}},
+        {"the owning group by its ACL entry, not the mask", file(0664, acl(0644, 6, {})), Stake::TheEntry, {owner}},
         {"the owning group's ACL entry under a mask that writes", file(0664, acl(0664, 6, {{Tag::User, 4, OTHER}})),
-         Stake::Itself, {owner, {Kind::OwningGroup, OWNING_GROUP, false, Through::AclEntry}}},
-        {"a folder anyone may write, itself", folder(01777), Stake::Itself, {owner, group_bits, everyone_bits}},
-        {"what it holds, kept by its sticky bit", folder(01777), Stake::Held, {owner}},
-        {"what a folder without it holds", folder(0777), Stake::Held,
+         Stake::TheEntry, {owner, {Kind::OwningGroup, OWNING_GROUP, false, Through::AclEntry}}},
+        {"a folder anyone may write, itself", folder(01777), Stake::TheEntry, {owner, group_bits, everyone_bits}},
+        {"what it holds, kept by its sticky bit", folder(01777), Stake::WhatItHolds, {owner}},
+        {"what a folder without it holds", folder(0777), Stake::WhatItHolds,
          {owner, unguarded(group_bits), unguarded(everyone_bits)}},
-        {"a folder's default ACL, for itself", folder(0755, {}, acl(0755, 7, {{Tag::User, 7, OTHER}})), Stake::Itself,
+        {"a folder's default ACL, for itself", folder(0755, {}, acl(0755, 7, {{Tag::User, 7, OTHER}})), Stake::TheEntry,
          {owner, inherited(Kind::User, OTHER)}},
-        {"the same, for what it holds", folder(0755, {}, acl(0755, 7, {{Tag::User, 7, OTHER}})), Stake::Held, {owner}},
+        {"the same, for what it holds", folder(0755, {}, acl(0755, 7, {{Tag::User, 7, OTHER}})), Stake::WhatItHolds, {owner}},
         {"the same, for what is made in it, despite its sticky bit",
-         folder(01777, {}, acl(0777, 7, {{Tag::User, 7, OTHER}})), Stake::Made,
+         folder(01777, {}, acl(0777, 7, {{Tag::User, 7, OTHER}})), Stake::WhatIsMadeInIt,
          {owner, inherited(Kind::User, OTHER), inherited(Kind::OwningGroup, ::getegid()),
           inherited(Kind::Everyone, 0)}},
         // What is made in a folder takes the maker's group, unless the
         // folder or its mount gives its own.
-        {"made in a folder without the set-group-id bit", folder(0755, {}, group_writes_new), Stake::Made,
+        {"made in a folder without the set-group-id bit", folder(0755, {}, group_writes_new), Stake::WhatIsMadeInIt,
          {owner, inherited(Kind::OwningGroup, ::getegid())}},
-        {"made in a folder with it", folder(02755, {}, group_writes_new), Stake::Made,
+        {"made in a folder with it", folder(02755, {}, group_writes_new), Stake::WhatIsMadeInIt,
          {owner, inherited(Kind::OwningGroup, OWNING_GROUP)}},
-        {"made on a mount that gives the folder's group", on_giving_mount, Stake::Made,
+        {"made on a mount that gives the folder's group", on_giving_mount, Stake::WhatIsMadeInIt,
          {owner, inherited(Kind::OwningGroup, OWNING_GROUP)}},
     };
     for (const auto& c : cases) {
@@ -225,12 +225,12 @@ TEST(EntryFacts, AreReadAsTheSystemKeepsThem) {
                                  {Tag::Group, 4, 65534},
                                  {Tag::Mask, 6},
                                  {Tag::Others, 0}}));
-    EXPECT_EQ(kimbly::platform::who_may_change(facts, Stake::Itself),
+    EXPECT_EQ(kimbly::platform::who_may_change(facts, Stake::TheEntry),
               (std::vector<Changer>{{Kind::Owner, ::geteuid()}, {Kind::User, 65534, false, Changer::Through::AclEntry}}));
 
     const EntryFacts held = kimbly::platform::facts_of(opened(folder), folder);
     EXPECT_TRUE(held.access.empty());
-    EXPECT_EQ(kimbly::platform::who_may_change(held, Stake::Made),
+    EXPECT_EQ(kimbly::platform::who_may_change(held, Stake::WhatIsMadeInIt),
               (std::vector<Changer>{{Kind::Owner, ::geteuid()}, {Kind::Group, 65534, true, Changer::Through::AclEntry}}));
     // Asked by its folder and name, the same.
     const kimbly::platform::OwnedFd holder = opened(scratch.path());

@@ -99,15 +99,15 @@ enum class Stake {
     // The entry itself: a file's content, a folder's entries, new ones and
     // what they inherit included. A link's text is its owner's alone: no
     // one rewrites a link, and one put in its place is a new entry.
-    Itself,
+    TheEntry,
     // What a folder on the way holds that is not the changer's own, which
     // its writers may rename, replace or remove unless its sticky bit keeps
     // them to their own entries.
-    Held,
-    // An entry to be made in a folder: what Held tells, and the write that
+    WhatItHolds,
+    // An entry to be made in a folder: what WhatItHolds tells, and the write that
     // the folder's default ACL gives what is made in it, its owning group's
     // entry given to the group the entry will have (group_of_new_entry).
-    Made,
+    WhatIsMadeInIt,
 };
 
 // Everyone who could change `entry` at `stake`, its owner first; the

@@ -19,7 +19,7 @@ UserId effective_user_id();
 // may write any file, and replace another user's in a sticky folder. A
 // root without that power lacks it, a program given it has it. Whether the
 // process may read, write or search an entry is process_may()'s to tell.
-bool is_superuser();
+bool may_act_as_any_owner();
 
 // The home folders as given, not resolved: $HOME when it is set and not
 // empty, then the one the password database names for the effective user,

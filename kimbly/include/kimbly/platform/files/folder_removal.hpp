@@ -40,7 +40,7 @@ bool may_empty(const TreeEntry& entry);
 bool may_empty(const OwnedFd& folder, const std::filesystem::path& shown);
 
 // Tells whether an entry may go. An entry it refuses stops the walk.
-using TreeEntryJudge = std::function<bool(const TreeEntry&)>;
+using TreeEntryCheck = std::function<bool(const TreeEntry&)>;
 
 struct RefusedEntry {
     std::filesystem::path relative_path;  // from the folder walked; empty for that folder
@@ -55,9 +55,9 @@ struct TreeOutcome {
 // Judges `folder` itself, then every entry below it, depth first, changing
 // nothing. Nothing below a refused entry is looked at. Throws Error naming
 // the entry that cannot be looked at.
-TreeOutcome judge_tree(const Folder& folder, const TreeEntryJudge& judge);
+TreeOutcome check_tree(const Folder& folder, const TreeEntryCheck& judge);
 // The same for a folder known by its descriptor alone, named `shown`.
-TreeOutcome judge_tree(const OwnedFd& folder, const std::filesystem::path& shown, const TreeEntryJudge& judge);
+TreeOutcome check_tree(const OwnedFd& folder, const std::filesystem::path& shown, const TreeEntryCheck& judge);
 
 class FolderRemoval {
 public:
@@ -75,8 +75,8 @@ public:
     const TreeEntry& top() const { return top_; }
     const FolderAccess& access() const { return access_; }
 
-    // Judges the folder and every entry below it, as judge_tree does.
-    TreeOutcome check(const TreeEntryJudge& judge) const;
+    // Judges the folder and every entry below it, as check_tree does.
+    TreeOutcome check(const TreeEntryCheck& judge) const;
 
     // The folder that holds it; only when found() is not Nothing.
     const OwnedFd& holder() const { return holder_; }
@@ -93,7 +93,7 @@ public:
     // holding it stay, and the removal stops there. Throws Error
     // naming the entry that could not be removed, and, before anything is
     // removed, EINVAL for a folder that is not named().
-    TreeOutcome remove(const TreeEntryJudge& judge);
+    TreeOutcome remove(const TreeEntryCheck& judge);
 
 private:
     std::filesystem::path path_;
