@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <kimbly/platform/access/user.hpp>
+#include <kimbly/platform/core/error.hpp>
 #include <kimbly/shell_quote.hpp>
 
 #include "tarnwick/client_gen/target.hpp"
@@ -44,8 +45,14 @@ std::string whom(const std::vector<Changer>& changers) {
     if (changers.size() == 1) {
         const Changer& changer = changers.front();
         if (!names_a_group(changer)) return name_of(changer);
-        if (!platform::group_name(changer.id)) {
+        const platform::GroupEntry entry = platform::group_entry(changer.id);
+        if (entry.found == platform::GroupEntry::Found::None) {
             return name_of(changer) + ", which the group database does not know, so no member of it is trusted";
+        }
+        if (entry.found == platform::GroupEntry::Found::LookupFailed) {
+            return name_of(changer) + ", whose members the group database could not tell (" +
+                   platform::Error(platform::Operation::None, {}, entry.error).cause() +
+                   "), so no member of it is trusted";
         }
         return name_of(changer) + ", whose members are not trusted";
     }
@@ -147,7 +154,7 @@ std::string distrust_text(const Distrust& distrust) {
             runs.push_back(fmt::format("`{} {}`", command, kimbly::shell_quoted(distrust.path.string())));
         }
         // Only the owner, and the superuser, may change who may write an entry.
-        const bool may = distrust.facts.owner == platform::effective_user_id() || platform::is_superuser();
+        const bool may = distrust.facts.owner == platform::effective_user_id() || platform::may_act_as_any_owner();
         remedy = may ? "run " + listed(runs) : "ask its owner, " + owner + ", to run " + listed(runs) + ", or " + otherwise;
     }
     return named + ", owned by " + owner + ", " + reasons.why + "; " + remedy;

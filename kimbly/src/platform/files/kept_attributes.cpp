@@ -76,14 +76,6 @@ void keep_extended_attributes(const std::filesystem::path& path, int original_fd
     }
 }
 
-// The owner as people know them: the user's name, or the number where the
-// system has no name for it.
-std::string owner_name(uid_t owner) {
-    const auto name = user_name(owner);
-    if (name && !name->empty()) return *name;
-    return fmt::format("the user with uid {}", owner);
-}
-
 }  // namespace
 
 void keep_attributes(const std::filesystem::path& path, int original, const struct stat& status, int copy) {
@@ -96,7 +88,7 @@ void keep_attributes(const std::filesystem::path& path, int original, const stru
     if (::fchown(copy, status.st_uid, static_cast<gid_t>(-1)) != 0) {
         throw Error(Operation::KeepAttributes, path, errno,
                     fmt::format("it belongs to {}, and a file put in its place could not keep that owner",
-                                owner_name(status.st_uid)));
+                                describe_user(status.st_uid)));
     }
     (void)::fchown(copy, static_cast<uid_t>(-1), status.st_gid);
     keep_extended_attributes(path, original, copy);
