@@ -91,7 +91,10 @@ EntryFacts facts_at(int folder, std::string_view name, UserId owner, GroupId gro
     // A link has no ACL, and its bits give nobody anything.
     if (facts.is_link()) return facts;
     std::string file = descriptor_name(folder);
-    if (!name.empty()) file += "/" + std::string(name);
+    if (!name.empty()) {
+        file += '/';
+        file += name;
+    }
     const bool follow = name.empty();
     facts.access = read_acl(file, follow, ACCESS_ACL, shown);
     if (facts.is_folder()) {

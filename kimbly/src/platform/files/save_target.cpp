@@ -122,7 +122,9 @@ bool is_mount_point(int file, const struct stat& status, int folder) {
 // foresee could be taken first, in a folder others may write, to make the
 // save fail.
 std::string temporary_name(const std::string& target) {
-    const std::string suffix = "." + random_hex(8) + ".tmp";
+    std::string suffix = ".";
+    suffix += random_hex(8);
+    suffix += ".tmp";
     std::string base = target;
     if (base.size() + suffix.size() > NAME_MAX) {
         std::size_t keep = NAME_MAX - suffix.size();
