@@ -244,7 +244,10 @@ TEST(EntryFacts, ForetellTheGroupANewEntryGets) {
     constexpr gid_t NOGROUP = 65534;  // a group the test does not run with
     for (const mode_t bits : {0775, 02775}) {
         SCOPED_TRACE(bits);
-        const auto folder = scratch / ("d" + std::to_string(bits));
+        // Appended, not "d" + ...: GCC 12 at -O3 takes that for an overflow.
+        std::string name = "d";
+        name += std::to_string(bits);
+        const auto folder = scratch / name;
         std::filesystem::create_directory(folder);
         ASSERT_EQ(::chown(folder.c_str(), 0, NOGROUP), 0);
         ASSERT_EQ(::chmod(folder.c_str(), bits), 0);
