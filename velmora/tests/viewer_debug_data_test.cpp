@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <kimbly/chacha20.hpp>
 #include <tarnwick/app/history/history.hpp>
 #include <test_support/log_capture.hpp>
 
