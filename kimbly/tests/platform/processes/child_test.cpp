@@ -16,7 +16,7 @@
 
 #include "kimbly/platform/processes/child.hpp"
 #include "kimbly/platform/core/error.hpp"
-#include "kimbly/platform/processes/signals.hpp"
+#include "platform/processes/signals.hpp"
 #include "test_support/files.hpp"
 #include "test_support/log_capture.hpp"
 #include "test_support/output_files.hpp"
