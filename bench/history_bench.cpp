@@ -8,7 +8,7 @@
 #include <vector>
 
 #include <kimbly/chacha20.hpp>
-#include <kimbly/platform/processes/heap.hpp>
+#include <kimbly/platform/this_process/heap.hpp>
 #include <tarnwick/app/history/history.hpp>
 
 #include "velmora/renderer/game_history.hpp"

@@ -16,7 +16,7 @@
 
 #include <kimbly/chacha20.hpp>
 #include <kimbly/platform/files/folder.hpp>
-#include <kimbly/platform/processes/random_bytes.hpp>
+#include <kimbly/platform/this_process/random_bytes.hpp>
 
 #include "velmora/renderer/draw/space_renderer.hpp"
 #include "velmora/renderer/renderer_camera.hpp"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kimbly/platform/processes/stack_trace.hpp"
+#include "kimbly/platform/this_process/stack_trace.hpp"
 
 namespace kimbly {
 namespace {

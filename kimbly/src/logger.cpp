@@ -6,7 +6,7 @@
 
 #include "backtrace.hpp"
 #include "kimbly/panic.hpp"
-#include "kimbly/platform/processes/standard_error.hpp"
+#include "kimbly/platform/this_process/standard_error.hpp"
 
 namespace kimbly::logger {
 namespace {

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "kimbly/platform/processes/standard_error.hpp"
+#include "kimbly/platform/this_process/standard_error.hpp"
 #include "kimbly/shown_text.hpp"
 
 namespace kimbly {

@@ -7,7 +7,7 @@
 
 #include "kimbly/panic.hpp"
 #include "kimbly/platform/core/error.hpp"
-#include "kimbly/platform/processes/random_bytes.hpp"
+#include "kimbly/platform/this_process/random_bytes.hpp"
 
 namespace kimbly::rng {
 namespace {

@@ -1,7 +1,7 @@
 #include "kimbly/thread.hpp"
 
 #include "kimbly/panic.hpp"
-#include "kimbly/platform/processes/thread_name.hpp"
+#include "kimbly/platform/this_process/thread_name.hpp"
 
 namespace kimbly {
 

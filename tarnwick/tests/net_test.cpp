@@ -13,7 +13,7 @@
 
 #include "tarnwick/net/buffered_reader.hpp"
 #include "tarnwick/net/buffered_writer.hpp"
-#include <kimbly/platform/processes/signals.hpp>
+#include <kimbly/platform/this_process/start_up.hpp>
 #include "tarnwick/net/tcp_listener.hpp"
 #include "tarnwick/net/tcp_stream.hpp"
 
@@ -273,7 +273,7 @@ TEST(TcpStreamWrite, DepartedPeerIsAnErrorNotASignal) {
 
 TEST(SetUpSignals, PlainWritesToADepartedPeerFailInstead) {
     const SigpipeDisposition restore(SIG_DFL);
-    kimbly::platform::set_up_signals();
+    kimbly::platform::set_up_process();
     auto [client, server] = connect_loopback();
     { auto closing = std::move(client); }
     const std::vector<char> chunk(64 * 1024);

@@ -1,4 +1,4 @@
-#include <kimbly/platform/processes/start_up.hpp>
+#include <kimbly/platform/this_process/start_up.hpp>
 #include "velmora/client_gen/run.hpp"
 #include "velmora/lib/run.hpp"
 

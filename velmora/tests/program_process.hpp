@@ -54,6 +54,8 @@ class Process {
 public:
     // `file_size_limit`: no file the program writes may grow past it, as on a
     // disk that fills up; a write beyond it fails, and never kills the program.
+    // prlimit sets it on itself and then becomes the program (or the
+    // launcher), so that it holds from the program's first write.
     // `launcher`: a command that runs the program by replacing itself with it
     // (such as unshare), so that the process is the program's all the same.
     // `program`: the executable, when not the build's own (a copy another
@@ -78,12 +80,14 @@ public:
         for (auto& e : extra_env) env.push_back(std::move(e));
         args.insert(args.begin(), program.string());
         args.insert(args.begin(), launcher.begin(), launcher.end());
+        if (file_size_limit) {
+            args.insert(args.begin(), {"prlimit", fmt::format("--fsize={}", *file_size_limit), "--"});
+        }
         std::string started = std::move(args.front());
         args.erase(args.begin());
         try {
             const kimbly::platform::Command command{std::move(started), std::move(args),
-                                                    kimbly::platform::Folder::open(dir), std::move(env),
-                                                    {.file_size = file_size_limit}};
+                                                    kimbly::platform::Folder::open(dir), std::move(env)};
             child_ = std::make_unique<kimbly::platform::Child>(test_support::output_in_files(command, out_, err_));
         } catch (const pakko::IoError& error) {
             ADD_FAILURE() << error.what();

@@ -1,12 +1,14 @@
 // The fixed files of the C# and F# packages, and the F# compile order.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "tarnwick/client_gen/fsharp_package.hpp"
 #include "tarnwick/client_gen/templates.hpp"
 #include "test_support/scratch_folder.hpp"
+#include "test_support/started_as.hpp"
 
 namespace {
 
@@ -67,7 +69,8 @@ TEST(DotnetPackages, BuildAndRunUseDotnetInThePackage) {
     const test_support::ScratchFolder package("client_gen_dotnet_");
     const auto folder = kimbly::platform::Folder::open(package.path());
     const ClientGenOptions options{"velmora", package.path(), "0.1.0", folder};
-    EXPECT_EQ(dotnet::run_local(options), (Command{"dotnet", {"run", "-c", "Release"}, folder}));
+    EXPECT_EQ(test_support::started_as(dotnet::run_local(options)),
+              "dotnet run -c Release in " + std::filesystem::canonical(package.path()).string());
     const auto files = dotnet::image_files("MyStrategy.fs");
     ASSERT_EQ(files.size(), 3u);
     EXPECT_EQ(files[1].text.size(), 232u);

@@ -19,6 +19,7 @@
 #include "test_support/files.hpp"
 #include "test_support/private_disk.hpp"
 #include "test_support/scratch_folder.hpp"
+#include "test_support/started_as.hpp"
 
 namespace {
 
@@ -295,8 +296,8 @@ TEST_F(HarnessTest, ModesChooseTheStepsAfterGenerating) {
     }
     // A local client always gets the local host.
     ASSERT_EQ(clients_.size(), 1u);
-    EXPECT_EQ(clients_[0],
-              (Command{"client", {"127.0.0.1", "31005", "HORNBEAM_QUAIL"}, Folder::open(root_ / "out" / "Alpha")}));
+    EXPECT_EQ(test_support::started_as(clients_[0]),
+              "client 127.0.0.1 31005 HORNBEAM_QUAIL in " + fs::canonical(root_ / "out" / "Alpha").string());
 }
 
 TEST_F(HarnessTest, DockerModesBuildBothImagesAndRunTheClientInDocker) {
@@ -308,10 +309,11 @@ TEST_F(HarnessTest, DockerModesBuildBothImagesAndRunTheClientInDocker) {
                                                    "\n");
     EXPECT_EQ(read_file(root_ / "stdin"), "FROM tarnwick-test:Alpha\nRUN mkdir /output && sh compile.sh base");
     EXPECT_EQ(calls, (std::vector<std::string>{"gen Alpha Alpha", "game -", "gen Doc Doc"}));
-    const std::vector<std::string> args{"run", "--rm", "--name", "tarnwick-test", "--network", "host",
-                                        "tarnwick-test", "sh", "run.sh", "localhost", "31005", "HORNBEAM_QUAIL"};
     ASSERT_EQ(clients_.size(), 1u);
-    EXPECT_EQ(clients_[0], (Command{"docker", args, Folder::open(package)}));
+    EXPECT_EQ(test_support::started_as(clients_[0]),
+              "docker run --rm --name tarnwick-test --network host tarnwick-test sh run.sh localhost 31005 "
+              "HORNBEAM_QUAIL in " +
+                  fs::canonical(package).string());
 
     EXPECT_EQ((test<Alpha>({.host_from_docker = "10.0.0.2", .mode = TestMode::RunDocker})), "");
     ASSERT_EQ(clients_.size(), 2u);
@@ -577,7 +579,8 @@ TEST_F(HarnessTest, StepsWorkInTheFolderJudgedWhateverItsPathNamesLater) {
     Moved::aside = root_ / "aside";
     EXPECT_EQ((test<Alpha, Moved>({.mode = TestMode::Run})), "");
     ASSERT_EQ(clients_.size(), 2u);
-    EXPECT_EQ(clients_[1], (Command{"client", {"127.0.0.1", "31005", "HORNBEAM_QUAIL"}, Folder::open(Moved::aside)}));
+    EXPECT_EQ(test_support::started_as(clients_[1]),
+              "client 127.0.0.1 31005 HORNBEAM_QUAIL in " + fs::canonical(Moved::aside).string());
     EXPECT_TRUE(fs::exists(root_ / "aside" / "strategy.txt"));
     EXPECT_FALSE(fs::exists(root_ / "out" / "Moved" / "strategy.txt"));
 }

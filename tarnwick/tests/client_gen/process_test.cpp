@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -29,24 +31,27 @@ std::string error_of(const Command& command) {
 TEST(Command, SplitsAtRunsOfWhiteSpace) {
     struct Case {
         std::string line;
-        Command expected;
+        std::vector<std::string> words;  // the program, then its arguments
     };
     const Case cases[] = {
-        {"./velmora", {"./velmora", {}}},
-        {"docker build -t tarnwick-test -", {"docker", {"build", "-t", "tarnwick-test", "-"}}},
-        {"  node   index.js  ", {"node", {"index.js"}}},
-        {"a\tb\nc\r\vd", {"a", {"b", "c", "d"}}},
+        {"./velmora", {"./velmora"}},
+        {"docker build -t tarnwick-test -", {"docker", "build", "-t", "tarnwick-test", "-"}},
+        {"  node   index.js  ", {"node", "index.js"}},
+        {"a\tb\nc\r\vd", {"a", "b", "c", "d"}},
         // No-break and ideographic spaces are white space too; other
         // non-ASCII text stays inside its word.
-        {"a\u00a0b\u3000c d\u00e9f", {"a", {"b", "c", "d\u00e9f"}}},
+        {"a\u00a0b\u3000c d\u00e9f", {"a", "b", "c", "d\u00e9f"}},
         // Bytes that only look like the start of a no-break space: the lead
         // byte of U+00A0 before an ASCII space stays in its word, and the
         // space splits.
-        {"a\xc2 b", {"a\xc2", {"b"}}},
+        {"a\xc2 b", {"a\xc2", "b"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(command(c.line), c.expected);
+        const Command split = command(c.line);
+        std::vector<std::string> words{split.program};
+        words.insert(words.end(), split.args.begin(), split.args.end());
+        EXPECT_EQ(words, c.words);
     }
     EXPECT_EQ(test_support::panic_message([] { command(" \t "); }), "a command needs at least one word");
 }

@@ -9,7 +9,7 @@
 #include <kimbly/autosave.hpp>
 #include <kimbly/panic.hpp>
 #include <kimbly/platform/files/files_in_use.hpp>
-#include <kimbly/platform/processes/heap.hpp>
+#include <kimbly/platform/this_process/heap.hpp>
 #include <tarnwick/app/config_screen/match_start.hpp>
 #include <vindle/loading_screen.hpp>
 

@@ -5,6 +5,7 @@
 
 #include <tarnwick/client_gen/cpp_package.hpp>
 #include <tarnwick/client_gen/templates.hpp>
+#include <test_support/started_as.hpp>
 
 #include "velmora/client_gen/run.hpp"
 #include "client_gen/test_files.hpp"
@@ -45,7 +46,8 @@ TEST_F(CppPackageTest, GenWritesTheModelAndTheFixedFilesWithTheProjectName) {
 
 TEST_F(CppPackageTest, RunLocalStartsTheBuiltProgramInThePackage) {
     const auto options = test_files::package_options(dir_);
-    EXPECT_EQ(cg::CppClient<velmora::Game>::run_local(options), (cg::Command{"./velmora", {}, options.folder}));
+    EXPECT_EQ(test_support::started_as(cg::CppClient<velmora::Game>::run_local(options)),
+              "./velmora in " + std::filesystem::canonical(options.target_dir).string());
 }
 
 TEST_F(CppPackageTest, EveryTestStrategyReplacesAFileOfItsPackage) {

@@ -6,6 +6,7 @@
 
 #include <tarnwick/client_gen/jvm_packages.hpp>
 #include <tarnwick/client_gen/templates.hpp>
+#include <test_support/started_as.hpp>
 
 #include "client_gen/test_files.hpp"
 #include "velmora/game.hpp"
@@ -140,16 +141,17 @@ TEST_F(JvmPackageTest, ScalaPackageIsAPlainJvmProject) {
                              "MyStrategy.scala", "DebugInterface.scala", "Runner.scala"}) {
         EXPECT_TRUE(fs::exists(scala.target_dir / "src/main/scala" / file)) << file;
     }
-    EXPECT_EQ(cg::ScalaClient<velmora::Game>::run_local(scala),
-              (cg::Command{"java", {"-jar", "target/velmora-jar-with-dependencies.jar"}, scala.folder}));
+    EXPECT_EQ(test_support::started_as(cg::ScalaClient<velmora::Game>::run_local(scala)),
+              "java -jar target/velmora-jar-with-dependencies.jar in " + fs::canonical(scala.target_dir).string());
 }
 
 // The local build and run ignore the compiler: a native-image project
 // assembles the same jar.
 TEST_F(JvmPackageTest, LocalRunStartsTheAssembledJar) {
-    const cg::Command expected{"java", {"-jar", "target/velmora-jar-with-dependencies.jar"}, options("package").folder};
-    EXPECT_EQ(cg::JavaClient<velmora::Game>::run_local(options("package")), expected);
-    EXPECT_EQ(cg::KotlinClient<velmora::Game>::run_local(options("package")), expected);
+    const std::string expected =
+        "java -jar target/velmora-jar-with-dependencies.jar in " + fs::canonical(options("package").target_dir).string();
+    EXPECT_EQ(test_support::started_as(cg::JavaClient<velmora::Game>::run_local(options("package"))), expected);
+    EXPECT_EQ(test_support::started_as(cg::KotlinClient<velmora::Game>::run_local(options("package"))), expected);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <tarnwick/client_gen/dlang_package.hpp>
 #include <tarnwick/client_gen/go_package.hpp>
 #include <tarnwick/client_gen/templates.hpp>
+#include <test_support/started_as.hpp>
 
 #include "client_gen/test_files.hpp"
 #include "velmora/client_gen/run.hpp"
@@ -78,7 +79,7 @@ TEST_F(NativePackages, GoGenWritesTheModuleWithTheProjectName) {
     EXPECT_NE(read_file(go.target_dir / "model/player_view.go").find("import . \"velmora/stream\"\n"),
               std::string::npos);
     EXPECT_NE(read_file(go.target_dir / "main.go").find(". \"velmora/model\"\n"), std::string::npos);
-    EXPECT_EQ(Go::run_local(go), (cg::Command{"./velmora", {}, go.folder}));
+    EXPECT_EQ(test_support::started_as(Go::run_local(go)), "./velmora in " + fs::canonical(go.target_dir).string());
 }
 
 TEST_F(NativePackages, DlangGenWritesTheDubProjectWithTheProjectName) {
@@ -94,7 +95,8 @@ TEST_F(NativePackages, DlangGenWritesTheDubProjectWithTheProjectName) {
                     .ends_with("cp -f /src/my_strategy.d source/my_strategy.d\n    else\n        rm -rf ./*\n"
                                "        cp -rf /src/* ./\n    fi\nfi\n\ndub build -b release\ncp my_bot /output/"));
     EXPECT_EQ(read_file(d.target_dir / "run.sh"), "set -ex\n\ncd /output\n./my_bot \"$@\"");
-    EXPECT_EQ(Dlang::run_local(d), (cg::Command{"dub", {"run", "-b", "release", "--"}, d.folder}));
+    EXPECT_EQ(test_support::started_as(Dlang::run_local(d)),
+              "dub run -b release -- in " + fs::canonical(d.target_dir).string());
 }
 
 TEST_F(NativePackages, EachTestStrategyReplacesTheTemplate) {

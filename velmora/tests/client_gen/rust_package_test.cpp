@@ -6,6 +6,7 @@
 
 #include <tarnwick/client_gen/rust_package.hpp>
 #include <tarnwick/client_gen/templates.hpp>
+#include <test_support/started_as.hpp>
 
 #include "client_gen/test_files.hpp"
 #include "velmora/game.hpp"
@@ -44,7 +45,8 @@ TEST_F(RustPackage, GenWritesTheModelCrateAndTheFixedFiles) {
         EXPECT_EQ(text.find('\r'), std::string::npos) << source;
     }
     EXPECT_NE(read_file(dir_ / "src/main.rs").find("expect(\"Can't parse port\")"), std::string::npos);
-    EXPECT_EQ(Rust::run_local(options), (cg::Command{"cargo", {"run", "--release", "--"}, options.folder}));
+    EXPECT_EQ(test_support::started_as(Rust::run_local(options)),
+              "cargo run --release -- in " + std::filesystem::canonical(options.target_dir).string());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <tarnwick/client_gen/plain_script_packages.hpp>
 #include <tarnwick/client_gen/python_package.hpp>
 #include <tarnwick/client_gen/templates.hpp>
+#include <test_support/started_as.hpp>
 
 #include "client_gen/test_files.hpp"
 #include "velmora/client_gen/run.hpp"
@@ -59,10 +60,12 @@ TEST_F(ScriptPackagesTest, GenWritesTheModelAtTheTopAndTheStoredFilesUnchanged) 
 }
 
 TEST_F(ScriptPackagesTest, RunLocalStartsTheInterpreterInThePackage) {
-    const auto at = [&](const char* language) { return options(language).folder; };
-    EXPECT_EQ(cg::JavaScriptClient<Game>::run_local(options("js")), (cg::Command{"node", {"index.js"}, at("js")}));
-    EXPECT_EQ(cg::PythonClient<Game>::run_local(options("py")), (cg::Command{"python3", {"main.py"}, at("py")}));
-    EXPECT_EQ(cg::RubyClient<Game>::run_local(options("rb")), (cg::Command{"ruby", {"main.rb"}, at("rb")}));
+    const auto in = [&](const char* language) {
+        return " in " + std::filesystem::canonical(options(language).target_dir).string();
+    };
+    EXPECT_EQ(test_support::started_as(cg::JavaScriptClient<Game>::run_local(options("js"))), "node index.js" + in("js"));
+    EXPECT_EQ(test_support::started_as(cg::PythonClient<Game>::run_local(options("py"))), "python3 main.py" + in("py"));
+    EXPECT_EQ(test_support::started_as(cg::RubyClient<Game>::run_local(options("rb"))), "ruby main.rb" + in("rb"));
 }
 
 TEST_F(ScriptPackagesTest, EachTestStrategyReplacesTheStrategyTemplate) {

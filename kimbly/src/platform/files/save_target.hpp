@@ -19,7 +19,7 @@
 #include "kimbly/platform/files/judged_save.hpp"
 #include "kimbly/platform/core/owned_fd.hpp"
 #include "kimbly/platform/files/save_way.hpp"
-#include "kimbly/platform/processes/signals.hpp"
+#include "platform/processes/signals.hpp"
 #include "platform/paths/path_walk.hpp"
 
 namespace kimbly::platform {

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,7 +14,6 @@
 #include "platform/processes/child_signals.hpp"
 #include "platform/processes/group_watch.hpp"
 #include "kimbly/platform/core/error.hpp"
-#include "kimbly/platform/files/file_identity.hpp"
 #include "kimbly/platform/files/files.hpp"
 #include "kimbly/platform/paths/program_lookup.hpp"
 
@@ -100,7 +98,6 @@ struct StreamEnds {
     OwnedFd child_in;
     OwnedFd child_out;
     OwnedFd child_err;
-    bool error_as_output = false;
     OwnedFd program_in;
     OwnedFd program_out;
 };
@@ -131,8 +128,6 @@ StreamEnds open_streams(const Redirects& redirects, const Command& command) {
             using Kind = std::decay_t<decltype(error)>;
             if constexpr (std::is_same_v<Kind, stdio::Null>) {
                 ends.child_err = open_null(O_WRONLY, command);
-            } else if constexpr (std::is_same_v<Kind, stdio::SameAsOutput>) {
-                ends.error_as_output = true;
             }
         },
         redirects.error);
@@ -147,11 +142,9 @@ struct Prepared {
     std::vector<char*> argv;
     char** envp = nullptr;
     int working_folder = -1;  // -1 to keep the program's
-    std::optional<std::uint64_t> file_size;
     int stdin_fd = -1;   // each -1 to keep the program's
     int stdout_fd = -1;
     int stderr_fd = -1;
-    bool stderr_as_stdout = false;
     int report = -1;  // where a failure goes; closed by a successful exec
 };
 
@@ -176,17 +169,10 @@ struct Prepared {
     if (prepared.working_folder >= 0 && ::fchdir(prepared.working_folder) != 0) {
         fail_in_child(prepared, StartStep::WorkingDir, errno);
     }
-    if (prepared.file_size) {
-        const rlimit limit{*prepared.file_size, *prepared.file_size};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) fail_in_child(prepared, StartStep::SetUp, errno);
-    }
     const std::pair<int, int> streams[] = {
         {prepared.stdin_fd, STDIN_FILENO}, {prepared.stdout_fd, STDOUT_FILENO}, {prepared.stderr_fd, STDERR_FILENO}};
     for (const auto& [from, to] : streams) {
         if (from >= 0 && ::dup2(from, to) < 0) fail_in_child(prepared, StartStep::SetUp, errno);
-    }
-    if (prepared.stderr_as_stdout && ::dup2(STDOUT_FILENO, STDERR_FILENO) < 0) {
-        fail_in_child(prepared, StartStep::SetUp, errno);
     }
     // The three streams and nothing else: a descriptor that the program was
     // given without close-on-exec (a shell's `exec 10>file`, a pipe from
@@ -260,16 +246,6 @@ private:
 
 }  // namespace
 
-bool Command::operator==(const Command& other) const {
-    const auto one_folder = [](const Folder& a, const Folder& b) {
-        if (!a.valid() || !b.valid()) return a.valid() == b.valid();
-        const auto identity = identity_of_descriptor(a.descriptor().get());
-        return identity && identity == identity_of_descriptor(b.descriptor().get());
-    };
-    return program == other.program && args == other.args && one_folder(working_dir, other.working_dir) &&
-           environment == other.environment && limits == other.limits;
-}
-
 std::optional<int> ExitStatus::code() const {
     if (!WIFEXITED(raw_)) return std::nullopt;
     return WEXITSTATUS(raw_);
@@ -302,13 +278,11 @@ void Child::start(const Command& command, const Redirects& redirects) {
     }
     prepared.envp = command.environment ? envp.data() : environ;
     if (command.working_dir.valid()) prepared.working_folder = command.working_dir.descriptor().get();
-    prepared.file_size = command.limits.file_size;
 
     StreamEnds streams = open_streams(redirects, command);
     prepared.stdin_fd = streams.child_in.get();
     prepared.stdout_fd = streams.child_out.get();
     prepared.stderr_fd = streams.child_err.get();
-    prepared.stderr_as_stdout = streams.error_as_output;
     ChildPipe report = child_pipe(command);
     prepared.report = report.write.get();
 
@@ -376,8 +350,7 @@ ExitStatus Child::wait() {
     const GroupWatch::End end = watch_->wait_for_end();
     std::lock_guard lock(mutex_);
     watch_->dismiss();
-    ExitStatus status;
-    status.raw_ = end.raw_status;
+    ExitStatus status = ExitStatus::of_wait_status(end.raw_status);
     status.peak_memory_kib = end.peak_memory_kib;
     waited_ = true;
     return status;

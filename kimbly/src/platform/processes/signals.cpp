@@ -1,4 +1,4 @@
-#include "kimbly/platform/processes/signals.hpp"
+#include "platform/processes/signals.hpp"
 
 #include <fcntl.h>
 #include <limits.h>

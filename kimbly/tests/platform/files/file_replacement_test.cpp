@@ -20,8 +20,8 @@
 
 #include "kimbly/platform/files/file_replacement.hpp"
 #include "kimbly/platform/files/live_file.hpp"
-#include "kimbly/platform/processes/signals.hpp"
-#include "kimbly/platform/processes/start_up.hpp"
+#include "platform/processes/signals.hpp"
+#include "kimbly/platform/this_process/start_up.hpp"
 #include "platform/file_steps.hpp"
 #include "test_support/files.hpp"
 #include "test_support/log_capture.hpp"

@@ -16,7 +16,7 @@
 
 #include "kimbly/platform/processes/child.hpp"
 #include "kimbly/platform/core/error.hpp"
-#include "kimbly/platform/processes/signals.hpp"
+#include "platform/processes/signals.hpp"
 #include "test_support/files.hpp"
 #include "test_support/log_capture.hpp"
 #include "test_support/output_files.hpp"
@@ -93,12 +93,6 @@ TEST(Child, RunsInItsWorkingDirectoryWithItsStreamsAndEnvironmentAsAsked) {
     const auto status = apart.wait();
     EXPECT_TRUE(status.success());
     EXPECT_GT(status.peak_memory_kib, 0);
-
-    // Both through one pipe, in the order written.
-    Child together(shell("echo out; echo err >&2; echo out again"),
-                   {.output = stdio::Piped{}, .error = stdio::SameAsOutput{}});
-    EXPECT_EQ(together.read_output(), "out\nerr\nout again\n");
-    EXPECT_TRUE(together.wait().success());
 }
 
 TEST(Child, TellsHowItEnded) {
@@ -122,17 +116,6 @@ TEST(Child, TellsHowItEnded) {
         EXPECT_EQ(status.success(), c.code == 0);
         EXPECT_EQ(status.text(), c.text);
     }
-}
-
-// The limit holds from the program's first write: a writer that does not
-// ignore SIGXFSZ ends at it, with the file cut there.
-TEST(Child, StartsWithItsLimits) {
-    const test_support::ScratchFolder dir("kimbly_child_limits_");
-    Command writing{"head", {"-c", "5000", "/dev/zero"}};
-    writing.limits.file_size = 1000;
-    Child child(test_support::output_in_files(writing, dir / "big"));
-    EXPECT_EQ(child.wait().signal(), SIGXFSZ);
-    EXPECT_EQ(fs::file_size(dir / "big"), 1000u);
 }
 
 // A program that cannot start is named as the user would look for it, by

@@ -1,9 +1,7 @@
 #pragma once
 // Child processes: started without a shell, each standard stream redirected
-// on its own (the program's, nothing, or a pipe to the program), with the
-// limits they start with, and judged by how they ended. Every child of the
-// program starts here.
-#include <cstdint>
+// on its own (the program's, nothing, or a pipe to the program), and judged
+// by how they ended. Every child of the program starts here.
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,16 +15,6 @@
 
 namespace kimbly::platform {
 
-// Bounds a child starts with. They are set in the child before its program
-// runs, so that they hold from the program's first instruction, and for
-// whatever it starts.
-struct Limits {
-    // The largest file, in bytes, that the child may write: a write beyond
-    // it fails with EFBIG, or ends a child that does not ignore SIGXFSZ.
-    std::optional<std::uint64_t> file_size = std::nullopt;
-    bool operator==(const Limits&) const = default;
-};
-
 struct Command {
     std::string program;  // looked up as program_candidates() says
     std::vector<std::string> args;
@@ -36,15 +24,11 @@ struct Command {
     Folder working_dir = {};
     // Every variable as "NAME=value"; the caller's own environment when absent.
     std::optional<std::vector<std::string>> environment = std::nullopt;
-    Limits limits = {};
 
     Command& arg(std::string value) {
         args.push_back(std::move(value));
         return *this;
     }
-    // Working folders are the same when they are one folder, however each
-    // was opened.
-    bool operator==(const Command& other) const;
 };
 
 // Where one of a child's standard streams comes from or goes.
@@ -56,8 +40,6 @@ struct Null {};
 // A pipe to the program: Child::write_stdin_and_close() writes the input,
 // Child::read_output() reads the output.
 struct Piped {};
-// For standard error: wherever standard output goes, interleaved with it.
-struct SameAsOutput {};
 }  // namespace stdio
 
 // The child's three standard streams; each says only what makes sense for it.
@@ -66,13 +48,12 @@ struct Redirects {
     // a read from the terminal would stop it for good.
     std::variant<stdio::Null, stdio::Piped> input = stdio::Null{};
     std::variant<stdio::Inherit, stdio::Null, stdio::Piped> output = stdio::Inherit{};
-    std::variant<stdio::Inherit, stdio::Null, stdio::SameAsOutput> error = stdio::Inherit{};
+    std::variant<stdio::Inherit, stdio::Null> error = stdio::Inherit{};
 };
 
 // How a child ended, and what it used.
 struct ExitStatus {
-    // Read from a status as waitpid gives it, for a process the caller
-    // forked and waited for itself.
+    // Read from a status as waitpid gives it.
     static ExitStatus of_wait_status(int raw) {
         ExitStatus status;
         status.raw_ = raw;
@@ -90,7 +71,6 @@ struct ExitStatus {
     long peak_memory_kib = 0;  // the most memory the child held at once
 
 private:
-    friend class Child;
     int raw_ = 0;  // as waitpid gives it
 };
 

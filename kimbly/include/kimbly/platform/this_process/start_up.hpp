@@ -6,8 +6,11 @@ namespace kimbly::platform {
 // started without on /dev/null, so that no file the program opens later
 // takes its place (a file opened as descriptor 1 would take what is printed,
 // and a save to /dev/stdout); a save to one of them is refused, as a write
-// to a closed descriptor fails. Then set_up_signals(). Called once, first
-// thing in main, before any thread or child starts.
+// to a closed descriptor fails. Then sets up how the program meets signals:
+// a departed peer and a full file-size limit are error values, never a
+// killed process, and SIGINT, SIGTERM and SIGHUP still end it once the files
+// that start-up made for a save are removed. Called once, first thing in
+// main, before any thread or child starts.
 void set_up_process();
 
 }  // namespace kimbly::platform

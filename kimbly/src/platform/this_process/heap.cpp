@@ -1,4 +1,4 @@
-#include "kimbly/platform/processes/heap.hpp"
+#include "kimbly/platform/this_process/heap.hpp"
 
 #include <malloc.h>
 

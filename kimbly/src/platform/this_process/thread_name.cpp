@@ -1,4 +1,4 @@
-#include "kimbly/platform/processes/thread_name.hpp"
+#include "kimbly/platform/this_process/thread_name.hpp"
 
 #include <pthread.h>
 

@@ -1,4 +1,4 @@
-#include "kimbly/platform/processes/stack_trace.hpp"
+#include "kimbly/platform/this_process/stack_trace.hpp"
 
 #include <cxxabi.h>
 #include <execinfo.h>

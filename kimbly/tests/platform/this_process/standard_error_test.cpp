@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "kimbly/platform/processes/standard_error.hpp"
+#include "kimbly/platform/this_process/standard_error.hpp"
 #include "test_support/signal_storm.hpp"
 
 namespace {

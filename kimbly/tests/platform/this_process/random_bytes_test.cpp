@@ -1,4 +1,4 @@
-#include "kimbly/platform/processes/random_bytes.hpp"
+#include "kimbly/platform/this_process/random_bytes.hpp"
 
 #include <gtest/gtest.h>
 

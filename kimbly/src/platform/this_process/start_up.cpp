@@ -1,4 +1,4 @@
-#include "kimbly/platform/processes/start_up.hpp"
+#include "kimbly/platform/this_process/start_up.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <initializer_list>
 
-#include "kimbly/platform/processes/signals.hpp"
-#include "platform/processes/standard_descriptors.hpp"
+#include "platform/processes/signals.hpp"
+#include "platform/this_process/standard_descriptors.hpp"
 
 namespace kimbly::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "kimbly/platform/processes/standard_error.hpp"
+#include "kimbly/platform/this_process/standard_error.hpp"
 
 #include <unistd.h>
 
