@@ -346,6 +346,44 @@ TEST_F(PackageTrust, TheFolderHoldingAPackageMadeAgainIsCheckedWithItsStickyBit)
     if (no_acls_) GTEST_SKIP() << "the ACL cases: " << *no_acls_;
 }
 
+// A group whose lookup fails could hold anyone: what it may write is
+// refused, naming its gid and why its members are not known, where the same
+// tree passes while the database can be read.
+TEST_F(PackageTrust, AGroupWhoseLookupFailsIsNotTrusted) {
+    constexpr gid_t NOGROUP = 65534;  // nobody's own
+    const fs::path database = scratch_ / "database";
+    fs::create_directory(database);
+    const std::string unreadable =
+        ", whose members the group database could not tell (Permission denied (os error 13)), so no member of it is "
+        "trusted; run ";
+    const Case cases[] = {
+        {"a file its group may write, the root group",
+         [&] {
+             own(file_, 0, 0);
+             mode(file_, 0664);
+         },
+         quoted(file_) + ", owned by root (uid 0), is writable by the group gid 0" + unreadable +
+             command("chmod g-w", file_)},
+        {"root's team folder",
+         [&] {
+             own(way_, 0, NOGROUP);
+             mode(way_, 02775);
+         },
+         quoted(way_) + ", owned by root (uid 0), is writable by the group gid " + std::to_string(NOGROUP) +
+             unreadable + command("chmod g-w", way_)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        make_tree();
+        c.set_up();
+        EXPECT_EQ(refusal(package_), "");
+        IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, [&] {
+            test_support::break_group_database(database);
+            EXPECT_EQ(refusal(package_), c.distrust);
+        });
+    }
+}
+
 // A member of a team who is not root reads what would help them: a
 // teammate's entry is theirs to mend, or the reader's to remove; a folder
 // a teammate owns is theirs, and another folder would do.

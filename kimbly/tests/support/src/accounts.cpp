@@ -1,17 +1,26 @@
 #include "test_support/accounts.hpp"
 
 #include <grp.h>
+#include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <stdexcept>
 #include <thread>
 
+#include "test_support/capabilities.hpp"
 #include "test_support/private_disk.hpp"
 
 namespace test_support {
@@ -109,6 +118,23 @@ void become(const Account& account, gid_t team) {
     if (::setgroups(2, groups) != 0 || ::setgid(account.own_group) != 0 || ::setuid(account.uid) != 0) {
         std::abort();
     }
+}
+
+void break_group_database(const std::filesystem::path& scratch) {
+    const std::filesystem::path switches = scratch / "nsswitch.conf";
+    const std::filesystem::path groups = scratch / "group";
+    // Other databases could answer in its stead (systemd's makes up root's group).
+    std::ofstream(switches) << "group: files\n";
+    std::ofstream(groups) << "root:x:0:\n";
+    ASSERT_EQ(::chmod(groups.c_str(), 0), 0) << std::strerror(errno);
+    ASSERT_EQ(::unshare(CLONE_NEWNS), 0) << std::strerror(errno);
+    // Mounts made here must not reach the other namespaces.
+    ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0) << std::strerror(errno);
+    // The C library reads nsswitch.conf again when it sees it changed.
+    ASSERT_EQ(::mount(switches.c_str(), "/etc/nsswitch.conf", nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+    ASSERT_EQ(::mount(groups.c_str(), "/etc/group", nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+    drop_effective_capability(CAP_DAC_OVERRIDE);
+    drop_effective_capability(CAP_DAC_READ_SEARCH);
 }
 
 }  // namespace test_support

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <cstdlib>
@@ -137,10 +138,10 @@ TEST(TeamPackage, ATeammatesFilesPassAndAStrangersStopTheRun) {
 
 // Where a user or a team keeps packages every day, each generated and run:
 // every language at least once, C++ (the costly one) where a team's umask
-// leaves the most for the judgement to see. A team without an
+// or its ACL leaves the most for the judgement to see. A team without an
 // administrator shares a folder one member made, by its group or by an
-// ACL: each member generates there in turn (by its group, the second
-// removes and makes again what the first made).
+// ACL: the members take turns in one package folder, each removing and
+// making again what the other made.
 TEST(TeamPackage, EverydayFoldersPass) {
     if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
     if (const auto taken = client_run::test_game_port_taken()) GTEST_SKIP() << *taken;
@@ -153,24 +154,26 @@ TEST(TeamPackage, EverydayFoldersPass) {
     std::optional<std::string> no_team = test_support::why_no_team_accounts();
     if (!no_team) no_team = test_support::why_no_acls(scratch.path());
     if (!no_team) team.emplace();
-    struct Case {
+    // One generation and run in the set-up's target, over what the one
+    // before it left there.
+    struct Run {
+        std::string language;
+        int member = 0;  // the team member, 1 or 2, who runs it; root when 0
+    };
+    struct SetUp {
         std::string name;
         std::function<fs::path()> place;  // makes what it needs, and names the target
-        std::string language;
+        std::vector<Run> runs;
         std::string umask = "022";
-        int member = 0;  // the team member, 1 or 2, who runs it; root when 0
     };
     // A folder the first member made for the team, the way `share` shares
     // it, and the target `bots` in it.
-    const auto members_folder = [&](const char* name, const std::function<void(const fs::path&)>& share,
-                                    const char* bots = "bots") {
+    const auto members_folder = [&](const char* name, const std::function<void(const fs::path&)>& share) {
         const fs::path folder = scratch / name;
-        if (!fs::exists(folder)) {
-            fs::create_directory(folder);
-            EXPECT_EQ(::chown(folder.c_str(), team->first().uid, team->first().own_group), 0);
-            share(folder);
-        }
-        return folder / bots;
+        fs::create_directory(folder);
+        EXPECT_EQ(::chown(folder.c_str(), team->first().uid, team->first().own_group), 0);
+        share(folder);
+        return folder / "bots";
     };
     const auto by_group = [&](const fs::path& folder) {
         EXPECT_EQ(::chown(folder.c_str(), team->first().uid, team->team()), 0);
@@ -191,11 +194,13 @@ TEST(TeamPackage, EverydayFoldersPass) {
         EXPECT_EQ(::chmod(home.c_str(), mode), 0);
         return home / "bots";
     };
-    const Case cases[] = {
-        {"~/bots, the home folder 0755", [&] { return home_of_mode(0755); }, "Go"},
-        {"~/bots, the home folder 0700", [&] { return home_of_mode(0700); }, "Python"},
-        {"/tmp/x", [&] { return made(fs::path("/tmp") / own_name); }, "Go"},
-        {"/var/tmp/x", [&] { return made(fs::path("/var/tmp") / own_name); }, "Python"},
+    // Each member in turn, so that each makes again what the other made.
+    const std::vector<Run> members_take_turns{{"Python", 1}, {"Go", 2}, {"Cpp", 1}};
+    const SetUp set_ups[] = {
+        {"~/bots, the home folder 0755", [&] { return home_of_mode(0755); }, {{"Go"}}},
+        {"~/bots, the home folder 0700", [&] { return home_of_mode(0700); }, {{"Python"}}},
+        {"/tmp/x", [&] { return made(fs::path("/tmp") / own_name); }, {{"Go"}}},
+        {"/var/tmp/x", [&] { return made(fs::path("/var/tmp") / own_name); }, {{"Python"}}},
         {"through a link in the home folder to a folder of the user's",
          [&] {
              fs::create_directories(scratch / "projects");
@@ -203,7 +208,7 @@ TEST(TeamPackage, EverydayFoldersPass) {
              fs::create_directory_symlink(scratch / "projects", home / "projects");
              return home / "projects" / "bots";
          },
-         "Python"},
+         {{"Python"}}},
         {"a root:team 2775 folder, umask 002",
          [&] {
              const fs::path team = scratch / "team";
@@ -212,37 +217,48 @@ TEST(TeamPackage, EverydayFoldersPass) {
              EXPECT_EQ(::chmod(team.c_str(), 02775), 0);
              return team / "bots";
          },
-         "Cpp", "002"},
-        {"the same in Go", [&] { return scratch / "team" / "go"; }, "Go", "002"},
-        {"a member's 2775 team folder, umask 002", [&] { return members_folder("members", by_group); }, "Python", "002", 1},
-        {"the same, by the other member", [&] { return members_folder("members", by_group); }, "Python", "002", 2},
-        {"a member's folder an ACL shares", [&] { return members_folder("acl", by_acl); }, "Python", "022", 1},
-        {"the same, by the other member", [&] { return members_folder("acl", by_acl, "go"); }, "Go", "022", 2},
+         {{"Cpp"}, {"Go"}},
+         "002"},
+        {"a member's 2775 team folder, umask 002", [&] { return members_folder("members", by_group); },
+         members_take_turns, "002"},
+        {"a member's folder an ACL shares", [&] { return members_folder("acl", by_acl); }, members_take_turns},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name + " in " + c.language);
-        std::vector<std::string> prefix;
-        if (c.member != 0) {
-            if (!team) continue;
-            const test_support::Account& member = c.member == 1 ? team->first() : team->second();
-            // A home of its own, for the tool chains' caches.
-            const fs::path member_home = scratch / ("home-" + member.name);
-            fs::create_directories(member_home);
-            EXPECT_EQ(::chown(member_home.c_str(), member.uid, member.own_group), 0);
-            prefix = {"setpriv",
-                      "--reuid=" + std::to_string(member.uid),
-                      "--regid=" + std::to_string(member.own_group),
-                      "--groups=" + std::to_string(member.own_group) + "," + std::to_string(team->team()),
-                      "env",
-                      "HOME=" + member_home.string()};
+    for (const auto& set_up : set_ups) {
+        const bool by_members = std::any_of(set_up.runs.begin(), set_up.runs.end(), [](const Run& run) {
+            return run.member != 0;
+        });
+        if (by_members && !team) continue;
+        const fs::path target = set_up.place();
+        for (const Run& run : set_up.runs) {
+            SCOPED_TRACE(set_up.name + " in " + run.language +
+                         (run.member != 0 ? " by member " + std::to_string(run.member) : ""));
+            std::vector<std::string> prefix;
+            uid_t runner = 0;
+            if (run.member != 0) {
+                const test_support::Account& member = run.member == 1 ? team->first() : team->second();
+                runner = member.uid;
+                // A home of its own, for the tool chains' caches.
+                const fs::path member_home = scratch / ("home-" + member.name);
+                fs::create_directories(member_home);
+                EXPECT_EQ(::chown(member_home.c_str(), member.uid, member.own_group), 0);
+                prefix = {"setpriv",
+                          "--reuid=" + std::to_string(member.uid),
+                          "--regid=" + std::to_string(member.own_group),
+                          "--groups=" + std::to_string(member.own_group) + "," + std::to_string(team->team()),
+                          "env",
+                          "HOME=" + member_home.string()};
+            }
+            const TeamRun generated = run_with_umask(set_up.umask, log,
+                                                     {target.string(), "--client-gen-language", run.language,
+                                                      "--client-gen-test-mode", "run"},
+                                                     prefix);
+            EXPECT_TRUE(generated.succeeded) << generated.output;
+            EXPECT_NE(generated.output.find("Success"), std::string::npos) << generated.output;
+            // Made again by whoever ran it, not filled in where another made it.
+            struct stat made {};
+            EXPECT_EQ(::stat(target.c_str(), &made), 0);
+            EXPECT_EQ(made.st_uid, runner);
         }
-        const fs::path target = c.place();
-        const TeamRun run = run_with_umask(c.umask, log,
-                                           {target.string(), "--client-gen-language", c.language,
-                                            "--client-gen-test-mode", "run"},
-                                           prefix);
-        EXPECT_TRUE(run.succeeded) << run.output;
-        EXPECT_NE(run.output.find("Success"), std::string::npos) << run.output;
         if (target.parent_path() == "/tmp" || target.parent_path() == "/var/tmp") fs::remove_all(target);
     }
     if (no_team) GTEST_SKIP() << "the team members' folders: " << *no_team;

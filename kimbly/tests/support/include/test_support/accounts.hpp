@@ -4,6 +4,7 @@
 // Making them needs root.
 #include <sys/types.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -45,5 +46,13 @@ std::optional<std::string> why_no_team_accounts();
 // Becomes `account` for good, with its own group and the team's: its
 // permissions bind. Call in a forked child only (IN_CHILD_WITH_LOG).
 void become(const Account& account, gid_t team);
+
+// Makes every lookup in the group database fail with EACCES, as a database
+// the process may not read does, rather than find nothing: in a mount
+// namespace of its own, an nsswitch.conf that asks the group file alone and
+// a group file no one may read are laid over the system's (made in
+// `scratch`), and root loses the power to read past permissions. Changes
+// the process for good: call it in a forked child only (IN_CHILD_WITH_LOG).
+void break_group_database(const std::filesystem::path& scratch);
 
 }  // namespace test_support
