@@ -18,6 +18,10 @@ namespace {
 
 constexpr std::string_view TARGET = "kimbly::autosave";
 
+platform::ReachedSave reached(const std::filesystem::path& path) {
+    return platform::reach_save(platform::place_of(path, platform::PlaceFor::Saving));
+}
+
 }  // namespace
 
 std::optional<std::string> read_text(const std::filesystem::path& path) {
@@ -42,7 +46,7 @@ std::optional<std::string> save_text(const std::filesystem::path& path, platform
     std::optional<platform::FileReplacement> file;
     try {
         advising([&] {
-            if (!held) held = platform::reach_save(path);
+            if (!held) held = reached(path);
             file.emplace(held);
         });
     } catch (const platform::Error& error) {
@@ -61,7 +65,7 @@ std::optional<std::string> save_text(const std::filesystem::path& path, platform
 
 platform::ReachedSave reached_or_none(const std::filesystem::path& path) {
     try {
-        return platform::reach_save(path);
+        return reached(path);
     } catch (const platform::Error&) {
         return nullptr;
     }

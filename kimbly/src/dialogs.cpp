@@ -5,6 +5,7 @@
 
 #include "kimbly/dialogs/process_backend.hpp"
 #include "kimbly/platform/files/file_replacement.hpp"
+#include "kimbly/platform/paths/place.hpp"
 #include "kimbly/save_advice.hpp"
 
 namespace kimbly {
@@ -44,7 +45,10 @@ void save_file(std::string_view title, std::string_view default_name, const Cont
                const platform::FilesInUse* in_use) {
     const auto path = current_backend()->save_file(title, default_name);
     if (!path) return;
-    auto file = advising([&] { return std::make_unique<platform::FileReplacement>(*path, SAVE_BUFFER_SIZE, in_use); });
+    auto file = advising([&] {
+        return std::make_unique<platform::FileReplacement>(
+            platform::reach_save(platform::place_of(*path, platform::PlaceFor::Saving)), SAVE_BUFFER_SIZE, in_use);
+    });
     write(file->writer());
     advising([&] { file->commit(); });
 }

@@ -139,7 +139,7 @@ TEST_F(DialogsTest, AFileInUseIsNamedAndLeftUntouched) {
     const fs::path chosen = dir_ / "live.log";
     std::ofstream(chosen) << "the match is writing this";
     kimbly::platform::FilesInUse in_use;
-    in_use.add_written("--save-replay", chosen);
+    in_use.add_written("--save-replay", *test_support::save_of(chosen));
     fake_->answer = chosen;
     bool called = false;
     try {
@@ -206,7 +206,7 @@ TEST_F(DialogsTest, AFileInUseThatTakesTheChosenNameMeanwhileIsNotReplaced) {
     const fs::path config = dir_ / "config.json";
     std::ofstream(config) << "read by the match";
     kimbly::platform::FilesInUse in_use;
-    in_use.add_read("--config", config);
+    in_use.add_read("--config", test_support::reader_of(config));
     const fs::path chosen = dir_ / "game.json";
     fake_->answer = chosen;
     try {

@@ -17,6 +17,7 @@
 #include "kimbly/platform/files/live_file.hpp"
 #include "kimbly/save_advice.hpp"
 #include "test_support/child_check.hpp"
+#include "test_support/files.hpp"
 #include "test_support/private_disk.hpp"
 #include "test_support/scratch_folder.hpp"
 
@@ -91,9 +92,9 @@ TEST(SaveAdvice, TheWayOutFollowsWhetherTheUserMayRemoveWhatIsInTheWay) {
         EXPECT_IN_CHILD([&] {
             test_support::become_nobody();
             std::string failures;
-            const std::string replaced = refusal_of([&] { kimbly::platform::FileReplacement file(c.target); });
+            const std::string replaced = refusal_of([&] { kimbly::platform::FileReplacement file(test_support::save_of(c.target)); });
             if (replaced != c.refused) failures += "replaced: " + replaced + "\n";
-            const std::string in_place = refusal_of([&] { kimbly::platform::create_live_file(c.target, 8192); });
+            const std::string in_place = refusal_of([&] { kimbly::platform::create_live_file(*test_support::save_of(c.target), 8192); });
             if (in_place != c.refused) failures += "in place: " + in_place + "\n";
             return failures;
         });
@@ -105,14 +106,14 @@ TEST(SaveAdvice, TheWayOutFollowsWhetherTheUserMayRemoveWhatIsInTheWay) {
     EXPECT_IN_CHILD([&] {
         test_support::become_nobody();
         std::string failures;
-        const std::string replaced = refusal_of([&] { kimbly::platform::FileReplacement file(shared / "open.json"); });
+        const std::string replaced = refusal_of([&] { kimbly::platform::FileReplacement file(test_support::save_of(shared / "open.json")); });
         const std::string ask = "ask its owner, root (uid 0), to remove it, " + elsewhere;
         if (replaced != "rename " + quoted(shared / "open.json") +
                             ": it is another user's file in a sticky folder, which only they or the folder's owner "
                             "may replace; " + ask) {
             failures += "replaced: " + replaced + "\n";
         }
-        const std::string in_place = refusal_of([&] { kimbly::platform::create_live_file(shared / "open.json", 8192); });
+        const std::string in_place = refusal_of([&] { kimbly::platform::create_live_file(*test_support::save_of(shared / "open.json"), 8192); });
         if (in_place != "open " + quoted(shared / "open.json") + not_theirs + "; " + ask) {
             failures += "in place: " + in_place + "\n";
         }

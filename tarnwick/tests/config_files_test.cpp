@@ -317,8 +317,8 @@ TEST(ResultsFile, FailuresStopTheProgramAndKeepTheOldFile) {
     const auto linked = scratch / "linked.json";
     std::ofstream(kept, std::ios::binary) << old_text;
     kimbly::platform::FilesInUse in_use;
-    in_use.add_read("--config", kept);
-    in_use.add_written("--save-results", linked);
+    in_use.add_read("--config", test_support::reader_of(kept));
+    in_use.add_written("--save-results", *test_support::save_of(linked));
     struct Case {
         const char* name;
         fs::path path;

@@ -63,7 +63,8 @@ struct Recorded {
 Recorded play_and_record(const std::filesystem::path& log, std::size_t players, bool fog) {
     Recorded recorded;
     Processor processor(2024, short_round(fog), quick_start(players));
-    auto writer = tarnwick::save_replay_tick_handler<Model>(kimbly::platform::create_live_file(log, 8192));
+    auto writer =
+        tarnwick::save_replay_tick_handler<Model>(kimbly::platform::create_live_file(*test_support::save_of(log), 8192));
     writer(nullptr, processor.strategy().game());
     recorded.states.push_back(processor.strategy().game());
     processor.set_tick_handler([&, writer](const std::vector<Event>* events, const Model& state) mutable {

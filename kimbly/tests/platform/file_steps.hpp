@@ -12,6 +12,7 @@
 #include "kimbly/platform/files/judged_save.hpp"
 #include "kimbly/platform/files/live_file.hpp"
 #include "pakko/io.hpp"
+#include "test_support/files.hpp"
 
 namespace kimbly::platform::file_steps {
 
@@ -21,21 +22,21 @@ inline void put_text(pakko::Writer& writer, std::string_view text) {
 
 // Writes `text` through a replacement of `path` and commits it.
 inline void replace(const std::filesystem::path& path, std::string_view text) {
-    FileReplacement file(path);
+    FileReplacement file(test_support::save_of(path));
     put_text(file.writer(), text);
     file.commit();
 }
 
 // Writes `text` into a live file of `path` and flushes it.
 inline void write_live(const std::filesystem::path& path, std::string_view text, std::size_t buffer_size = 8192) {
-    const auto file = create_live_file(path, buffer_size);
+    const auto file = create_live_file(*test_support::save_of(path), buffer_size);
     put_text(*file, text);
     file->flush();
 }
 
 // Judges `path` and checks a save of it made `way`, as start-up does.
-inline void check_replacement(const std::filesystem::path& path) { check_save(*reach_save(path), SaveWay::Replace); }
-inline void check_in_place(const std::filesystem::path& path) { check_save(*reach_save(path), SaveWay::InPlace); }
+inline void check_replacement(const std::filesystem::path& path) { check_save(*test_support::save_of(path), SaveWay::Replace); }
+inline void check_in_place(const std::filesystem::path& path) { check_save(*test_support::save_of(path), SaveWay::InPlace); }
 
 // A path of 4090 bytes, in folders made under `dir`: a whole path the
 // system still takes, but no longer once a temporary file's ending is added.

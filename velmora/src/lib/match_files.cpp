@@ -5,6 +5,8 @@
 #include <string>
 #include <variant>
 
+#include <kimbly/platform/core/error.hpp>
+#include <kimbly/platform/paths/place.hpp>
 #include <tarnwick/lib/full_options.hpp>
 
 namespace velmora {
@@ -12,13 +14,23 @@ namespace velmora {
 namespace {
 
 using kimbly::platform::FilesInUse;
+using kimbly::platform::PlaceFor;
+
+// A file start-up does not open is looked at this once, as a read reaches
+// it; one that cannot be reached adds nothing.
+void add_unopened(FilesInUse& files, std::string_view label, const std::filesystem::path& path) {
+    try {
+        files.add_read(std::string(label), kimbly::platform::place_of(path, PlaceFor::Reading));
+    } catch (const kimbly::platform::Error&) {
+    }
+}
 
 void add_read(FilesInUse& files, std::string_view label, const std::optional<OpenedInput>& input,
               const std::filesystem::path* path) {
     if (input) {
         if (input->file()) files.add_read(std::string(label), *input->file());
     } else if (path) {
-        files.add_read(std::string(label), *path);
+        add_unopened(files, label, *path);
     }
 }
 
@@ -32,7 +44,14 @@ void add_written(FilesInUse& files, std::string_view label, const kimbly::platfo
     if (judged) {
         if (*judged) files.add_written(std::string(label), **judged);
     } else if (path) {
-        files.add_written(std::string(label), *path);
+        // Reached this once, where a save of it would land; one that cannot
+        // be reached adds nothing, and the save itself refuses it.
+        try {
+            const auto target =
+                kimbly::platform::reach_save(kimbly::platform::place_of(*path, PlaceFor::Saving));
+            files.add_written(std::string(label), *path, *target);
+        } catch (const kimbly::platform::Error&) {
+        }
     }
 }
 
@@ -60,7 +79,7 @@ FilesInUse match_files(const GameStart& game, const kimbly::platform::FileReader
     if (state) {
         files.add_read(std::string(LOADED_STATE), *state);
     } else if (const auto* path = loaded_state(game)) {
-        files.add_read(std::string(LOADED_STATE), *path);
+        add_unopened(files, LOADED_STATE, *path);
     }
     return files;
 }

@@ -8,6 +8,7 @@
 #include <kimbly/save_advice.hpp>
 #include <kimbly/platform/files/file_replacement.hpp>
 #include <kimbly/platform/files/live_file.hpp>
+#include <kimbly/platform/paths/place.hpp>
 #include <tarnwick/lib/full_results.hpp>
 #include <tarnwick/lib/saved_place.hpp>
 
@@ -40,6 +41,13 @@ decltype(auto) saving(const std::filesystem::path& path, Step&& step) {
     }
 }
 
+// The save of `path`, reached through the door once.
+kimbly::platform::ReachedSave reached(const std::filesystem::path& path) {
+    return saving(path, [&] {
+        return kimbly::platform::reach_save(kimbly::platform::place_of(path, kimbly::platform::PlaceFor::Saving));
+    });
+}
+
 // The save `label` names, checked as it will be made `way`, against the
 // other files of the match too.
 void check(const std::filesystem::path& path, const kimbly::platform::ReachedSave& target,
@@ -60,14 +68,11 @@ void check(const std::filesystem::path& path, const kimbly::platform::ReachedSav
 SaveTargets reach_save_targets(const Opt& opt) {
     SaveTargets targets;
     if (opt.save_replay) {
-        targets.replay = kimbly::expect(
-            [&] { return saving(*opt.save_replay, [&] { return kimbly::platform::reach_save(*opt.save_replay); }); },
-            CREATE_REPLAY_FAILED);
+        targets.replay = kimbly::expect([&] { return reached(*opt.save_replay); }, CREATE_REPLAY_FAILED);
     }
     if (opt.save_results) {
         try {
-            targets.results =
-                saving(*opt.save_results, [&] { return kimbly::platform::reach_save(*opt.save_results); });
+            targets.results = reached(*opt.save_results);
         } catch (const std::exception&) {
             targets.results_failure = std::current_exception();
         }

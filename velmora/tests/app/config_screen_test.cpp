@@ -390,7 +390,7 @@ TEST_F(ConfigScreenTest, AMatchStartedFromALoadedStateRefusesASaveOntoIt) {
     ASSERT_NE(match, nullptr);
 
     // The save would write the same text: only the file itself tells.
-    const auto before = kimbly::platform::identity_of(state);
+    const auto before = test_support::identity_at(state);
     doubles.dialogs->answers.push_back(state);
     engine.window->inject(vindle::window::raw::KeyInput{GLFW_KEY_LEFT_CONTROL, "", true});
     engine.window->swap_buffers();
@@ -398,7 +398,7 @@ TEST_F(ConfigScreenTest, AMatchStartedFromALoadedStateRefusesASaveOntoIt) {
     ASSERT_EQ(match->notices().size(), 1u);
     const std::string refused = "Failed to save game state: open " + quoted(state) + ": ";
     EXPECT_EQ(match->notices()[0].rfind(refused, 0), 0u) << match->notices()[0];
-    EXPECT_EQ(kimbly::platform::identity_of(state), before) << "replaced";
+    EXPECT_EQ(test_support::identity_at(state), before) << "replaced";
     EXPECT_EQ(read_file(state), text);
 }
 

@@ -16,6 +16,7 @@
 #include <kimbly/platform/files/live_file.hpp>
 #include <pakko/json.hpp>
 #include <tarnwick/lib/replay.hpp>
+#include <test_support/files.hpp>
 
 #include "velmora/lib/full_processor.hpp"
 
@@ -34,7 +35,8 @@ inline std::string saved_first_state(std::size_t players) {
 
 inline void write_game_log(const std::filesystem::path& path, int ticks, std::uint64_t seed = 1) {
     auto processor = new_full(quick_start_match(seed));
-    auto handler = tarnwick::save_replay_tick_handler<Game>(kimbly::platform::create_live_file(path, 8192));
+    auto handler =
+        tarnwick::save_replay_tick_handler<Game>(kimbly::platform::create_live_file(*test_support::save_of(path), 8192));
     handler(nullptr, processor.strategy().game());
     processor.set_tick_handler(std::move(handler));
     for (int i = 0; i < ticks; ++i) processor.process_tick(nullptr);

@@ -6,10 +6,6 @@
 
 namespace kimbly::platform {
 
-FileReplacement::FileReplacement(const std::filesystem::path& path, std::size_t buffer_size,
-                                 const FilesInUse* in_use, const FilesInUse::Entry* own)
-    : FileReplacement(reach_save(path), buffer_size, in_use, own) {}
-
 FileReplacement::FileReplacement(ReachedSave target, std::size_t buffer_size, const FilesInUse* in_use,
                                  const FilesInUse::Entry* own)
     : target_(std::move(target)), in_use_(in_use), own_(own) {

@@ -9,24 +9,9 @@
 #include "kimbly/shown_text.hpp"
 
 namespace kimbly::platform {
-namespace {
 
-std::optional<LandingPlace> place_of_save(const std::filesystem::path& path) {
-    try {
-        return SaveTarget(path).place();
-    } catch (const Error&) {
-        return std::nullopt;
-    }
-}
-
-}  // namespace
-
-void FilesInUse::add_read(std::string label, const std::filesystem::path& path) {
-    add_read(std::move(label), path, identity_of(path));
-}
-
-void FilesInUse::add_written(std::string label, const std::filesystem::path& path) {
-    if (auto place = place_of_save(path)) entries_.push_back({std::move(label), path, std::move(*place)});
+void FilesInUse::add_read(std::string label, const Place& place) {
+    add_read(std::move(label), place.shown, identity_of(place));
 }
 
 void FilesInUse::add_read(std::string label, const FileReader& file) {
@@ -38,7 +23,11 @@ void FilesInUse::add_read(std::string label, std::filesystem::path path, std::op
 }
 
 void FilesInUse::add_written(std::string label, const SaveTarget& target) {
-    if (auto place = target.place()) entries_.push_back({std::move(label), target.path(), std::move(*place)});
+    add_written(std::move(label), target.path(), target);
+}
+
+void FilesInUse::add_written(std::string label, std::filesystem::path path, const SaveTarget& target) {
+    if (auto place = target.place()) entries_.push_back({std::move(label), std::move(path), std::move(*place)});
 }
 
 PlaceCheck FilesInUse::guard(const std::filesystem::path& path, const Entry* own) const {

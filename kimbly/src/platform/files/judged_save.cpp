@@ -1,10 +1,12 @@
 #include "kimbly/platform/files/judged_save.hpp"
 
+#include <utility>
+
 #include "platform/files/save_target.hpp"
 
 namespace kimbly::platform {
 
-ReachedSave reach_save(const std::filesystem::path& path) { return std::make_shared<const SaveTarget>(path); }
+ReachedSave reach_save(Place place) { return std::make_shared<const SaveTarget>(std::move(place)); }
 
 const std::filesystem::path& path_of(const SaveTarget& target) { return target.path(); }
 

@@ -4,11 +4,6 @@
 
 namespace kimbly::platform {
 
-std::unique_ptr<FileWriter> create_live_file(const std::filesystem::path& path, std::size_t buffer_size,
-                                             const FilesInUse* in_use, const FilesInUse::Entry* own) {
-    return create_live_file(*reach_save(path), buffer_size, in_use, own);
-}
-
 std::unique_ptr<FileWriter> create_live_file(const SaveTarget& target, std::size_t buffer_size,
                                              const FilesInUse* in_use, const FilesInUse::Entry* own) {
     const PlaceCheck check = in_use ? in_use->guard(target.path(), own) : PlaceCheck();

@@ -151,31 +151,24 @@ Error no_temporary_file(const std::filesystem::path& path, const std::filesystem
 
 // Named as the path was looked at: a relative one below the working folder,
 // which need not be where the user started the program.
-SaveTarget::SaveTarget(const std::filesystem::path& path) : path_(as_looked_at(path)), end_(walk_to_save(path)) {
-    switch (end_.found) {
-        case PathEnd::Found::Missing:
-            kind_ = Kind::File;
-            break;
-        case PathEnd::Found::Unreachable:
-            kind_ = Kind::Unreachable;
-            break;
-        case PathEnd::Found::Entry:
-            kind_ = S_ISREG(end_.status.st_mode) ? Kind::File : Kind::Stream;
-            break;
-        case PathEnd::Found::DescriptorName:
-            if (const auto number = own_descriptor(end_.folder, end_.name)) {
-                if (closed_at_start(*number)) throw Error(Operation::Open, path_, EBADF);
-                kind_ = Kind::Descriptor;
-                descriptor_ = *number;
-            } else {
-                // Other processes' descriptors and the like: what they name
-                // is theirs, never replaced.
-                kind_ = Kind::Stream;
-                in_proc_ = true;
-            }
-            break;
+SaveTarget::SaveTarget(Place place) : path_(as_looked_at(place.shown)), at_(std::move(place)) {
+    if (at_.unreachable != 0) {
+        kind_ = Kind::Unreachable;
+    } else if (at_.descriptor_name) {
+        if (const auto number = own_descriptor(at_.folder, at_.name)) {
+            if (closed_at_start(*number)) throw Error(Operation::Open, path_, EBADF);
+            kind_ = Kind::Descriptor;
+            descriptor_ = *number;
+        } else {
+            // Other processes' descriptors and the like: what they name
+            // is theirs, never replaced.
+            kind_ = Kind::Stream;
+            in_proc_ = true;
+        }
+    } else if (at_.found && at_.found_kind != EntryKind::File) {
+        kind_ = Kind::Stream;
     }
-    if (kind_ == Kind::File) folder_name_ = where_now(end_.folder.get()).value_or("");
+    if (kind_ == Kind::File) folder_name_ = where_now(at_.folder.get()).value_or("");
 }
 
 SaveTarget::~SaveTarget() {
@@ -184,15 +177,15 @@ SaveTarget::~SaveTarget() {
     struct stat made {};
     struct stat there {};
     if (::fstat(kept_.get(), &made) == 0 &&
-        ::fstatat(end_.folder.get(), end_.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+        ::fstatat(at_.folder.get(), at_.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
         identity_of(made) == identity_of(there)) {
-        ::unlinkat(end_.folder.get(), end_.name.c_str(), 0);
+        ::unlinkat(at_.folder.get(), at_.name.c_str(), 0);
     }
 }
 
 std::optional<SaveTarget::FileNow> SaveTarget::file_now() const {
     FileNow file;
-    file.entry = OwnedFd(::openat(end_.folder.get(), end_.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    file.entry = OwnedFd(::openat(at_.folder.get(), at_.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!file.entry.valid()) {
         if (errno == ENOENT) return std::nullopt;
         throw Error(Operation::Open, path_, errno);
@@ -207,7 +200,7 @@ std::optional<LandingPlace> SaveTarget::place() const {
         case Kind::File: {
             const auto file = file_now();
             return LandingPlace{file ? std::optional(identity_of(file->status)) : std::nullopt,
-                             identity_of_descriptor(end_.folder.get()), end_.name};
+                             identity_of_descriptor(at_.folder.get()), at_.name};
         }
         case Kind::Descriptor: {
             // Judged by the file the descriptor is open on.
@@ -217,9 +210,13 @@ std::optional<LandingPlace> SaveTarget::place() const {
         }
         case Kind::Stream: {
             // Judged by what a check opened, or by what the name leads to.
-            struct stat status = end_.status;
+            if (!kept_.valid() && !in_proc_) {
+                if (at_.found_kind == EntryKind::Device) return std::nullopt;
+                return LandingPlace{at_.found, std::nullopt, {}};
+            }
+            struct stat status {};
             if (kept_.valid() ? ::fstat(kept_.get(), &status) != 0
-                              : in_proc_ && ::fstatat(end_.folder.get(), end_.name.c_str(), &status, 0) != 0) {
+                              : ::fstatat(at_.folder.get(), at_.name.c_str(), &status, 0) != 0) {
                 return std::nullopt;
             }
             return place_of_stream(status);
@@ -236,7 +233,7 @@ void SaveTarget::check_place(const PlaceCheck& check) const {
     if (!where) return;
     check(*where);
     struct stat followed {};
-    if (kind_ == Kind::File && ::fstatat(end_.folder.get(), end_.name.c_str(), &followed, 0) == 0 &&
+    if (kind_ == Kind::File && ::fstatat(at_.folder.get(), at_.name.c_str(), &followed, 0) == 0 &&
         S_ISREG(followed.st_mode) && where->file != identity_of(followed)) {
         check(LandingPlace{identity_of(followed), std::nullopt, {}});
     }
@@ -258,21 +255,21 @@ OpenedSave SaveTarget::open(SaveWay way, SaveMode mode, const PlaceCheck& check)
             check_place(check);
             break;
     }
-    if (way == SaveWay::Replace) throw no_temporary_file(path_, end_.shown_folder, end_.error);
-    throw Error(Operation::Open, path_, end_.error);
+    if (way == SaveWay::Replace) throw no_temporary_file(path_, at_.folder_shown, at_.unreachable);
+    throw Error(Operation::Open, path_, at_.unreachable);
 }
 
 // What the rename would refuse only once the new file is whole.
 void SaveTarget::refuse_what_cannot_be_replaced(const FileNow& file) const {
-    if (!OwnedFd(::openat(end_.folder.get(), end_.name.c_str(), WRITE_FLAGS | O_NOFOLLOW | O_NONBLOCK)).valid()) {
-        refuse_to_write(path_, errno, file.status, end_.folder);
+    if (!OwnedFd(::openat(at_.folder.get(), at_.name.c_str(), WRITE_FLAGS | O_NOFOLLOW | O_NONBLOCK)).valid()) {
+        refuse_to_write(path_, errno, file.status, at_.folder);
     }
-    if (is_mount_point(file.entry.get(), file.status, end_.folder.get())) {
+    if (is_mount_point(file.entry.get(), file.status, at_.folder.get())) {
         throw Error(Operation::Rename, path_, pakko::ErrorKind::Os, "it is a mount point, which cannot be replaced");
     }
     // A folder the user may write, yet not replace this file in, would
     // fail the save only at the rename.
-    const EntryFacts folder = facts_of(end_.folder, path_);
+    const EntryFacts folder = facts_of(at_.folder, path_);
     const UserId user = effective_user_id();
     if (file.status.st_uid != user && is_among(user, who_may_change(folder, Stake::TheEntry)) &&
         !may_replace_others_files(folder)) {
@@ -281,7 +278,7 @@ void SaveTarget::refuse_what_cannot_be_replaced(const FileNow& file) const {
                                 "may replace"),
                           {SaveRefusal::Reason::MayNotReplaceInStickyFolder, path_, file.status.st_uid, false});
     }
-    refuse_others_file(path_, file.status, end_.folder);
+    refuse_others_file(path_, file.status, at_.folder);
 }
 
 OpenedSave SaveTarget::open_temporary(SaveMode mode) const {
@@ -292,13 +289,13 @@ OpenedSave SaveTarget::open_temporary(SaveMode mode) const {
     if (old) refuse_what_cannot_be_replaced(*old);
     OpenedSave opened;
     for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
-        opened.temporary = temporary_name(end_.name);
-        opened.fd = OwnedFd(::openat(end_.folder.get(), opened.temporary.c_str(),
+        opened.temporary = temporary_name(at_.name);
+        opened.fd = OwnedFd(::openat(at_.folder.get(), opened.temporary.c_str(),
                                      WRITE_FLAGS | O_CREAT | O_EXCL | O_NOFOLLOW, old ? PRIVATE_MODE : NEW_FILE_MODE));
         if (opened.fd.valid()) break;
         if (errno != EEXIST) break;
     }
-    if (!opened.fd.valid()) throw no_temporary_file(path_, end_.shown_folder, errno);
+    if (!opened.fd.valid()) throw no_temporary_file(path_, at_.folder_shown, errno);
     try {
         if (old) keep_attributes(path_, old->entry.get(), old->status, opened.fd.get());
     } catch (...) {
@@ -338,9 +335,9 @@ OpenedSave SaveTarget::open_file_in_place(SaveMode mode, const PlaceCheck& check
 OwnedFd SaveTarget::open_live_file(const PlaceCheck& check) const {
     constexpr int FLAGS = WRITE_FLAGS | O_NOFOLLOW | O_NONBLOCK;
     bool made = false;
-    OwnedFd fd(::openat(end_.folder.get(), end_.name.c_str(), FLAGS));
+    OwnedFd fd(::openat(at_.folder.get(), at_.name.c_str(), FLAGS));
     if (!fd.valid() && errno == ENOENT) {
-        fd = OwnedFd(::openat(end_.folder.get(), end_.name.c_str(), FLAGS | O_CREAT | O_EXCL, NEW_FILE_MODE));
+        fd = OwnedFd(::openat(at_.folder.get(), at_.name.c_str(), FLAGS | O_CREAT | O_EXCL, NEW_FILE_MODE));
         made = fd.valid();
     }
     const auto replaced = [&] {
@@ -352,8 +349,8 @@ OwnedFd SaveTarget::open_live_file(const PlaceCheck& check) const {
         if (error_number == ENXIO) throw replaced();
         struct stat there {};
         if (error_number == EACCES &&
-            ::fstatat(end_.folder.get(), end_.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
-            refuse_to_write(path_, error_number, there, end_.folder);
+            ::fstatat(at_.folder.get(), at_.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+            refuse_to_write(path_, error_number, there, at_.folder);
         }
         throw Error(Operation::Open, path_, error_number);
     }
@@ -361,16 +358,16 @@ OwnedFd SaveTarget::open_live_file(const PlaceCheck& check) const {
     if (::fstat(fd.get(), &status) != 0) throw Error(Operation::LookAt, path_, errno);
     if (!S_ISREG(status.st_mode)) throw replaced();
     // Answered as every save answers it, whichever way it writes.
-    refuse_others_file(path_, status, end_.folder);
+    refuse_others_file(path_, status, at_.folder);
     write_blocking(fd, path_);
     try {
-        if (check) check(LandingPlace{identity_of(status), identity_of_descriptor(end_.folder.get()), end_.name});
+        if (check) check(LandingPlace{identity_of(status), identity_of_descriptor(at_.folder.get()), at_.name});
     } catch (const Error&) {
-        if (made) ::unlinkat(end_.folder.get(), end_.name.c_str(), 0);
+        if (made) ::unlinkat(at_.folder.get(), at_.name.c_str(), 0);
         throw;
     }
     made_ = made;
-    if (made) made_at_stop_ = RemovedAtStop(end_.folder.get(), end_.name, identity_of(status));
+    if (made) made_at_stop_ = RemovedAtStop(at_.folder.get(), at_.name, identity_of(status));
     return fd;
 }
 
@@ -380,15 +377,15 @@ void SaveTarget::check_kept_file(const PlaceCheck& check) const {
     struct stat status {};
     if (::fstat(kept_.get(), &status) != 0) throw Error(Operation::LookAt, path_, errno);
     struct stat folder {};
-    if (::fstat(end_.folder.get(), &folder) == 0 && folder.st_nlink == 0) {
+    if (::fstat(at_.folder.get(), &folder) == 0 && folder.st_nlink == 0) {
         throw Error(Operation::Open, path_, pakko::ErrorKind::NotFound,
                     fmt::format("its folder {} was removed after it was checked",
-                                kimbly::quoted_text(end_.shown_folder.native())));
+                                kimbly::quoted_text(at_.folder_shown.native())));
     }
     if (status.st_nlink == 0) {
         throw Error(Operation::Open, path_, pakko::ErrorKind::NotFound, "it was removed after it was checked");
     }
-    if (check) check(LandingPlace{identity_of(status), identity_of_descriptor(end_.folder.get()), end_.name});
+    if (check) check(LandingPlace{identity_of(status), identity_of_descriptor(at_.folder.get()), at_.name});
 }
 
 OwnedFd SaveTarget::open_descriptor(SaveMode mode) const {
@@ -426,13 +423,13 @@ OwnedFd SaveTarget::open_stream(SaveWay way, SaveMode mode) const {
 OwnedFd SaveTarget::open_stream_now(SaveWay way) const {
     const int flags = way == SaveWay::Replace ? O_APPEND : 0;
     // A process folder's names are links the system itself resolves.
-    OwnedFd fd(::openat(end_.folder.get(), end_.name.c_str(),
+    OwnedFd fd(::openat(at_.folder.get(), at_.name.c_str(),
                         WRITE_FLAGS | flags | O_NONBLOCK | (in_proc_ ? 0 : O_NOFOLLOW)));
     if (!fd.valid()) {
         const int error_number = errno;
         struct stat status {};
         if (error_number == ENXIO &&
-            ::fstatat(end_.folder.get(), end_.name.c_str(), &status, in_proc_ ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
+            ::fstatat(at_.folder.get(), at_.name.c_str(), &status, in_proc_ ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISFIFO(status.st_mode)) {
             throw Error(Operation::Open, path_, error_number, "it is a pipe that no program reads from");
         }
@@ -444,7 +441,7 @@ OwnedFd SaveTarget::open_stream_now(SaveWay way) const {
 void SaveTarget::put_in_place(const std::string& temporary, const PlaceCheck& check) const {
     if (temporary.empty()) return;
     check_place(check);
-    if (::renameat(end_.folder.get(), temporary.c_str(), end_.folder.get(), end_.name.c_str()) != 0) {
+    if (::renameat(at_.folder.get(), temporary.c_str(), at_.folder.get(), at_.name.c_str()) != 0) {
         throw Error(Operation::Rename, path_, errno);
     }
 }
@@ -455,7 +452,7 @@ void SaveTarget::put_in_place(const std::string& temporary, const PlaceCheck& ch
 // last.
 void SaveTarget::sync_folder() const {
     if (kind_ != Kind::File) return;
-    const OwnedFd folder(::openat(end_.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const OwnedFd folder(::openat(at_.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid()) return;
     if (::fsync(folder.get()) != 0 && errno != EINVAL && errno != EROFS) {
         throw Error(Operation::SyncFolder, path_, errno);
@@ -463,7 +460,7 @@ void SaveTarget::sync_folder() const {
 }
 
 void SaveTarget::remove_temporary(const std::string& temporary) const noexcept {
-    if (!temporary.empty()) ::unlinkat(end_.folder.get(), temporary.c_str(), 0);
+    if (!temporary.empty()) ::unlinkat(at_.folder.get(), temporary.c_str(), 0);
 }
 
 // A removed folder, and a removed file, have no links left. Where the
@@ -471,19 +468,19 @@ void SaveTarget::remove_temporary(const std::string& temporary) const noexcept {
 SavedPlace SaveTarget::saved_place() const {
     if (kind_ != Kind::File) return {};
     struct stat status {};
-    if (::fstat(end_.folder.get(), &status) == 0 && status.st_nlink == 0) {
-        return {SavedPlace::Fate::FolderRemoved, end_.shown_folder};
+    if (::fstat(at_.folder.get(), &status) == 0 && status.st_nlink == 0) {
+        return {SavedPlace::Fate::FolderRemoved, at_.folder_shown};
     }
     if (folder_name_.empty()) return {};
-    const std::filesystem::path judged = folder_name_ / end_.name;
+    const std::filesystem::path judged = folder_name_ / at_.name;
     // A file written in place, or kept for that, is where it is now.
     const OwnedFd& file = written_.valid() ? written_ : kept_;
     std::optional<std::filesystem::path> now;
     if (file.valid()) {
         if (::fstat(file.get(), &status) == 0 && status.st_nlink == 0) return {SavedPlace::Fate::Removed, path_};
         now = where_now(file.get());
-    } else if (const auto folder = where_now(end_.folder.get())) {
-        now = *folder / end_.name;
+    } else if (const auto folder = where_now(at_.folder.get())) {
+        now = *folder / at_.name;
     }
     if (now && *now != judged) return {SavedPlace::Fate::Moved, *now};
     return {};

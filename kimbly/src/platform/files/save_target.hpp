@@ -11,6 +11,8 @@
 // takes the bytes itself, is kept for the save: nothing at the name is
 // opened again, so whatever takes the name in between (a pipe, a link,
 // another user's file) is never written, and never waited on.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,8 +21,8 @@
 #include "kimbly/platform/files/judged_save.hpp"
 #include "kimbly/platform/core/owned_fd.hpp"
 #include "kimbly/platform/files/save_way.hpp"
+#include "kimbly/platform/paths/place.hpp"
 #include "platform/processes/signals.hpp"
-#include "platform/paths/path_walk.hpp"
 
 namespace kimbly::platform {
 
@@ -38,10 +40,10 @@ struct OpenedSave {
 
 class SaveTarget {
 public:
-    // Judges `path` as a save of it treats it, reaching the folder of a file
-    // through folders it opened, and holds that folder. Throws Error as
+    // Holds the save at `place`, which the door found for Saving: the
+    // folder it opened, the name and what was there. Throws Error as
     // reach_save() tells.
-    explicit SaveTarget(const std::filesystem::path& path);
+    explicit SaveTarget(Place place);
     // Removes the file a check made that no save took: a program that stops
     // before it saves leaves nothing behind.
     ~SaveTarget();
@@ -101,7 +103,7 @@ private:
 
     std::filesystem::path path_;
     Kind kind_ = Kind::File;
-    PathEnd end_;
+    Place at_;
     bool in_proc_ = false;
     int descriptor_ = -1;
     // How the system names the folder judged, to tell later that it moved;

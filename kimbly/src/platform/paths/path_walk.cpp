@@ -258,8 +258,4 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
     return end;
 }
 
-PathEnd walk_to_end(const std::filesystem::path& path, LinkRule links) { return walk_path(path, {.links = links}); }
-
-PathEnd walk_to_save(const std::filesystem::path& path) { return walk_path(path, {.save = true}); }
-
 }  // namespace kimbly::platform

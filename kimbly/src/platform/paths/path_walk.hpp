@@ -91,9 +91,4 @@ struct WalkRules {
 // closed to the user is not thrown: the caller names what it wanted there.
 PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules);
 
-// The last entry of `path` as a save or a read (`links`) reaches it.
-PathEnd walk_to_end(const std::filesystem::path& path, LinkRule links = LinkRule::Writes);
-// The last entry of `path` as a save reaches it.
-PathEnd walk_to_save(const std::filesystem::path& path);
-
 }  // namespace kimbly::platform

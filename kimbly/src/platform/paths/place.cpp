@@ -18,6 +18,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+EntryKind kind_of(const struct stat& status) {
+    if (S_ISREG(status.st_mode)) return EntryKind::File;
+    if (S_ISDIR(status.st_mode)) return EntryKind::Folder;
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return EntryKind::Device;
+    return EntryKind::Other;
+}
+
+void take_found(Place& place, const struct stat& status) {
+    place.found = identity_of(status);
+    place.found_kind = kind_of(status);
+}
+
 WalkRules folder_rules(const PlaceWay& way) {
     return {.to_folder = true,
             .make_missing = way.missing == MissingFolders::Create,
@@ -31,7 +43,9 @@ WalkRules folder_rules(const PlaceWay& way) {
 Place folder_place(const fs::path& path, const PlaceWay& way) {
     PathEnd end = walk_path(path, folder_rules(way));
     if (end.found == PathEnd::Found::Unreachable) throw Error(Operation::Open, path, end.error);
-    return {.folder = std::move(end.entry), .name = {}, .shown = path, .found = identity_of(end.status), .descriptor_name = false};
+    Place place{.folder = std::move(end.entry), .name = {}, .shown = path, .folder_shown = std::move(end.shown_folder)};
+    take_found(place, end.status);
+    return place;
 }
 
 Place reading_place(const fs::path& path, const PlaceWay& way) {
@@ -39,7 +53,7 @@ Place reading_place(const fs::path& path, const PlaceWay& way) {
                                    .links = LinkRule::Reads,
                                    .from = way.from ? way.from->get() : -1,
                                    .from_shown = way.from_shown});
-    Place place{.folder = {}, .name = std::move(end.name), .shown = path, .found = std::nullopt};
+    Place place{.folder = {}, .name = std::move(end.name), .shown = path, .folder_shown = std::move(end.shown_folder)};
     switch (end.found) {
         case PathEnd::Found::Unreachable:
             throw Error(Operation::Open, path, end.error);
@@ -49,7 +63,7 @@ Place reading_place(const fs::path& path, const PlaceWay& way) {
             place.descriptor_name = true;
             break;
         case PathEnd::Found::Entry:
-            place.found = identity_of(end.status);
+            take_found(place, end.status);
             // A path that ends at a folder: the walk went into it.
             if (place.name.empty()) end.folder = std::move(end.entry);
             break;
@@ -66,14 +80,44 @@ Place making_place(const fs::path& path, const PlaceWay& way) {
     place.name = path.filename().native();
     place.shown = path;
     place.found.reset();
+    place.found_kind = EntryKind::Other;
     // "." and ".." name folders the system keeps, which nothing made there is.
     if (names_no_entry(place.name)) return place;
     struct stat status {};
     if (::fstatat(place.folder.get(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
-        place.found = identity_of(status);
+        take_found(place, status);
     } else if (errno != ENOENT) {
         throw Error(Operation::LookAt, path, errno);
     }
+    return place;
+}
+
+// The entry a save writes, walked by the rule for writes to its end: a
+// file behind the user's own link is saved there, and the link stays. The
+// walk's refusals state their facts (SaveRefused) for the saves' callers
+// to word. A folder on the way that is missing or closed is told when the
+// save is made, naming that folder: a program that checks its saves when
+// it starts tells it then.
+Place saving_place(const fs::path& path, const PlaceWay& way) {
+    PathEnd end = walk_path(path, {.links = LinkRule::Writes,
+                                   .from = way.from ? way.from->get() : -1,
+                                   .from_shown = way.from_shown,
+                                   .save = true});
+    Place place{.folder = {}, .name = std::move(end.name), .shown = path, .folder_shown = std::move(end.shown_folder)};
+    switch (end.found) {
+        case PathEnd::Found::Unreachable:
+            place.unreachable = end.error;
+            return place;
+        case PathEnd::Found::Missing:
+            break;
+        case PathEnd::Found::DescriptorName:
+            place.descriptor_name = true;
+            break;
+        case PathEnd::Found::Entry:
+            take_found(place, end.status);
+            break;
+    }
+    place.folder = std::move(end.folder);
     return place;
 }
 
@@ -85,10 +129,19 @@ Place place_of(const fs::path& path, PlaceFor purpose, const PlaceWay& way) {
             return reading_place(path, way);
         case PlaceFor::Making:
             return making_place(path, way);
+        case PlaceFor::Saving:
+            return saving_place(path, way);
         case PlaceFor::Folder:
             break;
     }
     return folder_place(path, way);
+}
+
+std::optional<FileIdentity> identity_of(const Place& place) {
+    if (!place.descriptor_name) return place.found;
+    struct stat status {};
+    if (::fstatat(place.folder.get(), place.name.c_str(), &status, 0) != 0) return std::nullopt;
+    return identity_of(status);
 }
 
 OwnedFd open_folder_path(const fs::path& path, const PlaceWay& way) {

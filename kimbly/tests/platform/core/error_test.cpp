@@ -9,6 +9,7 @@
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/files/file_replacement.hpp"
 #include "platform/file_steps.hpp"
+#include "test_support/files.hpp"
 #include "test_support/scratch_folder.hpp"
 
 namespace fs = std::filesystem;
@@ -99,7 +100,7 @@ TEST(Error, AFailedRenameOfASaveSaysSo) {
     const test_support::ScratchFolder scratch("kimbly-error-");
     const fs::path path = scratch.path() / "results.json";
     EXPECT_EQ(kimbly::platform::file_steps::thrown_by([&] {
-                  kimbly::platform::FileReplacement file(path);
+                  kimbly::platform::FileReplacement file(test_support::save_of(path));
                   kimbly::platform::file_steps::put_text(file.writer(), "results");
                   fs::create_directories(path / "taken");
                   file.commit();

@@ -134,7 +134,7 @@ TEST_F(FileReplacementTest, AFailedSaveLeavesTheOldFileWhole) {
             }
             std::string thrown;
             try {
-                FileReplacement file(path_);
+                FileReplacement file(test_support::save_of(path_));
                 c.save(file);
             } catch (const Error& error) {
                 thrown = error.what();
@@ -216,7 +216,7 @@ TEST_F(FileReplacementTest, ADeviceIsWrittenInPlaceAndNeverReplaced) {
     EXPECT_EQ(thrown_by([&] { replace(pipe, "{}"); }), no_reader);
     const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
-    const auto target = kimbly::platform::reach_save(pipe);
+    const auto target = test_support::save_of(pipe);
     EXPECT_NO_THROW(check_save(*target, kimbly::platform::SaveWay::Replace));
     char got[8] = {};
     EXPECT_EQ(::read(reader, got, sizeof got), -1) << "the end of the data after the check";
@@ -291,7 +291,7 @@ TEST_F(FileReplacementTest, APipeKeptFromTheCheckWaitsForItsReader) {
         SCOPED_TRACE(way == SaveWay::Replace ? "replaced" : "written in place");
         const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         ASSERT_GE(reader, 0);
-        const auto target = kimbly::platform::reach_save(pipe);
+        const auto target = test_support::save_of(pipe);
         ASSERT_NO_THROW(check_save(*target, way));
         std::string got;
         std::thread reading([&] {

@@ -165,7 +165,7 @@ TEST(FileReader, ASecondReaderReadsTheFileOpenedWithoutMovingTheFirst) {
     EXPECT_EQ(second->read_all(), "abcdef");
     EXPECT_EQ(first.read_all(), "cdef");
     EXPECT_EQ(second->identity(), first.identity());
-    EXPECT_NE(first.identity(), kimbly::platform::identity_of(dir / "log"));
+    EXPECT_NE(first.identity(), test_support::identity_at(dir / "log"));
 
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
     const int writer = ::open((dir / "pipe").c_str(), O_RDWR | O_CLOEXEC);

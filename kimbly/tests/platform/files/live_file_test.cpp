@@ -44,7 +44,7 @@ TEST_F(LiveFileTest, WritesThroughASmallBufferIntoTheFileInPlace) {
     struct stat before {};
     ASSERT_EQ(::stat(path_.c_str(), &before), 0);
     {
-        const auto file = create_live_file(path_, 7);
+        const auto file = create_live_file(*test_support::save_of(path_), 7);
         put_text(*file, "a record longer than the buffer|");
         for (int i = 0; i < 5; ++i) put_text(*file, std::to_string(i));
         file->sync_and_close();

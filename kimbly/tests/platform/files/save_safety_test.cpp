@@ -30,6 +30,7 @@
 #include "kimbly/platform/files/file_replacement.hpp"
 #include "kimbly/platform/files/files_in_use.hpp"
 #include "kimbly/platform/files/live_file.hpp"
+#include "kimbly/platform/paths/place.hpp"
 #include "platform/file_steps.hpp"
 #include "test_support/files.hpp"
 #include "test_support/log_capture.hpp"
@@ -45,8 +46,9 @@ using kimbly::platform::file_steps::check_in_place;
 using kimbly::platform::create_live_file;
 using kimbly::platform::FileReplacement;
 using kimbly::platform::FilesInUse;
+using kimbly::platform::PlaceFor;
+using kimbly::platform::place_of;
 using kimbly::platform::check_save;
-using kimbly::platform::reach_save;
 using kimbly::platform::SavedPlace;
 using kimbly::platform::SaveWay;
 using kimbly::platform::file_steps::put_text;
@@ -55,6 +57,7 @@ using kimbly::platform::file_steps::thrown_by;
 using kimbly::platform::file_steps::write_live;
 using test_support::NOBODY;
 using test_support::read_file;
+using test_support::save_of;
 
 std::string quoted_path(const fs::path& path) { return fmt::format("{:?}", path.string()); }
 
@@ -215,7 +218,7 @@ TEST_F(SaveSafetyTest, TheNewFileIsPrivateUntilItTakesTheOldOnesAttributes) {
             }
         }
         {
-            FileReplacement file(path);
+            FileReplacement file(save_of(path));
             std::vector<fs::path> temporaries;
             for (const auto& entry : fs::directory_iterator(dir_)) {
                 if (entry.path().extension() == ".tmp") temporaries.push_back(entry.path());
@@ -457,8 +460,8 @@ TEST_F(SaveSafetyTest, ATargetIsJudgedAgainWhenItIsOpenedAndReplaced) {
         fs::remove(target);
         write_text(input, "the configuration");
         FilesInUse in_use;
-        in_use.add_read("--config", input);
-        in_use.add_written("--save-results", target);
+        in_use.add_read("--config", place_of(input, PlaceFor::Reading));
+        in_use.add_written("--save-results", *save_of(target));
         const auto* own = &in_use.entries().back();
         const auto link = [&] {
             if (c.link == Link::Hard) {
@@ -471,12 +474,12 @@ TEST_F(SaveSafetyTest, ATargetIsJudgedAgainWhenItIsOpenedAndReplaced) {
         if (c.when == When::BeforeOpening) link();
         EXPECT_EQ(thrown_by([&] {
                       if (c.in_place) {
-                          const auto file = create_live_file(target, 8192, &in_use, own);
+                          const auto file = create_live_file(*save_of(target), 8192, &in_use, own);
                           put_text(*file, "results");
                           file->flush();
                           return;
                       }
-                      FileReplacement file(target, 8192, &in_use, own);
+                      FileReplacement file(save_of(target), 8192, &in_use, own);
                       if (c.when == When::BeforeTheRename) link();
                       put_text(file.writer(), "results");
                       file.commit();
@@ -488,10 +491,10 @@ TEST_F(SaveSafetyTest, ATargetIsJudgedAgainWhenItIsOpenedAndReplaced) {
     // Its own file, made since or replaced since, is no clash.
     fs::remove(target);
     FilesInUse in_use;
-    in_use.add_read("--config", input);
-    in_use.add_written("--save-results", target);
+    in_use.add_read("--config", place_of(input, PlaceFor::Reading));
+    in_use.add_written("--save-results", *save_of(target));
     for (int save = 0; save < 2; ++save) {
-        FileReplacement file(target, 8192, &in_use, &in_use.entries().back());
+        FileReplacement file(save_of(target), 8192, &in_use, &in_use.entries().back());
         put_text(file.writer(), "results");
         EXPECT_NO_THROW(file.commit());
     }
@@ -563,7 +566,7 @@ TEST_F(SaveSafetyTest, ASaveLandsInTheFolderItsTargetWasJudgedInAndTellsWhereItW
             SCOPED_TRACE(way == SaveWay::Replace ? "replaced" : "written in place");
             const Outcome& expected = way == SaveWay::Replace ? c.replaced : c.in_place;
             fs::create_directory(folder);
-            const auto target = reach_save(folder / "saved");
+            const auto target = save_of(folder / "saved");
             ASSERT_NO_THROW(check_save(*target, way));
             if (c.when == When::BeforeTheSave) c.change();
             EXPECT_EQ(thrown_by([&] { save_into(target, way); }), expected.thrown);
@@ -613,7 +616,7 @@ TEST_F(SaveSafetyTest, WhatTakesALiveFilesNameAfterTheCheckIsNeverWritten) {
             SCOPED_TRACE(existing ? "a file that was there" : "a file the check made");
             if (existing) write_text(path, "an older log");
             write_text(other, "other");
-            const auto target = reach_save(path);
+            const auto target = save_of(path);
             ASSERT_NO_THROW(check_save(*target, SaveWay::InPlace));
             if (c.refused) {
                 fs::remove(path);
@@ -647,7 +650,7 @@ TEST_F(SaveSafetyTest, TheListHoldsWhatWasOpenedAndJudgedNotWhatTookTheirNames) 
     fs::create_directory(folder);
     write_text(input, "the configuration");
     const kimbly::platform::FileReader opened = test_support::reader_of(input);
-    const auto target = reach_save(folder / "results.json");
+    const auto target = save_of(folder / "results.json");
     FilesInUse in_use;
     in_use.add_read("--config", opened);
     in_use.add_written("--save-results", *target);
@@ -673,7 +676,7 @@ TEST_F(SaveSafetyTest, TheListHoldsWhatWasOpenedAndJudgedNotWhatTookTheirNames) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(thrown_by([&] {
-                      const auto save = reach_save(c.saved);
+                      const auto save = save_of(c.saved);
                       check_save(*save, SaveWay::Replace, in_use.guard(c.saved, nullptr));
                   }),
                   c.refused);
@@ -691,16 +694,16 @@ TEST_F(SaveSafetyTest, ADescriptorNameIsJudgedByItsFile) {
     int pipe_ends[2] = {-1, -1};
     ASSERT_EQ(::pipe2(pipe_ends, O_CLOEXEC), 0);
     FilesInUse in_use;
-    in_use.add_read("--config", input);
+    in_use.add_read("--config", place_of(input, PlaceFor::Reading));
     const auto check = [&](const fs::path& named) {
-        return thrown_by([&] { check_save(*reach_save(named), SaveWay::Replace, in_use.guard(named, nullptr)); });
+        return thrown_by([&] { check_save(*save_of(named), SaveWay::Replace, in_use.guard(named, nullptr)); });
     };
     for (const std::string& named : {fmt::format("/dev/fd/{}", open_on_input), fmt::format("/proc/self/fd/{}", open_on_input)}) {
         SCOPED_TRACE(named);
         EXPECT_EQ(check(named), failed("open", named) + ": it is the same file as --config " + quoted_path(input));
     }
     EXPECT_EQ(check(fmt::format("/dev/fd/{}", pipe_ends[1])), "");
-    in_use.add_written("--save-results", fmt::format("/dev/fd/{}", open_on_input));
+    in_use.add_written("--save-results", *save_of(fmt::format("/dev/fd/{}", open_on_input)));
     EXPECT_TRUE(in_use.entries().back().place.same_as(in_use.entries().front().place));
     ::close(open_on_input);
     ::close(pipe_ends[0]);

@@ -74,7 +74,8 @@ protected:
 };
 
 // Reading follows the links its rule lets it, the last one too; making
-// keeps the last name as written; a folder's place is the folder itself.
+// keeps the last name as written; saving goes on to the file the user's
+// link leads to; a folder's place is the folder itself.
 TEST_F(PlaceTest, FindsTheFolderAndTheNameForEachPurpose) {
     struct Case {
         PlaceFor purpose;
@@ -93,6 +94,8 @@ TEST_F(PlaceTest, FindsTheFolderAndTheNameForEachPurpose) {
         {PlaceFor::Making, dir / "link", dir, "link", dir / "link"},
         {PlaceFor::Making, dir / "missing", dir, "missing", std::nullopt},
         {PlaceFor::Making, dir / "folder-link" / "new", dir / "folder", "new", std::nullopt},
+        {PlaceFor::Saving, dir / "link", dir, "file", dir / "file"},
+        {PlaceFor::Saving, dir / "folder-link" / "new", dir / "folder", "new", std::nullopt},
         {PlaceFor::Making, dir / "folder" / "", dir / "folder", "", std::nullopt},
         {PlaceFor::Folder, dir / "folder-link", dir / "folder", "", dir / "folder"},
     };
@@ -117,7 +120,7 @@ TEST_F(PlaceTest, FindsTheFolderAndTheNameForEachPurpose) {
 }
 
 // A folder on the way that is missing or no folder is the path's error,
-// unless the walk may make it.
+// unless the walk may make it; a save is told it when it is made.
 TEST_F(PlaceTest, AWayThatLeadsNowhereIsNamedOrMade) {
     struct Case {
         PlaceFor purpose;
@@ -134,6 +137,8 @@ TEST_F(PlaceTest, AWayThatLeadsNowhereIsNamedOrMade) {
         {PlaceFor::Making, dir / "gone" / "name", MissingFolders::Fail, ENOENT, dir / "gone"},
         {PlaceFor::Making, dir / "made" / "below" / "name", MissingFolders::Create, 0, {}},
         {PlaceFor::Folder, dir / "made too" / "below", MissingFolders::Create, 0, {}},
+        {PlaceFor::Saving, dir / "folder", MissingFolders::Fail, EISDIR, dir / "folder"},
+        {PlaceFor::Saving, dir / "gone" / "deeper" / "name", MissingFolders::Fail, 0, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.string());
@@ -149,6 +154,10 @@ TEST_F(PlaceTest, AWayThatLeadsNowhereIsNamedOrMade) {
     EXPECT_TRUE(fs::is_directory(dir / "made" / "below"));
     EXPECT_FALSE(fs::exists(dir / "made" / "below" / "name"));
     EXPECT_TRUE(fs::is_directory(dir / "made too" / "below"));
+    const Place saving = place_of(dir / "gone" / "deeper" / "name", PlaceFor::Saving);
+    EXPECT_EQ(saving.unreachable, ENOENT);
+    EXPECT_EQ(saving.folder_shown, dir / "gone" / "deeper");
+    EXPECT_FALSE(fs::exists(dir / "gone"));
 }
 
 // What is read and written at a place lands in the folder the walk found,

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include <kimbly/platform/files/file_replacement.hpp>
+#include <kimbly/platform/paths/place.hpp>
 #include <kimbly/panic.hpp>
 #include <kimbly/save_advice.hpp>
 #include <pakko/json.hpp>
@@ -50,13 +51,20 @@ void write_results(const Where& where, const FullResults<Results>& results,
             throw;
         }
     };
+    const auto reached = [&] {
+        if constexpr (judged) {
+            return where;
+        } else {
+            return kimbly::platform::reach_save(kimbly::platform::place_of(where, kimbly::platform::PlaceFor::Saving));
+        }
+    };
     auto file = kimbly::expect(
         [&] {
             return told_if_removed(
                 [&] {
                     return kimbly::advising([&] {
-                        return std::make_unique<kimbly::platform::FileReplacement>(where, RESULTS_BUFFER_SIZE, in_use,
-                                                                                   own);
+                        return std::make_unique<kimbly::platform::FileReplacement>(reached(), RESULTS_BUFFER_SIZE,
+                                                                                   in_use, own);
                     });
                 },
                 CREATE_RESULTS_FAILED);

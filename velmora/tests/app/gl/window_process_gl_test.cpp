@@ -334,7 +334,7 @@ TEST_F(WindowProcess, ASaveOntoTheLiveLogIsRefusedAndTheLogStaysInPlace) {
                            Look match;
                            match.pixels = x11.capture(window, match.size);
                            EXPECT_FALSE(shows_failure(match)) << "red before the save";
-                           before = kimbly::platform::identity_of(live);
+                           before = test_support::identity_at(live);
                            x11.press(window, std::vector<KeySym>{XK_Control_L, XK_s});
                        },
                    .env = {"PATH=" + dir_.string() + ":" + std::getenv("PATH")}});
@@ -342,7 +342,7 @@ TEST_F(WindowProcess, ASaveOntoTheLiveLogIsRefusedAndTheLogStaysInPlace) {
                                      path("link.log").string(), live.string());
     EXPECT_TRUE(contains(outcome_.err, refused)) << outcome_.err;
     ASSERT_TRUE(before.has_value());
-    EXPECT_EQ(kimbly::platform::identity_of(live), before) << "the live log was replaced";
+    EXPECT_EQ(test_support::identity_at(live), before) << "the live log was replaced";
     EXPECT_TRUE(fs::is_symlink(path("link.log")));
     EXPECT_GE(decode_log(live).size(), 2u);
 }

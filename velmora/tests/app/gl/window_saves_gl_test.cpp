@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <kimbly/platform/files/file_identity.hpp>
+#include <test_support/files.hpp>
 #include <test_support/waits.hpp>
 
 #include "../../program_process.hpp"
@@ -51,7 +52,7 @@ protected:
         if (window) {
             EXPECT_TRUE(test_support::poll_until([&] { return shows_something(x11, *window); }, BOUND))
                 << "nothing drawn";
-            const auto before = kimbly::platform::identity_of(kept);
+            const auto before = test_support::identity_at(kept);
             EXPECT_TRUE(before.has_value());
             x11.press(*window, chord);
             EXPECT_TRUE(test_support::poll_until([&] { return contains(read_file(path("stderr.txt")), logged); }, BOUND))
@@ -59,7 +60,7 @@ protected:
             EXPECT_TRUE(test_support::poll_until([&] { return shows_failure(x11, *window); }, BOUND))
                 << "no failure shown";
             x11.close(*window);
-            EXPECT_EQ(kimbly::platform::identity_of(kept), before) << "replaced";
+            EXPECT_EQ(test_support::identity_at(kept), before) << "replaced";
         }
         return process.wait_at_most(BOUND);
     }

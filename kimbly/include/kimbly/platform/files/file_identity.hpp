@@ -1,7 +1,7 @@
 #pragma once
-// A file as the system knows it, apart from any of its names: two paths (or
-// a path and an open descriptor) are one file when their identities are
-// equal, whatever links or spellings lead to it.
+// A file as the system knows it, apart from any of its names: two places
+// (or a place and an open descriptor) hold one file when their identities
+// are equal, whatever links or spellings lead to it.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,10 +15,6 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
-// The file `path` names, reached as a read reaches it (through the links
-// the read would follow); none when nothing is there, or it cannot be
-// reached or looked at.
-std::optional<FileIdentity> identity_of(const std::filesystem::path& path);
 // The file an open descriptor is open on.
 std::optional<FileIdentity> identity_of_descriptor(int fd);
 

@@ -5,7 +5,6 @@
 // file-size limit, a failing writer, a crash mid-write or a power cut leave
 // the old file as it was. Every save of the program goes through here.
 #include <cstddef>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -19,25 +18,23 @@ namespace kimbly::platform {
 
 class FileReplacement {
 public:
-    // Opens a temporary file of its own beside the file `path` names (through
-    // any symbolic links, which stay links), so that several writers of one
-    // file, in this process or others, never share one. The folder is reached
-    // through folders opened one by one, and a link on the way that another
-    // user owns in a sticky folder anybody may write (such as /tmp) is not
-    // followed, as the system itself would not. The temporary file is
-    // private until it has taken the old file's owner, its group where the
-    // user may give it, its extended attributes, the access ACL among them,
-    // and its mode; an owner or attribute that cannot be kept (another
-    // user's file, for anybody but the superuser) refuses the save. Its
-    // name is random, so that nobody can take it first.
+    // Opens a temporary file of its own beside the file of `target`
+    // (reach_save): in the folder reached then, beside the file at the end
+    // of any of the user's links, which stay links. Several writers of one
+    // file, in this process or others, never share one. The temporary file
+    // is private until it has taken the old file's owner, its group where
+    // the user may give it, its extended attributes, the access ACL among
+    // them, and its mode; an owner or attribute that cannot be kept
+    // (another user's file, for anybody but the superuser) refuses the
+    // save. Its name is random, so that nobody can take it first.
     //
-    // Refused, before anything is written: a folder; a file the user may not
-    // open for writing ("Permission denied", as opening it would be); one
-    // the rename could not replace (a mount point, another user's file in a
-    // sticky folder); where no temporary file can be made (a missing
-    // folder, or one closed to the user), naming that folder: a file is
-    // never rewritten in place. And, given `in_use`, a file of that list
-    // other than `own`, judged again just before the rename.
+    // Refused, before anything is written: a file the user may not open for
+    // writing ("Permission denied", as opening it would be); one the rename
+    // could not replace (a mount point, another user's file in a sticky
+    // folder); where no temporary file can be made (a missing folder, or
+    // one closed to the user), naming that folder: a file is never
+    // rewritten in place. And, given `in_use`, a file of that list other
+    // than `own`, judged again just before the rename.
     //
     // One of the program's own descriptors (/dev/stdout, /dev/fd/N) is
     // written through the descriptor, whatever it is open on; a device or a
@@ -46,10 +43,6 @@ public:
     // pipe no program reads from is refused rather than waited on; one with
     // a reader is written as a pipe: the writer waits for its reader.
     // Throws Error.
-    explicit FileReplacement(const std::filesystem::path& path, std::size_t buffer_size = 8192,
-                             const FilesInUse* in_use = nullptr, const FilesInUse::Entry* own = nullptr);
-    // The same, into a target judged before (reach_save): the temporary file
-    // is made in the folder judged then, and the new file put in place there.
     explicit FileReplacement(ReachedSave target, std::size_t buffer_size = 8192, const FilesInUse* in_use = nullptr,
                              const FilesInUse::Entry* own = nullptr);
     // Without a commit the temporary file is removed: the old file stays.

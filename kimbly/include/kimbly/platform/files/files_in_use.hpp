@@ -23,20 +23,19 @@ public:
         LandingPlace place;
     };
 
-    // A file the program reads, recorded as the file it is now. A path that
-    // names nothing adds nothing.
-    void add_read(std::string label, const std::filesystem::path& path);
-    // A file the program writes, recorded where a save of it lands: a file
-    // not made yet by the folder and name it will take. What holds no file
-    // (a device, a pipe) adds nothing, and neither does what no save can
-    // write (a folder), which the save itself refuses.
-    void add_written(std::string label, const std::filesystem::path& path);
-
-    // The same, for a file already opened or a save already judged: the
-    // entry is what was reached then, and the path is not looked for again.
+    // A file the program reads, recorded as the file that was reached: one
+    // opened, one at a place the door found to be read (identity_of), or
+    // `file`, named `path`. A place that holds nothing adds nothing.
     void add_read(std::string label, const FileReader& file);
+    void add_read(std::string label, const Place& place);
     void add_read(std::string label, std::filesystem::path path, std::optional<FileIdentity> file);
+    // A file the program writes, recorded where a save of `target` lands: a
+    // file not made yet by the folder and name it will take. What holds no
+    // file (a device, a pipe) adds nothing, and neither does a save whose
+    // folder cannot be reached. Named as the target names its path, or as
+    // `path`.
     void add_written(std::string label, const SaveTarget& target);
+    void add_written(std::string label, std::filesystem::path path, const SaveTarget& target);
 
     // The first entry at `place`, other than `own` (a save of a listed file
     // onto its own place is no clash).

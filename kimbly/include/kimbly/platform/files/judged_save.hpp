@@ -1,25 +1,27 @@
 #pragma once
-// A save's target named once: the path is walked when the target is judged,
-// and what the walk found (the folder it opened, the name, the entry) is
-// what every later check and write of that save reaches, whatever is
-// renamed or linked in the folder's place meanwhile. A program that judges
-// its targets when it starts writes, at its end, into the folders it judged.
+// A save's target named once: the door walks the path (place_of, with
+// PlaceFor::Saving), and what the walk found (the folder it opened, the
+// name, the entry) is what every later check and write of that save
+// reaches, whatever is renamed or linked in the folder's place meanwhile.
+// A program that reaches its saves when it starts writes, at its end, into
+// the folders it reached.
 #include <filesystem>
 #include <memory>
 
 #include "kimbly/platform/files/file_identity.hpp"
 #include "kimbly/platform/files/save_way.hpp"
+#include "kimbly/platform/paths/place.hpp"
 
 namespace kimbly::platform {
 
 class SaveTarget;
 using ReachedSave = std::shared_ptr<const SaveTarget>;
 
-// Walks `path` and holds the folder it reached. Throws Error naming `path`
-// for what can be no save at all: a folder, a link another user planted in
-// a shared folder, a name the system refuses, a standard descriptor that
-// was closed when the program started.
-ReachedSave reach_save(const std::filesystem::path& path);
+// Holds the save at `place`, found by the door for Saving, which refuses
+// what can be no save at all (a folder, a link another user planted in a
+// shared folder, a name the system refuses). Throws Error naming the path
+// for a standard descriptor that was closed when the program started.
+ReachedSave reach_save(Place place);
 
 // The path `target` was judged by, as the user named it.
 const std::filesystem::path& path_of(const SaveTarget& target);

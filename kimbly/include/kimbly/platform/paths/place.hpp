@@ -45,7 +45,17 @@ enum class PlaceFor {
     // The folder the path names, a link at its end followed as Making
     // follows links: the place is the folder itself.
     Folder,
+    // Saving to the entry the path names. A link, the last one too, is
+    // followed as Making follows links, so that a save lands where the
+    // user's link leads and the link stays; one it does not follow is
+    // refused as SaveRefused, which states the facts. A folder on the way
+    // that is missing or closed is no error yet: the place tells it
+    // (`unreachable`), and the save names it when it is made.
+    Saving,
 };
+
+// What an entry found is, as far as the layer's callers tell kinds apart.
+enum class EntryKind { File, Folder, Device, Other };
 
 // How a path is walked, beyond the rules every walk keeps.
 struct PlaceWay {
@@ -69,20 +79,33 @@ struct Place {
     std::string name;
     // The path as it was given: what messages name.
     std::filesystem::path shown;
-    // The entry the walk found there, as it looked at it; none when nothing
-    // had that name yet (or for a descriptor's name).
-    std::optional<FileIdentity> found;
+    // `folder` as the walk reached it, links followed, for messages; with
+    // `unreachable`, the folder on the way that could not be reached.
+    std::filesystem::path folder_shown;
+    // The entry the walk found there, as it looked at it, and its kind;
+    // none when nothing had that name yet (or for a descriptor's name).
+    std::optional<FileIdentity> found = std::nullopt;
+    EntryKind found_kind = EntryKind::Other;
     // A name in the system's process folders (/proc/self/fd/N, and
     // /dev/stdin, which leads there): a link of the system's own to a
     // descriptor's file, which only opening it through the name reaches.
     bool descriptor_name = false;
+    // Saving: the system's number (ENOENT, EACCES, ENOTDIR) for the folder
+    // `folder_shown` on the way, missing or closed; `folder` is then none.
+    int unreachable = 0;
 };
 
 // The place `path` leads to, for `purpose`. Throws Error naming `path`
 // (for Making, the folder the last name lies in): with the system's number
 // for a folder on the way that is missing or closed (ENOENT, ENOTDIR,
-// EACCES, ELOOP, …), or a refusal naming the link that was not followed.
+// EACCES; for Saving, the place tells these instead) or for a loop of
+// links (ELOOP), or a refusal naming the link that was not followed.
 // Nothing there yet is no error: the place is where it would be.
 Place place_of(const std::filesystem::path& path, PlaceFor purpose, const PlaceWay& way = {});
+
+// The file at `place`: the entry found there, or for a descriptor's name
+// the file the descriptor is open on, looked at through the name; none
+// when there is none.
+std::optional<FileIdentity> identity_of(const Place& place);
 
 }  // namespace kimbly::platform
