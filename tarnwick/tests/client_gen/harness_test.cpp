@@ -17,6 +17,7 @@
 
 #include "tarnwick/client_gen/harness.hpp"
 #include "test_support/files.hpp"
+#include "test_support/folders.hpp"
 #include "test_support/private_disk.hpp"
 #include "test_support/scratch_folder.hpp"
 
@@ -296,7 +297,7 @@ TEST_F(HarnessTest, ModesChooseTheStepsAfterGenerating) {
     // A local client always gets the local host.
     ASSERT_EQ(clients_.size(), 1u);
     EXPECT_EQ(clients_[0],
-              (Command{"client", {"127.0.0.1", "31005", "HORNBEAM_QUAIL"}, Folder::open(root_ / "out" / "Alpha")}));
+              (Command{"client", {"127.0.0.1", "31005", "HORNBEAM_QUAIL"}, test_support::open_folder(root_ / "out" / "Alpha")}));
 }
 
 TEST_F(HarnessTest, DockerModesBuildBothImagesAndRunTheClientInDocker) {
@@ -311,7 +312,7 @@ TEST_F(HarnessTest, DockerModesBuildBothImagesAndRunTheClientInDocker) {
     const std::vector<std::string> args{"run", "--rm", "--name", "tarnwick-test", "--network", "host",
                                         "tarnwick-test", "sh", "run.sh", "localhost", "31005", "HORNBEAM_QUAIL"};
     ASSERT_EQ(clients_.size(), 1u);
-    EXPECT_EQ(clients_[0], (Command{"docker", args, Folder::open(package)}));
+    EXPECT_EQ(clients_[0], (Command{"docker", args, test_support::open_folder(package)}));
 
     EXPECT_EQ((test<Alpha>({.host_from_docker = "10.0.0.2", .mode = TestMode::RunDocker})), "");
     ASSERT_EQ(clients_.size(), 2u);
@@ -577,7 +578,7 @@ TEST_F(HarnessTest, StepsWorkInTheFolderJudgedWhateverItsPathNamesLater) {
     Moved::aside = root_ / "aside";
     EXPECT_EQ((test<Alpha, Moved>({.mode = TestMode::Run})), "");
     ASSERT_EQ(clients_.size(), 2u);
-    EXPECT_EQ(clients_[1], (Command{"client", {"127.0.0.1", "31005", "HORNBEAM_QUAIL"}, Folder::open(Moved::aside)}));
+    EXPECT_EQ(clients_[1], (Command{"client", {"127.0.0.1", "31005", "HORNBEAM_QUAIL"}, test_support::open_folder(Moved::aside)}));
     EXPECT_TRUE(fs::exists(root_ / "aside" / "strategy.txt"));
     EXPECT_FALSE(fs::exists(root_ / "out" / "Moved" / "strategy.txt"));
 }

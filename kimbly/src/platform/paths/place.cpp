@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <string>
 #include <utility>
 
 #include "kimbly/platform/core/error.hpp"
@@ -30,8 +31,22 @@ WalkRules folder_rules(const PlaceWay& way) {
 // The folder `path` names, as the walk reached it.
 Place folder_place(const fs::path& path, const PlaceWay& way) {
     PathEnd end = walk_path(path, folder_rules(way));
-    if (end.found == PathEnd::Found::Unreachable) throw Error(Operation::Open, path, end.error);
-    return {.folder = std::move(end.entry), .name = {}, .shown = path, .found = identity_of(end.status), .descriptor_name = false};
+    if (end.found == PathEnd::Found::Unreachable) {
+        if (end.error != ENOENT || way.missing != MissingFolders::Stop) throw Error(Operation::Open, path, end.error);
+        return {.folder = std::move(end.folder),
+                .name = {},
+                .shown = path,
+                .found = std::nullopt,
+                .descriptor_name = false,
+                .reached = std::move(end.reached),
+                .missing = std::move(end.unreached)};
+    }
+    return {.folder = std::move(end.entry),
+            .name = {},
+            .shown = path,
+            .found = identity_of(end.status),
+            .descriptor_name = false,
+            .reached = std::move(end.shown_folder)};
 }
 
 Place reading_place(const fs::path& path, const PlaceWay& way) {
@@ -66,8 +81,9 @@ Place making_place(const fs::path& path, const PlaceWay& way) {
     place.name = path.filename().native();
     place.shown = path;
     place.found.reset();
-    // "." and ".." name folders the system keeps, which nothing made there is.
-    if (names_no_entry(place.name)) return place;
+    // "." and ".." name folders the system keeps, which nothing made there
+    // is; below a missing folder, nothing is there yet.
+    if (names_no_entry(place.name) || !place.missing.empty()) return place;
     struct stat status {};
     if (::fstatat(place.folder.get(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
         place.found = identity_of(status);
@@ -97,6 +113,12 @@ OwnedFd open_folder_path(const fs::path& path, const PlaceWay& way) {
     OwnedFd folder(::openat(place.folder.get(), ".", FOLDER_FLAGS));
     if (!folder.valid()) throw Error(Operation::Open, path, errno);
     return folder;
+}
+
+fs::path without_trailing_separators(const fs::path& path) {
+    std::string text = path.native();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
 }
 
 }  // namespace kimbly::platform

@@ -21,7 +21,14 @@
 
 namespace kimbly::platform {
 
-enum class MissingFolders { Fail, Create };
+enum class MissingFolders {
+    Fail,
+    Create,
+    // place_of: the walk stops at the first missing folder, and the place
+    // is where it stopped (see Place::missing), so that what is missing is
+    // made from there without a second walk.
+    Stop,
+};
 
 // Told of the folder the first missing folder of a path is to be made in,
 // and of that folder's path as the walk reached it, before anything is
@@ -76,6 +83,12 @@ struct Place {
     // /dev/stdin, which leads there): a link of the system's own to a
     // descriptor's file, which only opening it through the name reaches.
     bool descriptor_name = false;
+    // Making and Folder: `folder` as the walk reached it, links followed.
+    std::filesystem::path reached = {};
+    // With MissingFolders::Stop, where folders on the way are missing: the
+    // folders to be made below `folder`, the deepest there is, the missing
+    // one first; `name` is to lie in the last. Empty when none is missing.
+    std::filesystem::path missing = {};
 };
 
 // The place `path` leads to, for `purpose`. Throws Error naming `path`
@@ -84,5 +97,10 @@ struct Place {
 // EACCES, ELOOP, …), or a refusal naming the link that was not followed.
 // Nothing there yet is no error: the place is where it would be.
 Place place_of(const std::filesystem::path& path, PlaceFor purpose, const PlaceWay& way = {});
+
+// `path` without separators at its end, which would have the walk follow a
+// link that the path names: the path whose Making place is the entry
+// itself, to be removed.
+std::filesystem::path without_trailing_separators(const std::filesystem::path& path);
 
 }  // namespace kimbly::platform
