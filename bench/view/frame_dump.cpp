@@ -44,7 +44,8 @@ constexpr kimbly::Vec2Usize SIZE{1920, 1080};
 kimbly::platform::Folder new_private_folder(const std::filesystem::path& parent) {
     const std::string name = "frames-" + kimbly::platform::random_hex(6);
     // Throws kimbly::platform::Error naming the folder.
-    const auto folder = kimbly::platform::Folder::make(parent / name);
+    const auto folder = kimbly::platform::Folder::make(kimbly::platform::place_of(
+        parent / name, kimbly::platform::PlaceFor::Making, {.missing = kimbly::platform::MissingFolders::Stop}));
     folder.set_access({0700, folder.access().group});
     return folder;
 }

@@ -8,6 +8,7 @@
 #include <pakko/io.hpp>
 
 #include "pakko_gen/gen_result.hpp"
+#include "test_support/folders.hpp"
 #include "test_support/scratch_folder.hpp"
 
 namespace {
@@ -23,7 +24,7 @@ std::string read(const fs::path& path) {
 class GenResultTest : public ::testing::Test {
 protected:
     static kimbly::platform::Folder opened(const fs::path& path) {
-        return kimbly::platform::Folder::open(path, kimbly::platform::MissingFolders::Create);
+        return test_support::open_folder(path, kimbly::platform::MissingFolders::Create);
     }
 
     test_support::ScratchFolder scratch_{"pakko_gen_result_"};

@@ -45,6 +45,7 @@
 #include "program_process.hpp"
 #include "scripted_client.hpp"
 #include "velmora/game.hpp"
+#include "test_support/folders.hpp"
 
 namespace {
 
@@ -62,7 +63,7 @@ std::string printed_into_a_socket(const fs::path& dir, const std::vector<std::st
     ::close(ends[0]);
     std::optional<kimbly::platform::Child> program;
     try {
-        program.emplace(kimbly::platform::Command{EXE.string(), args, kimbly::platform::Folder::open(dir)});
+        program.emplace(kimbly::platform::Command{EXE.string(), args, test_support::open_folder(dir)});
     } catch (const pakko::IoError& error) {
         ADD_FAILURE() << error.what();
     }

@@ -27,6 +27,7 @@
 #include <pakko/json.hpp>
 #include <tarnwick/lib/results.hpp>
 #include <test_support/files.hpp>
+#include <test_support/folders.hpp>
 #include <test_support/output_files.hpp>
 #include <test_support/scratch_folder.hpp>
 
@@ -87,7 +88,7 @@ public:
         args.erase(args.begin());
         try {
             const kimbly::platform::Command command{std::move(started), std::move(args),
-                                                    kimbly::platform::Folder::open(dir), std::move(env)};
+                                                    test_support::open_folder(dir), std::move(env)};
             child_ = std::make_unique<kimbly::platform::Child>(test_support::output_in_files(command, out_, err_));
         } catch (const pakko::IoError& error) {
             ADD_FAILURE() << error.what();

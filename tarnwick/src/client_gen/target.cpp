@@ -14,6 +14,7 @@
 #include <kimbly/platform/paths/folder_chain.hpp>
 #include <kimbly/platform/paths/place.hpp>
 #include <kimbly/platform/files/folder_removal.hpp>
+#include <kimbly/platform/access/may_remove.hpp>
 #include <kimbly/platform/access/user.hpp>
 #include <kimbly/shell_quote.hpp>
 #include <kimbly/shown_text.hpp>
@@ -97,12 +98,36 @@ void check_removable(const Chain& chain, const fs::path& target) {
     if (chain.size() == 2) throw Error(refusing + "it lies directly under the root folder; name a folder inside it");
 }
 
+// What keeps an entry of the target from going, as the judge found it.
+struct Keeping {
+    enum class By {
+        Nothing,
+        Owner,       // one the user does not trust
+        StickyBit,   // of the folder holding it, which lets only the two owners remove it
+        Holder,      // the folder holding it, which the user may not write in now
+        MountPoint,  // a busy mount would stop the removal half-way
+        Emptying,    // a folder the user may not empty
+    };
+    By by = By::Nothing;
+    platform::RemovalAnswer removal = {};
+};
+
 // Whether the entry may go: the user may remove what a trusted owner left
-// (a teammate's build files), never what another file system holds (a busy
-// mount would stop the removal half-way), and only from folders the user
-// may empty.
-bool removable(const Trust& trust, const platform::TreeEntry& entry) {
-    return trust.trusts_user(entry.owner) && !entry.mount_point && (!entry.is_folder() || platform::may_empty(entry));
+// (a teammate's build files), never what another file system holds, only
+// what the system lets the user remove from its folder, and only from
+// folders the user may empty. The folder walked is asked about as it lies
+// in the folder holding it, before the walk.
+Keeping keeping(const Trust& trust, const platform::TreeEntry& entry) {
+    using By = Keeping::By;
+    if (!entry.name.empty()) {
+        if (auto removal = platform::process_may_remove(entry.folder, entry.name, entry.name); !removal) {
+            return {removal.sticky ? By::StickyBit : By::Holder, removal};
+        }
+    }
+    if (!trust.trusts_user(entry.owner)) return {By::Owner};
+    if (entry.mount_point) return {By::MountPoint};
+    if (entry.is_folder() && !platform::may_empty(entry)) return {By::Emptying};
+    return {};
 }
 
 // What keeps the user from removing what a folder holds, as far as its
@@ -111,23 +136,46 @@ std::string what_keeps(const platform::EntryFacts& folder) {
     return folder.access.empty() ? fmt::format("its mode {:04o}", folder.mode & 07777) : std::string("its ACL");
 }
 
+// Who the sticky bit of `folder` lets remove an entry: its owner and the
+// folder's, and what to ask of them.
+std::string sticky_keepers(const platform::RemovalAnswer::Keepers& keepers, const fs::path& folder) {
+    const std::string owner = platform::describe_user(keepers.entry_owner);
+    if (keepers.entry_owner == keepers.folder_owner) {
+        return "owned by " + owner + ", who owns " + quoted(folder) +
+               " too, whose sticky bit lets only them remove it; ask them to";
+    }
+    return "owned by " + owner + "; the sticky bit of " + quoted(folder) + " lets only them or its owner, " +
+           platform::describe_user(keepers.folder_owner) + ", remove it; ask one of them to";
+}
+
 // Why the entry `refused` of the target stopped the removal.
-std::string why_refused(const Trust& trust, const platform::RefusedEntry& refused, const fs::path& target) {
+std::string why_refused(const Keeping& keeping, const platform::RefusedEntry& refused, const fs::path& target) {
+    using By = Keeping::By;
     const bool top = refused.relative_path.empty();
     const std::string inner = "it holds " + quoted(target / refused.relative_path) + ", ";
     const platform::TreeEntry& entry = refused.entry;
-    if (!trust.trusts_user(entry.owner)) {
-        const std::string owner = platform::describe_user(entry.owner);
-        if (top) return "it is owned by " + owner + "; ask them to remove it, or use a folder of your own";
-        return inner + "owned by " + owner +
-               "; remove it first (or ask its owner to), or keep the files with --client-gen-preserve-files";
-    }
     const fs::path folder = target / refused.relative_path;
-    if (entry.mount_point) {
-        return top ? std::string("it is a mount point; name a folder inside it, or keep its files with "
-                                 "--client-gen-preserve-files")
-                   : "it holds the mount point " + quoted(folder) +
-                         "; unmount it first, or keep the files with --client-gen-preserve-files";
+    switch (keeping.by) {
+        case By::Owner: {
+            const std::string owner = platform::describe_user(entry.owner);
+            if (top) return "it is owned by " + owner + "; ask them to remove it, or use a folder of your own";
+            return inner + "owned by " + owner +
+                   "; remove it first (or ask its owner to), or keep the files with --client-gen-preserve-files";
+        }
+        case By::StickyBit:
+            return inner + sticky_keepers(*keeping.removal.sticky, folder.parent_path()) +
+                   ", or keep the files with --client-gen-preserve-files";
+        case By::Holder:
+            return inner + "which the folder holding it keeps you from removing (" +
+                   platform::os_error(keeping.removal.refusal).cause() + ")";
+        case By::MountPoint:
+            return top ? std::string("it is a mount point; name a folder inside it, or keep its files with "
+                                     "--client-gen-preserve-files")
+                       : "it holds the mount point " + quoted(folder) +
+                             "; unmount it first, or keep the files with --client-gen-preserve-files";
+        case By::Nothing:
+        case By::Emptying:
+            break;
     }
     const std::string remedy = entry.owner == platform::effective_user_id()
                                    ? fmt::format("run `chmod u+rwx {}`", kimbly::shell_quoted(folder.string()))
@@ -194,15 +242,12 @@ std::optional<platform::FolderAccess> clear_target(Trust& trust, platform::Folde
     const std::string refusing = "Refusing to remove " + quoted(target) + ": ";
     if (removal.found() == FolderRemoval::Found::Nothing) {
         // A folder reached through "." or ".." is missing only when the way to it is.
-        if (!removal.named()) {
-            try {
-                folder_at(target, target);
-            } catch (const platform::Error& error) {
-                throw of_the_target(target, error, "Cannot look at");
-            }
-        }
-        // Where it is to be made, a refusal must come first: after it, the folder would stay.
-        if (builds && removal.holder().valid()) check_holder(trust, removal, target, builds);
+        if (!removal.named()) throw of_the_target(target, platform::Error(platform::Operation::Open, target, ENOENT),
+                                                  "Cannot look at");
+        // Where it is to be made, a refusal must come first: after it, the
+        // folder would stay. The folders missing on the way are judged
+        // where the first is made.
+        if (builds && removal.missing().empty()) check_holder(trust, removal, target, builds);
         return std::nullopt;
     }
     // The one walk up from the target: the checks of its removal, of the
@@ -229,20 +274,31 @@ std::optional<platform::FolderAccess> clear_target(Trust& trust, platform::Folde
     // Made again, it shares what it shares now.
     trust.trust_groups_shared_by(chain.front().facts);
     const platform::EntryFacts& holding = chain[1].facts;
-    if (!naming_the_target("Cannot look at", target, [&] { return platform::may_empty(removal.holder(), target); })) {
+    const platform::RemovalAnswer going = naming_the_target("Cannot look at", target, [&] {
+        return platform::process_may_remove(removal.holder(), removal.name().native(), target);
+    });
+    if (going.sticky) {
+        throw Error(refusing + "it is " + sticky_keepers(*going.sticky, holder_now) +
+                    ", or generate into a folder of your own");
+    }
+    if (!going) {
         throw Error(refusing + fmt::format("the folder holding it, with {}, keeps you from removing it; "
                                            "generate into a folder of your own",
                                            holding.access.empty() ? fmt::format("the mode {:04o}", holding.mode & 07777)
                                                                   : std::string("its ACL")));
     }
-    const auto may_go = [&](const platform::TreeEntry& entry) { return removable(trust, entry); };
+    Keeping kept;
+    const auto may_go = [&](const platform::TreeEntry& entry) {
+        kept = keeping(trust, entry);
+        return kept.by == Keeping::By::Nothing;
+    };
     const auto checked = naming_the_target("Cannot look at", target, [&] { return removal.check(may_go); });
-    if (checked.refused) throw Error(refusing + why_refused(trust, *checked.refused, target));
+    if (checked.refused) throw Error(refusing + why_refused(kept, *checked.refused, target));
     kimbly::logger::info(LOG_TARGET, "Removing {} with the {} {} below it", quoted(target), checked.entries,
                          checked.entries == 1 ? "entry" : "entries");
     const auto removed = naming_the_target("Cannot remove", target, [&] { return removal.remove(may_go); });
     if (removed.refused) {
-        throw Error(refusing + why_refused(trust, *removed.refused, target) + "; " + std::to_string(removed.entries) +
+        throw Error(refusing + why_refused(kept, *removed.refused, target) + "; " + std::to_string(removed.entries) +
                     " of the " + std::to_string(checked.entries) +
                     " entries below it were removed before it was found");
     }
@@ -256,12 +312,23 @@ std::string quoted(const fs::path& path) { return kimbly::quoted_text(path.nativ
 platform::FolderRemoval check_target(const fs::path& target) {
     if (target.empty()) throw Error("Refusing an empty target path; name the folder to generate into");
     using platform::FolderRemoval;
-    FolderRemoval found = naming_the_target("Cannot look at", target, [&] { return FolderRemoval(target); });
+    // The one walk from the root: where it stops, at the target or at the
+    // first folder missing on the way, is where the target is made.
+    platform::Place place;
+    try {
+        place = platform::place_of(platform::without_trailing_separators(target), platform::PlaceFor::Making,
+                                   {.missing = platform::MissingFolders::Stop});
+    } catch (const platform::Error& error) {
+        // What holds it is no folder: it could not be made either.
+        if (error.error_number() == ENOTDIR) throw of_the_target(target, error, "Cannot create the folder");
+        throw pakko::IoError(error.kind(), "Cannot look at " + quoted(target) + ": " + error.what());
+    }
+    place.shown = target;
+    FolderRemoval found =
+        naming_the_target("Cannot look at", target, [&] { return FolderRemoval(std::move(place)); });
     if (found.found() == FolderRemoval::Found::NotAFolder) {
         throw Error("Refusing to generate into " + quoted(target) + ": it is no folder");
     }
-    // Missing with what would hold it: the one walk that makes it tells
-    // what is wrong on the way, before anything is made.
     return found;
 }
 
@@ -269,16 +336,14 @@ namespace {
 
 // Makes the target folder where `found` found nothing, or nothing any more:
 // in the folder that held it, never by its path again, so that a folder on
-// the way swapped meanwhile does not move where the packages land. Only
-// when the folders on the way were missing too are they made by the path,
-// the folder they are made in checked first.
+// the way swapped meanwhile does not move where the packages land. When the
+// folders on the way were missing too, they are made from the deepest one
+// there was, which is checked first.
 platform::Folder make_target(Trust& trust, const platform::FolderRemoval& found, const fs::path& target,
                              bool builds) {
     try {
-        if (found.holder().valid() && found.named()) {
-            return platform::Folder::make_in(found.holder(), found.name(), target);
-        }
-        return platform::Folder::make(target, checking_where_made(trust, target, builds));
+        if (found.missing().empty()) return platform::Folder::make_in(found.holder(), found.name(), target);
+        return platform::Folder::make(found.place(), checking_where_made(trust, target, builds));
     } catch (const platform::Error& error) {
         // Made between the removal and now, or since it was found missing:
         // whoever made it may have planted anything in it.
@@ -292,22 +357,25 @@ platform::Folder make_target(Trust& trust, const platform::FolderRemoval& found,
 
 // The kept target: the folder found, or, where nothing was, one made as
 // make_target makes it; a link is followed from the folder that holds it,
-// as the walk's rule lets it.
+// as the walk's rule lets it, and missing folders on the way, and the
+// target itself, are made from the deepest folder there was.
 platform::Folder open_kept_target(Trust& trust, const platform::FolderRemoval& found,
                                   const fs::path& target, bool builds) {
     using platform::FolderRemoval;
     if (found.found() == FolderRemoval::Found::Folder) return platform::Folder::held(found.descriptor(), target);
-    if (found.found() == FolderRemoval::Found::Nothing && found.holder().valid() && found.named()) {
+    if (found.found() == FolderRemoval::Found::Nothing && found.missing().empty()) {
         check_holder(trust, found, target, builds);
         return make_target(trust, found, target, builds);
     }
     platform::PlaceWay way{.missing = platform::MissingFolders::Create,
-                           .before_making = checking_where_made(trust, target, builds)};
-    fs::path walked = target;
+                           .before_making = checking_where_made(trust, target, builds),
+                           .from = &found.holder()};
+    fs::path walked = found.missing() / found.place().name;
     if (found.found() == FolderRemoval::Found::Link) {
-        way.from = &found.holder();
         way.from_shown = (target.has_filename() ? target : target.parent_path()).parent_path();
         walked = found.name();
+    } else {
+        way.from_shown = found.place().folder_shown == "." ? fs::path() : found.place().folder_shown;
     }
     try {
         return folder_at(walked, target, way);

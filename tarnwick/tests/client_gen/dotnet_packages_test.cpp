@@ -7,6 +7,7 @@
 
 #include "tarnwick/client_gen/fsharp_package.hpp"
 #include "tarnwick/client_gen/templates.hpp"
+#include "test_support/folders.hpp"
 #include "test_support/scratch_folder.hpp"
 #include "test_support/started_as.hpp"
 
@@ -67,7 +68,7 @@ TEST(DotnetPackages, FSharpCompilesTheModelInItsOrderThenTheFixedSources) {
 
 TEST(DotnetPackages, BuildAndRunUseDotnetInThePackage) {
     const test_support::ScratchFolder package("client_gen_dotnet_");
-    const auto folder = kimbly::platform::Folder::open(package.path());
+    const auto folder = test_support::open_folder(package.path());
     const ClientGenOptions options{"velmora", package.path(), "0.1.0", folder};
     EXPECT_EQ(test_support::started_as(dotnet::run_local(options)),
               "dotnet run -c Release in " + std::filesystem::canonical(package.path()).string());

@@ -12,6 +12,7 @@
 
 #include "tarnwick/client_gen/package.hpp"
 #include "test_support/files.hpp"
+#include "test_support/folders.hpp"
 #include "test_support/scratch_folder.hpp"
 
 namespace {
@@ -43,7 +44,7 @@ TEST(Package, SubstitutesTheSnakeThenTheCamelName) {
 
 // A package in a folder of the test's own, opened as the harness opens it.
 ClientGenOptions package_in(const fs::path& dir) {
-    return {"velmora", dir, "0.1.0", kimbly::platform::Folder::open(dir, kimbly::platform::MissingFolders::Create)};
+    return {"velmora", dir, "0.1.0", test_support::open_folder(dir, kimbly::platform::MissingFolders::Create)};
 }
 
 TEST(Package, WriteFileCreatesParentsTruncatesAndKeepsLineEnds) {

@@ -13,6 +13,7 @@
 
 #include "tarnwick/client_gen/error.hpp"
 #include "tarnwick/client_gen/process.hpp"
+#include "test_support/folders.hpp"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST(Command, RunJudgesTheExitStatus) {
 TEST(Command, AStartFailureNamesTheProgram) {
     const test_support::ScratchFolder scratch("client_gen_start_");
     const fs::path dir = scratch.path();
-    const kimbly::platform::Folder folder = kimbly::platform::Folder::open(dir);
+    const kimbly::platform::Folder folder = test_support::open_folder(dir);
     const std::string missing = "No such file or directory (os error 2)";
     struct Case {
         Command command;

@@ -27,6 +27,7 @@
 #include "tarnwick/client_gen/trust_advice.hpp"
 #include "test_support/accounts.hpp"
 #include "test_support/acls.hpp"
+#include "test_support/folders.hpp"
 #include "test_support/log_capture.hpp"
 #include "test_support/private_disk.hpp"
 #include "test_support/scratch_folder.hpp"
@@ -73,7 +74,7 @@ std::string user_named(uid_t user) { return kimbly::platform::describe_user(user
 std::string acl_user(uid_t user) { return "u:" + kimbly::platform::user_name(user).value_or(std::to_string(user)); }
 
 std::string refusal(const fs::path& package) {
-    const auto distrust = tarnwick::client_gen::distrust_in_package(Folder::open(package));
+    const auto distrust = tarnwick::client_gen::distrust_in_package(test_support::open_folder(package));
     return distrust ? tarnwick::client_gen::distrust_text(*distrust) : "";
 }
 
@@ -325,7 +326,7 @@ TEST_F(PackageTrust, TheFolderHoldingAPackageMadeAgainIsCheckedWithItsStickyBit)
     };
     const auto holder_refusal = [](const fs::path& folder) {
         tarnwick::client_gen::Trust trust;
-        const auto distrust = trust.check_way_to(kimbly::platform::Folder::open(folder).descriptor(), folder,
+        const auto distrust = trust.check_way_to(test_support::open_folder(folder).descriptor(), folder,
                                                  tarnwick::client_gen::LastFolder::HoldsThePackage);
         return distrust ? tarnwick::client_gen::distrust_text(*distrust) : "";
     };

@@ -24,6 +24,7 @@
 
 #include "program_process.hpp"
 #include "test_support/acls.hpp"
+#include "test_support/folders.hpp"
 #include "test_support/private_disk.hpp"
 
 namespace {
@@ -56,7 +57,9 @@ protected:
     // program starts from a descriptor opened before they mount anything: a
     // case that mounts over the folder holding the build (the home folder,
     // for a clone there) must not hide it.
-    Outcome generate_as_root(const std::string& set_up, Home home, const std::vector<std::string>& args) {
+    // With `as`, a setpriv command line, the program then runs as that user.
+    Outcome generate_as_root(const std::string& set_up, Home home, const std::vector<std::string>& args,
+                             const std::string& as = {}) {
         const std::string home_setting = home == Home::Unset   ? "-u HOME NO_COLOR=1"
                                          : home == Home::Empty ? "NO_COLOR=1 HOME="
                                                                : "NO_COLOR=1 HOME=" + home_.string();
@@ -64,9 +67,9 @@ protected:
         cg::Command command{"unshare",
                             {"--mount", "--propagation", "private", "sh", "-c",
                              "exec 3<\"$0\" && " + set_up + " && exec env -u VELMORA_DEV_SOURCE_DIR " + home_setting +
-                                 " /proc/self/fd/3 --client-gen \"$@\"",
+                                 " " + as + " /proc/self/fd/3 --client-gen \"$@\"",
                              EXE.string()},
-                            kimbly::platform::Folder::open(dir_)};
+                            test_support::open_folder(dir_)};
         command.args.insert(command.args.end(), args.begin(), args.end());
         cg::Child program(test_support::output_in_files(command, path("output.txt"), path("output.txt")));
         const cg::ExitStatus status = program.wait();
@@ -93,6 +96,7 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
         std::string as_root = {};  // set-up commands of a case that needs root
         Home home = Home::Test;
         std::string kept = {};  // a file of the set-up that must stay
+        bool as_nobody = false;  // the program runs as nobody, whom root's powers do not help
     };
     const passwd* user = ::getpwuid(::geteuid());
     ASSERT_NE(user, nullptr);
@@ -179,6 +183,14 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
          "mkdir -p linked && echo mine > linked/kept && ln -sfn linked their_link && chown -h 65534 their_link",
          Home::Test,
          "linked/kept"},
+        // Write on a folder with the sticky bit lets nobody remove root's file in it.
+        {{"mine/t"}, 1,
+         "Error: Refusing to remove \"mine/t\": it holds \"mine/t/S/f.txt\", owned by root (uid 0), who owns "
+         "\"mine/t/S\" too, whose sticky bit lets only them remove it; ask them to, or keep the files with "
+         "--client-gen-preserve-files",
+         "mkdir -p mine/t/S && echo mine > mine/t/kept && echo mine > mine/t/S/f.txt && chmod 1777 mine/t/S && "
+         "chown 65534 mine mine/t mine/t/kept",
+         Home::Test, "mine/t/S/f.txt", true},
         // Another user's link is theirs, wherever it leads.
         {{"linking"}, 1,
          "Error: Refusing to remove \"linking\": it holds \"linking/theirs\", owned by nobody (uid 65534)",
@@ -192,13 +204,22 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
             skipped = true;
             continue;
         }
-        const auto outcome = c.as_root.empty() ? generate(c.args) : generate_as_root(c.as_root, c.home, c.args);
+        const auto outcome =
+            c.as_root.empty()
+                ? generate(c.args)
+                : generate_as_root(c.as_root, c.home, c.args,
+                                   c.as_nobody ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "");
         EXPECT_EQ(outcome.status, c.status) << outcome.err;
         EXPECT_TRUE(contains(outcome.err, c.error)) << outcome.err;
         EXPECT_FALSE(contains(outcome.err, "Generating")) << outcome.err;
         EXPECT_FALSE(contains(outcome.err, "panicked")) << outcome.err;
         if (!c.kept.empty()) {
             EXPECT_EQ(read_file(path(c.kept)), "mine\n");
+        }
+        if (c.as_nobody) {
+            // Nothing at all was removed.
+            EXPECT_EQ(read_file(path("mine/t/kept")), "mine\n");
+            fs::remove_all(path("mine"));
         }
         expect_untouched();
     }
@@ -532,7 +553,7 @@ TEST_F(ClientGenTargets, TheTargetMadeAgainKeepsItsGroupButNotWritesForEveryone)
         cg::Child other(test_support::output_in_files(cg::Command{"setpriv",
                                                                   {"--reuid=65534", "--regid=1", "--clear-groups",
                                                                    "sh", "-c", "set -C && : > out/socket.py"},
-                                                                  kimbly::platform::Folder::open(dir_)},
+                                                                  test_support::open_folder(dir_)},
                                                       std::nullopt, path("other.txt")));
         const cg::ExitStatus planting = other.wait();
         EXPECT_FALSE(planting.success()) << planting.text();

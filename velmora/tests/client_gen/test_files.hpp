@@ -9,6 +9,7 @@
 #include <tarnwick/client_gen/package.hpp>
 
 #include "test_support/files.hpp"
+#include "test_support/folders.hpp"
 #include "test_support/scratch_folder.hpp"
 
 namespace test_files {
@@ -26,7 +27,7 @@ protected:
 // (and made when missing) as the harness opens its target.
 inline tarnwick::client_gen::ClientGenOptions package_options(const std::filesystem::path& dir,
                                                               const std::string& name = "velmora") {
-    return {name, dir, "0.1.0", kimbly::platform::Folder::open(dir, kimbly::platform::MissingFolders::Create)};
+    return {name, dir, "0.1.0", test_support::open_folder(dir, kimbly::platform::MissingFolders::Create)};
 }
 
 }  // namespace test_files

@@ -49,23 +49,28 @@ fs::path joined(const fs::path& base, const fs::path& relative) {
 
 }  // namespace
 
-fs::path without_trailing_separators(const fs::path& path) {
-    std::string text = path.native();
-    while (text.size() > 1 && text.back() == '/') text.pop_back();
-    return text;
-}
-
 Folder::Folder(OwnedFd fd, fs::path path)
     : fd_(std::make_shared<const OwnedFd>(std::move(fd))), path_(std::move(path)) {}
 
-Folder Folder::open(const fs::path& path, MissingFolders missing) { return {open_folder_path(path, missing), path}; }
+Folder Folder::at(const Place& place) {
+    const char* name = place.name.empty() ? "." : place.name.c_str();
+    OwnedFd folder(::openat(place.folder.get(), name, FOLDER_FLAGS | O_NOFOLLOW));
+    if (!folder.valid()) throw Error(Operation::Open, place.shown, errno);
+    return {std::move(folder), place.shown};
+}
 
-Folder Folder::make(const fs::path& path, const BeforeMaking& before_making) {
-    const fs::path whole = without_trailing_separators(path);
-    const fs::path name = whole.filename();
+Folder Folder::make(const Place& place, const BeforeMaking& before_making) {
     // ".", ".." and "/" name folders that are always there.
-    if (names_no_entry(name.native())) throw Error(Operation::MakeFolder, path, EEXIST);
-    const fs::path above = whole.has_parent_path() ? whole.parent_path() : fs::path(".");
+    if (names_no_entry(place.name)) throw Error(Operation::MakeFolder, place.shown, EEXIST);
+    if (place.missing.empty()) {
+        if (before_making) {
+            // The walk held it only to pass through: opened to be looked into.
+            const OwnedFd holder(::openat(place.folder.get(), ".", FOLDER_FLAGS));
+            if (!holder.valid()) throw Error(Operation::Open, place.folder_shown, errno);
+            before_making(holder, place.folder_shown);
+        }
+        return make_in(place.folder, place.name, place.shown);
+    }
     bool told = false;
     BeforeMaking telling;
     if (before_making) {
@@ -74,9 +79,23 @@ Folder Folder::make(const fs::path& path, const BeforeMaking& before_making) {
             before_making(holder, shown);
         };
     }
-    const OwnedFd holder = open_folder_path(above, {.missing = MissingFolders::Create, .before_making = telling});
+    // Named as the first walk named them: a path from the working folder
+    // does not start with "./".
+    const fs::path from = place.folder_shown == "." ? fs::path() : place.folder_shown;
+    const fs::path above = from / place.missing;
+    OwnedFd holder;
+    try {
+        holder = open_folder_path(place.missing, {.missing = MissingFolders::Create,
+                                                  .before_making = telling,
+                                                  .from = &place.folder,
+                                                  .from_shown = from});
+    } catch (const Error& error) {
+        throw Error::of_file(above, error);
+    }
+    // Every missing folder was made meanwhile, by another: judged before
+    // anything is made in it.
     if (before_making && !told) before_making(holder, above);
-    return make_in(holder, name, path);
+    return make_in(holder, place.name, place.shown);
 }
 
 Folder Folder::make_in(const OwnedFd& holder, const fs::path& name, fs::path path) {

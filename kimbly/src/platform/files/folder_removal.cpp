@@ -15,7 +15,6 @@
 #include "kimbly/platform/access/process_may.hpp"
 #include "kimbly/platform/core/error.hpp"
 #include "platform/access/entry_facts.hpp"
-#include "platform/paths/folder_opening.hpp"
 #include "platform/paths/folder_steps.hpp"
 
 namespace kimbly::platform {
@@ -261,48 +260,41 @@ TreeOutcome check_tree(const OwnedFd& folder, const fs::path& shown, const TreeE
     return TreeWalk(shown, judge, false).run(folder.get(), status.entry(folder.get(), {}, status.mount_root, shown));
 }
 
-FolderRemoval::FolderRemoval(const fs::path& path) : path_(path) {
-    const fs::path whole = without_trailing_separators(path);
-    const fs::path name = whole.filename();
-    // Nothing can be there when what would hold it is missing or no folder.
-    const auto nothing_there = [](const Error& error) {
-        return error.error_number() == ENOENT || error.error_number() == ENOTDIR;
-    };
-    if (names_no_entry(name.native())) {
+FolderRemoval::FolderRemoval(Place place) : path_(place.shown), place_(std::move(place)) {
+    const fs::path& path = path_;
+    // The walk opened the folder only to pass through it.
+    place_.folder = OwnedFd(::openat(place_.folder.get(), ".", FOLDER_FLAGS));
+    if (!place_.folder.valid()) throw Error(Operation::Open, path.parent_path(), errno);
+    const bool own_name = !names_no_entry(place_.name);
+    // Nothing can be there when what would hold it is missing.
+    if (!place_.missing.empty()) {
+        if (own_name) name_ = place_.name;
+        return;
+    }
+    if (!own_name) {
         // A folder by a name the system gives it (".", "..", "/"): it cannot
         // be a link, nor can it be removed by that name.
-        try {
-            fd_ = open_folder_path(whole);
-        } catch (const Error& error) {
-            if (nothing_there(error)) return;
-            throw;
-        }
+        fd_ = OwnedFd(::openat(place_.folder.get(), place_.name.empty() ? "." : place_.name.c_str(), FOLDER_FLAGS));
+        if (!fd_.valid()) throw Error(Operation::Open, path, errno);
         holder_ = OwnedFd(::openat(fd_.get(), "..", FOLDER_FLAGS));
         if (!holder_.valid()) throw Error(Operation::Open, path, errno);
     } else {
-        // Its own name, even where the folders that would hold it are missing.
-        name_ = name;
-        try {
-            holder_ = open_folder_path(whole.has_parent_path() ? whole.parent_path() : fs::path("."));
-        } catch (const Error& error) {
-            if (nothing_there(error)) return;
-            throw;
-        }
+        name_ = place_.name;
         EntryStatus status;
-        if (const int error = status_at(holder_.get(), name_.c_str(), status)) {
+        if (const int error = status_at(place_.folder.get(), name_.c_str(), status)) {
             if (error == ENOENT) return;
             throw Error(Operation::LookAt, path, error);
         }
         found_ = kind_of(status);
         if (found_ != Found::Folder) return;
-        fd_ = OwnedFd(::openat(holder_.get(), name_.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
+        fd_ = OwnedFd(::openat(place_.folder.get(), name_.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
         if (!fd_.valid()) {
             const int error = errno;
             // Replaced since it was looked at: judged as what it is now.
             if (error == ENOENT) {
                 found_ = Found::Nothing;
             } else if (error == ENOTDIR || error == ELOOP) {
-                found_ = kind_of(status_of(holder_.get(), name_.c_str(), path));
+                found_ = kind_of(status_of(place_.folder.get(), name_.c_str(), path));
             } else {
                 throw Error(Operation::Open, path, error);
             }
@@ -312,7 +304,7 @@ FolderRemoval::FolderRemoval(const fs::path& path) : path_(path) {
     }
     found_ = Found::Folder;
     const EntryStatus status = status_of(fd_.get(), "", path);
-    const EntryStatus holder = status_of(holder_.get(), "", path / "..");
+    const EntryStatus holder = status_of(this->holder().get(), "", path / "..");
     top_ = status.entry(fd_.get(), {}, status.mount_root || status.device != holder.device, path);
     access_ = {static_cast<std::uint32_t>(status.mode & 07777), status.group};
 }
@@ -332,13 +324,13 @@ TreeOutcome FolderRemoval::remove(const TreeEntryCheck& judge) {
     // is not the user's to close.
     EntryStatus named;
     const EntryStatus emptied = status_of(fd_.get(), "", path_);
-    if (const int error = status_at(holder_.get(), name_.c_str(), named)) {
+    if (const int error = status_at(holder().get(), name_.c_str(), named)) {
         throw Error(Operation::LookAt, path_, error);
     }
     if (!named.same_file(emptied)) {
         throw Error(Operation::Remove, path_, pakko::ErrorKind::Os, "another entry took its place while it was emptied");
     }
-    if (::unlinkat(holder_.get(), name_.c_str(), AT_REMOVEDIR) != 0) {
+    if (::unlinkat(holder().get(), name_.c_str(), AT_REMOVEDIR) != 0) {
         throw Error(Operation::Remove, path_, errno);
     }
     return outcome;

@@ -10,10 +10,6 @@ namespace kimbly::platform {
 // A folder opened to be looked into and to reach what it holds.
 inline constexpr int FOLDER_FLAGS = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
-// `path` without separators at its end, which would have the system follow
-// a link the path names.
-std::filesystem::path without_trailing_separators(const std::filesystem::path& path);
-
 // Whether `name`, one part of a path, names no entry of its own: the
 // folder itself (".", or nothing, as after "/"), or the one above it ("..").
 inline bool names_no_entry(std::string_view name) { return name.empty() || name == "." || name == ".."; }

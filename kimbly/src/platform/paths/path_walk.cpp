@@ -175,6 +175,9 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
             if (!last) folder /= name;
             for (std::size_t i = pending.size(); i > 1; --i) folder /= pending[i - 1];
             end.shown_folder = folder.empty() ? "." : folder;
+            end.reached = shown.empty() ? "." : shown;
+            end.unreached = name;
+            for (auto next = pending.rbegin(); next != pending.rend(); ++next) end.unreached /= *next;
             return std::move(end);
         };
         if (last && !names_a_folder && !names_no_entry(name) && lies_in_proc(end.folder)) {

@@ -31,6 +31,11 @@ struct PathEnd {
     struct stat status {};
     OwnedFd entry;  // the entry itself, opened only to be looked at (O_PATH)
     int error = 0;
+    // Unreachable: `folder` is the deepest folder the walk reached, as
+    // `reached` shows it, and `unreached` the names it did not reach below
+    // it, the one it could not open first.
+    std::filesystem::path reached;
+    std::filesystem::path unreached;
 };
 
 // Which links a walk follows. A link is another user's choice of where the

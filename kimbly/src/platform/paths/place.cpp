@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <string>
 #include <utility>
 
 #include "kimbly/platform/core/error.hpp"
@@ -42,7 +43,14 @@ WalkRules folder_rules(const PlaceWay& way) {
 // The folder `path` names, as the walk reached it.
 Place folder_place(const fs::path& path, const PlaceWay& way) {
     PathEnd end = walk_path(path, folder_rules(way));
-    if (end.found == PathEnd::Found::Unreachable) throw Error(Operation::Open, path, end.error);
+    if (end.found == PathEnd::Found::Unreachable) {
+        if (end.error != ENOENT || way.missing != MissingFolders::Stop) throw Error(Operation::Open, path, end.error);
+        return {.folder = std::move(end.folder),
+                .name = {},
+                .shown = path,
+                .folder_shown = std::move(end.reached),
+                .missing = std::move(end.unreached)};
+    }
     Place place{.folder = std::move(end.entry), .name = {}, .shown = path, .folder_shown = std::move(end.shown_folder)};
     take_found(place, end.status);
     return place;
@@ -81,8 +89,9 @@ Place making_place(const fs::path& path, const PlaceWay& way) {
     place.shown = path;
     place.found.reset();
     place.found_kind = EntryKind::Other;
-    // "." and ".." name folders the system keeps, which nothing made there is.
-    if (names_no_entry(place.name)) return place;
+    // "." and ".." name folders the system keeps, which nothing made there
+    // is; below a missing folder, nothing is there yet.
+    if (names_no_entry(place.name) || !place.missing.empty()) return place;
     struct stat status {};
     if (::fstatat(place.folder.get(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
         take_found(place, status);
@@ -150,6 +159,12 @@ OwnedFd open_folder_path(const fs::path& path, const PlaceWay& way) {
     OwnedFd folder(::openat(place.folder.get(), ".", FOLDER_FLAGS));
     if (!folder.valid()) throw Error(Operation::Open, path, errno);
     return folder;
+}
+
+fs::path without_trailing_separators(const fs::path& path) {
+    std::string text = path.native();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
 }
 
 }  // namespace kimbly::platform

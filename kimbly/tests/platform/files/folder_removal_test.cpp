@@ -12,11 +12,14 @@
 #include <optional>
 #include <string>
 
+#include "kimbly/platform/access/may_remove.hpp"
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/files/folder_removal.hpp"
+#include "test_support/accounts.hpp"
 #include "test_support/acls.hpp"
 #include "test_support/capabilities.hpp"
 #include "test_support/files.hpp"
+#include "test_support/folders.hpp"
 #include "test_support/log_capture.hpp"
 #include "test_support/private_disk.hpp"
 #include "test_support/scratch_folder.hpp"
@@ -64,7 +67,7 @@ protected:
 constexpr std::size_t ENTRIES = 6;
 
 TEST_F(FolderRemovalTest, RemovesTheTreeAndOnlyTheLinksInIt) {
-    FolderRemoval removal(top_);
+    FolderRemoval removal = test_support::removal_of(top_);
     ASSERT_EQ(removal.found(), FolderRemoval::Found::Folder);
     const auto checked = removal.check(users_own);
     EXPECT_EQ(checked.entries, ENTRIES);
@@ -93,16 +96,23 @@ TEST_F(FolderRemovalTest, FindsWhatThePathNamesWithoutFollowingALinkAtItsEnd) {
         {"top", Found::Folder},       {"top/", Found::Folder},   {"top/sub/..", Found::Folder},
         {"lk", Found::Link},          {"lk/", Found::Link},      {"lk//", Found::Link},
         {"dangling", Found::Link},    {"dangling/", Found::Link}, {"afile", Found::NotAFolder},
-        {"missing", Found::Nothing},  {"missing/deeper/", Found::Nothing}, {"afile/inside", Found::Nothing},
+        {"missing", Found::Nothing},  {"missing/deeper/", Found::Nothing},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        FolderRemoval removal(dir_ / c.path);
+        FolderRemoval removal = test_support::removal_of(dir_ / c.path);
         EXPECT_EQ(removal.found(), c.found);
         if (c.found != Found::Folder) {
             // Nothing to judge, nothing removed.
             EXPECT_EQ(removal.remove(users_own).entries, 0u);
         }
+    }
+    // Below a file, nothing can be, nor be made.
+    try {
+        test_support::removal_of(dir_ / "afile" / "inside");
+        ADD_FAILURE() << "found a place below a file";
+    } catch (const kimbly::platform::Error& error) {
+        EXPECT_EQ(error.error_number(), ENOTDIR);
     }
     EXPECT_EQ(test_support::read_file(dir_ / "outside" / "kept.txt"), "kept");
     EXPECT_TRUE(fs::is_symlink(dir_ / "lk"));
@@ -114,7 +124,7 @@ TEST_F(FolderRemovalTest, FindsWhatThePathNamesWithoutFollowingALinkAtItsEnd) {
 TEST_F(FolderRemovalTest, AFolderNamedByDotsIsRefusedBeforeItIsEmptied) {
     for (const char* name : {"top/.", "top/sub/..", "top/sub/../"}) {
         SCOPED_TRACE(name);
-        FolderRemoval removal(dir_ / name);
+        FolderRemoval removal = test_support::removal_of(dir_ / name);
         ASSERT_EQ(removal.found(), FolderRemoval::Found::Folder);
         EXPECT_FALSE(removal.named());
         try {
@@ -140,7 +150,7 @@ TEST_F(FolderRemovalTest, AnotherUsersEntryIsRefusedAndKept) {
         fs::create_directories(top_ / "sub" / "deep");
         const fs::path theirs = top_ / "sub" / "deep" / "theirs";
         if (when != When::AfterTheCheck) give_nobody(theirs);
-        FolderRemoval removal(top_);
+        FolderRemoval removal = test_support::removal_of(top_);
         std::optional<RefusedEntry> refused;
         if (when != When::RemovedAlone) {
             const auto checked = removal.check(users_own);
@@ -168,7 +178,7 @@ TEST_F(FolderRemovalTest, AFolderOfAnotherUserIsRefusedBeforeItIsTouched) {
     if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
     ASSERT_EQ(::chown(top_.c_str(), NOBODY, NOBODY), 0);
     ASSERT_EQ(::chmod(top_.c_str(), 0777), 0);
-    FolderRemoval removal(top_);
+    FolderRemoval removal = test_support::removal_of(top_);
     const auto removed = removal.remove(users_own);
     ASSERT_TRUE(removed.refused);
     EXPECT_EQ(removed.refused->relative_path, fs::path());
@@ -244,7 +254,7 @@ TEST_F(FolderRemovalTest, WhatTheSystemWouldRefuseIsRefusedBeforeAnythingGoes) {
                 test_support::drop_effective_capability(CAP_DAC_OVERRIDE);
             }
             // Checked first, as a removal is, then removed only when it passed.
-            FolderRemoval removal(top_);
+            FolderRemoval removal = test_support::removal_of(top_);
             const auto checked = removal.check(may_go);
             if (c.removed) {
                 EXPECT_FALSE(checked.refused);
@@ -268,6 +278,96 @@ TEST_F(FolderRemovalTest, WhatTheSystemWouldRefuseIsRefusedBeforeAnythingGoes) {
         fs::create_symlink(dir_ / "outside", top_ / "to_folder");
     }
     if (no_setfacl) GTEST_SKIP() << "the ACL cases: " << *no_setfacl;
+}
+
+// In a folder with the sticky bit, write on the folder is not enough: an
+// entry goes only at the hand of its owner, the folder's owner or a
+// process that may act as any owner. A removal that the sticky bit would
+// stop half-way is refused before anything goes. "top" is the first team
+// member's; its folder "S", of root's unless a case says, has the sticky
+// bit and is anyone's to write, and holds "f.txt".
+TEST_F(FolderRemovalTest, AnEntryTheStickyBitKeepsIsRefusedBeforeAnythingGoes) {
+    if (auto why = test_support::why_no_team_accounts()) GTEST_SKIP() << *why;
+    const test_support::TeamAccounts team;
+    const uid_t first = team.first().uid;
+    const uid_t second = team.second().uid;
+    // Shared, so that the first member may remove "top" itself.
+    ASSERT_EQ(::chmod(dir_.c_str(), 01777), 0);
+    enum class Asker { First, RootWithoutOwnersPower };
+    struct Case {
+        const char* name;
+        Asker asker;
+        uid_t folder_owner;
+        uid_t entry_owner;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"another member's entry in root's folder", Asker::First, 0, second, false},
+        {"root's entry in root's folder", Asker::First, 0, 0, false},
+        {"the asker's entry in root's folder", Asker::First, 0, first, true},
+        {"another member's entry in the asker's folder", Asker::First, first, second, true},
+        {"a member's entry, to a root that may not act as any owner", Asker::RootWithoutOwnersPower, second, first,
+         false},
+    };
+    const fs::path folder = top_ / "S";
+    // Entries below "top": a.txt, sub, sub/b.txt, sub/deep, the two links, S and S/f.txt.
+    const auto may_go = [](const TreeEntry& entry) {
+        if (entry.mount_point) return false;
+        if (!entry.name.empty() && !kimbly::platform::process_may_remove(entry.folder, entry.name, entry.name)) {
+            return false;
+        }
+        return !entry.is_folder() || kimbly::platform::may_empty(entry);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(top_ / "sub" / "deep");
+        fs::create_directory(folder);
+        std::ofstream(folder / "f.txt") << "kept";
+        std::ofstream(top_ / "a.txt") << "a";
+        std::ofstream(top_ / "sub" / "b.txt") << "b";
+        for (const fs::path& firsts : {top_, top_ / "a.txt", top_ / "sub", top_ / "sub" / "b.txt",
+                                       top_ / "sub" / "deep"}) {
+            ASSERT_EQ(::chown(firsts.c_str(), first, team.first().own_group), 0);
+        }
+        ASSERT_EQ(::chown(folder.c_str(), c.folder_owner, 0), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+        ASSERT_EQ(::chown((folder / "f.txt").c_str(), c.entry_owner, 0), 0);
+        IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, [&] {
+            if (c.asker == Asker::First) {
+                test_support::become(team.first(), team.team());
+            } else {
+                test_support::drop_effective_capability(CAP_FOWNER);
+            }
+            FolderRemoval removal = test_support::removal_of(top_);
+            const auto checked = removal.check(may_go);
+            if (c.removed) {
+                EXPECT_FALSE(checked.refused);
+                const auto removed = removal.remove(may_go);
+                EXPECT_FALSE(removed.refused);
+                EXPECT_EQ(removed.entries, ENTRIES + 2);
+                EXPECT_FALSE(fs::exists(fs::symlink_status(top_)));
+                return;
+            }
+            ASSERT_TRUE(checked.refused);
+            EXPECT_EQ(checked.refused->relative_path, fs::path("S/f.txt"));
+            EXPECT_EQ(checked.refused->entry.owner, c.entry_owner);
+            const auto answer = kimbly::platform::process_may_remove(
+                kimbly::platform::OwnedFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), "f.txt", folder);
+            EXPECT_EQ(answer.refusal, EPERM);
+            ASSERT_TRUE(answer.sticky);
+            EXPECT_EQ(answer.sticky->folder_owner, c.folder_owner);
+            EXPECT_EQ(answer.sticky->entry_owner, c.entry_owner);
+        });
+        if (!c.removed) {
+            for (const char* kept : {"a.txt", "sub/b.txt", "S/f.txt", "to_file"}) {
+                EXPECT_TRUE(fs::exists(fs::symlink_status(top_ / kept))) << kept;
+            }
+        }
+        fs::remove_all(top_);
+        fs::create_directories(top_);
+        fs::create_symlink(dir_ / "outside" / "kept.txt", top_ / "to_file");
+        fs::create_symlink(dir_ / "outside", top_ / "to_folder");
+    }
 }
 
 }  // namespace

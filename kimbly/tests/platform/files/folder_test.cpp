@@ -16,6 +16,7 @@
 #include "platform/paths/folder_opening.hpp"
 #include "kimbly/platform/files/folder_removal.hpp"
 #include "test_support/files.hpp"
+#include "test_support/folders.hpp"
 #include "test_support/private_disk.hpp"
 #include "test_support/scratch_folder.hpp"
 
@@ -110,10 +111,10 @@ TEST_F(FolderTest, OnlyTheUsersOwnLinksLeadAWrite) {
         }
         if (c.followed) continue;
         // Neither made through it, nor emptied through it.
-        EXPECT_NE(folder_error_of([&] { Folder::open(shared / "d" / "new", MissingFolders::Create); }).find(refusal),
+        EXPECT_NE(folder_error_of([&] { test_support::open_folder(shared / "d" / "new", MissingFolders::Create); }).find(refusal),
                   std::string::npos);
-        EXPECT_NE(folder_error_of([&] { Folder::make(shared / "d" / "new"); }).find(refusal), std::string::npos);
-        EXPECT_NE(folder_error_of([&] { kimbly::platform::FolderRemoval removal(shared / "d" / "private"); })
+        EXPECT_NE(folder_error_of([&] { test_support::make_folder(shared / "d" / "new"); }).find(refusal), std::string::npos);
+        EXPECT_NE(folder_error_of([&] { test_support::removal_of(shared / "d" / "private"); })
                       .find(refusal),
                   std::string::npos);
         EXPECT_FALSE(fs::exists(dir_ / "private" / "new"));
@@ -124,13 +125,13 @@ TEST_F(FolderTest, OnlyTheUsersOwnLinksLeadAWrite) {
 // A folder made by another, even a moment before, is never taken for the
 // one the program made.
 TEST_F(FolderTest, MakeRefusesWhatIsAlreadyThere) {
-    const Folder made = Folder::make(dir_ / "a" / "b" / "new");
+    const Folder made = test_support::make_folder(dir_ / "a" / "b" / "new");
     EXPECT_TRUE(fs::is_directory(dir_ / "a" / "b" / "new"));
     EXPECT_EQ(made.owner(), ::geteuid());
     EXPECT_EQ(made.path(), dir_ / "a" / "b" / "new");
     const auto refused = [&](const fs::path& path) {
         try {
-            Folder::make(path);
+            test_support::make_folder(path);
         } catch (const kimbly::platform::Error& error) {
             return error.error_number() == EEXIST;
         }
@@ -152,7 +153,7 @@ TEST_F(FolderTest, MakeRefusesWhatIsAlreadyThere) {
 // Each write is rehearsed first: the rehearsal refuses what the write
 // refuses, and makes and writes nothing.
 TEST_F(FolderTest, WritesRefuseWhatIsNotTheUsersOwnFile) {
-    const Folder folder = Folder::open(dir_ / "pkg", MissingFolders::Create);
+    const Folder folder = test_support::open_folder(dir_ / "pkg", MissingFolders::Create);
     const Folder rehearsal = folder.rehearsal();
     const fs::path pkg = dir_ / "pkg";
     const bool root = !test_support::why_not_root();
@@ -237,7 +238,7 @@ TEST_F(FolderTest, WritesRefuseWhatIsNotTheUsersOwnFile) {
 // A folder made again comes back as the user had it: a group's shared
 // folder, whose new entries take its group, stays so.
 TEST_F(FolderTest, AccessIsGivenWithTheGroupFirst) {
-    const Folder folder = Folder::make(dir_ / "shared");
+    const Folder folder = test_support::make_folder(dir_ / "shared");
     const FolderAccess access{02775, test_support::why_not_root() ? ::getegid() : NOBODY};
     folder.set_access(access);
     EXPECT_EQ(folder.access(), access);

@@ -13,6 +13,7 @@
 
 #include "kimbly/platform/files/folder.hpp"
 #include "platform/paths/folder_opening.hpp"
+#include "test_support/folders.hpp"
 #include "test_support/scratch_folder.hpp"
 
 namespace fs = std::filesystem;
@@ -36,9 +37,9 @@ TEST(FolderPath, AFolderAnotherMadeMeanwhileIsJudgedBeforeAnythingIsMadeInIt) {
     };
     const Case cases[] = {
         {"folders made below it",
-         [&](const BeforeMaking& judge) { kimbly::platform::Folder::make(raced / "y" / "pkg", judge); }},
+         [&](const BeforeMaking& judge) { test_support::make_folder(raced / "y" / "pkg", judge); }},
         {"a folder made in it",
-         [&](const BeforeMaking& judge) { kimbly::platform::Folder::make(raced / "y", judge); }},
+         [&](const BeforeMaking& judge) { test_support::make_folder(raced / "y", judge); }},
         {"the walk ending at it",
          [&](const BeforeMaking& judge) {
              kimbly::platform::open_folder_path(raced, {.missing = kimbly::platform::MissingFolders::Create,
@@ -73,7 +74,7 @@ TEST(FolderPath, AFolderAnotherMadeMeanwhileIsJudgedBeforeAnythingIsMadeInIt) {
 TEST(FolderPath, FoldersTheWalkMadeAreNotJudgedAgain) {
     test_support::ScratchFolder scratch("kimbly-race-");
     std::vector<fs::path> told;
-    kimbly::platform::Folder::make(scratch / "a" / "b" / "c",
+    test_support::make_folder(scratch / "a" / "b" / "c",
                                    [&](const OwnedFd&, const fs::path& shown) { told.push_back(shown); });
     EXPECT_EQ(told, (std::vector<fs::path>{scratch.path()}));
     EXPECT_TRUE(fs::is_directory(scratch / "a" / "b" / "c"));

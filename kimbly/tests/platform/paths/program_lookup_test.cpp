@@ -13,6 +13,7 @@
 #include "kimbly/platform/processes/child.hpp"
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/paths/program_lookup.hpp"
+#include "test_support/folders.hpp"
 #include "test_support/scratch_folder.hpp"
 
 namespace {
@@ -105,7 +106,7 @@ TEST(ProgramLookup, FindsWhatStartingRuns) {
         EXPECT_EQ(find_program(c.program), c.found);
         try {
             const auto folder =
-                c.working_dir ? kimbly::platform::Folder::open(*c.working_dir) : kimbly::platform::Folder();
+                c.working_dir ? test_support::open_folder(*c.working_dir) : kimbly::platform::Folder();
             Child child(Command{c.program, {}, folder}, {.output = kimbly::platform::stdio::Piped{}});
             EXPECT_EQ(child.read_output(), c.printed);
             EXPECT_TRUE(child.wait().success());

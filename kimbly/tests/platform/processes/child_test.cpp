@@ -18,6 +18,7 @@
 #include "kimbly/platform/core/error.hpp"
 #include "platform/processes/signals.hpp"
 #include "test_support/files.hpp"
+#include "test_support/folders.hpp"
 #include "test_support/log_capture.hpp"
 #include "test_support/output_files.hpp"
 #include "test_support/private_disk.hpp"
@@ -46,7 +47,7 @@ bool no_child_left() {
 
 TEST(Child, RunsInItsWorkingDirectoryWithItsStreamsAndEnvironmentAsAsked) {
     const test_support::ScratchFolder dir("kimbly_child_");
-    Child child(shell("pwd > where; cat > input", Folder::open(dir.path())), {.input = stdio::Piped{}});
+    Child child(shell("pwd > where; cat > input", test_support::open_folder(dir.path())), {.input = stdio::Piped{}});
     child.write_stdin_and_close("two\nlines");
     EXPECT_TRUE(child.wait().success());
     EXPECT_EQ(read_file(dir / "where"), fs::canonical(dir.path()).string() + "\n");
@@ -54,7 +55,7 @@ TEST(Child, RunsInItsWorkingDirectoryWithItsStreamsAndEnvironmentAsAsked) {
 
     // The folder that was opened, moved since and with another in its place.
     fs::create_directory(dir / "opened");
-    const Folder opened = Folder::open(dir / "opened");
+    const Folder opened = test_support::open_folder(dir / "opened");
     fs::rename(dir / "opened", dir / "moved");
     fs::create_directory(dir / "opened");
     EXPECT_TRUE(Child(shell("pwd > where", opened)).wait().success());
@@ -124,7 +125,7 @@ TEST(Child, TellsHowItEnded) {
 // not found there gets the hint.
 TEST(Child, AStartFailureSaysWhatFailed) {
     const test_support::ScratchFolder dir("kimbly_child_start_");
-    const Folder folder = Folder::open(dir.path());
+    const Folder folder = test_support::open_folder(dir.path());
     std::ofstream(dir / "not-a-program").close();  // no one may run it
     const std::string missing = "No such file or directory (os error 2)";
     struct Case {
@@ -160,7 +161,7 @@ TEST(Child, AStartFailureSaysWhatFailed) {
     // A folder opened before its search right was taken away: the child
     // may not enter it (nor may root's, once it is nobody).
     fs::create_directory(dir / "locked");
-    const Folder locked = Folder::open(dir / "locked");
+    const Folder locked = test_support::open_folder(dir / "locked");
     fs::permissions(dir / "locked", fs::perms::none);
     IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Info, [&] {
         if (!test_support::why_not_root()) test_support::become_nobody();

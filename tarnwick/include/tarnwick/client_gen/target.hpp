@@ -17,8 +17,8 @@ std::string quoted(const std::filesystem::path& path);
 
 // Throws Error when `target` is empty or is something other than a folder.
 // Gives what it found there, held for prepare_target: the target is walked
-// this once, and, when what would hold it is missing too, again only to be
-// made.
+// from the root this once, and folders missing on the way are made from
+// where that walk stopped.
 kimbly::platform::FolderRemoval check_target(const std::filesystem::path& target);
 
 // What preparing the target asks.

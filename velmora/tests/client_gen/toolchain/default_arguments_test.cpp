@@ -17,6 +17,7 @@
 #include "client_run.hpp"
 #include "default_start.hpp"
 #include "velmora/client_gen/clients.hpp"
+#include "test_support/folders.hpp"
 
 namespace {
 
@@ -129,7 +130,7 @@ TEST_P(ClientWithoutArguments, ConnectsTo127001Port31001WithTheDefaultTokenAndEn
     }
 
     const cg::Command start =
-        here.start(cg::ClientGenOptions{"velmora", package, "0.1.0", kimbly::platform::Folder::open(package)});
+        here.start(cg::ClientGenOptions{"velmora", package, "0.1.0", test_support::open_folder(package)});
     default_start::expect_default_start(start, *listener, dir / "client.txt");
 }
 

@@ -21,6 +21,7 @@
 #include "default_start.hpp"
 #include "jvm_round_trip.hpp"
 #include "velmora/client_gen/clients.hpp"
+#include "test_support/folders.hpp"
 
 namespace {
 
@@ -52,7 +53,7 @@ cg::Command local_start(const std::string& language, const fs::path& package) {
     std::optional<cg::Command> start;
     velmora::client_gen::Clients::for_each([&]<class L>() {
         if (L::NAME == language) {
-            start = L::run_local(cg::ClientGenOptions{"velmora", package, "0.1.0", kimbly::platform::Folder::open(package)});
+            start = L::run_local(cg::ClientGenOptions{"velmora", package, "0.1.0", test_support::open_folder(package)});
         }
     });
     return start.value();

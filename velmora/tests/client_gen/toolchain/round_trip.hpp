@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <test_support/folders.hpp>
 #include <test_support/scratch_folder.hpp>
 
 #include <kimbly/platform/files/folder.hpp>
@@ -28,7 +29,7 @@ namespace velmora::client_gen::testing {
 template <pakko_gen::Generator G>
 void write_model(const std::filesystem::path& dir) {
     pakko_gen::testing::generate<G>(fixtures::root_schemas())
-        .write_to(kimbly::platform::Folder::open(dir, kimbly::platform::MissingFolders::Create));
+        .write_to(test_support::open_folder(dir, kimbly::platform::MissingFolders::Create));
 }
 
 // Little-endian 32-bit integers, as the encoding writes them.

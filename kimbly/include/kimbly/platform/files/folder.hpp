@@ -32,16 +32,19 @@ public:
     // No folder; valid() is false.
     Folder() = default;
 
-    // The folder `path` names, reached as place_of(path, PlaceFor::Folder) reaches it.
-    // Throws Error naming `path`.
-    static Folder open(const std::filesystem::path& path, MissingFolders missing = MissingFolders::Fail);
-    // Makes the folder `path` names and opens it; the folders above it are
-    // reached (and made when missing) as open does. Throws Error with
-    // EEXIST when anything is there already, whoever made it: a folder made
-    // by another is never taken for the one the program made. `before_making`
-    // is told of the folder the first folder is made in: the first missing
-    // one above it, or the one that holds it.
-    static Folder make(const std::filesystem::path& path, const BeforeMaking& before_making = {});
+    // The folder `place` is (found with PlaceFor::Folder), or, for a place
+    // with a name, the folder of that name in it, a link there not
+    // followed; named place.shown in messages. Throws Error.
+    static Folder at(const Place& place);
+    // Makes the folder `place` names (found with PlaceFor::Making), first
+    // the folders place.missing names below place.folder, each reached from
+    // the one before it, so that nothing is walked from the root again.
+    // Throws Error with EEXIST when anything is there already, whoever made
+    // it: a folder made by another is never taken for the one the program
+    // made. `before_making` is told of the folder the first folder is made
+    // in (place.folder, or a missing one that another user made meanwhile)
+    // before anything is made in it.
+    static Folder make(const Place& place, const BeforeMaking& before_making = {});
     // Makes the folder `name` in the opened folder `holder`, named `path` in
     // messages, as make() does: nothing is walked again, so the folder lands
     // in `holder` whatever was renamed or linked on the way to it.

@@ -15,6 +15,7 @@
 #include "kimbly/platform/access/changers.hpp"
 #include "kimbly/platform/files/folder.hpp"
 #include "kimbly/platform/core/owned_fd.hpp"
+#include "kimbly/platform/paths/place.hpp"
 
 namespace kimbly::platform {
 
@@ -65,10 +66,13 @@ public:
     // when the path ends in a separator).
     enum class Found { Nothing, Link, NotAFolder, Folder };
 
-    // Opens the folder `path` names for removal; the folders on the way are
-    // reached as open_folder_path reaches them. Throws Error when the folder
+    // Opens for removal the folder `place` names: a place found with
+    // PlaceFor::Making for the path without_trailing_separators() leaves
+    // (so that a link the path names is found as a link), and, so that
+    // the folders on the way to a missing folder are made from where the
+    // walk stopped, MissingFolders::Stop. Throws Error when the folder
     // holding it cannot be opened or looked into.
-    explicit FolderRemoval(const std::filesystem::path& path);
+    explicit FolderRemoval(Place place);
 
     Found found() const { return found_; }
     // The folder itself; only when found() is Folder.
@@ -78,8 +82,14 @@ public:
     // Judges the folder and every entry below it, as check_tree does.
     TreeOutcome check(const TreeEntryCheck& judge) const;
 
-    // The folder that holds it; only when found() is not Nothing.
-    const OwnedFd& holder() const { return holder_; }
+    // The folder that holds it; for Nothing, the deepest folder there is
+    // on the way to it, which holds it unless missing() names folders.
+    const OwnedFd& holder() const { return named() || !place_.missing.empty() ? place_.folder : holder_; }
+    // The place it was found at, its folder the one holder() gives: where
+    // a folder made in its place is made (Folder::make).
+    const Place& place() const { return place_; }
+    // The folders on the way to it that are missing, below holder().
+    const std::filesystem::path& missing() const { return place_.missing; }
     // The folder itself; only when found() is Folder.
     const OwnedFd& descriptor() const { return fd_; }
     // Whether it was named by a name of its own: a folder named "." or ".."
@@ -98,7 +108,8 @@ public:
 private:
     std::filesystem::path path_;
     Found found_ = Found::Nothing;
-    OwnedFd holder_;               // the folder that holds it
+    Place place_;                  // its folder opened to be looked into
+    OwnedFd holder_;               // for a folder without a name, the one that holds it
     std::filesystem::path name_;   // its name there; empty when it has none (".", "/")
     OwnedFd fd_;
     TreeEntry top_;

@@ -21,7 +21,14 @@
 
 namespace kimbly::platform {
 
-enum class MissingFolders { Fail, Create };
+enum class MissingFolders {
+    Fail,
+    Create,
+    // place_of: the walk stops at the first missing folder, and the place
+    // is where it stopped (see Place::missing), so that what is missing is
+    // made from there without a second walk.
+    Stop,
+};
 
 // Told of the folder the first missing folder of a path is to be made in,
 // and of that folder's path as the walk reached it, before anything is
@@ -93,6 +100,10 @@ struct Place {
     // Saving: the system's number (ENOENT, EACCES, ENOTDIR) for the folder
     // `folder_shown` on the way, missing or closed; `folder` is then none.
     int unreachable = 0;
+    // With MissingFolders::Stop, where folders on the way are missing: the
+    // folders to be made below `folder`, the deepest there is, the missing
+    // one first; `name` is to lie in the last. Empty when none is missing.
+    std::filesystem::path missing = {};
 };
 
 // The place `path` leads to, for `purpose`. Throws Error naming `path`
@@ -107,5 +118,10 @@ Place place_of(const std::filesystem::path& path, PlaceFor purpose, const PlaceW
 // the file the descriptor is open on, looked at through the name; none
 // when there is none.
 std::optional<FileIdentity> identity_of(const Place& place);
+
+// `path` without separators at its end, which would have the walk follow a
+// link that the path names: the path whose Making place is the entry
+// itself, to be removed.
+std::filesystem::path without_trailing_separators(const std::filesystem::path& path);
 
 }  // namespace kimbly::platform

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "kimbly/platform/files/folder_removal.hpp"
+#include "test_support/folders.hpp"
 #include "test_support/scratch_folder.hpp"
 
 namespace fs = std::filesystem;
@@ -59,7 +60,7 @@ TEST_F(LargeFolderRemoval, NoFolderModeChangesHoweverTheRemovalEnds) {
         }
         const auto before = folder_modes(tree);
         if (signal == 0) {
-            FolderRemoval removal(tree);
+            FolderRemoval removal = test_support::removal_of(tree);
             ASSERT_FALSE(removal.check(users_own).refused);
             EXPECT_EQ(folder_modes(tree), before);
             fs::remove_all(tree);
@@ -68,7 +69,7 @@ TEST_F(LargeFolderRemoval, NoFolderModeChangesHoweverTheRemovalEnds) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            FolderRemoval removal(tree);
+            FolderRemoval removal = test_support::removal_of(tree);
             removal.remove(users_own);
             ::_exit(0);
         }
@@ -120,7 +121,7 @@ TEST_F(LargeFolderRemoval, RemovesATreeDeeperThanAnyPath) {
     const rlimit before = limit;
     limit.rlim_cur = 256;
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
-    FolderRemoval removal(deep);
+    FolderRemoval removal = test_support::removal_of(deep);
     const auto checked = removal.check(users_own);
     EXPECT_FALSE(checked.refused);
     EXPECT_EQ(checked.entries, DEPTH);

@@ -1,0 +1,39 @@
+#pragma once
+// "May this process remove that entry from its folder?": the system's
+// answer for writing in and searching the folder, and then the rule it
+// keeps for a folder with the sticky bit, which write on the folder does
+// not pass: there an entry goes only at the hand of its owner, of the
+// folder's owner, or of a process that may act as any owner.
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "kimbly/platform/access/user.hpp"
+#include "kimbly/platform/core/owned_fd.hpp"
+
+namespace kimbly::platform {
+
+struct RemovalAnswer {
+    // 0 when it may; else the system's number: EACCES, EPERM or EROFS for
+    // the folder, EPERM for the sticky bit.
+    int refusal = 0;
+    // When the sticky bit is what refuses: the folder's owner and the
+    // entry's, the two who may remove it.
+    struct Keepers {
+        UserId folder_owner = 0;
+        UserId entry_owner = 0;
+    };
+    std::optional<Keepers> sticky;
+    explicit operator bool() const { return refusal == 0; }
+};
+
+// Whether the process may remove the entry `name` (a link there not
+// followed) from the opened folder `folder`. Throws Error naming `shown`
+// when the folder or the entry cannot be looked at.
+RemovalAnswer process_may_remove(int folder, std::string_view name, const std::filesystem::path& shown);
+inline RemovalAnswer process_may_remove(const OwnedFd& folder, std::string_view name,
+                                        const std::filesystem::path& shown) {
+    return process_may_remove(folder.get(), name, shown);
+}
+
+}  // namespace kimbly::platform
