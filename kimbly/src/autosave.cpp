@@ -9,7 +9,7 @@
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/files/file_replacement.hpp"
 #include "kimbly/platform/files/files.hpp"
-#include "kimbly/platform/paths/place.hpp"
+#include "kimbly/read_advice.hpp"
 #include "kimbly/save_advice.hpp"
 #include "kimbly/shown_text.hpp"
 
@@ -26,7 +26,7 @@ platform::ReachedSave reached(const std::filesystem::path& path) {
 
 std::optional<std::string> read_text(const std::filesystem::path& path) {
     try {
-        return platform::read_file(platform::place_of(path, platform::PlaceFor::Reading));
+        return platform::read_file(place_to_read(path));
     } catch (const platform::Error& error) {
         logger::warn(TARGET, "Failed to open {}: {}", quoted_text(path.native()), error.cause());
         return std::nullopt;

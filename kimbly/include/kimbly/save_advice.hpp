@@ -3,6 +3,7 @@
 // one place for every save: those of start-up and of the end of a match,
 // and those of the window. The layer tells the facts (whose entry, and why
 // it was refused); the way out depends on them.
+#include <string_view>
 #include <utility>
 
 #include "kimbly/platform/core/error.hpp"
@@ -10,10 +11,14 @@
 
 namespace kimbly {
 
-// `refused` with the way out after its facts: to remove the entry first,
-// where the user may, to ask its owner otherwise, or to save to another
-// file.
-platform::Error advised(const platform::SaveRefused& refused);
+// The way out that leaves the entry alone, for a save of a file.
+inline constexpr std::string_view SAVE_ELSEWHERE = "or save to another file";
+
+// `refused` with the way out after its facts: to let the user write a file
+// of their own, to remove another's entry first, where the user may, or to
+// ask its owner otherwise; or `elsewhere` (a generated package's file is
+// written "or use a folder of your own").
+platform::Error advised(const platform::SaveRefused& refused, std::string_view elsewhere = SAVE_ELSEWHERE);
 
 // Runs `save` (which opens, checks or commits a save) and throws a refusal
 // of the layer's again, advised.

@@ -79,7 +79,7 @@ kimbly::platform::Folder package_folder(const kimbly::platform::Folder& target, 
 
 void write_strategy_files(const kimbly::platform::Folder& package, const std::map<std::string, std::string>& files) {
     for (const auto& [relative, text] : files) {
-        package.write_file(relative, text, kimbly::platform::MissingFolders::Fail);
+        write_package_file(package, relative, text, kimbly::platform::MissingFolders::Fail);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "tarnwick/client_gen/package.hpp"
 
 #include <kimbly/panic.hpp>
+#include <kimbly/save_advice.hpp>
 #include <pakko/names.hpp>
 
 namespace tarnwick::client_gen {
@@ -16,9 +17,19 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
 
 }  // namespace
 
+void write_package_file(const kimbly::platform::Folder& folder, const std::filesystem::path& relative,
+                        std::string_view content, kimbly::platform::MissingFolders missing) {
+    try {
+        folder.write_file(relative, content, missing);
+    } catch (const kimbly::platform::SaveRefused& refused) {
+        // Another folder takes the package as well as this one.
+        throw kimbly::advised(refused, "or use a folder of your own");
+    }
+}
+
 void write_file(const ClientGenOptions& options, const std::filesystem::path& relative, std::string_view content) {
     if (!options.folder.valid()) kimbly::panic("the package folder " + options.target_dir.string() + " was not opened");
-    options.folder.write_file(relative, content);
+    write_package_file(options.folder, relative, content);
 }
 
 std::string substitute_names(std::string_view text, std::string_view project_name) {

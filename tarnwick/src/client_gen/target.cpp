@@ -21,6 +21,7 @@
 
 #include "tarnwick/client_gen/error.hpp"
 #include "tarnwick/client_gen/harness.hpp"
+#include "tarnwick/client_gen/link_advice.hpp"
 #include "tarnwick/client_gen/trust.hpp"
 #include "tarnwick/client_gen/trust_advice.hpp"
 
@@ -40,7 +41,7 @@ auto naming_the_target(const std::string& what, const fs::path& target, Step ste
     try {
         return step();
     } catch (const platform::Error& error) {
-        throw pakko::IoError(error.kind(), what + " " + quoted(target) + ": " + error.what());
+        throw pakko::IoError(error.kind(), what + " " + quoted(target) + ": " + with_way_out(error).what());
     }
 }
 
@@ -53,7 +54,7 @@ platform::Folder folder_at(const fs::path& path, const fs::path& shown, const pl
 // `error` of the target, told as `words` ("Cannot create the folder"), its
 // operation and number kept.
 platform::Error of_the_target(const fs::path& target, const platform::Error& error, std::string_view words) {
-    return platform::Error::of_file(target, error).worded_quoting(words);
+    return platform::Error::of_file(target, with_way_out(error)).worded_quoting(words);
 }
 
 bool holds(const Chain& chain, const platform::FileIdentity& folder) {

@@ -123,9 +123,9 @@ std::optional<Distrust> Trust::check_chain(std::span<const platform::ChainFolder
 }
 
 std::optional<Distrust> Trust::check_tree_entry(const platform::TreeEntry& entry, Place place) {
-    const platform::EntryFacts facts = platform::facts_of(entry.folder, entry.name, {});
-    if (auto distrust = check_entry(facts, platform::Stake::TheEntry, place, {})) return distrust;
-    return facts.is_link() ? check_link(entry) : std::nullopt;
+    // The walk read the entry's facts, its ACLs included, as it found it.
+    if (auto distrust = check_entry(entry, platform::Stake::TheEntry, place, {})) return distrust;
+    return entry.is_link() ? check_link(entry) : std::nullopt;
 }
 
 // Checks each folder a name of the link's way is looked up in by what it

@@ -501,7 +501,7 @@ TEST_F(HarnessTest, WhatTheUserMayNotChangeStopsTheRunBeforeAnythingChanges) {
              for (const char* entry : {"", "old.txt", "Alpha", "Alpha/strategy.txt"}) give_nobody(out / entry);
          },
          false, "Cannot write \"" + (out / "Alpha" / "Dockerfile").string() + "\": Permission denied (os error 13); it belongs "
-                  "to root (uid 0): ask them to let you write it, or use a folder of your own"},
+                  "to root (uid 0): remove it first, or use a folder of your own"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,12 +3,13 @@
 #include <utility>
 
 #include <kimbly/panic.hpp>
+#include <kimbly/read_advice.hpp>
 
 namespace velmora {
 
 OpenedInput::OpenedInput(std::filesystem::path path) : path_(std::move(path)) {
     try {
-        file_.emplace(kimbly::platform::place_of(path_, kimbly::platform::PlaceFor::Reading));
+        file_.emplace(kimbly::place_to_read(path_));
     } catch (const std::exception&) {
         failure_ = std::current_exception();
     }

@@ -16,6 +16,7 @@
 #include <kimbly/platform/paths/executable.hpp>
 #include <kimbly/platform/files/files.hpp>
 #include <kimbly/platform/paths/working_folder.hpp>
+#include <kimbly/read_advice.hpp>
 #include <kimbly/shown_text.hpp>
 #include <pakko/json.hpp>
 #include <tarnwick/lib/byte_source.hpp>
@@ -67,7 +68,7 @@ FullOptions read_config(const std::filesystem::path& path, MatchInputs& inputs) 
     const std::filesystem::path shown = kimbly::platform::as_looked_at(path);
     std::string text;
     try {
-        inputs.config.emplace(kimbly::platform::place_of(path, kimbly::platform::PlaceFor::Reading));
+        inputs.config.emplace(kimbly::place_to_read(path));
         text = inputs.config->read_all(tarnwick::MAX_CONFIG_BYTES);
     } catch (const kimbly::platform::Error& error) {
         // Reading the bytes belongs to loading: a folder opens but cannot be read.

@@ -271,7 +271,8 @@ TEST_F(ClientGenTargets, NothingPlantedTurnsGenerationAgainstTheUser) {
     const std::string shared = planted("chmod 1777 shared");
     const std::string team = planted("chown 0:65534 shared && chmod 2775 shared");
     const std::string open = planted("chmod 0777 shared");
-    const std::string followed_link = "shared/d is another user's link, nobody (uid 65534); it is not followed";
+    const std::string followed_link =
+        "shared/d is another user's link, nobody (uid 65534); it is not followed: remove it, or name another folder";
     struct Case {
         std::string name;
         std::string set_up;

@@ -73,14 +73,6 @@ void write_blocking(const OwnedFd& fd, const std::filesystem::path& path) {
     }
 }
 
-// Whether the process may rename over another user's file in `folder`, or
-// remove it: as one the folder lets replace what it holds (its writers, or
-// where its sticky bit keeps them to their own files, its owner), or as the
-// superuser.
-bool may_replace_others_files(const EntryFacts& folder) {
-    return may_act_as_any_owner() || is_among(effective_user_id(), who_may_change(folder, Stake::WhatItHolds));
-}
-
 // A file the user may not write is refused as opening it would be; for one
 // of another user's, the refusal says whose it is, and whether the user may
 // remove it.

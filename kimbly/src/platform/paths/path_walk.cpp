@@ -16,6 +16,7 @@
 #include "kimbly/platform/access/changers.hpp"
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/files/save_refusal.hpp"
+#include "kimbly/platform/paths/link_refusal.hpp"
 #include "kimbly/platform/access/user.hpp"
 #include "platform/access/entry_facts.hpp"
 #include "platform/paths/folder_steps.hpp"
@@ -78,22 +79,17 @@ bool may_follow(LinkRule rule, const std::filesystem::path& path, const OwnedFd&
     return is_among(link.st_uid, who_may_change(facts_of(folder, path), Stake::WhatItHolds));
 }
 
-// Names the link as the walk reached it, and its owner. A save's refusal
-// holds the facts, and its callers say what the user can do: whether the
-// user may remove the link tells which way out there is.
+// Names the link as the walk reached it, and its owner, as facts, with
+// whether the user may remove it: what the user can do instead depends on
+// what the walk was for, and is its callers' to say.
 [[noreturn]] void refuse_link(bool save, const std::filesystem::path& path, const OwnedFd& folder,
                               const std::filesystem::path& link, const struct stat& status) {
-    if (save) {
-        const bool removable =
-            may_act_as_any_owner() || is_among(effective_user_id(), who_may_change(facts_of(folder, path), Stake::WhatItHolds));
-        throw SaveRefused(Error(Operation::FollowLink, path, pakko::ErrorKind::PermissionDenied,
-                                fmt::format("{} is another user's link, {}; it is not followed", shown_path(link),
-                                            describe_user(status.st_uid))),
-                          {SaveRefusal::Reason::OthersLink, link, status.st_uid, removable});
-    }
-    throw Error(Operation::FollowLink, path, pakko::ErrorKind::PermissionDenied,
-                fmt::format("{} is another user's link, {}; it is not followed: name what it leads to instead",
-                            shown_path(link), describe_user(status.st_uid)));
+    Error refused(Operation::FollowLink, path, pakko::ErrorKind::PermissionDenied,
+                  fmt::format("{} is another user's link, {}; it is not followed", shown_path(link),
+                              describe_user(status.st_uid)));
+    const bool removable = may_replace_others_files(facts_of(folder, path));
+    if (save) throw SaveRefused(std::move(refused), {SaveRefusal::Reason::OthersLink, link, status.st_uid, removable});
+    throw LinkRefused(std::move(refused), {link, status.st_uid, removable});
 }
 
 std::string link_text(const std::filesystem::path& path, const OwnedFd& link, std::size_t size) {

@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "kimbly/platform/core/error.hpp"
+#include "kimbly/platform/paths/link_refusal.hpp"
 #include "kimbly/platform/paths/place.hpp"
 #include "kimbly/platform/paths/working_folder.hpp"
 #include "test_support/files.hpp"
@@ -86,7 +87,7 @@ TEST(FileReader, ErrorsNameTheFileAndTheOperation) {
         {"own link in a shared folder", shared / "own", Operation::None, "", ""},
         {"another user's link in a shared folder", shared / "planted", Operation::FollowLink, "follow link",
          (shared / "planted").string() +
-             " is another user's link, nobody (uid 65534); it is not followed: name what it leads to instead",
+             " is another user's link, nobody (uid 65534); it is not followed",
          true},
         {"the folder owner's link in a shared folder", theirs / "owners", Operation::None, "", "", true},
         {"another user's link where anyone may write", open / "anyones", Operation::None, "", "", true},
@@ -104,6 +105,16 @@ TEST(FileReader, ErrorsNameTheFileAndTheOperation) {
         EXPECT_EQ(error->operation(), c.operation);
         EXPECT_EQ(error->path(), c.path);
         EXPECT_EQ(error->what(), c.said + " " + quoted_name(c.path) + ": " + c.cause);
+    }
+    // The refused link's facts, from which the reader's caller words a way out.
+    if (planted) {
+        try {
+            read(shared / "planted");
+            ADD_FAILURE() << "read through another user's link";
+        } catch (const kimbly::platform::LinkRefused& refused) {
+            EXPECT_EQ(refused.refusal().link, shared / "planted");
+            EXPECT_EQ(refused.refusal().owner, test_support::NOBODY);
+        }
     }
     if (!planted) GTEST_SKIP() << "only root gives a link to another user: " << test_support::why_not_root().value_or("");
 }

@@ -29,9 +29,15 @@ struct ClientGenOptions {
     kimbly::platform::Folder folder;
 };
 
-// Writes `content` unchanged to the file `relative` of the package, making
-// the folders it needs and truncating the user's own file; an entry that is
-// a link or another user's is refused. Throws pakko::IoError.
+// Writes `content` unchanged to the file `relative` of the package folder
+// `folder`, making the folders it needs unless `missing` says otherwise, and
+// truncating the user's own file; an entry that is a link or another user's
+// is refused. A kept file the user may not write is refused with what the
+// user can do about it. Throws pakko::IoError.
+void write_package_file(const kimbly::platform::Folder& folder, const std::filesystem::path& relative,
+                        std::string_view content,
+                        kimbly::platform::MissingFolders missing = kimbly::platform::MissingFolders::Create);
+// The same in the package folder of `options`.
 void write_file(const ClientGenOptions& options, const std::filesystem::path& relative, std::string_view content);
 
 // "project_name" becomes the snake_case, then "ProjectName" the CamelCase

@@ -14,6 +14,7 @@
 #include <kimbly/panic.hpp>
 #include <kimbly/platform/core/error.hpp>
 #include <kimbly/platform/files/files.hpp>
+#include <kimbly/read_advice.hpp>
 #include <pakko/io.hpp>
 #include <pakko/json.hpp>
 #include <pakko/utf8.hpp>
@@ -89,7 +90,7 @@ processor::GameInit<G> load_game_init(GameInitConfig<OptionsPresetOf<G>> config,
     std::string text;
     try {
         text = (open ? open(path)
-                     : kimbly::platform::FileReader(kimbly::platform::place_of(path, kimbly::platform::PlaceFor::Reading)))
+                     : kimbly::platform::FileReader(kimbly::place_to_read(path)))
                    .read_all(MAX_CONFIG_BYTES);
     } catch (const kimbly::platform::Error& error) {
         // A read error after the file has opened counts as a file that does not parse.

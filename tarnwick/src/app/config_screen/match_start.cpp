@@ -2,6 +2,7 @@
 
 #include <pakko/utf8.hpp>
 #include <kimbly/shown_text.hpp>
+#include <kimbly/read_advice.hpp>
 
 namespace tarnwick::app::config_screen {
 
@@ -31,7 +32,7 @@ bool check_utf8(const std::filesystem::path& path, std::string_view what, Refusa
 std::optional<kimbly::platform::FileReader> open_file(const std::filesystem::path& path, std::string_view what,
                                                       Refusal& refusal) {
     try {
-        return kimbly::platform::FileReader(kimbly::platform::place_of(path, kimbly::platform::PlaceFor::Reading));
+        return kimbly::platform::FileReader(kimbly::place_to_read(path));
     } catch (const std::exception& error) {
         refusal.refuse(what, at_path(path, error));
         return std::nullopt;

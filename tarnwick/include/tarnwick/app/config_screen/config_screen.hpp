@@ -15,6 +15,7 @@
 #include <kimbly/dialogs.hpp>
 #include <kimbly/localization.hpp>
 #include <kimbly/platform/files/files_in_use.hpp>
+#include <kimbly/read_advice.hpp>
 #include <ovra/draw.hpp>
 #include <vindle/context.hpp>
 #include <vindle/state.hpp>
@@ -164,7 +165,7 @@ private:
         const GameStart game = game_start();
         std::optional<kimbly::platform::FilesInUse> files;
         auto open = [&](const std::filesystem::path& path) {
-            kimbly::platform::FileReader state(kimbly::platform::place_of(path, kimbly::platform::PlaceFor::Reading));
+            kimbly::platform::FileReader state(kimbly::place_to_read(path));
             files = files_of(game, &state);
             return state;
         };

@@ -20,6 +20,7 @@
 #include <kimbly/diff.hpp>
 #include <kimbly/panic.hpp>
 #include <kimbly/poison_mutex.hpp>
+#include <kimbly/read_advice.hpp>
 #include <kimbly/thread.hpp>
 #include <kimbly/timer.hpp>
 #include <pakko/io.hpp>
@@ -94,7 +95,7 @@ public:
     // first that fails ends the reading there, with what was read kept and
     // the failure told by read_failure().
     static History load(const std::filesystem::path& path) {
-        return load(kimbly::platform::FileReader(kimbly::platform::place_of(path, kimbly::platform::PlaceFor::Reading)));
+        return load(kimbly::platform::FileReader(kimbly::place_to_read(path)));
     }
     // The same, for a game log opened already.
     static History load(kimbly::platform::FileReader file) {
