@@ -96,7 +96,8 @@ void build_docker(const kimbly::platform::Folder& package, std::string_view lang
     kimbly::logger::info(LOG_TARGET, "Building docker...");
     run(Command{"docker", {"build", "-t", image, "."}, package});
     kimbly::logger::info(LOG_TARGET, "Compiling base package...");
-    Child base(command("docker build -t tarnwick-test -"), {.input = kimbly::platform::stdio::Piped{}});
+    Child base = hinting_install(
+        [] { return Child(command("docker build -t tarnwick-test -"), {.input = kimbly::platform::stdio::Piped{}}); });
     base.write_stdin_and_close("FROM " + image + "\nRUN mkdir /output && sh compile.sh base");
     check_status(base.wait());
 }

@@ -54,8 +54,12 @@ void check_status(ExitStatus status) {
     if (!status.success()) throw Error("Process exited with " + status.text());
 }
 
+kimbly::platform::Error with_install_hint(const kimbly::platform::ProgramNotFound& missing) {
+    return kimbly::platform::Error(missing).hinted(". Is `" + missing.program() + "` installed and on PATH?");
+}
+
 void run(const Command& command) {
-    Child child(command);
+    Child child = hinting_install([&] { return Child(command); });
     check_status(child.wait());
 }
 

@@ -34,14 +34,19 @@ namespace platform = kimbly::platform;
 
 using Chain = std::vector<platform::ChainFolder>;
 
-// Runs a step that looks at or removes files of the target, its file
-// errors told as `what` of the target.
+// A file error of a step that looks at or removes files of the target,
+// told as `what` of the target.
+pakko::IoError failed_on_the_target(const std::string& what, const fs::path& target, const platform::Error& error) {
+    return pakko::IoError(error.kind(), what + " " + quoted(target) + ": " + with_way_out(error).what());
+}
+
+// Runs such a step.
 template <class Step>
 auto naming_the_target(const std::string& what, const fs::path& target, Step step) {
     try {
         return step();
     } catch (const platform::Error& error) {
-        throw pakko::IoError(error.kind(), what + " " + quoted(target) + ": " + with_way_out(error).what());
+        throw failed_on_the_target(what, target, error);
     }
 }
 
@@ -322,7 +327,7 @@ platform::FolderRemoval check_target(const fs::path& target) {
     } catch (const platform::Error& error) {
         // What holds it is no folder: it could not be made either.
         if (error.error_number() == ENOTDIR) throw of_the_target(target, error, "Cannot create the folder");
-        throw pakko::IoError(error.kind(), "Cannot look at " + quoted(target) + ": " + error.what());
+        throw failed_on_the_target("Cannot look at", target, error);
     }
     place.shown = target;
     FolderRemoval found =

@@ -40,7 +40,7 @@ void ClientRun::body(Command command) {
         {
             std::lock_guard lock(shared_->mutex);
             if (shared_->abandoned) return;
-            child.emplace(command);
+            hinting_install([&] { child.emplace(command); });
             shared_->child = &*child;
             shared_->started = true;
         }

@@ -47,18 +47,18 @@ std::string program_named(const Command& command) {
 
 // Why `command` could not start, naming the program; the working directory
 // only when it is what failed. A program looked up on PATH that is not there
-// gets a hint, the same for every tool.
-Error start_error(const Command& command, StartFailure failure) {
+// is told apart, for callers that know what to install.
+[[noreturn]] void throw_start_error(const Command& command, StartFailure failure) {
     const std::string words = "Failed to start `" + program_named(command) + "`";
     if (failure.step == StartStep::WorkingDir) {
-        return Error(Operation::Start, command.working_dir.path(), failure.error_number).worded(words + " in");
+        throw Error(Operation::Start, command.working_dir.path(), failure.error_number).worded(words + " in");
     }
-    Error error(Operation::Start, {}, failure.error_number);
+    Error error = Error(Operation::Start, {}, failure.error_number).worded(words);
     const bool looked_up = !command.program.empty() && command.program.find('/') == std::string::npos;
     if (failure.step == StartStep::Exec && failure.error_number == ENOENT && looked_up) {
-        std::move(error).hinted(". Is `" + command.program + "` installed and on PATH?");
+        throw ProgramNotFound(std::move(error), command.program);
     }
-    return std::move(error).worded(words);
+    throw error;
 }
 
 // A descriptor the child is to have as a standard stream is never one of
@@ -67,7 +67,7 @@ Error start_error(const Command& command, StartFailure failure) {
 OwnedFd above_standard_streams(OwnedFd fd, const Command& command) {
     if (fd.get() > STDERR_FILENO) return fd;
     OwnedFd moved(::fcntl(fd.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
-    if (!moved.valid()) throw start_error(command, {StartStep::SetUp, errno});
+    if (!moved.valid()) throw_start_error(command, {StartStep::SetUp, errno});
     return moved;
 }
 
@@ -78,7 +78,7 @@ struct ChildPipe {
 
 ChildPipe child_pipe(const Command& command) {
     int ends[2] = {-1, -1};
-    if (::pipe2(ends, O_CLOEXEC) != 0) throw start_error(command, {StartStep::SetUp, errno});
+    if (::pipe2(ends, O_CLOEXEC) != 0) throw_start_error(command, {StartStep::SetUp, errno});
     ChildPipe pipe{OwnedFd(ends[0]), OwnedFd(ends[1])};
     pipe.read = above_standard_streams(std::move(pipe.read), command);
     pipe.write = above_standard_streams(std::move(pipe.write), command);
@@ -87,7 +87,7 @@ ChildPipe child_pipe(const Command& command) {
 
 OwnedFd open_null(int flags, const Command& command) {
     OwnedFd fd(::open("/dev/null", flags | O_CLOEXEC));
-    if (!fd.valid()) throw start_error(command, {StartStep::SetUp, errno});
+    if (!fd.valid()) throw_start_error(command, {StartStep::SetUp, errno});
     return above_standard_streams(std::move(fd), command);
 }
 
@@ -293,7 +293,7 @@ void Child::start(const Command& command, const Redirects& redirects) {
     try {
         watch_ = std::make_unique<GroupWatch>(&start_the_program, &prepared);
     } catch (const Error& error) {
-        throw start_error(command, {StartStep::SetUp, error.error_number()});
+        throw_start_error(command, {StartStep::SetUp, error.error_number()});
     }
     // The report's end stays open only in the child, until its exec closes
     // it: the end of the report is a start.
@@ -309,7 +309,7 @@ void Child::start(const Command& command, const Redirects& redirects) {
     }
     if (got != 0) {
         watch_.reset();
-        throw start_error(command, failure);
+        throw_start_error(command, failure);
     }
     pid_ = watch_->child();
     stdin_ = std::move(streams.program_in);

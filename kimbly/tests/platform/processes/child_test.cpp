@@ -122,7 +122,7 @@ TEST(Child, TellsHowItEnded) {
 // A program that cannot start is named as the user would look for it, by
 // the path its working folder was opened by, and the working folder only
 // when it is what cannot be entered; only a program looked up on PATH and
-// not found there gets the hint.
+// not found there is told apart, by its name.
 TEST(Child, AStartFailureSaysWhatFailed) {
     const test_support::ScratchFolder dir("kimbly_child_start_");
     const Folder folder = test_support::open_folder(dir.path());
@@ -135,7 +135,7 @@ TEST(Child, AStartFailureSaysWhatFailed) {
     };
     const Case cases[] = {
         {Command{"no-such-tool-of-kimbly", {}, folder}, ENOENT,
-         "Failed to start `no-such-tool-of-kimbly`: " + missing + ". Is `no-such-tool-of-kimbly` installed and on PATH?"},
+         "Failed to start `no-such-tool-of-kimbly`: " + missing},
         {Command{"./no-such-tool", {}, folder}, ENOENT,
          "Failed to start `" + (dir / "no-such-tool").string() + "`: " + missing},
         {Command{"bin/no-such-tool", {}, folder}, ENOENT,
@@ -152,6 +152,8 @@ TEST(Child, AStartFailureSaysWhatFailed) {
             ADD_FAILURE() << "started";
         } catch (const kimbly::platform::Error& error) {
             EXPECT_EQ(error.what(), c.message);
+            const auto* missing = dynamic_cast<const kimbly::platform::ProgramNotFound*>(&error);
+            EXPECT_EQ(missing ? missing->program() : "", c.command.program == "no-such-tool-of-kimbly" ? c.command.program : "");
             EXPECT_EQ(error.kind(), c.error_number == ENOENT ? pakko::ErrorKind::NotFound
                                                              : pakko::ErrorKind::PermissionDenied);
         }

@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
+#include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/files/folder.hpp"
 #include "kimbly/platform/core/owned_fd.hpp"
 
@@ -29,6 +31,17 @@ struct Command {
         args.push_back(std::move(value));
         return *this;
     }
+};
+
+// A program looked up on PATH that none of its folders holds: what to
+// install is for the caller, which knows where the program comes from.
+class ProgramNotFound : public Error {
+public:
+    ProgramNotFound(Error error, std::string program) : Error(std::move(error)), program_(std::move(program)) {}
+    const std::string& program() const noexcept { return program_; }
+
+private:
+    std::string program_;
 };
 
 // Where one of a child's standard streams comes from or goes.
