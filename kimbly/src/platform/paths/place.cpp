@@ -56,15 +56,15 @@ Place folder_place(const fs::path& path, const PlaceWay& way) {
     return place;
 }
 
-Place reading_place(const fs::path& path, const PlaceWay& way) {
-    PathEnd end = walk_path(path, {.to_any = true,
-                                   .links = LinkRule::Reads,
-                                   .from = way.from ? way.from->get() : -1,
-                                   .from_shown = way.from_shown});
+// The place of the entry a walk ended at. A folder on the way that could
+// not be reached is thrown, unless the place is to tell it.
+Place entry_place(const fs::path& path, PathEnd end, bool tells_unreachable) {
     Place place{.folder = {}, .name = std::move(end.name), .shown = path, .folder_shown = std::move(end.shown_folder)};
     switch (end.found) {
         case PathEnd::Found::Unreachable:
-            throw Error(Operation::Open, path, end.error);
+            if (!tells_unreachable) throw Error(Operation::Open, path, end.error);
+            place.unreachable = end.error;
+            return place;
         case PathEnd::Found::Missing:
             break;
         case PathEnd::Found::DescriptorName:
@@ -72,12 +72,20 @@ Place reading_place(const fs::path& path, const PlaceWay& way) {
             break;
         case PathEnd::Found::Entry:
             take_found(place, end.status);
-            // A path that ends at a folder: the walk went into it.
-            if (place.name.empty()) end.folder = std::move(end.entry);
             break;
     }
     place.folder = std::move(end.folder);
     return place;
+}
+
+Place reading_place(const fs::path& path, const PlaceWay& way) {
+    PathEnd end = walk_path(path, {.to_any = true,
+                                   .links = LinkRule::Reads,
+                                   .from = way.from ? way.from->get() : -1,
+                                   .from_shown = way.from_shown});
+    // A path that ends at a folder: the walk went into it.
+    if (end.found == PathEnd::Found::Entry && end.name.empty()) end.folder = std::move(end.entry);
+    return entry_place(path, std::move(end), false);
 }
 
 // The folder the last name lies in, walked as a folder's path, and the name
@@ -112,22 +120,7 @@ Place saving_place(const fs::path& path, const PlaceWay& way) {
                                    .from = way.from ? way.from->get() : -1,
                                    .from_shown = way.from_shown,
                                    .save = true});
-    Place place{.folder = {}, .name = std::move(end.name), .shown = path, .folder_shown = std::move(end.shown_folder)};
-    switch (end.found) {
-        case PathEnd::Found::Unreachable:
-            place.unreachable = end.error;
-            return place;
-        case PathEnd::Found::Missing:
-            break;
-        case PathEnd::Found::DescriptorName:
-            place.descriptor_name = true;
-            break;
-        case PathEnd::Found::Entry:
-            take_found(place, end.status);
-            break;
-    }
-    place.folder = std::move(end.folder);
-    return place;
+    return entry_place(path, std::move(end), true);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ namespace {
 using kimbly::platform::FolderRemoval;
 using kimbly::platform::RefusedEntry;
 using kimbly::platform::TreeEntry;
+using kimbly::platform::TreeEntryCheck;
 using test_support::NOBODY;
 
 // Entries of the user's own pass; the first other one is refused.
@@ -65,6 +66,20 @@ protected:
 
 // Six entries below "top": a.txt, sub, sub/b.txt, sub/deep and two links.
 constexpr std::size_t ENTRIES = 6;
+
+// Checks the tree at `top` with `may_go`, as a removal does first, and
+// removes it only when the check passed: the entry that stopped the check,
+// or none when the whole tree, its two planted entries too, went.
+std::optional<RefusedEntry> check_then_remove(const fs::path& top, const TreeEntryCheck& may_go) {
+    FolderRemoval removal = test_support::removal_of(top);
+    const auto checked = removal.check(may_go);
+    if (checked.refused) return checked.refused;
+    const auto removed = removal.remove(may_go);
+    EXPECT_FALSE(removed.refused);
+    EXPECT_EQ(removed.entries, ENTRIES + 2);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(top)));
+    return std::nullopt;
+}
 
 TEST_F(FolderRemovalTest, RemovesTheTreeAndOnlyTheLinksInIt) {
     FolderRemoval removal = test_support::removal_of(top_);
@@ -254,18 +269,13 @@ TEST_F(FolderRemovalTest, WhatTheSystemWouldRefuseIsRefusedBeforeAnythingGoes) {
                 test_support::drop_effective_capability(CAP_DAC_OVERRIDE);
             }
             // Checked first, as a removal is, then removed only when it passed.
-            FolderRemoval removal = test_support::removal_of(top_);
-            const auto checked = removal.check(may_go);
+            const auto refused = check_then_remove(top_, may_go);
             if (c.removed) {
-                EXPECT_FALSE(checked.refused);
-                const auto removed = removal.remove(may_go);
-                EXPECT_FALSE(removed.refused);
-                EXPECT_EQ(removed.entries, ENTRIES + 2);
-                EXPECT_FALSE(fs::exists(fs::symlink_status(top_)));
+                EXPECT_FALSE(refused);
                 return;
             }
-            ASSERT_TRUE(checked.refused);
-            EXPECT_EQ(checked.refused->relative_path, fs::path("S"));
+            ASSERT_TRUE(refused);
+            EXPECT_EQ(refused->relative_path, fs::path("S"));
         });
         if (!c.removed) {
             for (const char* kept : {"a.txt", "sub/b.txt", "S/f.txt", "to_file"}) {
@@ -338,19 +348,14 @@ TEST_F(FolderRemovalTest, AnEntryTheStickyBitKeepsIsRefusedBeforeAnythingGoes) {
             } else {
                 test_support::drop_effective_capability(CAP_FOWNER);
             }
-            FolderRemoval removal = test_support::removal_of(top_);
-            const auto checked = removal.check(may_go);
+            const auto refused = check_then_remove(top_, may_go);
             if (c.removed) {
-                EXPECT_FALSE(checked.refused);
-                const auto removed = removal.remove(may_go);
-                EXPECT_FALSE(removed.refused);
-                EXPECT_EQ(removed.entries, ENTRIES + 2);
-                EXPECT_FALSE(fs::exists(fs::symlink_status(top_)));
+                EXPECT_FALSE(refused);
                 return;
             }
-            ASSERT_TRUE(checked.refused);
-            EXPECT_EQ(checked.refused->relative_path, fs::path("S/f.txt"));
-            EXPECT_EQ(checked.refused->entry.owner, c.entry_owner);
+            ASSERT_TRUE(refused);
+            EXPECT_EQ(refused->relative_path, fs::path("S/f.txt"));
+            EXPECT_EQ(refused->entry.owner, c.entry_owner);
             const auto answer = kimbly::platform::process_may_remove(
                 kimbly::platform::OwnedFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), "f.txt", folder);
             EXPECT_EQ(answer.refusal, EPERM);
