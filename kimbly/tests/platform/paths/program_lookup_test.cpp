@@ -67,8 +67,7 @@ TEST(ProgramLookup, FindsWhatStartingRuns) {
     const std::string folder = (dir / "folder").string();
     const std::string bin = (dir / "bin").string();
     const std::string later = (dir / "later").string();
-    const std::string not_found = "Failed to start `tool`: No such file or directory (os error 2). Is `tool` installed "
-                                  "and on PATH?";
+    const std::string not_found = "Failed to start `tool`: No such file or directory (os error 2)";
     struct Case {
         std::string name;
         std::optional<std::string> path;
