@@ -33,13 +33,18 @@ bool all_printable(std::string_view text) {
 }  // namespace
 
 std::string shell_quoted(std::string_view text) {
-    std::string quoted;
     if (all_printable(text)) {
-        quoted = "'";
-        for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        std::string quoted = "'";
+        for (const char c : text) {
+            if (c == '\'') {
+                quoted += "'\\''";
+            } else {
+                quoted += c;
+            }
+        }
         return quoted + "'";
     }
-    quoted = "$'";
+    std::string quoted = "$'";
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t length = printable_length(text.substr(at));
         if (length == 0) {

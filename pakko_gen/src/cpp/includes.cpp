@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "pakko_gen/cpp/declarations.hpp"
 #include "pakko_gen/cpp/names.hpp"
 #include <pakko/overloaded.hpp>
@@ -19,7 +21,7 @@ void collect_includes(std::vector<std::string>& list, const pakko::Schema& schem
     auto named = [&] {
         if (!own) return;
         list.push_back("<stdexcept>");
-        list.push_back("\"" + class_name(schema) + ".hpp\"");
+        list.push_back(fmt::format("\"{}.hpp\"", class_name(schema)));
     };
     auto fields = [&](const pakko::Struct& record) {
         for (const auto& field : record.fields) collect_includes(list, *field.schema, true);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <fmt/format.h>
+
 #include "pakko_gen/field_kinds.hpp"
 #include "pakko_gen/snake_stream.hpp"
 
@@ -103,7 +105,7 @@ void write_struct(Writer& writer, const pakko::Struct& record, const std::option
                   std::size_t tag) {
     auto type = NAMES.camel_case(record.name);
     for (const auto& field : record.fields) add_imports(writer, *field.schema);
-    writer.line("class ", type, base ? "(" + NAMES.camel_case(*base) + ")" : "", ":");
+    writer.line("class ", type, base ? fmt::format("({})", NAMES.camel_case(*base)) : "", ":");
     writer.indent();
     if (base) writer.line("TAG = ", std::to_string(tag));
     write_constructor(writer, record);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <fmt/format.h>
+
 #include "pakko_gen/field_kinds.hpp"
 #include "pakko_gen/snake_stream.hpp"
 
@@ -85,7 +87,7 @@ void write_struct(Writer& writer, const pakko::Struct& record, const std::option
     if (base) writer.line("stream.write_int(TAG)");
     if (record.magic) writer.line("stream.write_int(", std::to_string(*record.magic), ")");
     for (const auto& field : record.fields) {
-        snake_stream::write<Ruby>(writer, "@" + NAMES.snake_case(field.name), *field.schema);
+        snake_stream::write<Ruby>(writer, fmt::format("@{}", NAMES.snake_case(field.name)), *field.schema);
     }
     writer.unindent();
     writer.line("end");

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include <test_support/log_capture.hpp>
 
 #include "tarnwick/client_gen/harness.hpp"
@@ -362,7 +364,7 @@ TEST_F(HarnessTest, RefusesToRemoveWhatHoldsTheUsersFiles) {
         SCOPED_TRACE(c.target.string());
         calls.clear();
         options_.target_dir = c.target;
-        const std::string named = "\"" + c.target.string() + "\": ";
+        const std::string named = fmt::format("\"{}\": ", c.target.string());
         EXPECT_EQ((test<Alpha>({})),
                   c.reason.empty() ? "Cannot look at " + named + c.missing : "Refusing to remove " + named + c.reason);
         EXPECT_TRUE(calls.empty());

@@ -1,6 +1,5 @@
 #include "velmora/renderer/draw/debug.hpp"
 
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,7 +35,7 @@ public:
 
     void flush() {
         if (!vertices_.empty()) {
-            ez_.draw2(framebuffer_, camera_, std::exchange(vertices_, {}), nullptr, draw_mode(*type_));
+            ez_.draw2(framebuffer_, camera_, std::exchange(vertices_, {}), nullptr, draw_mode(type_));
         }
         if (!texts_.empty()) font_.draw_texts(framebuffer_, std::exchange(texts_, {}));
     }
@@ -51,7 +50,8 @@ private:
     const camera::Camera& camera_;
     const vindle::font::Font& font_;
     const Ez& ez_;
-    std::optional<model::PrimitiveType> type_;
+    // The kind of the vertices gathered; any kind while there are none.
+    model::PrimitiveType type_ = model::PrimitiveType::Triangles;
     std::vector<ez::Vertex> vertices_;
     std::vector<vindle::font::Text> texts_;
 };

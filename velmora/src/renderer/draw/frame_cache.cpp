@@ -8,6 +8,8 @@
 
 namespace velmora::renderer {
 
+void FrameKey::append(std::span<const std::byte> bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
+
 FrameKey& FrameKey::add_camera(const camera::Camera& camera, kimbly::Vec2Usize framebuffer_size) {
     add_value(framebuffer_size.x).add_value(framebuffer_size.y);
     for (const NamedMatrix& matrix : uniforms(camera, framebuffer_size)) add_records(std::span<const float>(matrix.value.values));

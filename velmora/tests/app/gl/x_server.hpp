@@ -4,8 +4,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <signal.h>
+
+#include <fmt/format.h>
 
 #include <kimbly/platform/paths/program_lookup.hpp>
 #include <kimbly/platform/processes/child.hpp>
@@ -37,7 +40,7 @@ public:
             // A server that could not start prints nothing, and is gone.
             return number.ends_with('\n') || ::kill(server_->pid(), 0) != 0;
         });
-        if (number.ends_with('\n')) display_ = ":" + number.substr(0, number.size() - 1);
+        if (number.ends_with('\n')) display_ = fmt::format(":{}", std::string_view(number).substr(0, number.size() - 1));
     }
     ~XServer() {
         // Asked to end, the server removes its lock and socket files.

@@ -24,16 +24,14 @@ public:
     FrameKey& add_records(std::span<const T> records) {
         static_assert(std::is_trivially_copyable_v<T>);
         add_value(records.size());
-        const auto bytes = std::as_bytes(records);
-        bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+        append(std::as_bytes(records));
         return *this;
     }
     // One value without padding, such as a size or the address of a texture.
     template <class T>
     FrameKey& add_value(const T& value) {
         static_assert(std::is_trivially_copyable_v<T>);
-        const auto bytes = std::as_bytes(std::span<const T, 1>(&value, 1));
-        bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+        append(std::as_bytes(std::span<const T, 1>(&value, 1)));
         return *this;
     }
     // The camera's matrices at `framebuffer_size`, and that size.
@@ -42,6 +40,10 @@ public:
     bool operator==(const FrameKey&) const = default;
 
 private:
+    // Out of line: inlined into a caller, GCC 12 at -O2 mistakes the copy
+    // for an overflow of an empty vector.
+    void append(std::span<const std::byte> bytes);
+
     std::vector<std::byte> bytes_;
 };
 
