@@ -70,7 +70,7 @@ TEST(ChildOnATerminal, WritingToATerminalThatStopsBackgroundWritersNeverStopsIt)
         ::waitpid(program, &status, 0);
     }
     EXPECT_TRUE(ended) << "shown: " << shown;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(kimbly::platform::ExitStatus::of_wait_status(status).text(), "exit code: 0");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using kimbly::platform::Child;
 using kimbly::platform::Command;
+using kimbly::platform::ExitStatus;
 using kimbly::platform::Folder;
 namespace stdio = kimbly::platform::stdio;
 using test_support::read_file;
@@ -330,8 +332,9 @@ TEST(Child, WhatTheChildStartedEndsWithIt) {
         ASSERT_GT(job, 0);
         int status = 0;
         ASSERT_EQ(::waitpid(program, &status, 0), program);
-        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "a watch was left behind";
-        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "the job outlived the run";
+        const std::optional<int> code = ExitStatus::of_wait_status(status).code();
+        EXPECT_NE(code, 1) << "a watch was left behind";
+        EXPECT_NE(code, 2) << "the job outlived the run";
         EXPECT_TRUE(test_support::ends_soon(job));
     }
 }

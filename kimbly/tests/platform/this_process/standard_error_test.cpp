@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "kimbly/platform/processes/child.hpp"
 #include "kimbly/platform/this_process/standard_error.hpp"
 #include "test_support/signal_storm.hpp"
 
@@ -34,8 +35,8 @@ pid_t start_child(int stderr_fd, const std::function<int()>& body) {
 
 int exit_code_of(pid_t pid) {
     int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    return kimbly::platform::ExitStatus::of_wait_status(status).code().value_or(-1);
 }
 
 // A sentinel that no write leaves behind by chance.

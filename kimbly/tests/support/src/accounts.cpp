@@ -7,7 +7,6 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +18,8 @@
 #include <string>
 #include <stdexcept>
 #include <thread>
+
+#include <kimbly/platform/processes/child.hpp>
 
 #include "test_support/capabilities.hpp"
 #include "test_support/private_disk.hpp"
@@ -39,7 +40,7 @@ ToolRun run_once(const std::string& command) {
     char buffer[256];
     while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, got);
     const int status = ::pclose(pipe);
-    if (status != -1 && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    if (status != -1) run.status = kimbly::platform::ExitStatus::of_wait_status(status).code().value_or(-1);
     return run;
 }
 
