@@ -57,11 +57,11 @@ TEST(Action, SchemaOfTheMap) {
     EXPECT_EQ(map->value->get_if<pakko::Struct>()->name, pakko::Name("EntityAction"));
 }
 
-EntityAction move_to(usize x, usize y) { return EntityAction{MoveAction{{x, y}, true, false}, {}, {}, {}}; }
+EntityAction move_to_cell(usize x, usize y) { return EntityAction{MoveAction{{x, y}, true, false}, {}, {}, {}}; }
 
 TEST(Action, BinaryLayouts) {
     Action one_move;
-    one_move.entity_actions[5] = move_to(10, 20);
+    one_move.entity_actions[5] = move_to_cell(10, 20);
     EXPECT_EQ(to_hex(pakko::to_bytes(one_move)),
               to_hex(hex("01 00 00 00, 05 00 00 00, 01, 0A 00 00 00, 14 00 00 00, 01, 00, 00, 00, 00")));
     EXPECT_EQ(pakko::from_bytes<Action>(pakko::to_bytes(one_move)), one_move);

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 namespace platform = kimbly::platform;
 
 // A user who is neither root nor nobody, whom the user database may not know.
-constexpr uid_t STRANGER = 4321;
+constexpr uid_t ANOTHER_USER = 4321;
 
 TEST(LinkAdvice, AnotherUsersLinkOnTheWayIsRemovedOrAvoided) {
     if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
@@ -49,7 +49,7 @@ TEST(LinkAdvice, AnotherUsersLinkOnTheWayIsRemovedOrAvoided) {
         SCOPED_TRACE(c.name);
         const fs::path link = c.folder / "d";
         fs::create_directory_symlink(scratch / "elsewhere", link);
-        ASSERT_EQ(::lchown(link.c_str(), STRANGER, STRANGER), 0);
+        ASSERT_EQ(::lchown(link.c_str(), ANOTHER_USER, ANOTHER_USER), 0);
         const std::string expected = "follow link \"" + (link / "clients").string() + "\": " + link.string() +
                                      " is another user's link, uid 4321; it is not followed" + c.way_out;
         EXPECT_IN_CHILD([&] {

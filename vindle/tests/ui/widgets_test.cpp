@@ -18,8 +18,8 @@ using ui::MouseButton;
 
 // The theme over the recording fake GL, with a window framebuffer whose
 // size the controller's draw takes as the root's box.
-struct FakeEngine {
-    FakeEngine() {
+struct ThemeOverFakeGl {
+    ThemeOverFakeGl() {
         auto raw = std::make_unique<ovra_raw::RecordingContext>();
         gl = raw.get();
         ovra = ovra::Ovra::create_with(std::move(raw));
@@ -65,7 +65,7 @@ TEST(UiSlider, PressesAndDragsSetTheValueUnderThePointerOnlyWhileCaptured) {
         {"a reversed range, dragged beyond its start", 10, 0, {down(105), move(-50)}, {0, 10}},
         {"an empty range has no values", 3, 3, {down(5), move(55)}, {}},
     };
-    FakeEngine engine;
+    ThemeOverFakeGl engine;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui::Slider slider(engine.theme);
@@ -83,7 +83,7 @@ TEST(UiSlider, PressesAndDragsSetTheValueUnderThePointerOnlyWhileCaptured) {
 }
 
 TEST(UiSlider, KnobEasesTowardsHalfTheHeightWhileHoveredAndBack) {
-    FakeEngine engine;
+    ThemeOverFakeGl engine;
     ui::Slider slider(engine.theme);
     ui::Controller controller;
     auto ui = [&] { return slider.ui(5, 0, 10, [](double) {}); };
@@ -109,7 +109,7 @@ TEST(UiSlider, KnobEasesTowardsHalfTheHeightWhileHoveredAndBack) {
 }
 
 TEST(UiSlider, EmptyRangeDrawsNothing) {
-    FakeEngine engine;
+    ThemeOverFakeGl engine;
     ui::Slider slider(engine.theme);
     ui::Controller controller;
     auto usual = slider.ui(5, 0, 10, [](double) {});
@@ -168,7 +168,7 @@ TEST_F(UiButton, OnClickRunsForAClickOfAnyButtonOnly) {
 }
 
 TEST_F(UiButton, PressShrinksTheContentUntilTheRelease) {
-    FakeEngine engine;
+    ThemeOverFakeGl engine;
     const ovra::Texture2d picture = ovra::Texture2d::new_uninitialized(engine.ovra, {4, 4});
     auto content_box = [&] {
         auto tree = ui::Button::texture(ui::on_click(ui::ref(button), [] {}), picture, *engine.theme);
@@ -185,7 +185,7 @@ TEST_F(UiButton, PressShrinksTheContentUntilTheRelease) {
 }
 
 TEST(UiText, FittedSize) {
-    FakeEngine engine;
+    ThemeOverFakeGl engine;
     const float mw = engine.theme->font->measure("Fitted", 32).width();
     ASSERT_GT(mw, 0);
     struct Case {
@@ -211,7 +211,7 @@ TEST(UiText, FittedSize) {
 }
 
 TEST(UiText, AsksForItsMeasuredWidthByItsSize) {
-    FakeEngine engine;
+    ThemeOverFakeGl engine;
     const auto& font = engine.theme->font;
     ui::Controller controller;
     ui::Text label("Label", font, 32, {1, 1, 1, 1});

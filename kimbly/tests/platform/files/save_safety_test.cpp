@@ -98,7 +98,8 @@ std::string access_acl(std::initializer_list<std::array<std::uint32_t, 3>> entri
     return value;
 }
 
-constexpr std::uint32_t USER_OBJ = 0x01, USER = 0x02, GROUP_OBJ = 0x04, MASK = 0x10, OTHER = 0x20;
+constexpr std::uint32_t ACL_USER_OBJ = 0x01, ACL_USER = 0x02, ACL_GROUP_OBJ = 0x04, ACL_MASK = 0x10,
+                        ACL_OTHER = 0x20;
 constexpr std::uint32_t NO_ID = 0xFFFFFFFF;
 
 class SaveSafetyTest : public testing::Test {
@@ -199,7 +200,11 @@ TEST_F(SaveSafetyTest, TheNewFileIsPrivateUntilItTakesTheOldOnesAttributes) {
     // The group may read nothing, though the mask allows it: dropping the
     // ACL and keeping the mode would open the file to the whole group.
     const std::string closed_to_the_group =
-        access_acl({{USER_OBJ, 6, NO_ID}, {USER, 6, NOBODY}, {GROUP_OBJ, 0, NO_ID}, {MASK, 6, NO_ID}, {OTHER, 0, NO_ID}});
+        access_acl({{ACL_USER_OBJ, 6, NO_ID},
+                    {ACL_USER, 6, NOBODY},
+                    {ACL_GROUP_OBJ, 0, NO_ID},
+                    {ACL_MASK, 6, NO_ID},
+                    {ACL_OTHER, 0, NO_ID}});
     const Case cases[] = {
         {"a private file", fs::perms(0600), "", 0600},
         {"a file the group may read", fs::perms(0640), "", 0640},

@@ -24,7 +24,7 @@ using velmora::testing::load_viewer_assets;
 using velmora::testing::pixel_near;
 using velmora::testing::ViewerGlTest;
 
-constexpr kimbly::Vec2Usize SIZE{960, 640};
+constexpr kimbly::Vec2Usize WINDOW_SIZE{960, 640};
 constexpr kimbly::ColorF32 MAGENTA{1, 0, 1, 1};
 constexpr kimbly::ColorF32 YELLOW{1, 1, 0, 1};
 
@@ -91,15 +91,15 @@ TEST_F(RendererGl, SchematicFrameOfAReplayWithAPlayersDebugDrawing) {
     // The first name is wider than its room, beside the log line at the top left.
     renderer::Renderer renderer(engine, preferences, {"Ann, whose name runs on past the room the band has", "Bob"},
                                 load_viewer_assets(*engine));
-    draw(renderer, "renderer_schematic.png", SIZE);
+    draw(renderer, "renderer_schematic.png", WINDOW_SIZE);
     // The square over the view, the band over the top 90 pixels.
     EXPECT_TRUE(pixel_near(pixel(70, 70), {255, 0, 255, 255}));
-    const auto band = pixel(SIZE.x - 3, SIZE.y - 3);
+    const auto band = pixel(WINDOW_SIZE.x - 3, WINDOW_SIZE.y - 3);
     EXPECT_LT(int(band[0]) + int(band[1]) + int(band[2]), 3 * 60);
     EXPECT_EQ(renderer.state().camera(), renderer::default_camera_for_map(80));
 
     const auto state = renderer.debug_state(history->current_state().game, 1);
-    EXPECT_EQ(state.window_size, SIZE);
+    EXPECT_EQ(state.window_size, WINDOW_SIZE);
     EXPECT_EQ(state.player_index, 1u);
 
     renderer.handle_event(kimbly::events::KeyDown{kimbly::events::Key::V});
@@ -114,7 +114,7 @@ TEST_F(RendererGl, SpaceFrameOfAReplayWithAPlayersDebugDrawing) {
              [](const auto& entry) { return entry.second.entity_type == model::EntityType::Resource; });
     start(std::move(game));
     renderer::Renderer renderer(engine, preferences, {}, load_viewer_assets(*engine));
-    draw(renderer, "renderer_space.png", SIZE);
+    draw(renderer, "renderer_space.png", WINDOW_SIZE);
     EXPECT_TRUE(pixel_near(pixel(70, 70), {255, 0, 255, 255}));
 }
 
