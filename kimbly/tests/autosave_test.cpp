@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "kimbly/autosave.hpp"
 #include "test_support/log_capture.hpp"
 #include "test_support/private_disk.hpp"
@@ -60,7 +62,7 @@ protected:
         for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
         return names;
     }
-    std::string quoted() const { return "\"" + path_.string() + "\""; }
+    std::string quoted() const { return fmt::format("\"{}\"", path_.string()); }
 
     // Runs a check in a child with the logger capturing from info level.
     void in_child(const std::function<void()>& body) {
