@@ -27,7 +27,7 @@ public:
         // The server picks a free display and prints its number.
         const auto number_file = scratch_ / "display";
         const kimbly::platform::Command command = test_support::output_in_files(
-            {"Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}}, number_file);
+            {"Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-noreset", "-nolisten", "tcp"}}, number_file);
         try {
             server_ = std::make_unique<kimbly::platform::Child>(
                 command, kimbly::platform::Redirects{.error = kimbly::platform::stdio::Null{}});
