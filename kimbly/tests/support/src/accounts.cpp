@@ -5,6 +5,7 @@
 #include <linux/capability.h>
 #include <pwd.h>
 #include <sched.h>
+#include <shadow.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,6 +129,11 @@ void break_group_database(const std::filesystem::path& scratch) {
     std::ofstream(switches) << "group: files\n";
     std::ofstream(groups) << "root:x:0:\n";
     ASSERT_EQ(::chmod(groups.c_str(), 0), 0) << std::strerror(errno);
+    // The account tools replace /etc/group by renaming a new one over it,
+    // which takes a mount off it in every namespace: a test adding a team
+    // meanwhile would mend the database. They take the databases' lock
+    // first, so this process holds it while it lives.
+    ASSERT_EQ(::lckpwdf(), 0) << std::strerror(errno);
     ASSERT_EQ(::unshare(CLONE_NEWNS), 0) << std::strerror(errno);
     // Mounts made here must not reach the other namespaces.
     ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0) << std::strerror(errno);
