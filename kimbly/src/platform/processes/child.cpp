@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <optional>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -35,14 +37,15 @@ struct StartFailure {
 
 // The program as the user would look for it: a relative name with a slash
 // is below the folder the child was to start in, as its path names it.
+// Shown as messages show paths.
 std::string program_named(const Command& command) {
     const std::string_view program = command.program;
     if (!command.working_dir.valid() || program.find('/') == std::string_view::npos || program.starts_with('/')) {
-        return command.program;
+        return shown_path(command.program);
     }
     std::string_view below = program;
     while (below.starts_with("./")) below.remove_prefix(2);
-    return (command.working_dir.path() / below).string();
+    return shown_path(command.working_dir.path() / below);
 }
 
 // Why `command` could not start, naming the program; the working directory
@@ -266,6 +269,18 @@ std::string ExitStatus::text() const {
 Child::Child(const Command& command, const Redirects& redirects) { start(command, redirects); }
 
 void Child::start(const Command& command, const Redirects& redirects) {
+    // Looked up before anything starts: a clean-up that cannot run would
+    // leave its work undone, unseen.
+    std::string afterwards_path;
+    std::vector<char*> afterwards_argv;
+    if (!command.afterwards.empty()) {
+        const std::string& program = command.afterwards.front();
+        const std::optional<std::filesystem::path> found = find_program(program);
+        if (!found) throw_start_error(Command{program, {}}, {StartStep::Exec, ENOENT});
+        afterwards_path = found->string();
+        for (const auto& word : command.afterwards) afterwards_argv.push_back(const_cast<char*>(word.c_str()));
+        afterwards_argv.push_back(nullptr);
+    }
     Prepared prepared;
     for (const auto& candidate : program_candidates(command.program)) prepared.candidates.push_back(candidate.string());
     prepared.argv.push_back(const_cast<char*>(command.program.c_str()));
@@ -291,7 +306,9 @@ void Child::start(const Command& command, const Redirects& redirects) {
     // interpreter's children, what a build tool runs), and its watch ends
     // what left the group.
     try {
-        watch_ = std::make_unique<GroupWatch>(&start_the_program, &prepared);
+        const GroupWatch::Afterwards afterwards{afterwards_path.empty() ? nullptr : afterwards_path.c_str(),
+                                                afterwards_argv.data(), prepared.envp};
+        watch_ = std::make_unique<GroupWatch>(&start_the_program, &prepared, afterwards);
     } catch (const Error& error) {
         throw_start_error(command, {StartStep::SetUp, error.error_number()});
     }
@@ -312,6 +329,7 @@ void Child::start(const Command& command, const Redirects& redirects) {
         throw_start_error(command, failure);
     }
     pid_ = watch_->child();
+    program_ = program_named(command);
     stdin_ = std::move(streams.program_in);
     stdout_ = std::move(streams.program_out);
 }
@@ -347,7 +365,12 @@ ExitStatus Child::wait() {
     stdout_.reset();
     // What the child left running, in its group or elsewhere, has ended
     // with it by now.
-    const GroupWatch::End end = watch_->wait_for_end();
+    GroupWatch::End end;
+    try {
+        end = watch_->wait_for_end();
+    } catch (Error& error) {
+        throw std::move(error).worded("Waiting for `" + program_ + "` failed");
+    }
     std::lock_guard lock(mutex_);
     watch_->dismiss();
     ExitStatus status = ExitStatus::of_wait_status(end.raw_status);

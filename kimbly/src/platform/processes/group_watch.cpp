@@ -10,11 +10,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
+#include <string>
 
+#include <fmt/format.h>
+
+#include "platform/processes/child_signals.hpp"
+#include "platform/processes/children_list.hpp"
+#include "platform/processes/watch_list.hpp"
 #include "kimbly/platform/core/error.hpp"
 
 namespace kimbly::platform {
@@ -45,41 +52,14 @@ void send_all(int socket, const void* message, std::size_t size) {
     }
 }
 
-// Sends SIGKILL to each of the watch's own children: as the subreaper of
-// all below it, whatever lost its parent is one of them. Reads
-// /proc/<pid>/task/<pid>/children in one go of a page; a longer list is
-// finished on the next round. False when the list cannot be read.
-bool kill_own_children(pid_t self) {
-    char path[64] = "/proc/self/task/";
-    char* end = path + std::strlen(path);
-    end = std::to_chars(end, path + sizeof path - 16, self).ptr;
-    std::memcpy(end, "/children", sizeof "/children");
-    const int list = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (list < 0) return false;
-    char text[4096];
-    ssize_t got = 0;
-    while ((got = ::read(list, text, sizeof text)) < 0 && errno == EINTR) {
-    }
-    ::close(list);
-    if (got < 0) return false;
-    const char* at = text;
-    const char* const stop = text + got;
-    while (at < stop) {
-        pid_t pid = 0;
-        const auto [past, error] = std::from_chars(at, stop, pid);
-        // A number cut off at the end of the page waits for the next round.
-        if (error == std::errc{} && past < stop && pid > 0) ::kill(pid, SIGKILL);
-        at = error == std::errc{} ? past + 1 : at + 1;
-    }
-    return true;
-}
+void kill_child(pid_t child, void*) { ::kill(child, SIGKILL); }
 
 // Ends and reaps everything below the watch: each round kills its children
 // and reaps one, whose own children then come to the watch. Without the list
 // of its children it can only reap what has ended.
 void end_all_below(pid_t self) {
     while (true) {
-        const bool listed = kill_own_children(self);
+        const bool listed = each_child_of(self, &kill_child, nullptr);
         const pid_t reaped = ::waitpid(-1, nullptr, listed ? 0 : WNOHANG);
         if (reaped < 0 && errno == EINTR) continue;
         if (reaped <= 0) return;
@@ -97,12 +77,75 @@ bool reap_until(pid_t child) {
     }
 }
 
+void drain(int ended) {
+    signalfd_siginfo drained[8];
+    while (::read(ended, drained, sizeof drained) > 0) {
+    }
+}
+
+// How long the command afterwards may take: a clean-up that hangs must not
+// keep the end of the child's run, and the program waiting for it, for good.
+constexpr long AFTERWARDS_MS = 60'000;
+
+long now_ms() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000 + now.tv_nsec / 1'000'000;
+}
+
+// Runs the command afterwards in a group of its own, with nothing to read
+// and nowhere to write, started as the child is but from the watch's
+// folder; waits for it, killing it once its time is up; and ends what it
+// left. `ended` reports the watch's SIGCHLD.
+void run_afterwards(const GroupWatch::Afterwards& afterwards, int ended, pid_t self) {
+    if (afterwards.path == nullptr) return;
+    const pid_t command = ::_Fork();
+    if (command == 0) {
+        // The watch holds no standard stream: the lowest number is free.
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null < 0 || ::dup2(null, STDIN_FILENO) < 0 || ::dup2(null, STDOUT_FILENO) < 0 ||
+            ::dup2(null, STDERR_FILENO) < 0) {
+            ::_exit(127);
+        }
+        ::close_range(STDERR_FILENO + 1, ~0U, 0);
+        ::setpgid(0, 0);
+        give_child_signal_dispositions();
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::execve(afterwards.path, afterwards.argv, afterwards.envp);
+        ::_exit(127);
+    }
+    if (command < 0) return;
+    ::setpgid(command, command);
+    const long deadline = now_ms() + AFTERWARDS_MS;
+    while (true) {
+        const pid_t done = ::waitpid(command, nullptr, WNOHANG);
+        if (done == command || (done < 0 && errno != EINTR)) break;
+        const long left = deadline - now_ms();
+        if (left <= 0) {
+            ::kill(-command, SIGKILL);
+            ::kill(command, SIGKILL);
+            while (::waitpid(command, nullptr, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        pollfd wait{ended, POLLIN, 0};
+        ::poll(&wait, 1, static_cast<int>(left));
+        drain(ended);
+    }
+    end_all_below(self);
+}
+
 // The watching process: a fork of a program that may run threads, so only
-// calls that are safe after fork. Signals stay blocked, so that an interrupt
-// from the terminal or a termination by name (it shares the program's name)
-// leaves it to its task; SIGCHLD is read from a descriptor. It leads a group
-// of its own, apart from the child's, which it ends.
-[[noreturn]] void watch(int socket, GroupWatch::Start start, const void* context) {
+// calls that are safe after fork, and forks that run none of the program's
+// fork handlers, whose locks another thread of the program may have held.
+// Signals stay blocked, so that an interrupt from the terminal or a
+// termination by name (it shares the program's name) leaves it to its task;
+// SIGCHLD is read from a descriptor. It leads a group of its own, apart from
+// the child's, which it ends.
+[[noreturn]] void watch(int socket, GroupWatch::Start start, const void* context,
+                        const GroupWatch::Afterwards& afterwards) {
     ::setpgid(0, 0);
     ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
     const pid_t self = ::getpid();
@@ -114,8 +157,12 @@ bool reap_until(pid_t child) {
     if (ended < 0) {
         started.error_number = errno;
     } else {
-        started.child = ::fork();
+        started.child = ::_Fork();
         if (started.child == 0) {
+            // The child dies with the watch, whatever kills it; one that
+            // already lost it goes at once.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
+            if (::getppid() != self) ::_exit(127);
             start(context);
             ::_exit(127);
         }
@@ -141,9 +188,7 @@ bool reap_until(pid_t child) {
             break;
         }
         if (waits[1].revents != 0) {
-            signalfd_siginfo drained[8];
-            while (::read(ended, drained, sizeof drained) > 0) {
-            }
+            drain(ended);
             if (reap_until(child)) break;
         }
         if (waits[0].revents != 0) {
@@ -167,13 +212,29 @@ bool reap_until(pid_t child) {
     }
     end.peak_memory_kib = usage.ru_maxrss;
     end_all_below(self);
+    run_afterwards(afterwards, ended, self);
     send_all(socket, &end, sizeof end);
     ::_exit(0);
 }
 
+// What the waiting caller is told of a watch that ended without its word,
+// once the program has ended what it left.
+std::string lost_watch_text(std::optional<int> status) {
+    std::string how = "its watch was lost";
+    if (status && WIFSIGNALED(*status)) {
+        const int signal = WTERMSIG(*status);
+        const char* const name = ::sigabbrev_np(signal);
+        how = name ? fmt::format("its watch was killed by signal {} (SIG{})", signal, name)
+                   : fmt::format("its watch was killed by signal {}", signal);
+    } else if (status && WIFEXITED(*status)) {
+        how = fmt::format("its watch ended with exit code {} before the child's run did", WEXITSTATUS(*status));
+    }
+    return how + "; it and all it started were ended";
+}
+
 }  // namespace
 
-GroupWatch::GroupWatch(Start start, const void* context) {
+GroupWatch::GroupWatch(Start start, const void* context, Afterwards afterwards) {
     int ends[2] = {-1, -1};
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) throw Error(Operation::Start, {}, errno);
     OwnedFd program_end(ends[0]);
@@ -182,9 +243,14 @@ GroupWatch::GroupWatch(Start start, const void* context) {
     sigset_t previous;
     sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &previous);
-    const pid_t watcher = ::fork();
-    if (watcher == 0) watch(watch_end.get(), start, context);
-    const int fork_error = errno;
+    pid_t watcher = -1;
+    int fork_error = 0;
+    {
+        WatchFork listed;
+        watcher = listed.fork();
+        if (watcher == 0) watch(watch_end.get(), start, context, afterwards);
+        fork_error = errno;
+    }
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     if (watcher < 0) throw Error(Operation::Start, {}, fork_error);
     watcher_ = watcher;
@@ -202,6 +268,7 @@ GroupWatch::GroupWatch(Start start, const void* context) {
         throw Error(Operation::Start, {}, error_number);
     }
     child_ = started.child;
+    note_watched_child(watcher_, child_);
 }
 
 bool GroupWatch::signal_group(int signal) const {
@@ -213,23 +280,33 @@ bool GroupWatch::signal_group(int signal) const {
     return sent == 1;
 }
 
-GroupWatch::End GroupWatch::wait_for_end() const {
+GroupWatch::End GroupWatch::wait_for_end() {
     End end;
     ssize_t got = 0;
     while ((got = ::recv(socket_.get(), &end, sizeof end, 0)) < 0 && errno == EINTR) {
     }
+    if (got == static_cast<ssize_t>(sizeof end)) return end;
     if (got < 0) throw Error(Operation::Wait, {}, errno);
-    if (got != static_cast<ssize_t>(sizeof end)) throw Error(Operation::Wait, {}, ECHILD);
-    return end;
+    throw Error(Operation::Wait, {}, pakko::ErrorKind::Other, lost_watch_text(release(true)));
 }
 
 void GroupWatch::dismiss() {
     if (watcher_ < 0) return;
     // The end of the socket tells a watch whose child still runs to end it.
     socket_.reset();
-    while (::waitpid(watcher_, nullptr, 0) < 0 && errno == EINTR) {
+    release(false);
+}
+
+std::optional<int> GroupWatch::release(bool gone_without_word) {
+    if (watcher_ < 0) return std::nullopt;
+    // Ended, its children are the program's by now; unreaped, its id is
+    // nobody else's while the program sees to what it left.
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(watcher_), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
     }
+    const std::optional<int> status = release_watch(watcher_, gone_without_word);
     watcher_ = -1;
+    return status;
 }
 
 }  // namespace kimbly::platform

@@ -9,7 +9,11 @@
 // When the program is gone without dismissing it, it ends the child too.
 // The program signals the child's group only through the watch, which is
 // the child's parent: the group's id is never anybody else's while it asks.
+// The watch may be killed itself: the child dies with it, and the program,
+// to whom the rest then comes, ends that (watch_list.hpp).
 #include <sys/types.h>
+
+#include <optional>
 
 #include "kimbly/platform/core/owned_fd.hpp"
 
@@ -22,6 +26,15 @@ public:
     // that are safe after fork.
     using Start = void (*)(const void* context) noexcept;
 
+    // A command the watch runs once the child's run has ended, however it
+    // ended, with its standard streams on /dev/null; made before the fork.
+    // None when `path` is null.
+    struct Afterwards {
+        const char* path = nullptr;
+        char* const* argv = nullptr;
+        char* const* envp = nullptr;
+    };
+
     // How the child ended, as wait4 gives it.
     struct End {
         int raw_status = 0;
@@ -30,7 +43,7 @@ public:
 
     // Starts the watch, and the child by `start(context)`. Throws Error (of
     // the operation Start) when either cannot be started.
-    GroupWatch(Start start, const void* context);
+    GroupWatch(Start start, const void* context, Afterwards afterwards);
     GroupWatch(const GroupWatch&) = delete;
     GroupWatch& operator=(const GroupWatch&) = delete;
     ~GroupWatch() { dismiss(); }
@@ -41,15 +54,23 @@ public:
     // could ask: not once the child's run has ended, nor after dismiss().
     bool signal_group(int signal) const;
 
-    // Waits until the child has ended and everything it started is gone.
-    // Throws Error when the watch ended without telling.
-    End wait_for_end() const;
+    // Waits until the child has ended, everything it started is gone and
+    // the command afterwards has run. Throws Error (of the operation Wait)
+    // when the watch ended without telling, saying how it ended, once the
+    // program has ended what it left.
+    End wait_for_end();
 
     // Lets the watch go, ending the child and all it started if they still
-    // run, and reaps the watching process.
+    // run, and reaps the watching process; and ends what it left, should
+    // it have been lost.
     void dismiss();
 
 private:
+    // Reaps the watch, which has ended or is ending, and ends what it left
+    // when it was lost; returns its status (none when it could not be
+    // reaped).
+    std::optional<int> release(bool gone_without_word);
+
     pid_t watcher_ = -1;
     pid_t child_ = -1;
     OwnedFd socket_;  // the program's end; only the program holds it

@@ -26,12 +26,14 @@ struct Command {
     Folder working_dir = {};
     // Every variable as "NAME=value"; the caller's own environment when absent.
     std::optional<std::vector<std::string>> environment = std::nullopt;
-    // Run once the child's run has ended, however it ended (the child ended,
-    // the program ended it, the program is gone): for what the child leaves
-    // outside its process tree, such as a container a daemon runs for it.
-    // The program, then its arguments; the program is looked up as
-    // `program` is, in the same environment, with every standard stream on
-    // /dev/null. Empty for none.
+    // Run once the child's run has ended, however it ended (the child
+    // ended, the program ended it, the program is gone): for what the child
+    // leaves outside the process tree, such as a container that a daemon
+    // runs for it. The program, then its arguments; empty for none. It runs
+    // with the command's environment, its standard streams on /dev/null, in
+    // a group of its own that ends after it; it has a minute, then it is
+    // killed. Its program is looked up before anything starts, as
+    // find_program() finds it; one that is not there fails the start.
     std::vector<std::string> afterwards = {};
 
     Command& arg(std::string value) {
@@ -102,8 +104,12 @@ class GroupWatch;
 // ends with the child: what is left in its group, and what moved to a group
 // or session of its own (a helper started with setsid). The child is watched
 // from outside: when the program ends in any way without ending it, the
-// child and all it started end within moments. kill() may be called from
-// another thread while one thread waits. The child starts as the program was started: with the
+// child and all it started end within moments. When the watch itself is
+// killed, the child dies with it, and the program, the child subreaper of
+// all below it, ends what the child started; what the program forks itself,
+// outside this layer, must stay in the program's process group, or it is
+// taken for such a leftover. kill() may be called from another thread while
+// one thread waits. The child starts as the program was started: with the
 // signal dispositions the program was given, not the ones it set itself,
 // and none blocked, whatever the program blocks. One more is its own: it
 // ignores SIGTTOU, so that its writes to a terminal that stops background
@@ -134,7 +140,9 @@ public:
     // whatever it started close it, mostly by ending); for a piped output,
     // before wait(). Throws Error.
     std::string read_output();
-    // Throws Error when waiting fails.
+    // Throws Error (of the operation Wait) when waiting fails: when the
+    // child's watch was killed, it says so, once the child and all it
+    // started have been ended.
     ExitStatus wait();
     // Sends SIGKILL to the child's group unless the child was already
     // waited for (or its run already ended); says whether it did.
@@ -147,6 +155,7 @@ private:
     void start(const Command& command, const Redirects& redirects);
 
     ProcessId pid_ = -1;
+    std::string program_;  // as messages name it
     OwnedFd stdin_;
     OwnedFd stdout_;
     std::unique_ptr<GroupWatch> watch_;

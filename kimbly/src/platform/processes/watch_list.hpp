@@ -1,0 +1,49 @@
+#pragma once
+// The program's side of its watches. A watch can be killed itself, and then
+// it ends nothing: so the program is the child subreaper of all below it,
+// and what a lost watch held (its child, a helper that left the child's
+// group or session, whatever was orphaned below) comes to the program,
+// which ends it. Of its own children the program touches only what can be
+// nothing but such leftovers: a child in a process group other than the
+// program's that is not one of its live watches. The program starts
+// children only through watches; what it forks otherwise (a test's stand-in
+// for a program) stays in its group, or would be taken for a leftover.
+#include <sys/types.h>
+
+#include <mutex>
+#include <optional>
+
+namespace kimbly::platform {
+
+// Forks a watch. The list stays held meanwhile, so that no sweep takes a new
+// watch for a leftover before it is listed.
+class WatchFork {
+public:
+    WatchFork();
+    WatchFork(const WatchFork&) = delete;
+    WatchFork& operator=(const WatchFork&) = delete;
+    ~WatchFork() = default;
+
+    // As fork(), in the program: the program is a child subreaper (a fork of
+    // the program is none until it forks a watch of its own), and the new
+    // process is listed as a live watch. The new process gets 0 and never
+    // returns from its work: the list is not its to let go.
+    pid_t fork();
+
+private:
+    std::unique_lock<std::mutex> lock_;
+};
+
+// The child that `watch` started: should the watch be lost, the child's
+// group ends with the child.
+void note_watched_child(pid_t watch, pid_t child);
+
+// Reaps `watch`, which has ended, and takes it off the list. A watch that
+// was lost (it ended without its word on the end of its child's run, or by
+// a signal) ended nothing: then everything that lost watches left is ended
+// and reaped. Leftovers that have ended are reaped either way, so that none
+// is left a zombie. Returns the watch's status as waitpid gives it; none
+// when it could not be reaped (and then it counts as lost).
+std::optional<int> release_watch(pid_t watch, bool gone_without_word);
+
+}  // namespace kimbly::platform
