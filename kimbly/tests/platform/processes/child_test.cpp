@@ -34,17 +34,11 @@ using kimbly::platform::Command;
 using kimbly::platform::ExitStatus;
 using kimbly::platform::Folder;
 namespace stdio = kimbly::platform::stdio;
+using test_support::no_child_left;
 using test_support::read_file;
 
 Command shell(std::string script, Folder working_dir = {}) {
     return Command{"sh", {"-c", std::move(script)}, std::move(working_dir)};
-}
-
-// Whether this process has no child left, running or unreaped: the watch
-// on a group goes with the group.
-bool no_child_left() {
-    siginfo_t info{};
-    return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) < 0 && errno == ECHILD;
 }
 
 TEST(Child, RunsInItsWorkingDirectoryWithItsStreamsAndEnvironmentAsAsked) {
@@ -146,21 +140,28 @@ TEST(Child, AStartFailureSaysWhatFailed) {
          "Failed to start `" + (dir / "not-a-program").string() + "`: Permission denied (os error 13)"},
         {Command{(dir / "not-a-program").string(), {}}, EACCES,
          "Failed to start `" + (dir / "not-a-program").string() + "`: Permission denied (os error 13)"},
+        // What was to run after it is looked for first: nothing runs.
+        {Command{"sh", {"-c", "touch ran"}, folder, std::nullopt, {"no-such-tool-of-kimbly", "--after"}}, ENOENT,
+         "Failed to start `no-such-tool-of-kimbly`: " + missing},
+        {Command{"sh", {"-c", "touch ran"}, folder, std::nullopt, {"./no-such-tool"}}, ENOENT,
+         "Failed to start `./no-such-tool`: " + missing},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.command.program);
+        const std::string& looked_up = c.command.afterwards.empty() ? c.command.program : c.command.afterwards.front();
+        SCOPED_TRACE(looked_up);
         try {
             Child child(c.command);
             ADD_FAILURE() << "started";
         } catch (const kimbly::platform::Error& error) {
             EXPECT_EQ(error.what(), c.message);
             const auto* missing = dynamic_cast<const kimbly::platform::ProgramNotFound*>(&error);
-            EXPECT_EQ(missing ? missing->program() : "", c.command.program == "no-such-tool-of-kimbly" ? c.command.program : "");
+            EXPECT_EQ(missing ? missing->program() : "", looked_up == "no-such-tool-of-kimbly" ? looked_up : "");
             EXPECT_EQ(error.kind(), c.error_number == ENOENT ? pakko::ErrorKind::NotFound
                                                              : pakko::ErrorKind::PermissionDenied);
         }
     }
     EXPECT_TRUE(no_child_left());
+    EXPECT_FALSE(fs::exists(dir / "ran"));
 
     // A folder opened before its search right was taken away: the child
     // may not enter it (nor may root's, once it is nobody).

@@ -27,4 +27,13 @@ pid_t pid_written_to(const std::filesystem::path& pid_file);
 // patience.
 bool ends_soon(pid_t pid, std::chrono::milliseconds patience = PATIENCE);
 
+// Whether `pid` is gone: ended and reaped, not even a zombie.
+bool is_gone(pid_t pid);
+
+// The parent of `pid` (the watch of a child, say); -1 when it is gone.
+pid_t parent_of(pid_t pid);
+
+// Whether this process has no child left, running or unreaped.
+bool no_child_left();
+
 }  // namespace test_support
