@@ -7,6 +7,8 @@
 // package as the user named it.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <csignal>
 #include <string>
 #include <utility>
@@ -58,6 +60,38 @@ TEST_F(ClientGenChildren, WhateverEndsTheProgramEndsTheToolWithWhatItStarted) {
             EXPECT_TRUE(test_support::ends_soon(job));
         }
     }
+}
+
+// A watch killed by hand (taken for a stray copy of the program, say) leaves
+// no client running, nor the helper the client started in a session of its
+// own, and the run ends saying what happened. The client is a stand-in
+// that starts its helper and never connects.
+TEST_F(ClientGenChildren, AClientWhoseWatchIsKilledEndsWithWhatItStartedAndTheRunSaysSo) {
+    fs::create_directories(path("bin"));
+    const fs::path client_file = path("client.pid");
+    write_file(path("bin") / "python3", "#!/bin/sh\necho $$ > '" + client_file.string() + ".part' && mv '" +
+                                            client_file.string() + ".part' '" + client_file.string() + "'\n" +
+                                            test_support::start_detached_job(path("helper.pid")) + "; wait\n");
+    fs::permissions(path("bin") / "python3", fs::perms::owner_all);
+    const std::string search = "PATH=" + path("bin").string() + ":" + std::getenv("PATH");
+    Process program(dir_, {"--client-gen", "out", "--client-gen-language", "Python", "--client-gen-test-mode", "run"},
+                    {search}, std::nullopt, own_network());
+    const pid_t helper = test_support::pid_written_to(path("helper.pid"));
+    const pid_t client = test_support::pid_written_to(client_file);
+    ASSERT_GT(helper, 0);
+    ASSERT_GT(client, 0);
+    const pid_t watch = test_support::parent_of(client);
+    ASSERT_GT(watch, 0);
+    ASSERT_NE(watch, program.pid());
+    ASSERT_EQ(::kill(watch, SIGKILL), 0);
+    const Outcome outcome = program.wait_at_most(std::chrono::seconds(60));
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_TRUE(outcome.err.ends_with(
+        "Error: The test game of the Python client failed: Running client failed: Waiting for `python3` failed: "
+        "its watch was killed by signal 9 (SIGKILL); it and all it started were ended\n"))
+        << outcome.err;
+    EXPECT_TRUE(test_support::ends_soon(client));
+    EXPECT_TRUE(test_support::ends_soon(helper));
 }
 
 // A failed step says which language and which step failed, a program that
