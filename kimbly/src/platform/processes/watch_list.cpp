@@ -125,22 +125,26 @@ std::vector<pid_t> leftovers(const std::vector<Listed>& listed) {
 // the child is the program's unreaped child. Only leftovers are reaped, and
 // only here, so each stays the program's until then.
 void end_leftovers(const std::vector<Listed>& listed, pid_t released_child) {
-    std::vector<pid_t> beyond_reach;  // a program of more rights than the user's
+    const auto watched = [&](pid_t pid) {
+        return pid == released_child ||
+               std::any_of(listed.begin(), listed.end(), [&](const Listed& entry) { return entry.child == pid; });
+    };
+    // A program of more rights than the user's, which is not the user's to
+    // end: it is left, and not waited for.
+    std::vector<pid_t> beyond_reach;
     while (true) {
-        std::vector<pid_t> found = leftovers(listed);
-        std::erase_if(found, [&](pid_t pid) {
-            return std::find(beyond_reach.begin(), beyond_reach.end(), pid) != beyond_reach.end();
-        });
-        if (found.empty()) return;
-        for (const pid_t pid : found) {
-            const bool watched = pid == released_child || std::any_of(listed.begin(), listed.end(), [&](const Listed& entry) {
-                                     return entry.child == pid;
-                                 });
-            if (watched) ::kill(-pid, SIGKILL);
-            if (::kill(pid, SIGKILL) != 0 && errno == EPERM) beyond_reach.push_back(pid);
-        }
-        for (const pid_t pid : found) {
+        std::vector<pid_t> killed;
+        for (const pid_t pid : leftovers(listed)) {
             if (std::find(beyond_reach.begin(), beyond_reach.end(), pid) != beyond_reach.end()) continue;
+            if (watched(pid)) ::kill(-pid, SIGKILL);
+            if (::kill(pid, SIGKILL) == 0) {
+                killed.push_back(pid);
+            } else if (errno == EPERM) {
+                beyond_reach.push_back(pid);
+            }
+        }
+        if (killed.empty()) return;
+        for (const pid_t pid : killed) {
             while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
             }
         }
@@ -154,6 +158,7 @@ WatchFork::WatchFork() : lock_(watch_list().mutex) {}
 pid_t WatchFork::fork() {
     ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
     std::vector<Listed>& listed = watch_list().listed();
+    // Room first: once the watch is forked, listing it cannot fail.
     listed.reserve(listed.size() + 1);
     const pid_t watch = ::fork();
     if (watch > 0) listed.push_back({watch, -1});
