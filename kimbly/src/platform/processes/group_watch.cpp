@@ -8,9 +8,8 @@
 #include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -101,7 +100,8 @@ void run_afterwards(const GroupWatch::Afterwards& afterwards, int ended, pid_t s
     if (afterwards.path == nullptr) return;
     const pid_t command = ::_Fork();
     if (command == 0) {
-        // The watch holds no standard stream: the lowest number is free.
+        // Whatever number it gets (the watch holds no standard stream), the
+        // three streams end up on it, and nothing else stays open.
         const int null = ::open("/dev/null", O_RDWR);
         if (null < 0 || ::dup2(null, STDIN_FILENO) < 0 || ::dup2(null, STDOUT_FILENO) < 0 ||
             ::dup2(null, STDERR_FILENO) < 0) {
