@@ -26,6 +26,13 @@ struct Command {
     Folder working_dir = {};
     // Every variable as "NAME=value"; the caller's own environment when absent.
     std::optional<std::vector<std::string>> environment = std::nullopt;
+    // Run once the child's run has ended, however it ended (the child ended,
+    // the program ended it, the program is gone): for what the child leaves
+    // outside its process tree, such as a container a daemon runs for it.
+    // The program, then its arguments; the program is looked up as
+    // `program` is, in the same environment, with every standard stream on
+    // /dev/null. Empty for none.
+    std::vector<std::string> afterwards = {};
 
     Command& arg(std::string value) {
         args.push_back(std::move(value));
