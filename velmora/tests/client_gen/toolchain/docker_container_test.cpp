@@ -6,7 +6,11 @@
 // client's end take them off. Here for the test game's fixed port, which
 // the suite's tests take in turn.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,8 +22,6 @@
 #include <string>
 #include <vector>
 
-#include <tarnwick/client_gen/process.hpp>
-#include <test_support/output_files.hpp>
 #include <test_support/waits.hpp>
 
 #include "client_gen/test_files.hpp"
@@ -28,7 +30,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-namespace cg = tarnwick::client_gen;
 
 using test_files::read_file;
 
@@ -51,12 +52,30 @@ void install_docker(const fs::path& bin, const fs::path& dir) {
                                   << "case \"$1\" in\n"
                                   << "build) [ \"$4\" = - ] && cat > /dev/null; exit 0;;\n"
                                   << "run) name=$4; echo \"$name\" >> '" << running << "'\n"
-                                  << "    [ -e '" << (dir / "hang").string() << "' ] && exec sleep 600\n"
+                                  << "    [ -e '" << (dir / "hang").string() << "' ] && exec sleep 120\n"
                                   << "    " << drop << "; exit 1;;\n"
                                   << "rm) name=$3; " << drop << "; exit 0;;\n"
                                   << "esac\n";
     fs::permissions(bin / "docker", fs::perms::owner_all);
-    std::ofstream(dir / "running").flush();
+}
+
+// Starts `args` as a shell starts a command: a child of this process,
+// which is no child subreaper (the program's own children, Child, are
+// started under one that ends all they leave), so that what the program
+// leaves after its end runs on as it would for a user. Its output goes to
+// `log`. The process id, or -1.
+pid_t start_as_from_a_shell(const std::vector<std::string>& args, const fs::path& log) {
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int failed = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    return failed == 0 ? pid : -1;
 }
 
 TEST(DockerContainer, NoneIsLeftHoweverTheRunEndsAndEachRunNamesItsOwn) {
@@ -81,17 +100,21 @@ TEST(DockerContainer, NoneIsLeftHoweverTheRunEndsAndEachRunNamesItsOwn) {
         SCOPED_TRACE(c.how);
         c.signal ? (void)std::ofstream(dir / "hang") : (void)fs::remove(dir / "hang");
         std::ofstream(dir / "calls").flush();
-        const cg::Command program{"env",
-                                  {"PATH=" + bin.string() + ":" + (path ? path : ""), VELMORA_EXE, "--client-gen",
-                                   (dir / "out").string(), "--client-gen-language", "Python",
-                                   "--client-gen-test-mode", "run-docker"}};
-        cg::Child child(test_support::output_in_files(program, dir / "log.txt", dir / "log.txt"));
+        std::ofstream(dir / "running").flush();
+        const fs::path log = dir / (std::string(c.how) + ".txt");
+        const pid_t program = start_as_from_a_shell(
+            {"env", "PATH=" + bin.string() + ":" + (path ? path : ""), VELMORA_EXE, "--client-gen",
+             (dir / "out").string(), "--client-gen-language", "Python", "--client-gen-test-mode", "run-docker"},
+            log);
+        ASSERT_GT(program, 0);
         if (c.signal) {
             ASSERT_TRUE(test_support::poll_until([&] { return !lines_of(dir / "running").empty(); }))
-                << read_file(dir / "log.txt");
-            ASSERT_EQ(::kill(child.pid(), *c.signal), 0);
+                << read_file(log);
+            ASSERT_EQ(::kill(program, *c.signal), 0);
         }
-        EXPECT_FALSE(child.wait().success()) << read_file(dir / "log.txt");
+        int status = 0;
+        ASSERT_EQ(::waitpid(program, &status, 0), program);
+        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_file(log);
         std::string name;
         for (const std::string& call : lines_of(dir / "calls")) {
             std::istringstream words(call);

@@ -26,12 +26,14 @@ struct Command {
     Folder working_dir = {};
     // Every variable as "NAME=value"; the caller's own environment when absent.
     std::optional<std::vector<std::string>> environment = std::nullopt;
-    // Run once the child's run has ended, however it ended (the child ended,
-    // the program ended it, the program is gone): for what the child leaves
-    // outside its process tree, such as a container a daemon runs for it.
-    // The program, then its arguments; the program is looked up as
-    // `program` is, in the same environment, with every standard stream on
-    // /dev/null. Empty for none.
+    // Run once the child's run has ended, however it ended (the child
+    // ended, the program ended it, the program is gone): for what the child
+    // leaves outside the process tree, such as a container that a daemon
+    // runs for it. The program, then its arguments; empty for none. It runs
+    // with the command's environment, its standard streams on /dev/null, in
+    // a group of its own that ends after it; it has a minute, then it is
+    // killed. Its program is looked up before anything starts, as
+    // find_program() finds it; one that is not there fails the start.
     std::vector<std::string> afterwards = {};
 
     Command& arg(std::string value) {
