@@ -19,9 +19,9 @@
 //               | node_modules, the runner requires none by name|
 // python3, ruby | nothing above (a pyenv shim reads             | -
 //               | .python-version, naming an installed version) |
-// cargo, rustup | .cargo/config.toml, Cargo.toml (a workspace)  | nothing: refused (reads_above)
-//               | and rust-toolchain(.toml) in every folder     |
-// dotnet        | NuGet.config, merged from every folder;       | nothing: refused (reads_above)
+// cargo, rustup | .cargo/config.toml, Cargo.toml (a workspace)  | nothing: the package is refused
+//               | and rust-toolchain(.toml) in every folder     | below a folder others may add to
+// dotnet        | NuGet.config, merged from every folder;       | nothing: refused likewise
 //               | Directory.Build.props/.targets/.rsp,          |
 //               | Directory.Packages.props, global.json         |
 // docker        | nothing above: the context is the package     | -
