@@ -1,5 +1,7 @@
 #include "tarnwick/client_gen/go_package.hpp"
 
+#include <cstdlib>
+
 #include <pakko_gen/go/generator.hpp>
 
 #include "tarnwick/client_gen/scripts.hpp"
@@ -30,9 +32,17 @@ void gen(const ClientGenOptions& options, const std::vector<pakko::SchemaPtr>& r
     gen_package<pakko_gen::go::Generator>(options, options.name, {}, roots, ".", fixed_files());
 }
 
+// The package's go.mod makes it a module of its own; above it, the go tool
+// would take a go.work as the workspace the package builds in, and a
+// repository's .git as the one to stamp the program with (running git
+// there). Both are switched off, after whatever GOFLAGS the user gives.
 void build_local(const ClientGenOptions& options) {
     Command build = command("go").arg("build").arg("-o").arg(options.name);
     build.working_dir = options.folder;
+    set_variable(build, "GOWORK", "off");
+    const char* users_flags = std::getenv("GOFLAGS");
+    std::string flags = users_flags != nullptr && *users_flags != '\0' ? std::string(users_flags) + " " : "";
+    set_variable(build, "GOFLAGS", flags + "-buildvcs=false");
     run(build);
 }
 

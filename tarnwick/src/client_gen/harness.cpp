@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <kimbly/platform/files/folder.hpp>
+#include <kimbly/platform/this_process/random_bytes.hpp>
 #include <kimbly/shown_text.hpp>
 
 namespace tarnwick::client_gen {
@@ -102,12 +103,18 @@ void build_docker(const kimbly::platform::Folder& package, std::string_view lang
     check_status(base.wait());
 }
 
+// "--rm" removes the container when the client ends, unless the docker
+// command is ended first: the container then runs on under the daemon.
+// Removing it by a name of this run's own, however the run ends, leaves
+// nothing behind, and no leftover of another run takes the name.
 Command docker_client(const kimbly::platform::Folder& package, const std::optional<std::string>& host_from_docker) {
-    return Command{"docker",
-                   {"run", "--rm", "--name", std::string(BASE_IMAGE), "--network", "host", std::string(BASE_IMAGE),
-                    "sh", "run.sh", host_from_docker.value_or("localhost"), std::to_string(TEST_PORT),
-                    std::string(TEST_TOKEN)},
+    const std::string container = std::string(BASE_IMAGE) + "-" + kimbly::platform::random_hex(8);
+    Command client{"docker",
+                   {"run", "--rm", "--name", container, "--network", "host", std::string(BASE_IMAGE), "sh", "run.sh",
+                    host_from_docker.value_or("localhost"), std::to_string(TEST_PORT), std::string(TEST_TOKEN)},
                    package};
+    client.afterwards = {"docker", "rm", "--force", container};
+    return client;
 }
 
 }  // namespace tarnwick::client_gen

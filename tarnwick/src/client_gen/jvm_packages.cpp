@@ -22,10 +22,10 @@ void gen_kotlin_package(const ClientGenOptions& options, const maven::GenOptions
     maven::gen_project<pakko_gen::kotlin::Generator>(options, gen_options, roots, "kotlin", "src/main/kotlin", sources);
 }
 
-// Scala's fixed files come in an order of their own, scripts first.
+// Scala's fixed files come in an order of their own, the root files first.
 void gen_scala_package(const ClientGenOptions& options, const pakko_gen::EmptyOptions& gen_options,
                        const std::vector<pakko::SchemaPtr>& roots) {
-    auto files = maven::scripts(maven::Compiler::Vanilla, "MyStrategy.scala", "src/main/scala/MyStrategy.scala");
+    auto files = maven::root_files(maven::Compiler::Vanilla, "MyStrategy.scala", "src/main/scala/MyStrategy.scala");
     for (const char* name : {"MyStrategy.scala", "DebugInterface.scala", "Runner.scala"}) {
         files.push_back(
             {std::string("src/main/scala/") + name, std::string(client_template(std::string("scala/") + name))});

@@ -7,7 +7,7 @@
 
 namespace tarnwick::client_gen::maven {
 
-std::vector<FixedFile> scripts(Compiler compiler, std::string_view strategy_file, std::string_view strategy_path) {
+std::vector<FixedFile> root_files(Compiler compiler, std::string_view strategy_file, std::string_view strategy_path) {
     const bool native = compiler == Compiler::GraalVM;
     const std::string dockerfile = "java/Dockerfile-" + std::string(COMPILER_NAMES[static_cast<std::size_t>(compiler)]);
     return {
@@ -16,6 +16,7 @@ std::vector<FixedFile> scripts(Compiler compiler, std::string_view strategy_file
                                               native ? build_lines::MAVEN_NATIVE : build_lines::MAVEN_JAR)},
         {"run.sh", run_script(native ? "./project_name-native-with-dependencies"
                                      : "java -Xmx250m -jar ./project_name-jar-with-dependencies.jar")},
+        {".mvn/jvm.config", ""},
     };
 }
 
@@ -27,8 +28,8 @@ std::vector<FixedFile> project_files(Compiler compiler, std::string_view languag
     for (auto name : sources) {
         files.push_back({dir + std::string(name), std::string(client_template(folder + std::string(name)))});
     }
-    auto root_files = scripts(compiler, sources.front(), dir + std::string(sources.front()));
-    files.insert(files.end(), root_files.begin(), root_files.end());
+    auto root = root_files(compiler, sources.front(), dir + std::string(sources.front()));
+    files.insert(files.end(), root.begin(), root.end());
     const auto pom = folder + "pom-" + std::string(COMPILER_NAMES[static_cast<std::size_t>(compiler)]) + ".xml";
     files.push_back({"pom.xml", std::string(client_template(pom))});
     return files;

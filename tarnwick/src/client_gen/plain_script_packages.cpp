@@ -11,7 +11,10 @@ namespace tarnwick::client_gen {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> JAVASCRIPT_SOURCES{"index.js", "debug-interface.js", "my-strategy.js"};
+// node takes the nearest package.json going up as what says how to load
+// the runner: the package's own, which keeps it CommonJS, stops it there.
+constexpr std::array<std::string_view, 4> JAVASCRIPT_SOURCES{"index.js", "debug-interface.js", "my-strategy.js",
+                                                             "package.json"};
 constexpr std::array<std::string_view, 3> RUBY_SOURCES{"main.rb", "debug_interface.rb", "my_strategy.rb"};
 
 // The model in the package's top folder, then the fixed files.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <kimbly/panic.hpp>
+#include <kimbly/platform/this_process/environment.hpp>
 #include <pakko/utf8.hpp>
 
 #include "tarnwick/client_gen/error.hpp"
@@ -48,6 +49,14 @@ Command command(std::string_view line) {
     Command result{std::move(words.front()), {}};
     result.args.assign(std::make_move_iterator(words.begin() + 1), std::make_move_iterator(words.end()));
     return result;
+}
+
+void set_variable(Command& command, std::string_view name, std::string value) {
+    if (!command.environment) command.environment = kimbly::platform::own_environment();
+    const std::string prefix = std::string(name) + "=";
+    // Every copy goes: a child's lookup could find any of them.
+    std::erase_if(*command.environment, [&](const std::string& each) { return each.starts_with(prefix); });
+    command.environment->push_back(prefix + std::move(value));
 }
 
 void check_status(ExitStatus status) {

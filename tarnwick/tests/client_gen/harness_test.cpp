@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,6 +71,12 @@ using Beta = FakeLanguage<BETA>;
 using Broken = FakeLanguage<BROKEN, true>;
 struct Doc : FakeLanguage<DOC> {
     static constexpr bool GENERATED_ONLY = true;
+};
+
+// A language whose tools look for their settings above its package.
+constexpr char CAUTIOUS[] = "Cautious";
+struct Cautious : FakeLanguage<CAUTIOUS> {
+    static constexpr ReadsAbove READS_ABOVE{"Its tools look for tools.conf"};
 };
 
 class HarnessTest : public ::testing::Test {
@@ -312,14 +319,55 @@ TEST_F(HarnessTest, DockerModesBuildBothImagesAndRunTheClientInDocker) {
     EXPECT_EQ(read_file(root_ / "stdin"), "FROM tarnwick-test:Alpha\nRUN mkdir /output && sh compile.sh base");
     EXPECT_EQ(calls, (std::vector<std::string>{"gen Alpha Alpha", "game -", "gen Doc Doc"}));
     ASSERT_EQ(clients_.size(), 1u);
+    // The container has a name of the run's own, which the command removes
+    // once its run is over.
+    const std::string container = clients_[0].args.at(3);
+    EXPECT_TRUE(std::regex_match(container, std::regex("tarnwick-test-[0-9a-f]{16}"))) << container;
     EXPECT_EQ(test_support::started_as(clients_[0]),
-              "docker run --rm --name tarnwick-test --network host tarnwick-test sh run.sh localhost 31005 "
-              "HORNBEAM_QUAIL in " +
+              "docker run --rm --name " + container +
+                  " --network host tarnwick-test sh run.sh localhost 31005 HORNBEAM_QUAIL in " +
                   fs::canonical(package).string());
+    EXPECT_EQ(clients_[0].afterwards, (std::vector<std::string>{"docker", "rm", "--force", container}));
 
     EXPECT_EQ((test<Alpha>({.host_from_docker = "10.0.0.2", .mode = TestMode::RunDocker})), "");
     ASSERT_EQ(clients_.size(), 2u);
     EXPECT_EQ(clients_[1].args[9], "10.0.0.2");
+    EXPECT_NE(clients_[1].args[3], container);
+}
+
+TEST_F(HarnessTest, ToolsThatReadAboveThePackageNeverStartBelowAFolderOthersMayAddTo) {
+    // However the folders above the scratch folder are, this one lets anyone add.
+    const fs::path open = root_ / "open";
+    fs::create_directory(open);
+    ASSERT_EQ(::chmod(open.c_str(), 01777), 0);
+    options_.target_dir = open / "out";
+    struct Case {
+        TestMode mode;
+        std::vector<std::string> calls;
+        bool refused;
+    };
+    const Case cases[] = {
+        {TestMode::Gen, {"gen Cautious Cautious"}, false},
+        {TestMode::Build, {"gen Cautious Cautious"}, true},
+        {TestMode::Run, {"gen Cautious Cautious"}, true},
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        const std::string error = test<Cautious>({.mode = c.mode});
+        EXPECT_EQ(calls, c.calls);
+        if (!c.refused) {
+            EXPECT_EQ(error, "");
+            continue;
+        }
+        EXPECT_TRUE(error.starts_with("Refusing to build " + quoted(open / "out" / "Cautious") +
+                                      ": Its tools look for tools.conf in the folders above the package, and \""))
+            << error;
+        EXPECT_TRUE(error.ends_with("; use a folder of your own")) << error;
+    }
+    // The others' tools are kept to their packages there.
+    calls.clear();
+    EXPECT_EQ(test<Alpha>({.mode = TestMode::Run}), "");
+    EXPECT_EQ(calls, (std::vector<std::string>{"gen Alpha Alpha", "build Alpha", "game -"}));
 }
 
 TEST_F(HarnessTest, AFailedBaseBuildEndsTheRun) {

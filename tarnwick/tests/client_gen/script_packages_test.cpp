@@ -32,7 +32,8 @@ TEST(ScriptPackages, StoredFilesKeepTheirLineEnds) {
         {"python/main.py", Ends::Lf, 0},                {"python/debug_interface.py", Ends::CrLf, 460},
         {"python/my_strategy.py", Ends::Lf, 0},         {"javascript/Dockerfile", Ends::LfNoFinal, 48},
         {"javascript/index.js", Ends::Lf, 0},           {"javascript/debug-interface.js", Ends::CrLfNoFinal, 0},
-        {"javascript/my-strategy.js", Ends::Lf, 0},     {"ruby/Dockerfile", Ends::LfNoFinal, 46},
+        {"javascript/my-strategy.js", Ends::Lf, 0},     {"javascript/package.json", Ends::Lf, 0},
+        {"ruby/Dockerfile", Ends::LfNoFinal, 46},
         {"ruby/main.rb", Ends::Lf, 0},                  {"ruby/debug_interface.rb", Ends::CrLfNoFinal, 0},
         {"ruby/my_strategy.rb", Ends::LfNoFinal, 0},
     };

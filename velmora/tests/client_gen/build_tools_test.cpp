@@ -1,14 +1,17 @@
 // The local builds of every package of the game's list of clients: a tool
-// that is missing or fails says the same, whatever the language, and a
-// package without a build step needs none.
+// that is missing or fails says the same, whatever the language, a package
+// without a build step needs none, and the go tool is kept to its package.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <pakko/io.hpp>
 #include <tarnwick/client_gen/harness.hpp>
@@ -74,6 +77,47 @@ TEST_F(BuildTools, AMissingToolGetsAHintAndAFailingToolPassesItsStatusThrough) {
             EXPECT_EQ(error_of(&L::build_local, options), "Process exited with exit code: 3");
         }
     });
+}
+
+// The go tool would take a go.work above the package as its workspace and
+// a repository above it as the one to stamp the program with: both are
+// switched off, and the user's own settings stay.
+TEST_F(BuildTools, GoBuildsWithoutAWorkspaceOrVersionControlAboveAndKeepsTheUsersFlags) {
+    const fs::path bin = only_stand_ins();
+    const fs::path seen = dir_ / "environment.txt";
+    std::ofstream(bin / "go") << "#!/bin/sh\n/usr/bin/env > '" << seen.string() << "'\n";
+    fs::permissions(bin / "go", fs::perms::owner_all);
+    const auto options = test_files::package_options(dir_ / "package");
+    ::setenv("VELMORA_TEST_KEPT", "kept", 1);
+    struct Case {
+        std::optional<std::string> users_flags;
+        std::string flags;  // as the tool sees them
+    };
+    const Case cases[] = {
+        {std::nullopt, "-buildvcs=false"},
+        {"-mod=mod -tags=x", "-mod=mod -tags=x -buildvcs=false"},
+    };
+    const char* before = std::getenv("GOFLAGS");
+    const std::optional<std::string> users_own = before ? std::optional<std::string>(before) : std::nullopt;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        c.users_flags ? ::setenv("GOFLAGS", c.users_flags->c_str(), 1) : ::unsetenv("GOFLAGS");
+        cg::GoClient<velmora::Game>::build_local(options);
+        const std::string environment = test_files::read_file(seen);
+        const auto values_of = [&](const std::string& name) {
+            std::vector<std::string> values;
+            std::istringstream lines(environment);
+            for (std::string line; std::getline(lines, line);) {
+                if (line.starts_with(name + "=")) values.push_back(line.substr(name.size() + 1));
+            }
+            return values;
+        };
+        EXPECT_EQ(values_of("GOWORK"), std::vector<std::string>{"off"});
+        EXPECT_EQ(values_of("GOFLAGS"), std::vector<std::string>{c.flags});
+        EXPECT_EQ(values_of("VELMORA_TEST_KEPT"), std::vector<std::string>{"kept"});
+    }
+    users_own ? ::setenv("GOFLAGS", users_own->c_str(), 1) : ::unsetenv("GOFLAGS");
+    ::unsetenv("VELMORA_TEST_KEPT");
 }
 
 }  // namespace

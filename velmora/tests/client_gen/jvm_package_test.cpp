@@ -83,6 +83,12 @@ TEST_F(JvmPackageTest, JavaPackageOfEachCompiler) {
     EXPECT_NE(native_pom.find("<imageName>velmora-native-with-dependencies</imageName>"), std::string::npos);
     EXPECT_NE(native_pom.find("<release>11</release>"), std::string::npos);
 
+    // mvn stops at the package's own .mvn folder: no JVM options from above.
+    for (const auto& package : {vanilla, graalvm}) {
+        const fs::path marker = package.target_dir / ".mvn/jvm.config";
+        EXPECT_TRUE(fs::is_regular_file(marker)) << marker;
+        EXPECT_EQ(read_file(marker), "") << marker;
+    }
     EXPECT_EQ(read_file(vanilla.target_dir / "Dockerfile"), cg::client_template("java/Dockerfile-Vanilla"));
     EXPECT_EQ(read_file(graalvm.target_dir / "Dockerfile"), cg::client_template("java/Dockerfile-GraalVM"));
     EXPECT_EQ(read_file(vanilla.target_dir / "run.sh"),
@@ -103,7 +109,8 @@ TEST_F(JvmPackageTest, KotlinPackageSharesJavasRootScripts) {
         const auto kotlin = options("kotlin" + name);
         cg::JavaClient<velmora::Game>::gen(java, {compiler, {}});
         cg::KotlinClient<velmora::Game>::gen(kotlin, {compiler, {}});
-        for (const char* file : {"Dockerfile", "run.sh"}) {
+        for (const char* file : {"Dockerfile", "run.sh", ".mvn/jvm.config"}) {
+            EXPECT_TRUE(fs::exists(kotlin.target_dir / file)) << name << " " << file;
             EXPECT_EQ(read_file(java.target_dir / file), read_file(kotlin.target_dir / file)) << name << " " << file;
         }
         const std::string pom = read_file(kotlin.target_dir / "pom.xml");
@@ -126,7 +133,8 @@ TEST_F(JvmPackageTest, ScalaPackageIsAPlainJvmProject) {
     const auto scala = options("scala");
     cg::JavaClient<velmora::Game>::gen(java, {});
     cg::ScalaClient<velmora::Game>::gen(scala, {});
-    for (const char* file : {"Dockerfile", "run.sh"}) {
+    for (const char* file : {"Dockerfile", "run.sh", ".mvn/jvm.config"}) {
+        EXPECT_TRUE(fs::exists(scala.target_dir / file)) << file;
         EXPECT_EQ(read_file(java.target_dir / file), read_file(scala.target_dir / file)) << file;
     }
     const std::string compile = read_file(scala.target_dir / "compile.sh");

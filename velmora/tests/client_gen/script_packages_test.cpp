@@ -38,7 +38,7 @@ TEST_F(ScriptPackagesTest, GenWritesTheModelAtTheTopAndTheStoredFilesUnchanged) 
     const Case cases[] = {
         {"javascript",
          {"stream-wrapper.js", "model/index.js", "model/server-message.js", "model/debug-state.js"},
-         {"index.js", "debug-interface.js", "my-strategy.js", "Dockerfile"}},
+         {"index.js", "debug-interface.js", "my-strategy.js", "package.json", "Dockerfile"}},
         {"ruby",
          {"stream_wrapper.rb", "model.rb", "model/server_message.rb", "model/debug_state.rb"},
          {"main.rb", "debug_interface.rb", "my_strategy.rb", "Dockerfile"}},

@@ -10,6 +10,7 @@
 
 #include "tarnwick/client_gen/package.hpp"
 #include "tarnwick/client_gen/process.hpp"
+#include "tarnwick/client_gen/reads_above.hpp"
 #include "tarnwick/game.hpp"
 
 namespace tarnwick::client_gen {
@@ -36,6 +37,7 @@ template <Game G>
 struct CSharpClient {
     static constexpr std::string_view NAME = "CSharp";
     using GenOptions = pakko_gen::EmptyOptions;
+    static constexpr ReadsAbove READS_ABOVE = DOTNET_READS_ABOVE;
 
     static void gen(const ClientGenOptions& options, GenOptions) { csharp_package::gen(options, root_schemas<G>()); }
     static void build_local(const ClientGenOptions& options) { dotnet::build_local(options); }

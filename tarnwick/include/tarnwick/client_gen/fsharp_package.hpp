@@ -10,6 +10,7 @@
 #include <pakko_gen/generator.hpp>
 
 #include "tarnwick/client_gen/csharp_package.hpp"
+#include "tarnwick/client_gen/reads_above.hpp"
 
 namespace tarnwick::client_gen {
 
@@ -28,6 +29,7 @@ template <Game G>
 struct FSharpClient {
     static constexpr std::string_view NAME = "FSharp";
     using GenOptions = pakko_gen::EmptyOptions;
+    static constexpr ReadsAbove READS_ABOVE = DOTNET_READS_ABOVE;
 
     static void gen(const ClientGenOptions& options, GenOptions) { fsharp_package::gen(options, root_schemas<G>()); }
     static void build_local(const ClientGenOptions& options) { dotnet::build_local(options); }

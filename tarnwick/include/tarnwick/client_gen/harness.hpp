@@ -21,6 +21,7 @@
 #include "tarnwick/client_gen/gen_options.hpp"
 #include "tarnwick/client_gen/package.hpp"
 #include "tarnwick/client_gen/process.hpp"
+#include "tarnwick/client_gen/reads_above.hpp"
 #include "tarnwick/client_gen/target.hpp"
 #include "tarnwick/client_gen/test_mode.hpp"
 
@@ -36,7 +37,8 @@ using StrategyFiles = std::map<std::string, std::map<std::string, std::string>>;
 using TestGame = std::function<void(const Command& client, const std::optional<std::string>& host_from_docker)>;
 
 // A client package. A language whose package is only generated (never
-// built or run) sets GENERATED_ONLY.
+// built or run) sets GENERATED_ONLY; one whose tools read what the folders
+// above its package hold sets READS_ABOVE (reads_above.hpp).
 template <class L>
 concept ClientGen = requires(const ClientGenOptions& options, typename L::GenOptions gen_options) {
     { L::NAME } -> std::convertible_to<std::string_view>;
@@ -76,7 +78,8 @@ void write_strategy_files(const kimbly::platform::Folder& package, const std::ma
 // Builds the language image and the image of its untouched package.
 void build_docker(const kimbly::platform::Folder& package, std::string_view language);
 
-// The client command of the mode run-docker.
+// The client command of the mode run-docker: a container with a name of its
+// own, removed once the command's run ends, however it ends.
 Command docker_client(const kimbly::platform::Folder& package, const std::optional<std::string>& host_from_docker);
 
 // What a language's test does after generating its package.
@@ -147,6 +150,14 @@ ClientGenOptions generate(const HarnessInputs& in) {
     return options;
 }
 
+// Throws Error unless what the language's own tools would read, in the
+// package and above it, is the user's to vouch for.
+template <ClientGen L>
+void check_for_local_tools(const kimbly::platform::Folder& package) {
+    check_package_tree(package);
+    if constexpr (reads_above<L>().has_value()) check_reads_above(package, *reads_above<L>());
+}
+
 // One language's step of the harness.
 template <ClientGen L>
 void test(const HarnessInputs& in) {
@@ -156,7 +167,7 @@ void test(const HarnessInputs& in) {
         // Each step runs in the folder judged just before it: its children
         // enter the opened folder, never a path another user could swap.
         if (mode == TestMode::Build || mode == TestMode::Run) {
-            check_package_tree(options.folder);
+            check_for_local_tools<L>(options.folder);
             kimbly::logger::info(LOG_TARGET, "Building...");
             in_step(Step::Build, L::NAME, [&] { L::build_local(options); });
         }
@@ -165,9 +176,9 @@ void test(const HarnessInputs& in) {
             in_step(Step::BuildDocker, L::NAME, [&] { build_docker(options.folder, L::NAME); });
         }
         if (mode == TestMode::Run || mode == TestMode::RunDocker) {
-            check_package_tree(options.folder);
-            kimbly::logger::info(LOG_TARGET, "Running...");
             const bool local = mode == TestMode::Run;
+            local ? check_for_local_tools<L>(options.folder) : check_package_tree(options.folder);
+            kimbly::logger::info(LOG_TARGET, "Running...");
             in_step(local ? Step::TestGame : Step::TestGameInDocker, L::NAME, [&] {
                 const Command client = local ? L::run_local(options)
                                                    .arg("127.0.0.1")

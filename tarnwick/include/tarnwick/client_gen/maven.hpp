@@ -24,12 +24,14 @@ using GenOptions = CompilerGenOptions<Compiler>;
 
 // The package root's "Dockerfile", "compile.sh" and "run.sh" for the chosen
 // tool chain, which takes over the strategy file from /src into
-// `strategy_path`.
-std::vector<FixedFile> scripts(Compiler compiler, std::string_view strategy_file, std::string_view strategy_path);
+// `strategy_path`; and an empty ".mvn/jvm.config", for mvn takes the first
+// .mvn folder it finds going up as the project's, whose settings and JVM
+// options it loads: the package's own stops it there.
+std::vector<FixedFile> root_files(Compiler compiler, std::string_view strategy_file, std::string_view strategy_path);
 
 // The fixed files of a Java or Kotlin package: the `sources` from the
 // templates' `language` folder into `source_dir` (the first is the strategy
-// template), the scripts, and the chosen tool chain's "pom.xml".
+// template), the root files, and the chosen tool chain's "pom.xml".
 std::vector<FixedFile> project_files(Compiler compiler, std::string_view language, std::string_view source_dir,
                                      std::span<const std::string_view> sources);
 

@@ -1,6 +1,7 @@
 #pragma once
 // The tools that client generation runs: a command line split into a
 // program and its arguments, and a run judged by its exit status.
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -16,6 +17,10 @@ using kimbly::platform::ExitStatus;
 // are split at runs of white space. A line without words is a fault of the
 // caller and stops the program.
 Command command(std::string_view line);
+
+// Gives the variable `name` the value `value` in the environment `command`
+// starts with, the program's own until then, keeping every other.
+void set_variable(Command& command, std::string_view name, std::string value);
 
 // Fails with "Process exited with " and the status unless the child succeeded.
 void check_status(ExitStatus status);

@@ -11,6 +11,7 @@
 
 #include "tarnwick/client_gen/package.hpp"
 #include "tarnwick/client_gen/process.hpp"
+#include "tarnwick/client_gen/reads_above.hpp"
 #include "tarnwick/game.hpp"
 
 namespace tarnwick::client_gen {
@@ -29,6 +30,7 @@ template <Game G>
 struct RustClient {
     static constexpr std::string_view NAME = "Rust";
     using GenOptions = pakko_gen::EmptyOptions;
+    static constexpr ReadsAbove READS_ABOVE = CARGO_READS_ABOVE;
 
     static void gen(const ClientGenOptions& options, GenOptions) { rust_package::gen(options, root_schemas<G>()); }
     static void build_local(const ClientGenOptions& options) { rust_package::build_local(options); }

@@ -21,10 +21,10 @@ struct ScriptFiles {
     std::string_view strategy_file;  // at the package's top
     std::span<const std::string_view> build_lines;
     std::string_view start_command;
-    std::span<const std::string_view> sources;  // stored in `folder`, written in this order
+    std::span<const std::string_view> sources;  // and other files stored in `folder`, written in this order
 };
 
-// The Dockerfile, compile.sh, run.sh, then the sources.
+// The Dockerfile, compile.sh, run.sh, then the sources and other files.
 std::vector<FixedFile> script_package_files(const ScriptFiles& files);
 
 template <Game G, class Package>

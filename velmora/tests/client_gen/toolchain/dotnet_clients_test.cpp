@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "build_folder_scratch.hpp"
 #include "client_gen/test_files.hpp"
 #include "client_run.hpp"
 
@@ -21,7 +22,9 @@ using client_run::run_program;
 
 TEST(DotnetClients, BuildModeReportsTheMissingDotnetAndTheCSharpSourcesCompileWithMcs) {
     if (on_path("dotnet")) GTEST_SKIP() << "dotnet is installed: the package builds with it";
-    const auto work = client_run::work_dir("dotnet");
+    // dotnet reads what the folders above the package hold: not below /tmp.
+    if (auto why = build_folder_scratch::why_not()) GTEST_SKIP() << *why;
+    const auto work = build_folder_scratch::make("velmora_dotnet_client_");
     const fs::path& dir = work.path();
     for (const char* language : {"CSharp", "FSharp"}) {
         const fs::path log = dir / (std::string(language) + ".txt");

@@ -1,0 +1,76 @@
+#pragma once
+// What the tools that build and run a package read from outside it, and how
+// what they read is kept to what the user vouches for. The user's own files
+// (home, caches, the environment) and the system's are the user's trust
+// already; the package and the way to it are judged by check_package_tree.
+//
+// tool          | reads above the package or outside it         | kept inside by
+// --------------+-----------------------------------------------+------------------------------
+// cmake, g++    | nothing above; temporary files in TMPDIR,     | -
+//               | made exclusively                              |
+// dub, ldc2     | nothing above: dub.settings.json, ldc2.conf   | -
+//               | looked for in the package; response files in  |
+//               | TMPDIR under random names                     |
+// go            | go.work, and .git/.hg/.svn/.bzr (running the  | GOWORK=off, -buildvcs=false
+//               | tool) in every folder above                   | after the user's GOFLAGS
+// mvn, java     | the first .mvn/ going up: jvm.config,         | the package's .mvn/jvm.config
+//               | maven.config, extensions.xml                  |
+// node          | the nearest package.json going up; no         | the package's package.json
+//               | node_modules, the runner requires none by name|
+// python3, ruby | nothing above (a pyenv shim reads             | -
+//               | .python-version, naming an installed version) |
+// cargo, rustup | .cargo/config.toml, Cargo.toml (a workspace)  | nothing: the package is refused
+//               | and rust-toolchain(.toml) in every folder     | below a folder others may add to
+// dotnet        | NuGet.config, merged from every folder;       | nothing: refused likewise
+//               | Directory.Build.props/.targets/.rsp,          |
+//               | Directory.Packages.props, global.json         |
+// docker        | nothing above: the context is the package     | -
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include <kimbly/platform/files/folder.hpp>
+#include <kimbly/platform/paths/folder_chain.hpp>
+
+#include "tarnwick/client_gen/trust.hpp"
+
+namespace tarnwick::client_gen {
+
+// What a language's tools look for in the folders above its package, where
+// nothing the package holds stops them: "Cargo and rustup look for
+// .cargo/config.toml", as a refusal says it.
+struct ReadsAbove {
+    std::string_view what;
+};
+
+// A language's ReadsAbove, READS_ABOVE; none for a language whose tools are
+// kept inside its package.
+template <class L>
+constexpr std::optional<ReadsAbove> reads_above() {
+    if constexpr (requires { L::READS_ABOVE; }) {
+        return L::READS_ABOVE;
+    } else {
+        return std::nullopt;
+    }
+}
+
+inline constexpr ReadsAbove CARGO_READS_ABOVE{
+    "Cargo and rustup look for .cargo/config.toml, Cargo.toml and rust-toolchain.toml"};
+inline constexpr ReadsAbove DOTNET_READS_ABOVE{
+    "dotnet looks for NuGet.config, global.json, Directory.Build.props, Directory.Build.targets and "
+    "Directory.Build.rsp"};
+
+// The first folder above the package, from the root down, to which someone
+// outside the user's trust may add an entry, a sticky one included: a file
+// a tool looks for there could be theirs. `chain` runs from the package to
+// the root, as folders_up_from() gives it; `now` is where the system has
+// the package, which names the folders above it.
+std::optional<Distrust> open_to_additions(std::span<const kimbly::platform::ChainFolder> chain,
+                                          const std::filesystem::path& now);
+
+// Throws Error refusing to build `package` when such a folder lies above
+// it, naming the folder, what the tools would read there and the way out.
+void check_reads_above(const kimbly::platform::Folder& package, const ReadsAbove& reads);
+
+}  // namespace tarnwick::client_gen

@@ -1,0 +1,198 @@
+// What a stranger puts in a folder above a package, where anyone may add
+// (a sticky folder open to everyone), never reaches the package's build or
+// run: its tools are kept inside the package, or the package is refused
+// before they start. The folders users keep packages in every day still
+// build and play.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <test_support/private_disk.hpp>
+#include <test_support/toolchain_env.hpp>
+
+#include "build_folder_scratch.hpp"
+#include "client_gen/test_files.hpp"
+#include "client_run.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using client_run::on_path;
+using test_files::read_file;
+
+std::string quoted(const fs::path& path) { return fmt::format("{:?}", path.string()); }
+
+std::string listed(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The languages named, each generated into its folder below `target` and
+// played against the test game, in one run of the program; its output.
+struct Played {
+    bool succeeded;
+    std::string output;
+};
+Played play(const fs::path& target, const std::vector<std::string>& languages, const fs::path& log) {
+    std::vector<std::string> args{VELMORA_EXE, "--client-gen", target.string(), "--client-gen-test-mode", "run"};
+    for (const std::string& language : languages) args.insert(args.end(), {"--client-gen-language", language});
+    const bool succeeded = client_run::run_program(args, log);
+    return {succeeded, read_file(log)};
+}
+
+// The tests' own GOFLAGS would keep the go tool from a repository above
+// for them alone: the program's own settings must do it.
+void use_toolchains_as_a_user_would() {
+    test_support::use_toolchain_home(VELMORA_BINARY_DIR);
+    ::unsetenv("GOFLAGS");
+}
+
+TEST(OutsideSettings, AStrangersSettingsAboveThePackageAreNeverRead) {
+    if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    if (auto why = build_folder_scratch::why_not()) GTEST_SKIP() << *why;
+    if (const auto taken = client_run::test_game_port_taken()) GTEST_SKIP() << *taken;
+    use_toolchains_as_a_user_would();
+    const auto work = build_folder_scratch::make("velmora_outside_");
+    ASSERT_EQ(::chmod(work.path().c_str(), 0755), 0);
+    const fs::path shared = work / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    // What would run, were the stranger's settings read, leaves a mark.
+    const fs::path marks = work / "marks";
+    fs::create_directory(marks);
+    const std::pair<const char*, const char*> strangers_files[] = {
+        {".cargo/config.toml", "[build]\nrustc-wrapper = \"SHARED/wrapper.sh\"\n"},
+        {"wrapper.sh", "#!/bin/sh\ntouch MARKS/cargo\nexec \"$@\"\n"},
+        {"NuGet.config", "<configuration />\n"},
+        {".mvn/jvm.config", "-Xlog:gc:file=MARKS/jvm\n"},
+        {"go.work", "go 1.18\n\nuse ./theirs\n"},
+        {"theirs/go.mod", "module theirs\n\ngo 1.18\n"},
+        {".git/config", ""},
+        {"package.json", "{\"type\": \"module\"}\n"},
+    };
+    for (const auto& [name, text] : strangers_files) {
+        const fs::path path = shared / name;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << replaced(replaced(text, "SHARED", shared.string()), "MARKS", marks.string());
+        for (fs::path made = path; made != shared; made = made.parent_path()) {
+            ASSERT_EQ(::lchown(made.c_str(), test_support::NOBODY, test_support::NOBODY), 0) << made;
+        }
+    }
+    fs::permissions(shared / "wrapper.sh", fs::perms::all);
+    // The user's own folder in the shared one.
+    const fs::path mine = shared / "mine";
+    fs::create_directory(mine);
+
+    enum class Outcome { Refused, NotRefused, Plays };
+    struct Case {
+        std::string language;
+        std::string tool;  // what it needs installed to get as far as it gets
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"Rust", "", Outcome::Refused},
+        {"CSharp", "", Outcome::Refused},
+        {"FSharp", "", Outcome::Refused},
+        // Its registry is out of reach here: the build fails after mvn starts.
+        {"Java", "mvn", Outcome::NotRefused},
+        {"Go", "go", Outcome::Plays},
+        {"JavaScript", "node", Outcome::Plays},
+    };
+    std::vector<std::string> missing;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        if (!c.tool.empty() && !on_path(c.tool)) {
+            missing.push_back(c.tool);
+            continue;
+        }
+        const fs::path package = mine / c.language;
+        const Played played = play(package, {c.language}, work / (c.language + ".txt"));
+        const std::string refusal = "Error: Refusing to build " + quoted(package) + ": ";
+        const std::string where = " in the folders above the package, and " + quoted(shared) +
+                                  ", owned by root (uid 0), is writable by everyone; use a folder of your own";
+        switch (c.outcome) {
+            case Outcome::Refused:
+                EXPECT_FALSE(played.succeeded);
+                EXPECT_NE(played.output.find(refusal), std::string::npos) << played.output;
+                EXPECT_NE(played.output.find(where), std::string::npos) << played.output;
+                EXPECT_EQ(played.output.find("Building..."), std::string::npos) << played.output;
+                break;
+            case Outcome::NotRefused:
+                EXPECT_EQ(played.output.find(refusal), std::string::npos) << played.output;
+                EXPECT_NE(played.output.find("Building..."), std::string::npos) << played.output;
+                break;
+            case Outcome::Plays:
+                EXPECT_TRUE(played.succeeded) << played.output;
+                EXPECT_NE(played.output.find("Success"), std::string::npos) << played.output;
+                break;
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(marks)) << "what the stranger's settings ran left a mark";
+    if (!missing.empty()) GTEST_SKIP() << "not installed: " << listed(missing);
+}
+
+// The languages whose tools are kept inside their packages, in a folder of
+// the home, the home private or not, and in the shared temporary folders:
+// JavaScript everywhere, each other one in two places, C++ (the costly one)
+// below the folder everyone may add to; one run of the program a place.
+TEST(OutsideSettings, EverydayFoldersStillBuildAndPlay) {
+    if (const auto taken = client_run::test_game_port_taken()) GTEST_SKIP() << *taken;
+    use_toolchains_as_a_user_would();
+    const auto work = client_run::work_dir("everyday");
+    const std::map<std::string, std::string> tools{
+        {"Cpp", "cmake"}, {"Go", "go"}, {"JavaScript", "node"}, {"Python", "python3"}};
+    const std::string own_name = "velmora-everyday-" + std::to_string(::getpid());
+    struct Place {
+        std::string name;
+        fs::path target;
+        std::vector<std::string> languages;
+        mode_t home_mode = 0;  // the mode of the folder holding it, when it is a home
+    };
+    const Place places[] = {
+        {"~/bots, the home folder 0755", work / "home" / "bots", {"Go", "JavaScript"}, 0755},
+        {"~/bots, the home folder 0700", work / "home" / "bots", {"JavaScript", "Python"}, 0700},
+        {"/tmp/x", fs::path("/tmp") / own_name, {"Cpp", "Go", "JavaScript"}},
+        {"/var/tmp/x", fs::path("/var/tmp") / own_name, {"JavaScript", "Python"}},
+    };
+    std::vector<std::string> missing;
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        if (place.home_mode != 0) {
+            fs::create_directories(place.target.parent_path());
+            ASSERT_EQ(::chmod(place.target.parent_path().c_str(), place.home_mode), 0);
+        }
+        std::vector<std::string> here;
+        for (const std::string& language : place.languages) {
+            (on_path(tools.at(language)) ? here : missing).push_back(language);
+        }
+        if (here.empty()) continue;
+        const Played played = play(place.target, here, work / "log.txt");
+        EXPECT_TRUE(played.succeeded) << played.output;
+        for (const std::string& language : here) {
+            EXPECT_NE(played.output.find("Generating " + language), std::string::npos) << language << "\n"
+                                                                                        << played.output;
+        }
+        // The shared temporary folders keep nothing of the test's.
+        if (place.home_mode == 0) fs::remove_all(place.target);
+    }
+    if (!missing.empty()) GTEST_SKIP() << "no tool installed for: " << listed(missing);
+}
+
+}  // namespace
