@@ -282,8 +282,7 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
     const std::string no_device = failed("open", path) + ": No such device or address (os error 6)";
     // The facts: whose file it is; its callers say what the user can do.
     // Whoever may write it, another user's file is theirs to save over.
-    const std::string others_file =
-        failed("open", path) + ": it belongs to root (uid 0), and only the superuser may save over another user's file";
+    const std::string others_file = failed("open", path) + ": it belongs to root (uid 0)";
     const std::string roots = denied + "; it belongs to root (uid 0)";
     // A file of the test's own, open on a descriptor of the test's process.
     write_text(dir_ / "theirs.json", "old");
