@@ -37,6 +37,7 @@
 #include <tarnwick/net/tcp_listener.hpp>
 #include <tarnwick/net/tcp_stream.hpp>
 
+#include <test_support/accounts.hpp>
 #include <test_support/log_capture.hpp>
 #include <test_support/private_disk.hpp>
 #include <test_support/program_copy.hpp>
@@ -494,9 +495,8 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
     }
     const auto quoted = [](const fs::path& path) { return fmt::format("{:?}", path.string()); };
     const std::string others_descriptor = fmt::format("/proc/{}/fd/1", ::getpid());
-    const std::string teammates_file = "open " + quoted(team / "results.json") +
-                                       ": it belongs to root (uid 0), and only the superuser may save over another "
-                                       "user's file; remove it first, or save to another file";
+    const std::string teammates_file = "open " + quoted(team / "results.json") + ": it belongs to root (uid 0); ";
+    const std::string remove_first = ": remove it first, or save to another file";
     // Runs the program with the shell's redirection `redirect` of its descriptors.
     const auto redirected = [](const std::string& redirect) {
         return std::vector<std::string>{"sh", "-c", "exec \"$0\" \"$@\" " + redirect};
@@ -553,12 +553,16 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
          "Failed to create results file: rename " + quoted(shared / "results.json") +
              ": it is another user's file in a sticky folder, which only they or the folder's owner may replace",
          {}, Before::LoseTheRightToReplace},
-        // Every save gives another user's file one answer, written in place
-        // or replaced.
+        // Every save refuses another user's file, written in place or
+        // replaced, saying what it would do to it.
         {"a teammate's file in the team's folder", {"--save-results", (team / "results.json").string()},
-         "Failed to create results file: " + teammates_file, {}, Before::BecomeATeamMate},
+         "Failed to create results file: " + teammates_file +
+             "a file saved in its place would be yours, and they would lose it as theirs" + remove_first,
+         {}, Before::BecomeATeamMate},
         {"a teammate's file in the team's folder, as the game log", {"--save-replay", (team / "results.json").string()},
-         "Failed to create replay file: " + teammates_file, {}, Before::BecomeATeamMate},
+         "Failed to create replay file: " + teammates_file +
+             "your save, written into it, would be in their file, for them to read and change" + remove_first,
+         {}, Before::BecomeATeamMate},
         // What another process's descriptor leads to is opened as the save
         // would open it; nobody may not open the test's.
         {"the results onto another user's process's descriptor", {"--save-results", others_descriptor},
@@ -1031,6 +1035,70 @@ TEST_F(CliTest, AnInputThatCannotBeReadIsNamed) {
         EXPECT_TRUE(contains(outcome.err, "panicked at '" + c.message)) << outcome.err;
     }
     if (!planted) GTEST_SKIP() << "only root gives a link to another user: " << test_support::why_not_root().value_or("");
+}
+
+// Another user's pipes at the saves' names, in a folder anybody may write,
+// would hand them the results and the whole game log: start-up refuses
+// them as their files, naming them, before any player is awaited, and
+// nothing reaches the pipes' reader.
+TEST_F(CliTest, AnotherUsersPipeAtASavesNameIsRefusedBeforeAnyPlayerIsAwaited) {
+    if (auto why = test_support::why_no_team_accounts()) GTEST_SKIP() << *why;
+    const test_support::ProgramCopy copy(EXE);
+    if (auto why = copy.why_unreachable()) GTEST_SKIP() << *why;
+    const test_support::TeamAccounts team;
+    const auto shared = path("S");
+    const auto results = shared / "results.json";
+    const auto log = shared / "game.log";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms(01777));
+    std::vector<int> readers;
+    for (const auto& pipe : {results, log}) {
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0622), 0);
+        ASSERT_EQ(::chown(pipe.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
+        ASSERT_EQ(::chmod(pipe.c_str(), 0622), 0);
+        readers.push_back(::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        ASSERT_GE(readers.back(), 0);
+    }
+    const auto port = tarnwick::net::TcpListener::bind("127.0.0.1", 0).local_port();
+    const auto cfg = config("config.json", awaited_player(port));
+    const auto refused = [](const fs::path& pipe) {
+        return fmt::format("open {:?}: it is another user's pipe, nobody (uid 65534), in a folder they may write: a "
+                           "save into it would go to them; ask its owner, nobody (uid 65534), to remove it, or save "
+                           "to another file",
+                           pipe.string());
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> saves;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"both saves", {"--save-results", results.string(), "--save-replay", log.string()},
+         "Failed to create replay file: " + refused(log)},
+        {"the results", {"--save-results", results.string()}, "Failed to create results file: " + refused(results)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"--batch-mode", "--config", cfg};
+        args.insert(args.end(), c.saves.begin(), c.saves.end());
+        fs::remove(path("stdout.txt"));
+        fs::remove(path("stderr.txt"));
+        fs::permissions(dir_, fs::perms(0777));
+        const auto save_as_the_user = [&] {
+            test_support::become(team.first(), team.team());
+            const auto outcome = Process(dir_, args, {}, std::nullopt, {}, copy.path()).wait_at_most(std::chrono::seconds(60));
+            EXPECT_EQ(outcome.status, 101);
+            EXPECT_TRUE(contains(outcome.err, c.message)) << outcome.err;
+            EXPECT_FALSE(contains(outcome.err, "Waiting for connection")) << outcome.err;
+        };
+        IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, save_as_the_user);
+        fs::permissions(dir_, fs::perms(0755));
+    }
+    for (const int reader : readers) {
+        char got[8] = {};
+        EXPECT_LE(::read(reader, got, sizeof got), 0) << "a save went into another user's pipe";
+        ::close(reader);
+    }
 }
 
 }  // namespace

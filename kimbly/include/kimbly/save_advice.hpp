@@ -14,10 +14,12 @@ namespace kimbly {
 // The way out that leaves the entry alone, for a save of a file.
 inline constexpr std::string_view SAVE_ELSEWHERE = "or save to another file";
 
-// `refused` with the way out after its facts: to let the user write a file
-// of their own, to remove another's entry first, where the user may, or to
-// ask its owner otherwise; or `elsewhere` (a generated package's file is
-// written "or use a folder of your own").
+// `refused` with what the save would do to another's file, where its facts
+// do not say, and the way out: to let the user write a file of their own,
+// to remove another's entry first, where the system lets the user, or to
+// ask its owner where only the sticky bit stops the user; and `elsewhere`
+// (a generated package's file is written "or use a folder of your own"),
+// alone where the folder takes no save of the user's at all.
 platform::Error advised(const platform::SaveRefused& refused, std::string_view elsewhere = SAVE_ELSEWHERE);
 
 // Runs `save` (which opens, checks or commits a save) and throws a refusal

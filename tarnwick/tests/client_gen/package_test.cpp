@@ -115,7 +115,7 @@ TEST(Package, AKeptFileTheUserMayNotWriteTellsTheWayOut) {
         {"another user's file in the user's folder", own, 0,
          "; it belongs to root (uid 0): remove it first, " + elsewhere},
         {"another user's file in a shared folder", shared, 0,
-         "; it belongs to root (uid 0): ask them to let you write it, " + elsewhere},
+         "; it belongs to root (uid 0): ask its owner, root (uid 0), to remove it, " + elsewhere},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

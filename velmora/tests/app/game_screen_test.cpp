@@ -328,13 +328,15 @@ TEST_F(GameScreenTest, AFileItsOwnerProtectedIsRefusedAndShown) {
              "Failed to save game log: " + denied(theirs) +
                  "; it belongs to root (uid 0): remove it first, or save to another file"},
             {"state onto a teammate's file", Key::E, teammates,
-             fmt::format("Failed to save game state: open {:?}: it belongs to root (uid 0), and only the superuser "
-                         "may save over another user's file; remove it first, or save to another file",
+             fmt::format("Failed to save game state: open {:?}: it belongs to root (uid 0); a file saved in its "
+                         "place would be yours, and they would lose it as theirs: remove it first, or save to "
+                         "another file",
                          teammates.string())},
-            // The same answer as every other save's, in place or replaced.
+            // The same answer as every other save's.
             {"log onto a teammate's file", Key::S, teammates,
-             fmt::format("Failed to save game log: open {:?}: it belongs to root (uid 0), and only the superuser "
-                         "may save over another user's file; remove it first, or save to another file",
+             fmt::format("Failed to save game log: open {:?}: it belongs to root (uid 0); a file saved in its "
+                         "place would be yours, and they would lose it as theirs: remove it first, or save to "
+                         "another file",
                          teammates.string())},
         };
         for (const auto& c : cases) {

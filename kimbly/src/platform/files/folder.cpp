@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 
+#include "kimbly/platform/access/may_remove.hpp"
 #include "kimbly/platform/access/process_may.hpp"
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/files/save_refusal.hpp"
@@ -32,13 +33,13 @@ constexpr Permissions MAKING{.write = true, .search = true};
 
 std::string owned_by_another(uid_t owner) { return "owned by " + describe_user(owner); }
 
-// `refused`, the open of the file `shown` of `owner`'s in `folder` that the
-// user may not write, with the facts its callers word a way out from: whose
-// it is, and whether the user may remove it to make way.
-SaveRefused write_refusal(Error refused, int folder, const fs::path& shown, uid_t owner) {
+// `refused`, the open of the file `name` (`shown`) of `owner`'s in `folder`
+// that the user may not write, with the facts its callers word a way out
+// from: whose it is, and whether the user may remove it to make way.
+SaveRefused write_refusal(Error refused, int folder, const std::string& name, const fs::path& shown, uid_t owner) {
     if (owner != effective_user_id()) std::move(refused).hinted("; it belongs to " + describe_user(owner));
-    return {std::move(refused), {SaveRefusal::Reason::MayNotWrite, shown, owner,
-                                 may_replace_others_files(facts_of(folder, {}, shown))}};
+    return {std::move(refused),
+            {SaveRefusal::Reason::MayNotWrite, shown, owner, process_may_remove(folder, name, shown)}};
 }
 
 // `relative` below `base`, as messages name it: a "." in it names nothing.
@@ -260,7 +261,7 @@ OwnedFd Folder::create_file(const fs::path& relative, MissingFolders missing) co
             if (S_ISLNK(found.st_mode)) throw refused("a symbolic link");
             if (error == ENXIO) throw refused("no regular file");
             // A file the user may not write: its owner's to open, or the user's own to mend.
-            if (error == EACCES) throw write_refusal(failed(Operation::Open, error), dir, shown, found.st_uid);
+            if (error == EACCES) throw write_refusal(failed(Operation::Open, error), dir, name, shown, found.st_uid);
         }
         if (error != ENOENT) throw failed(Operation::Open, error);
     };

@@ -16,6 +16,7 @@
 #include "kimbly/platform/paths/working_folder.hpp"
 #include "platform/files/kept_attributes.hpp"
 #include "kimbly/platform/access/changers.hpp"
+#include "kimbly/platform/access/may_remove.hpp"
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/files/save_refusal.hpp"
 #include "kimbly/platform/this_process/random_bytes.hpp"
@@ -77,24 +78,41 @@ void write_blocking(const OwnedFd& fd, const std::filesystem::path& path) {
 // of another user's, the refusal says whose it is, and whether the user may
 // remove it.
 [[noreturn]] void refuse_to_write(const std::filesystem::path& path, int error_number, const struct stat& file,
-                                  const OwnedFd& folder) {
+                                  const OwnedFd& folder, const std::string& name) {
     Error refused(Operation::Open, path, error_number);
     if (error_number != EACCES || file.st_uid == effective_user_id()) throw refused;
     throw SaveRefused(std::move(refused).hinted(fmt::format("; it belongs to {}", describe_user(file.st_uid))),
-                       {SaveRefusal::Reason::MayNotWrite, path, file.st_uid,
-                        may_replace_others_files(facts_of(folder, path))});
+                      {SaveRefusal::Reason::MayNotWrite, path, file.st_uid, process_may_remove(folder, name, path)});
 }
 
 // Another user's file, which a save of the user's would either take over
 // (a replacement is the user's) or fill in their name (written in place):
 // only the superuser, who may give a file to its owner, saves over it.
-void refuse_others_file(const std::filesystem::path& path, const struct stat& file, const OwnedFd& folder) {
+void refuse_others_file(const std::filesystem::path& path, const struct stat& file, const OwnedFd& folder,
+                        const std::string& name, SaveWay way) {
     if (file.st_uid == effective_user_id() || may_act_as_any_owner()) return;
     throw SaveRefused(Error(Operation::Open, path, pakko::ErrorKind::PermissionDenied,
-                            fmt::format("it belongs to {}, and only the superuser may save over another user's file",
-                                        describe_user(file.st_uid))),
-                      {SaveRefusal::Reason::OwnerCannotBeKept, path, file.st_uid,
-                       may_replace_others_files(facts_of(folder, path))});
+                            fmt::format("it belongs to {}", describe_user(file.st_uid))),
+                      {way == SaveWay::Replace ? SaveRefusal::Reason::OwnerCannotBeKept
+                                               : SaveRefusal::Reason::SaveWouldBeTheirs,
+                       path, file.st_uid, process_may_remove(folder, name, path)});
+}
+
+// A pipe hands what is written into it to its reader, whom its owner
+// chose: one the user did not make is written only where its owner could
+// not have put it, unless it is root's, or the owner's of a sticky folder,
+// who keeps the names there anyway.
+void refuse_others_pipe(const std::filesystem::path& path, const struct stat& pipe, const OwnedFd& folder,
+                        const std::string& name) {
+    if (!S_ISFIFO(pipe.st_mode) || pipe.st_uid == effective_user_id() || pipe.st_uid == 0) return;
+    const EntryFacts holder = facts_of(folder, path);
+    if ((holder.mode & S_ISVTX) != 0 && holder.owner == pipe.st_uid) return;
+    if (!is_among(pipe.st_uid, who_may_change(holder, Stake::TheEntry))) return;
+    throw SaveRefused(Error(Operation::Open, path, pakko::ErrorKind::PermissionDenied,
+                            fmt::format("it is another user's pipe, {}, in a folder they may write: a save into it "
+                                        "would go to them",
+                                        describe_user(pipe.st_uid))),
+                      {SaveRefusal::Reason::OthersPipe, path, pipe.st_uid, process_may_remove(folder, name, path)});
 }
 
 // Whether the file is the root of a mount of its own (a file bind-mounted
@@ -254,23 +272,20 @@ OpenedSave SaveTarget::open(SaveWay way, SaveMode mode, const PlaceCheck& check)
 // What the rename would refuse only once the new file is whole.
 void SaveTarget::refuse_what_cannot_be_replaced(const FileNow& file) const {
     if (!OwnedFd(::openat(at_.folder.get(), at_.name.c_str(), WRITE_FLAGS | O_NOFOLLOW | O_NONBLOCK)).valid()) {
-        refuse_to_write(path_, errno, file.status, at_.folder);
+        refuse_to_write(path_, errno, file.status, at_.folder, at_.name);
     }
     if (is_mount_point(file.entry.get(), file.status, at_.folder.get())) {
         throw Error(Operation::Rename, path_, pakko::ErrorKind::Os, "it is a mount point, which cannot be replaced");
     }
     // A folder the user may write, yet not replace this file in, would
     // fail the save only at the rename.
-    const EntryFacts folder = facts_of(at_.folder, path_);
-    const UserId user = effective_user_id();
-    if (file.status.st_uid != user && is_among(user, who_may_change(folder, Stake::TheEntry)) &&
-        !may_replace_others_files(folder)) {
+    if (const RemovalAnswer removal = process_may_remove(at_.folder, at_.name, path_); removal.sticky) {
         throw SaveRefused(Error(Operation::Rename, path_, pakko::ErrorKind::PermissionDenied,
                                 "it is another user's file in a sticky folder, which only they or the folder's owner "
                                 "may replace"),
-                          {SaveRefusal::Reason::MayNotReplaceInStickyFolder, path_, file.status.st_uid, false});
+                          {SaveRefusal::Reason::MayNotReplaceInStickyFolder, path_, file.status.st_uid, removal});
     }
-    refuse_others_file(path_, file.status, at_.folder);
+    refuse_others_file(path_, file.status, at_.folder, at_.name, SaveWay::Replace);
 }
 
 OpenedSave SaveTarget::open_temporary(SaveMode mode) const {
@@ -342,7 +357,7 @@ OwnedFd SaveTarget::open_live_file(const PlaceCheck& check) const {
         struct stat there {};
         if (error_number == EACCES &&
             ::fstatat(at_.folder.get(), at_.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
-            refuse_to_write(path_, error_number, there, at_.folder);
+            refuse_to_write(path_, error_number, there, at_.folder, at_.name);
         }
         throw Error(Operation::Open, path_, error_number);
     }
@@ -350,7 +365,7 @@ OwnedFd SaveTarget::open_live_file(const PlaceCheck& check) const {
     if (::fstat(fd.get(), &status) != 0) throw Error(Operation::LookAt, path_, errno);
     if (!S_ISREG(status.st_mode)) throw replaced();
     // Answered as every save answers it, whichever way it writes.
-    refuse_others_file(path_, status, at_.folder);
+    refuse_others_file(path_, status, at_.folder, at_.name, SaveWay::InPlace);
     write_blocking(fd, path_);
     try {
         if (check) check(LandingPlace{identity_of(status), identity_of_descriptor(at_.folder.get()), at_.name});
@@ -411,21 +426,27 @@ OwnedFd SaveTarget::open_stream(SaveWay way, SaveMode mode) const {
 // program has not, another user's process's descriptor) fails now.
 //
 // A pipe is opened without waiting for a reader: with none, the open would
-// wait for one with no word, and the save is refused instead.
+// wait for one with no word, and the save is refused instead. Another
+// user's pipe is judged by what was opened, which is what the save writes.
 OwnedFd SaveTarget::open_stream_now(SaveWay way) const {
     const int flags = way == SaveWay::Replace ? O_APPEND : 0;
     // A process folder's names are links the system itself resolves.
     OwnedFd fd(::openat(at_.folder.get(), at_.name.c_str(),
                         WRITE_FLAGS | flags | O_NONBLOCK | (in_proc_ ? 0 : O_NOFOLLOW)));
+    struct stat status {};
     if (!fd.valid()) {
         const int error_number = errno;
-        struct stat status {};
         if (error_number == ENXIO &&
             ::fstatat(at_.folder.get(), at_.name.c_str(), &status, in_proc_ ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISFIFO(status.st_mode)) {
+            if (!in_proc_) refuse_others_pipe(path_, status, at_.folder, at_.name);
             throw Error(Operation::Open, path_, error_number, "it is a pipe that no program reads from");
         }
         throw Error(Operation::Open, path_, error_number);
+    }
+    if (!in_proc_) {
+        if (::fstat(fd.get(), &status) != 0) throw Error(Operation::LookAt, path_, errno);
+        refuse_others_pipe(path_, status, at_.folder, at_.name);
     }
     return fd;
 }

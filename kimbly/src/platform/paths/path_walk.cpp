@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "kimbly/platform/access/changers.hpp"
+#include "kimbly/platform/access/may_remove.hpp"
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/files/save_refusal.hpp"
 #include "kimbly/platform/paths/link_refusal.hpp"
@@ -83,13 +84,13 @@ bool may_follow(LinkRule rule, const std::filesystem::path& path, const OwnedFd&
 // whether the user may remove it: what the user can do instead depends on
 // what the walk was for, and is its callers' to say.
 [[noreturn]] void refuse_link(bool save, const std::filesystem::path& path, const OwnedFd& folder,
-                              const std::filesystem::path& link, const struct stat& status) {
+                              const std::string& name, const std::filesystem::path& link, const struct stat& status) {
     Error refused(Operation::FollowLink, path, pakko::ErrorKind::PermissionDenied,
                   fmt::format("{} is another user's link, {}; it is not followed", shown_path(link),
                               describe_user(status.st_uid)));
-    const bool removable = may_replace_others_files(facts_of(folder, path));
-    if (save) throw SaveRefused(std::move(refused), {SaveRefusal::Reason::OthersLink, link, status.st_uid, removable});
-    throw LinkRefused(std::move(refused), {link, status.st_uid, removable});
+    const RemovalAnswer removal = process_may_remove(folder, name, link);
+    if (save) throw SaveRefused(std::move(refused), {SaveRefusal::Reason::OthersLink, link, status.st_uid, removal});
+    throw LinkRefused(std::move(refused), {link, status.st_uid, static_cast<bool>(removal)});
 }
 
 std::string link_text(const std::filesystem::path& path, const OwnedFd& link, std::size_t size) {
@@ -218,7 +219,7 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
         }
         if (S_ISLNK(status.st_mode)) {
             if (!may_follow(rules.links, path, end.folder, name, status))
-                refuse_link(rules.save, path, end.folder, shown / name, status);
+                refuse_link(rules.save, path, end.folder, name, shown / name, status);
             if (++links > MAX_LINKS) throw Error(Operation::Open, path, ELOOP);
             const std::string target = link_text(path, entry, static_cast<std::size_t>(status.st_size));
             if (target.empty()) return unreachable(ENOENT);

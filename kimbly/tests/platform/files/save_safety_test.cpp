@@ -282,8 +282,7 @@ TEST_F(SaveSafetyTest, ATargetThatCouldNotBeSavedIsRefusedAtOnce) {
     const std::string no_device = failed("open", path) + ": No such device or address (os error 6)";
     // The facts: whose file it is; its callers say what the user can do.
     // Whoever may write it, another user's file is theirs to save over.
-    const std::string others_file =
-        failed("open", path) + ": it belongs to root (uid 0), and only the superuser may save over another user's file";
+    const std::string others_file = failed("open", path) + ": it belongs to root (uid 0)";
     const std::string roots = denied + "; it belongs to root (uid 0)";
     // A file of the test's own, open on a descriptor of the test's process.
     write_text(dir_ / "theirs.json", "old");
@@ -713,6 +712,66 @@ TEST_F(SaveSafetyTest, ADescriptorNameIsJudgedByItsFile) {
     ::close(open_on_input);
     ::close(pipe_ends[0]);
     ::close(pipe_ends[1]);
+}
+
+// A pipe hands what is saved into it to whoever reads it, whom its owner
+// chose: another user's pipe where they could have made it is refused as
+// their file is, naming them, and gets nothing, read or not. A pipe of the
+// user's, of root's, of the owner of the sticky folder it lies in, or one
+// in a folder only root may write, takes the save.
+TEST_F(SaveSafetyTest, AnotherUsersPipeWhereTheyCouldHaveMadeItTakesNoSave) {
+    if (not_root_) GTEST_SKIP() << *not_root_;
+    // Neither root nor nobody, who saves here.
+    constexpr uid_t PIPE_MAKER = 4321;
+    const fs::path folder = dir_ / "folder";
+    const fs::path pipe = folder / "game.log";
+    const std::string refused =
+        failed("open", pipe) + ": it is another user's pipe, uid 4321, in a folder they may write: a save into it "
+                               "would go to them";
+    struct Case {
+        const char* name;
+        mode_t folder_mode;
+        uid_t folder_owner;
+        uid_t pipe_owner;
+        bool read;  // whether a program reads from the pipe
+        bool taken;
+    };
+    const Case cases[] = {
+        {"another user's pipe in a sticky folder anybody may write", 01777, 0, PIPE_MAKER, true, false},
+        {"another user's pipe there that no program reads from", 01777, 0, PIPE_MAKER, false, false},
+        {"another user's pipe in a folder anybody may write", 0777, 0, PIPE_MAKER, true, false},
+        {"the user's own pipe in a sticky folder anybody may write", 01777, 0, NOBODY, true, true},
+        {"root's pipe there", 01777, 0, 0, true, true},
+        {"the pipe of that folder's owner", 01777, PIPE_MAKER, PIPE_MAKER, true, true},
+        {"another user's pipe in a folder only root may write", 0755, 0, PIPE_MAKER, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directory(folder);
+        ASSERT_EQ(::chown(folder.c_str(), c.folder_owner, c.folder_owner), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folder_mode), 0);
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0622), 0);
+        ASSERT_EQ(::chown(pipe.c_str(), c.pipe_owner, c.pipe_owner), 0);
+        ASSERT_EQ(::chmod(pipe.c_str(), 0622), 0);
+        const int reader = c.read ? ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        const std::string expected = c.taken ? "" : refused;
+        const auto save = [&] {
+            test_support::become_nobody();
+            EXPECT_EQ(thrown_by([&] { check_replacement(pipe); }), expected);
+            EXPECT_EQ(thrown_by([&] { replace(pipe, "replaced;"); }), expected);
+            EXPECT_EQ(thrown_by([&] { check_in_place(pipe); }), expected);
+            EXPECT_EQ(thrown_by([&] { write_live(pipe, "written"); }), expected);
+        };
+        IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, save);
+        if (reader >= 0) {
+            char got[64] = {};
+            const ssize_t size = ::read(reader, got, sizeof got);
+            EXPECT_EQ(std::string(got, size > 0 ? static_cast<std::size_t>(size) : 0),
+                      c.taken ? "replaced;written" : "");
+            ::close(reader);
+        }
+        fs::remove_all(folder);
+    }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "kimbly/platform/access/changers.hpp"
+#include "kimbly/platform/access/may_remove.hpp"
 #include "kimbly/platform/access/user.hpp"
 #include "kimbly/platform/core/error.hpp"
 
@@ -20,26 +20,25 @@ struct SaveRefusal {
         // Another user's file in a sticky folder, which only they or the
         // folder's owner may replace.
         MayNotReplaceInStickyFolder,
-        // Another user's file, which only the superuser may save over: a
-        // replacement would be the user's, and a file written in place would
-        // hold the user's save under another's name.
+        // Another user's file, which a replacement would take from them: the
+        // file put in its place would be the user's.
         OwnerCannotBeKept,
+        // Another user's file, which a save written in place would fill:
+        // the user's save would be held in a file of theirs.
+        SaveWouldBeTheirs,
         // Another user's link on the way, which a save never follows.
         OthersLink,
+        // Another user's pipe where they could have made it: whatever is
+        // written into it goes to its reader, whom they chose.
+        OthersPipe,
     };
     Reason reason = Reason::MayNotWrite;
     std::filesystem::path entry;  // as the path named it
     UserId owner = 0;
-    // Whether the user may remove the entry from its folder: then a save of
-    // the user's own can take its name.
-    bool removable = false;
+    // The system's answer to whether the process may remove the entry from
+    // its folder: when it may, a save of the user's own can take its name.
+    RemovalAnswer removal;
 };
-
-// Whether the process may rename over another user's entry in `folder`, or
-// remove it: as one the folder lets replace what it holds (its writers, or
-// where its sticky bit keeps them to their own entries, its owner), or as
-// the superuser. What SaveRefusal::removable holds.
-bool may_replace_others_files(const EntryFacts& folder);
 
 // The layer's error for such a refusal: its message states the facts, and
 // `refusal()` holds them.
