@@ -73,11 +73,12 @@ EntryStatus status_of(int dir, const char* name, const fs::path& shown) {
     return status;
 }
 
-// The names a folder holds, read through a descriptor of its own, so that
-// the position of `dir` itself is never moved; the error number when they
-// cannot be read.
+// The names a folder holds, read from its start through a duplicate of
+// `dir`, whose position it moves: opening "." in it instead would take the
+// right to search it, which a folder the process may read need not give.
+// The error number when they cannot be read.
 int names_in(int dir, std::vector<std::string>& names) {
-    const int listing = ::openat(dir, ".", FOLDER_FLAGS);
+    const int listing = ::fcntl(dir, F_DUPFD_CLOEXEC, 0);
     if (listing < 0) return errno;
     DIR* stream = ::fdopendir(listing);
     if (!stream) {
@@ -85,6 +86,7 @@ int names_in(int dir, std::vector<std::string>& names) {
         ::close(listing);
         return error;
     }
+    ::rewinddir(stream);
     errno = 0;
     while (const dirent* entry = ::readdir(stream)) {
         const std::string_view name = entry->d_name;
