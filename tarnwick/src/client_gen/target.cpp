@@ -136,7 +136,9 @@ Keeping keeping(const Trust& trust, const platform::TreeEntry& entry) {
             return {By::Holder, removal, platform::facts_of(entry.folder, {}, shown.parent_path())};
         }
     }
-    if (!trust.trusts_user(entry.owner)) return {.by = By::Owner, .removable = !entry.is_folder() || platform::may_empty(entry)};
+    if (!trust.trusts_user(entry.owner)) {
+        return {.by = By::Owner, .removable = !entry.is_folder() || platform::may_empty(entry)};
+    }
     if (entry.mount_point) return {By::MountPoint};
     if (entry.is_folder() && !platform::may_empty(entry)) return {By::Emptying};
     return {};
@@ -171,14 +173,21 @@ std::string flagged_text(const platform::RemovalAnswer::Flagged& flagged, const 
     return subject + " is " + words + "; " + remedy;
 }
 
-// Why the system will not let the user remove `subject`, the entry at
-// `path` in the folder `holder` (whose facts are `holding`), as `removal`
-// tells when no sticky bit refuses.
-std::string kept_by_the_system(const platform::RemovalAnswer& removal, const std::string& subject,
-                               const fs::path& path, const fs::path& holder, const platform::EntryFacts& holding) {
+// Why the system will not let the user remove the entry at `path` (the
+// folder walked, when `top`) from the folder `holder`, whose facts are
+// `holding`, as `removal` tells when no sticky bit refuses.
+std::string kept_by_the_system(const platform::RemovalAnswer& removal, bool top, const fs::path& path,
+                               const fs::path& holder, const platform::EntryFacts& holding) {
+    const std::string subject = top ? "it" : "it holds " + quoted(path) + ", which";
     if (removal.flagged) return flagged_text(*removal.flagged, subject, path, holder);
     if (removal.refusal == EROFS) {
         return subject + " lies on a read-only file system; generate into a folder on one you may write";
+    }
+    if (top) {
+        return fmt::format("the folder holding it, with {}, keeps you from removing it; generate into a folder of your "
+                           "own",
+                           holding.access.empty() ? fmt::format("the mode {:04o}", holding.mode & 07777)
+                                                  : std::string("its ACL"));
     }
     const KeptOut kept = kept_out(holding, holder);
     return subject + " the folder holding it, with " + kept.what + ", keeps you from removing; " + kept.remedy;
@@ -211,7 +220,7 @@ std::string why_refused(const Keeping& keeping, const platform::RefusedEntry& re
         case By::StickyBit:
             return inner + sticky_keepers(*keeping.removal.sticky, path.parent_path()) + or_keep;
         case By::Holder:
-            return kept_by_the_system(keeping.removal, subject, path, path.parent_path(), keeping.holder);
+            return kept_by_the_system(keeping.removal, top, path, path.parent_path(), keeping.holder);
         case By::MountPoint:
             return top ? std::string("it is a mount point; name a folder inside it, or keep its files with "
                                      "--client-gen-preserve-files")
@@ -321,15 +330,7 @@ std::optional<platform::FolderAccess> clear_target(Trust& trust, platform::Folde
         throw Error(refusing + "it is " + sticky_keepers(*going.sticky, holder_now) +
                     ", or generate into a folder of your own");
     }
-    if (!going) {
-        if (going.flagged || going.refusal == EROFS) {
-            throw Error(refusing + kept_by_the_system(going, "it", target, holder_now, holding));
-        }
-        throw Error(refusing + fmt::format("the folder holding it, with {}, keeps you from removing it; "
-                                           "generate into a folder of your own",
-                                           holding.access.empty() ? fmt::format("the mode {:04o}", holding.mode & 07777)
-                                                                  : std::string("its ACL")));
-    }
+    if (!going) throw Error(refusing + kept_by_the_system(going, true, target, holder_now, holding));
     Keeping kept;
     const auto may_go = [&](const platform::TreeEntry& entry) {
         kept = keeping(trust, entry);
@@ -341,8 +342,8 @@ std::optional<platform::FolderAccess> clear_target(Trust& trust, platform::Folde
                          checked.entries == 1 ? "entry" : "entries");
     const auto removed = naming_the_target("Cannot remove", target, [&] { return removal.remove(may_go); });
     if (removed.refused) {
-        throw Error(refusing + why_refused(kept, *removed.refused, target, builds) + "; " + std::to_string(removed.entries) +
-                    " of the " + std::to_string(checked.entries) +
+        throw Error(refusing + why_refused(kept, *removed.refused, target, builds) + "; " +
+                    std::to_string(removed.entries) + " of the " + std::to_string(checked.entries) +
                     " entries below it were removed before it was found");
     }
     return removal.access();
