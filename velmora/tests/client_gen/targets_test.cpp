@@ -846,7 +846,7 @@ TEST_F(ClientGenTargets, ATeammatesClosedFolderIsNamedWithItsOwner) {
                           as(bob) + " sh -c 'umask 077 && mkdir " + cache.string() + " && echo x > " +
                               (cache / "m.pyc").string() + "'",
                           false));
-    const auto quoted = [](const fs::path& named) { return "\"" + named.string() + "\""; };
+    const auto quoted = [](const fs::path& named) { return fmt::format("\"{}\"", named.string()); };
     const std::string owner = fmt::format("{} (uid {})", bob.name, bob.uid);
     const std::string way_in = "its mode 2700 keeps you from ";
     const std::string ask = "ask its owner, " + owner + ", to let you in or to remove it";
