@@ -110,12 +110,16 @@ struct Keeping {
         Nothing,
         Owner,       // one the user does not trust
         StickyBit,   // of the folder holding it, which lets only the two owners remove it
-        Holder,      // the folder holding it, which the user may not write in now
+        Holder,      // the folder holding it, or a flag, which the system will not pass now
         MountPoint,  // a busy mount would stop the removal half-way
         Emptying,    // a folder the user may not empty
     };
     By by = By::Nothing;
     platform::RemovalAnswer removal = {};
+    // For Holder: the folder holding it, as it was then.
+    platform::EntryFacts holder = {};
+    // For Owner: whether the user could remove it all the same.
+    bool removable = true;
 };
 
 // Whether the entry may go: the user may remove what a trusted owner left
@@ -126,20 +130,18 @@ struct Keeping {
 Keeping keeping(const Trust& trust, const platform::TreeEntry& entry) {
     using By = Keeping::By;
     if (!entry.name.empty()) {
-        if (auto removal = platform::process_may_remove(entry.folder, entry.name, entry.name); !removal) {
-            return {removal.sticky ? By::StickyBit : By::Holder, removal};
+        const fs::path shown = entry.shown();
+        if (auto removal = platform::process_may_remove(entry.folder, entry.name, shown); !removal) {
+            if (removal.sticky) return {By::StickyBit, removal};
+            return {By::Holder, removal, platform::facts_of(entry.folder, {}, shown.parent_path())};
         }
     }
-    if (!trust.trusts_user(entry.owner)) return {By::Owner};
+    if (!trust.trusts_user(entry.owner)) {
+        return {.by = By::Owner, .removable = !entry.is_folder() || platform::may_empty(entry)};
+    }
     if (entry.mount_point) return {By::MountPoint};
     if (entry.is_folder() && !platform::may_empty(entry)) return {By::Emptying};
     return {};
-}
-
-// What keeps the user from removing what a folder holds, as far as its
-// facts tell: with an ACL, its bits are not the whole answer.
-std::string what_keeps(const platform::EntryFacts& folder) {
-    return folder.access.empty() ? fmt::format("its mode {:04o}", folder.mode & 07777) : std::string("its ACL");
 }
 
 // Who the sticky bit of `folder` lets remove an entry: its owner and the
@@ -154,40 +156,81 @@ std::string sticky_keepers(const platform::RemovalAnswer::Keepers& keepers, cons
            platform::describe_user(keepers.folder_owner) + ", remove it; ask one of them to";
 }
 
-// Why the entry `refused` of the target stopped the removal.
-std::string why_refused(const Keeping& keeping, const platform::RefusedEntry& refused, const fs::path& target) {
+// Why a flag keeps `subject` ("it", or "it holds "x", which"), the entry at
+// `path` in the folder `holder`, and who may take the flag away.
+std::string flagged_text(const platform::RemovalAnswer::Flagged& flagged, const std::string& subject,
+                         const fs::path& path, const fs::path& holder) {
+    using Flag = platform::RemovalAnswer::Flagged::Flag;
+    const bool immutable = flagged.flag == Flag::Immutable;
+    const std::string words = immutable ? "immutable" : "append-only";
+    const fs::path& carrier = flagged.on_the_folder ? holder : path;
+    const std::string command =
+        fmt::format("`chattr -{} {}`", immutable ? 'i' : 'a', kimbly::shell_quoted(carrier.string()));
+    // No permission passes such a flag, and only root's power clears it.
+    const std::string remedy =
+        platform::may_change_file_flags() ? "run " + command : "only root may clear it: ask root to run " + command;
+    if (flagged.on_the_folder) return subject + " lies in " + quoted(holder) + ", which is " + words + "; " + remedy;
+    return subject + " is " + words + "; " + remedy;
+}
+
+// Why the system will not let the user remove the entry at `path` (the
+// folder walked, when `top`) from the folder `holder`, whose facts are
+// `holding`, as `removal` tells when no sticky bit refuses.
+std::string kept_by_the_system(const platform::RemovalAnswer& removal, bool top, const fs::path& path,
+                               const fs::path& holder, const platform::EntryFacts& holding) {
+    const std::string subject = top ? "it" : "it holds " + quoted(path) + ", which";
+    if (removal.flagged) return flagged_text(*removal.flagged, subject, path, holder);
+    if (removal.refusal == EROFS) {
+        return subject + " lies on a read-only file system; generate into a folder on one you may write";
+    }
+    if (top) {
+        return fmt::format("the folder holding it, with {}, keeps you from removing it; generate into a folder of your "
+                           "own",
+                           holding.access.empty() ? fmt::format("the mode {:04o}", holding.mode & 07777)
+                                                  : std::string("its ACL"));
+    }
+    const KeptOut kept = kept_out(holding, holder);
+    return subject + " the folder holding it, with " + kept.what + ", keeps you from removing; " + kept.remedy;
+}
+
+// Why the entry `refused` of the target stopped the removal. The files
+// could be kept only where the package is not built: a package judged for
+// building refuses what the removal does.
+std::string why_refused(const Keeping& keeping, const platform::RefusedEntry& refused, const fs::path& target,
+                        bool builds) {
     using By = Keeping::By;
     const bool top = refused.relative_path.empty();
-    const std::string inner = "it holds " + quoted(target / refused.relative_path) + ", ";
+    const fs::path path = top ? target : target / refused.relative_path;
+    const std::string inner = "it holds " + quoted(path) + ", ";
+    const std::string subject = top ? "it" : inner + "which";
+    const std::string or_keep = builds ? "" : ", or keep the files with --client-gen-preserve-files";
     const platform::TreeEntry& entry = refused.entry;
-    const fs::path folder = target / refused.relative_path;
+    const KeptOut kept = kept_out(entry, path);
+    if (refused.not_empty) {
+        return subject + " is not empty, and " + kept.what + " keeps you from listing what it holds; " + kept.remedy;
+    }
     switch (keeping.by) {
         case By::Owner: {
             const std::string owner = platform::describe_user(entry.owner);
             if (top) return "it is owned by " + owner + "; ask them to remove it, or use a folder of your own";
-            return inner + "owned by " + owner +
-                   "; remove it first (or ask its owner to), or keep the files with --client-gen-preserve-files";
+            const std::string remove = keeping.removable ? "remove it first (or ask its owner to)"
+                                                         : "ask its owner to remove it first";
+            return inner + "owned by " + owner + "; " + remove + or_keep;
         }
         case By::StickyBit:
-            return inner + sticky_keepers(*keeping.removal.sticky, folder.parent_path()) +
-                   ", or keep the files with --client-gen-preserve-files";
+            return inner + sticky_keepers(*keeping.removal.sticky, path.parent_path()) + or_keep;
         case By::Holder:
-            return inner + "which the folder holding it keeps you from removing (" +
-                   platform::os_error(keeping.removal.refusal).cause() + ")";
+            return kept_by_the_system(keeping.removal, top, path, path.parent_path(), keeping.holder);
         case By::MountPoint:
             return top ? std::string("it is a mount point; name a folder inside it, or keep its files with "
                                      "--client-gen-preserve-files")
-                       : "it holds the mount point " + quoted(folder) +
+                       : "it holds the mount point " + quoted(path) +
                              "; unmount it first, or keep the files with --client-gen-preserve-files";
         case By::Nothing:
         case By::Emptying:
             break;
     }
-    const std::string remedy = entry.owner == platform::effective_user_id()
-                                   ? fmt::format("run `chmod u+rwx {}`", kimbly::shell_quoted(folder.string()))
-                                   : "ask its owner, " + platform::describe_user(entry.owner) + ", to let you";
-    return (top ? "it " : inner + "which ") +
-           fmt::format("cannot be emptied: {} keeps you from removing what it holds; {}", what_keeps(entry), remedy);
+    return subject + " cannot be emptied: " + kept.what + " keeps you from removing what it holds; " + kept.remedy;
 }
 
 void refuse_to_build(const fs::path& target, const std::optional<Distrust>& distrust) {
@@ -287,25 +330,20 @@ std::optional<platform::FolderAccess> clear_target(Trust& trust, platform::Folde
         throw Error(refusing + "it is " + sticky_keepers(*going.sticky, holder_now) +
                     ", or generate into a folder of your own");
     }
-    if (!going) {
-        throw Error(refusing + fmt::format("the folder holding it, with {}, keeps you from removing it; "
-                                           "generate into a folder of your own",
-                                           holding.access.empty() ? fmt::format("the mode {:04o}", holding.mode & 07777)
-                                                                  : std::string("its ACL")));
-    }
+    if (!going) throw Error(refusing + kept_by_the_system(going, true, target, holder_now, holding));
     Keeping kept;
     const auto may_go = [&](const platform::TreeEntry& entry) {
         kept = keeping(trust, entry);
         return kept.by == Keeping::By::Nothing;
     };
     const auto checked = naming_the_target("Cannot look at", target, [&] { return removal.check(may_go); });
-    if (checked.refused) throw Error(refusing + why_refused(kept, *checked.refused, target));
+    if (checked.refused) throw Error(refusing + why_refused(kept, *checked.refused, target, builds));
     kimbly::logger::info(LOG_TARGET, "Removing {} with the {} {} below it", quoted(target), checked.entries,
                          checked.entries == 1 ? "entry" : "entries");
     const auto removed = naming_the_target("Cannot remove", target, [&] { return removal.remove(may_go); });
     if (removed.refused) {
-        throw Error(refusing + why_refused(kept, *removed.refused, target) + "; " + std::to_string(removed.entries) +
-                    " of the " + std::to_string(checked.entries) +
+        throw Error(refusing + why_refused(kept, *removed.refused, target, builds) + "; " +
+                    std::to_string(removed.entries) + " of the " + std::to_string(checked.entries) +
                     " entries below it were removed before it was found");
     }
     return removal.access();

@@ -160,4 +160,15 @@ std::string distrust_text(const Distrust& distrust) {
     return named + ", owned by " + owner + ", " + reasons.why + "; " + remedy;
 }
 
+KeptOut kept_out(const platform::EntryFacts& folder, const std::filesystem::path& path) {
+    // With an ACL, its bits are not the whole answer.
+    std::string what =
+        folder.access.empty() ? fmt::format("its mode {:04o}", folder.mode & 07777) : std::string("its ACL");
+    if (folder.owner == platform::effective_user_id()) {
+        return {std::move(what), fmt::format("run `chmod u+rwx {}`", kimbly::shell_quoted(path.string()))};
+    }
+    return {std::move(what),
+            "ask its owner, " + platform::describe_user(folder.owner) + ", to let you in or to remove it"};
+}
+
 }  // namespace tarnwick::client_gen

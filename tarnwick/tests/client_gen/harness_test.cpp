@@ -523,6 +523,7 @@ TEST_F(HarnessTest, WhatTheUserMayNotChangeStopsTheRunBeforeAnythingChanges) {
         std::function<void()> set_up;
         bool clean;
         std::string error;
+        TestMode mode = TestMode::Gen;
     };
     const Case cases[] = {
         {"a target removed first from a folder the user may not change",
@@ -552,6 +553,20 @@ TEST_F(HarnessTest, WhatTheUserMayNotChangeStopsTheRunBeforeAnythingChanges) {
          },
          false, "Cannot write \"" + (out / "Alpha" / "Dockerfile").string() + "\": Permission denied (os error 13); it belongs "
                   "to root (uid 0): remove it first, or use a folder of your own"},
+        // What it holds cannot be judged for building until the user looks in.
+        {"a kept folder of the user's own they may not list, built",
+         [&] {
+             plant(out / "Alpha" / "locked" / "x", "old");
+             for (const char* entry : {"", "old.txt", "Alpha", "Alpha/strategy.txt", "Alpha/locked", "Alpha/locked/x"}) {
+                 give_nobody(out / entry);
+             }
+             ASSERT_EQ(::chmod((out / "Alpha" / "locked").c_str(), 0300), 0);
+         },
+         false,
+         "Cannot look at \"" + out.string() + "\": open \"" + (out / "Alpha" / "locked").string() +
+             "\": Permission denied (os error 13); its mode 0300 keeps you from reading it: run `chmod u+rwx '" +
+             (out / "Alpha" / "locked").string() + "'`",
+         TestMode::Build},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -560,7 +575,7 @@ TEST_F(HarnessTest, WhatTheUserMayNotChangeStopsTheRunBeforeAnythingChanges) {
         c.set_up();
         IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Info, [&] {
             test_support::become_nobody();
-            EXPECT_EQ((test<Alpha>({.clean = c.clean})), c.error);
+            EXPECT_EQ((test<Alpha>({.clean = c.clean, .mode = c.mode})), c.error);
         });
         EXPECT_TRUE(calls.empty());
         EXPECT_EQ(read_file(out / "old.txt"), "old");

@@ -14,7 +14,8 @@
 
 #include <cerrno>
 #include <functional>
-
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include <tarnwick/client_gen/process.hpp>
 
 #include "program_process.hpp"
+#include "test_support/accounts.hpp"
 #include "test_support/acls.hpp"
 #include "test_support/folders.hpp"
 #include "test_support/private_disk.hpp"
@@ -637,6 +639,247 @@ TEST_F(ClientGenTargets, ATargetMadeAgainByAnotherUserIsRefused) {
         EXPECT_TRUE(fs::exists(path("shared/clients/main.py")));
     }
     EXPECT_EQ(read_file(path("private/kept")), "mine");
+}
+
+// Every entry below `top`, by its path from there; root sees them all.
+std::set<fs::path> entries_below(const fs::path& top) {
+    std::set<fs::path> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(top)) entries.insert(fs::relative(entry.path(), top));
+    return entries;
+}
+
+// Runs the shell `script` in `dir`, as nobody when asked, else as root.
+bool run_shell(const fs::path& dir, const std::string& script, bool as_nobody) {
+    namespace cg = tarnwick::client_gen;
+    cg::Command command{"sh", {"-c", script}, test_support::open_folder(dir)};
+    if (as_nobody) {
+        command = cg::Command{"setpriv",
+                              {"--reuid=65534", "--regid=65534", "--clear-groups", "sh", "-c", script},
+                              test_support::open_folder(dir)};
+    }
+    return cg::Child(test_support::output_in_files(command, dir / "shell.txt", dir / "shell.txt")).wait().success();
+}
+
+// The command a message quotes between backquotes; empty for none.
+std::string quoted_command(const std::string& message) {
+    const auto open = message.find('`');
+    if (open == std::string::npos) return {};
+    const auto close = message.find('`', open + 1);
+    return close == std::string::npos ? std::string() : message.substr(open + 1, close - open - 1);
+}
+
+// Each refusal to remove the target names what keeps an entry and a way
+// out that works: the test takes it as the user would, and the next run
+// passes. A way out that would not pass is not given: a built package is
+// judged too, so keeping the files does not help it. Nothing is removed by
+// the run refused. Root runs the program unless a case runs it as nobody,
+// who owns "mine" and the target in it.
+TEST_F(ClientGenTargets, TheWayOutOfARemovalRefusalLeadsToARunThatPasses) {
+    if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    const std::optional<std::string> no_flags =
+        run_shell(dir_, ": > probe && chattr +i probe && chattr -i probe && rm probe", false)
+            ? std::nullopt
+            : std::optional<std::string>("the file system of " + dir_.string() + " keeps no flags (chattr)");
+    enum class Follow {
+        Command,    // the quoted command, run by root when the message asks root, else by the user
+        KeepFiles,  // the same run with --client-gen-preserve-files
+        Remove,     // the entry `removed` goes, at the hand of its owner, root here
+        None,       // the way out is another folder
+    };
+    struct Case {
+        std::string name;
+        std::string set_up;  // as root; the target is "t", or "mine/t" for nobody, unless `target` says
+        std::string error;
+        Follow follow;
+        bool builds = false;
+        bool as_nobody = false;
+        bool flags = false;
+        std::string target = {};
+        std::string mounted = {};  // set up in the program's own mount namespace
+        std::string removed = {};
+    };
+    const std::string ten = "mkdir t && for i in 0 1 2 3 4 5 6 7 8 9; do mkdir t/d$i && echo x > t/d$i/f; done";
+    const std::string thirty = "mkdir t && for i in $(seq 10 39); do mkdir t/d$i && echo x > t/d$i/f; done";
+    const std::string nobodys = "mkdir -p mine/t && echo mine > mine/t/kept && ";
+    const std::string to_nobody = " && chown -R 65534 mine";
+    const std::string holder = path("holder").string();
+    const std::string stranger = "mkdir -p t/deep && echo mine > t/kept && : > t/deep/theirs && chown 65534 t/deep/theirs";
+    const std::string sticky = "mkdir -p mine/t/S && echo mine > mine/t/kept && echo mine > mine/t/S/f.txt && chmod "
+                               "1777 mine/t/S && chown 65534 mine mine/t mine/t/kept";
+    const std::string sticky_refusal = "Refusing to remove \"mine/t\": it holds \"mine/t/S/f.txt\", owned by root (uid "
+                                       "0), who owns \"mine/t/S\" too, whose sticky bit lets only them remove it; ask "
+                                       "them to";
+    const std::string stranger_refusal =
+        "Refusing to remove \"t\": it holds \"t/deep/theirs\", owned by nobody (uid 65534); remove it first (or ask "
+        "its owner to)";
+    const Case cases[] = {
+        {"an immutable file among ten folders", ten + " && : > t/imm && chattr +i t/imm",
+         "Refusing to remove \"t\": it holds \"t/imm\", which is immutable; run `chattr -i 't/imm'`", Follow::Command,
+         false, false, true},
+        {"an append-only folder among thirty", thirty + " && chattr +a t/d27",
+         "Refusing to remove \"t\": it holds \"t/d27\", which is append-only; run `chattr -a 't/d27'`",
+         Follow::Command, false, false, true},
+        {"an immutable folder, which its mode would let go", ten + " && chattr +i t/d3",
+         "Refusing to remove \"t\": it holds \"t/d3\", which is immutable; run `chattr -i 't/d3'`", Follow::Command,
+         false, false, true},
+        {"an immutable file, to a user who is not root",
+         nobodys + "mkdir mine/t/d && : > mine/t/imm" + to_nobody + " && chattr +i mine/t/imm",
+         "Refusing to remove \"mine/t\": it holds \"mine/t/imm\", which is immutable; only root may clear it: ask root "
+         "to run `chattr -i 'mine/t/imm'`",
+         Follow::Command, false, true, true},
+        {"an append-only folder holding the target", "mkdir -p holder/t && echo mine > holder/t/kept && chattr +a holder",
+         "Refusing to remove \"holder/t\": it lies in \"" + holder + "\", which is append-only; run `chattr -a '" +
+             holder + "'`",
+         Follow::Command, false, false, true, "holder/t"},
+        {"a target on a read-only mount", "mkdir -p ro/t && echo mine > ro/t/kept",
+         "Refusing to remove \"ro/t\": it lies on a read-only file system; generate into a folder on one you may write",
+         Follow::None, false, false, false, "ro/t", "mount --bind ro ro && mount -o remount,bind,ro ro"},
+        {"a stranger's file, generated only", stranger,
+         stranger_refusal + ", or keep the files with --client-gen-preserve-files", Follow::KeepFiles},
+        {"a stranger's file, built", stranger, stranger_refusal + "\n", Follow::Remove, true, false, false, {}, {},
+         "t/deep/theirs"},
+        {"a stranger's folder the user may not empty, built",
+         nobodys + "mkdir mine/t/theirs && : > mine/t/theirs/f" + to_nobody + " && chown -R 1 mine/t/theirs",
+         "Refusing to remove \"mine/t\": it holds \"mine/t/theirs\", owned by daemon (uid 1); ask its owner to remove "
+         "it first\n",
+         Follow::Remove, true, true, false, {}, {}, "mine/t/theirs"},
+        {"root's file in root's sticky folder, generated only", sticky,
+         sticky_refusal + ", or keep the files with --client-gen-preserve-files", Follow::KeepFiles, false, true},
+        {"the same, built", sticky, sticky_refusal + "\n", Follow::Remove, true, true, false, {}, {},
+         "mine/t/S/f.txt"},
+        {"a folder the user may not list, not empty",
+         nobodys + "mkdir mine/t/locked && : > mine/t/locked/x" + to_nobody + " && chmod 0300 mine/t/locked",
+         "Refusing to remove \"mine/t\": it holds \"mine/t/locked\", which is not empty, and its mode 0300 keeps you "
+         "from listing what it holds; run `chmod u+rwx 'mine/t/locked'`; 0 of the",
+         Follow::Command, false, true},
+        {"a folder the user may not search, not empty",
+         nobodys + "mkdir mine/t/closed && : > mine/t/closed/x" + to_nobody + " && chmod 0600 mine/t/closed",
+         "Refusing to remove \"mine/t\": it holds \"mine/t/closed\", which cannot be emptied: its mode 0600 keeps you "
+         "from removing what it holds; run `chmod u+rwx 'mine/t/closed'`",
+         Follow::Command, false, true},
+    };
+    const std::string nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.flags && no_flags) continue;
+        ASSERT_TRUE(run_shell(dir_, c.set_up, false)) << read_file(path("shell.txt"));
+        const std::string target = !c.target.empty() ? c.target : c.as_nobody ? "mine/t" : "t";
+        std::vector<std::string> args{target, "--client-gen-language", "Python"};
+        if (c.builds) args.insert(args.end(), {"--client-gen-test-mode", "build"});
+        const auto before = entries_below(path(target));
+        const std::string mounted = c.mounted.empty() ? "true" : c.mounted;
+        const auto refused = generate_as_root(mounted, Home::Test, args, c.as_nobody ? nobody : "");
+        EXPECT_EQ(refused.status, 1) << refused.err;
+        EXPECT_TRUE(contains(refused.err, "Error: " + c.error)) << refused.err;
+        EXPECT_EQ(entries_below(path(target)), before);
+        switch (c.follow) {
+            case Follow::Command: {
+                const std::string command = quoted_command(refused.err);
+                const bool by_root = contains(refused.err, "ask root to run");
+                EXPECT_TRUE(run_shell(dir_, command, c.as_nobody && !by_root)) << command;
+                break;
+            }
+            case Follow::KeepFiles:
+                args.push_back("--client-gen-preserve-files");
+                break;
+            case Follow::Remove:
+                fs::remove_all(path(c.removed));
+                break;
+            case Follow::None:
+                break;
+        }
+        if (c.follow != Follow::None) {
+            const auto passed = generate_as_root(mounted, Home::Test, args, c.as_nobody ? nobody : "");
+            EXPECT_EQ(passed.status, 0) << passed.err;
+            EXPECT_TRUE(fs::exists(path(target) / "main.py"));
+            if (c.follow == Follow::KeepFiles) {
+                EXPECT_EQ(read_file(path(target) / "kept"), "mine\n");
+            }
+        }
+        run_shell(dir_, "chattr -R -i -a t holder 2>/dev/null; chmod -R u+rwx mine 2>/dev/null; rm -rf t mine holder ro",
+                  false);
+    }
+    if (no_flags) GTEST_SKIP() << "the cases of flags: " << *no_flags;
+}
+
+// An empty folder of the user's own goes whatever its mode, as `rm -rf`
+// takes it, though the user may not list it.
+TEST_F(ClientGenTargets, EmptyFoldersTheUserMayNotListAreRemoved) {
+    if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    ASSERT_TRUE(run_shell(dir_,
+                          "mkdir -p mine/t/e000 mine/t/e600 mine/t/e300 && echo mine > mine/t/kept && chown -R 65534 "
+                          "mine && chmod 000 mine/t/e000 && chmod 600 mine/t/e600 && chmod 300 mine/t/e300",
+                          false));
+    const auto outcome = generate_as_root("true", Home::Test, {"mine/t", "--client-gen-language", "Python"},
+                                          "setpriv --reuid=65534 --regid=65534 --clear-groups");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(contains(outcome.err, "Removing \"mine/t\" with the 4 entries below it")) << outcome.err;
+    for (const char* gone : {"e000", "e600", "e300", "kept"}) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path("mine/t") / gone))) << gone;
+    }
+    EXPECT_TRUE(fs::exists(path("mine/t/main.py")));
+}
+
+// A teammate's folder the user may not look into, left by a run under a
+// private mask, is named with its owner and what lets the user in, whether
+// the package is made again or kept and built. Its owner removing it, as
+// asked, lets the next run pass.
+TEST_F(ClientGenTargets, ATeammatesClosedFolderIsNamedWithItsOwner) {
+    if (auto why = test_support::why_no_team_accounts()) GTEST_SKIP() << *why;
+    const test_support::TeamAccounts team;
+    const fs::path shared = path("team");
+    fs::create_directory(shared);
+    ASSERT_EQ(::chown(shared.c_str(), 0, team.team()), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 02775), 0);
+    const fs::path package = shared / "pkg";
+    const auto as = [&](const test_support::Account& member) {
+        return fmt::format("setpriv --reuid={} --regid={} --groups={},{}", member.uid, member.own_group,
+                           member.own_group, team.team());
+    };
+    const test_support::Account& alice = team.first();
+    const test_support::Account& bob = team.second();
+    const std::vector<std::string> generated{package.string(), "--client-gen-language", "Python"};
+    ASSERT_EQ(generate_as_root("umask 002", Home::Test, generated, as(alice)).status, 0);
+    // What a run of the package under a private mask leaves.
+    const fs::path cache = package / "model" / "__pycache__";
+    ASSERT_TRUE(run_shell(dir_,
+                          as(bob) + " sh -c 'umask 077 && mkdir " + cache.string() + " && echo x > " +
+                              (cache / "m.pyc").string() + "'",
+                          false));
+    const auto quoted = [](const fs::path& named) { return fmt::format("\"{}\"", named.string()); };
+    const std::string owner = fmt::format("{} (uid {})", bob.name, bob.uid);
+    const std::string way_in = "its mode 2700 keeps you from ";
+    const std::string ask = "ask its owner, " + owner + ", to let you in or to remove it";
+    struct Case {
+        std::string name;
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"made again", {}, "it holds " + quoted(cache) + ", which is not empty, and " + way_in +
+                               "listing what it holds; " + ask},
+        {"kept and built",
+         {"--client-gen-preserve-files", "--client-gen-test-mode", "build"},
+         "Cannot look at " + quoted(package) + ": open " + quoted(cache) +
+             ": Permission denied (os error 13); " + way_in + "reading it: " + ask},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = generated;
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto outcome = generate_as_root("umask 002", Home::Test, args, as(alice));
+        EXPECT_EQ(outcome.status, 1) << outcome.err;
+        EXPECT_TRUE(contains(outcome.err, c.error)) << outcome.err;
+        EXPECT_TRUE(fs::exists(cache / "m.pyc"));
+    }
+    ASSERT_TRUE(run_shell(dir_, as(bob) + " rm -r " + cache.string(), false));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + ", once its owner removed it");
+        std::vector<std::string> args = generated;
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto outcome = generate_as_root("umask 002", Home::Test, args, as(alice));
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+    }
 }
 
 }  // namespace

@@ -63,12 +63,22 @@ std::vector<std::string> listed_members(const group& record) {
 
 UserId effective_user_id() { return ::geteuid(); }
 
-bool may_act_as_any_owner() {
+namespace {
+
+// Whether the process acts with `capability`; when the system cannot
+// tell, as root does.
+bool acts_with(int capability) {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
     if (::syscall(SYS_capget, &header, data) != 0) return ::geteuid() == 0;
-    return (data[CAP_FOWNER / 32].effective >> (CAP_FOWNER % 32) & 1u) != 0;
+    return (data[capability / 32].effective >> (capability % 32) & 1u) != 0;
 }
+
+}  // namespace
+
+bool may_act_as_any_owner() { return acts_with(CAP_FOWNER); }
+
+bool may_change_file_flags() { return acts_with(CAP_LINUX_IMMUTABLE); }
 
 std::vector<std::filesystem::path> home_folders() {
     std::vector<std::filesystem::path> homes;

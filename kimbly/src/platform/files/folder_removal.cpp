@@ -73,11 +73,12 @@ EntryStatus status_of(int dir, const char* name, const fs::path& shown) {
     return status;
 }
 
-// The names a folder holds, read through a descriptor of its own, so that
-// the position of `dir` itself is never moved; the error number when they
-// cannot be read.
+// The names a folder holds, read from its start through a duplicate of
+// `dir`, whose position it moves: opening "." in it instead would take the
+// right to search it, which a folder the process may read need not give.
+// The error number when they cannot be read.
 int names_in(int dir, std::vector<std::string>& names) {
-    const int listing = ::openat(dir, ".", FOLDER_FLAGS);
+    const int listing = ::fcntl(dir, F_DUPFD_CLOEXEC, 0);
     if (listing < 0) return errno;
     DIR* stream = ::fdopendir(listing);
     if (!stream) {
@@ -85,6 +86,7 @@ int names_in(int dir, std::vector<std::string>& names) {
         ::close(listing);
         return error;
     }
+    ::rewinddir(stream);
     errno = 0;
     while (const dirent* entry = ::readdir(stream)) {
         const std::string_view name = entry->d_name;
@@ -101,22 +103,30 @@ FolderRemoval::Found kind_of(const EntryStatus& status) {
     return S_ISDIR(status.mode) ? FolderRemoval::Found::Folder : FolderRemoval::Found::NotAFolder;
 }
 
+// What a walk does with a folder below the top that the process may not
+// list: its name cannot be read, but an empty one goes all the same.
+enum class Unlisted {
+    Refused,  // FolderNotListed: what it holds cannot be judged
+    Counted,  // an entry like any other: only its removal tells whether it is empty
+    Removed,  // removed when it is empty, refused when not
+};
+
 // One pass over a tree, judging or removing, depth first. Each folder on the
 // way down is a level: its name and status and the names it holds, never a
 // whole path, so that what the walk keeps grows with the depth alone.
 class TreeWalk {
 public:
-    TreeWalk(const fs::path& shown, const TreeEntryCheck& judge, bool removing)
-        : shown_(shown), judge_(judge), removing_(removing) {}
+    TreeWalk(const fs::path& shown, const TreeEntryCheck& judge, bool removing, Unlisted unlisted)
+        : shown_(shown), judge_(judge), removing_(removing), unlisted_(unlisted), here_(shown.native()) {}
 
     // Everything below the folder `top`, whose own entry is `top_entry`,
     // judged first.
     TreeOutcome run(int top, TreeEntry top_entry) {
         top_entry.folder = top;
         top_entry.name = {};
+        top_entry.holder_shown = &shown_.native();
         if (!judge_(top_entry)) {
-            top_entry.folder = -1;
-            outcome_.refused = RefusedEntry{{}, top_entry};
+            refuse({}, std::move(top_entry));
             return outcome_;
         }
         OwnedFd fd(::openat(top, ".", FOLDER_FLAGS));
@@ -143,6 +153,7 @@ private:
         EntryStatus status;
         std::vector<std::string> names;
         std::size_t next = 0;
+        std::size_t shown_size = 0;  // of here_ at the level above
     };
 
     // The entry `name` of the deepest level (or that level itself), relative
@@ -153,30 +164,48 @@ private:
         return name.empty() ? path : path / name;
     }
 
-    // `operation` failed on the entry `name` of the deepest level.
-    [[noreturn]] void fail(Operation operation, int error, std::string_view name = {}) const {
-        const fs::path relative = relative_path(name);
-        throw Error(operation, relative.empty() ? shown_ : shown_ / relative, error);
+    // The entry `name` of the deepest level (or that level itself) as the
+    // walk looks at it. Made only for a message, as relative_path().
+    fs::path shown(std::string_view name = {}) const {
+        const fs::path here(here_);
+        return name.empty() ? here : here / name;
     }
 
-    bool judged(const EntryStatus& status, const Level& level, std::string_view name) {
+    // `operation` failed on the entry `name` of the deepest level.
+    [[noreturn]] void fail(Operation operation, int error, std::string_view name = {}) const {
+        throw Error(operation, shown(name), error);
+    }
+
+    // Whether the judge lets `name` of `level` go, as `status` has it; the
+    // entry it judged in `entry`.
+    bool judged(const EntryStatus& status, const Level& level, std::string_view name, TreeEntry& entry) {
         const bool mount_point = status.mount_root || status.device != level.status.device;
-        TreeEntry entry;
         try {
             entry = status.entry(level.fd.get(), name, mount_point, {});
         } catch (const Error& error) {
-            const fs::path relative = relative_path(name);
-            throw Error(error.operation(), shown_ / relative, error.error_number(), error.cause());
+            throw Error(error.operation(), shown(name), error.error_number(), error.cause());
         }
+        entry.holder_shown = &here_;
         if (judge_(entry)) return true;
-        entry.folder = -1;
-        entry.name = {};
-        outcome_.refused = RefusedEntry{relative_path(name), entry};
+        refuse(name, entry);
         return false;
     }
 
+    void refuse(std::string_view name, TreeEntry entry, bool not_empty = false) {
+        entry.folder = -1;
+        entry.name = {};
+        entry.holder_shown = nullptr;
+        outcome_.refused = RefusedEntry{relative_path(name), std::move(entry), not_empty};
+    }
+
     void enter(OwnedFd fd, std::string name, const EntryStatus& status) {
-        levels_.push_back({std::move(fd), std::move(name), status, {}});
+        const std::size_t above = here_.size();
+        if (!name.empty()) {
+            // As fs::path joins them, without taking the path apart for each entry.
+            if (!here_.empty() && here_.back() != '/') here_ += '/';
+            here_ += name;
+        }
+        levels_.push_back({std::move(fd), std::move(name), status, {}, 0, above});
         if (const int error = names_in(levels_.back().fd.get(), levels_.back().names)) fail(Operation::Read, error);
         if (levels_.size() > OPEN_LEVELS) levels_[levels_.size() - 1 - OPEN_LEVELS].fd.reset();
     }
@@ -189,19 +218,48 @@ private:
             if (error == ENOENT) return true;  // gone meanwhile: nothing to remove
             fail(Operation::LookAt, error, name);
         }
-        if (!judged(status, level, name)) return false;
+        TreeEntry entry;
+        if (!judged(status, level, name, entry)) return false;
         if (S_ISDIR(status.mode)) {
             OwnedFd child(::openat(level.fd.get(), name.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
-            if (!child.valid()) fail(Operation::Open, errno, name);
+            if (!child.valid()) {
+                if (errno == EACCES) return unlisted(level, name, std::move(entry));
+                fail(Operation::Open, errno, name);
+            }
             EntryStatus opened;
             if (const int error = status_at(child.get(), "", opened)) fail(Operation::LookAt, error, name);
             // Swapped since it was looked at: what is opened is what must pass.
-            if (!opened.same_file(status) && !judged(opened, level, name)) return false;
+            if (!opened.same_file(status) && !judged(opened, level, name, entry)) return false;
             enter(std::move(child), name, opened);
             return true;
         }
         if (removing_ && ::unlinkat(level.fd.get(), name.c_str(), 0) != 0) fail(Operation::Remove, errno, name);
         ++outcome_.entries;
+        return true;
+    }
+
+    // The folder `name` of `level`, judged as `entry`, which the process may
+    // not open to read the names it holds; false when it stopped the walk.
+    bool unlisted(const Level& level, const std::string& name, TreeEntry entry) {
+        switch (unlisted_) {
+            case Unlisted::Refused:
+                throw FolderNotListed(Error(Operation::Open, shown(name), EACCES), std::move(entry));
+            case Unlisted::Counted:
+                break;
+            case Unlisted::Removed:
+                // As `rm -rf` does: the system tells whether it is empty.
+                if (::unlinkat(level.fd.get(), name.c_str(), AT_REMOVEDIR) != 0) {
+                    const int error = errno;
+                    if (error == ENOTEMPTY || error == EEXIST) {
+                        refuse(name, std::move(entry), true);
+                        return false;
+                    }
+                    if (error != ENOENT) fail(Operation::Remove, error, name);
+                }
+                break;
+        }
+        ++outcome_.entries;
+        ++outcome_.unlisted;
         return true;
     }
 
@@ -211,6 +269,7 @@ private:
     void leave() {
         Level done = std::move(levels_.back());
         levels_.pop_back();
+        here_.resize(done.shown_size);
         Level& holder = levels_.back();
         if (!holder.fd.valid()) {
             OwnedFd above(::openat(done.fd.get(), "..", FOLDER_FLAGS));
@@ -218,9 +277,7 @@ private:
             EntryStatus found;
             if (const int error = status_at(above.get(), "", found)) fail(Operation::LookAt, error);
             if (!found.same_file(holder.status)) {
-                const fs::path relative = relative_path();
-                throw Error(Operation::Open, relative.empty() ? shown_ : shown_ / relative, pakko::ErrorKind::Os,
-                            "it was moved while it was walked");
+                throw Error(Operation::Open, shown(), pakko::ErrorKind::Os, "it was moved while it was walked");
             }
             holder.fd = std::move(above);
         }
@@ -233,18 +290,38 @@ private:
     const fs::path& shown_;
     const TreeEntryCheck& judge_;
     const bool removing_;
+    const Unlisted unlisted_;
     TreeOutcome outcome_;
     std::vector<Level> levels_;
+    // The deepest level as the walk looks at it: the folder walked's path
+    // joined with the names of the levels below it.
+    std::string here_;
 };
 
 }  // namespace
+
+fs::path TreeEntry::shown() const {
+    if (holder_shown == nullptr) return {};
+    const fs::path holder(*holder_shown);
+    return name.empty() ? holder : holder / name;
+}
 
 // Removing an entry takes write on the folder that holds it and the right
 // to look it up there.
 constexpr Permissions EMPTYING{.write = true, .search = true};
 
 bool may_empty(const TreeEntry& entry) {
-    return static_cast<bool>(process_may(entry.folder, entry.name, EMPTYING, entry.name));
+    if (process_may(entry.folder, entry.name, EMPTYING, entry.shown())) return true;
+    // A folder that holds nothing needs nothing removed from it.
+    const std::string name(entry.name.empty() ? "." : entry.name);
+    const OwnedFd folder(::openat(entry.folder, name.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
+    if (!folder.valid()) {
+        if (errno == EACCES) return true;
+        throw Error(Operation::Open, entry.shown(), errno);
+    }
+    std::vector<std::string> names;
+    if (const int error = names_in(folder.get(), names)) throw Error(Operation::Read, entry.shown(), error);
+    return names.empty();
 }
 
 bool may_empty(const OwnedFd& folder, const fs::path& shown) {
@@ -257,7 +334,8 @@ TreeOutcome check_tree(const Folder& folder, const TreeEntryCheck& judge) {
 
 TreeOutcome check_tree(const OwnedFd& folder, const fs::path& shown, const TreeEntryCheck& judge) {
     const EntryStatus status = status_of(folder.get(), "", shown);
-    return TreeWalk(shown, judge, false).run(folder.get(), status.entry(folder.get(), {}, status.mount_root, shown));
+    return TreeWalk(shown, judge, false, Unlisted::Refused)
+        .run(folder.get(), status.entry(folder.get(), {}, status.mount_root, shown));
 }
 
 FolderRemoval::FolderRemoval(Place place) : path_(place.shown), place_(std::move(place)) {
@@ -309,16 +387,29 @@ FolderRemoval::FolderRemoval(Place place) : path_(place.shown), place_(std::move
     access_ = {static_cast<std::uint32_t>(status.mode & 07777), status.group};
 }
 
-TreeOutcome FolderRemoval::check(const TreeEntryCheck& judge) const {
+TreeOutcome FolderRemoval::check(const TreeEntryCheck& judge) {
     if (found_ != Found::Folder) return {};
-    return TreeWalk(path_, judge, false).run(fd_.get(), top_);
+    TreeOutcome outcome = TreeWalk(path_, judge, false, Unlisted::Counted).run(fd_.get(), top_);
+    unlisted_ = outcome.unlisted;
+    return outcome;
 }
 
 TreeOutcome FolderRemoval::remove(const TreeEntryCheck& judge) {
     if (found_ != Found::Folder) return {};
     // Emptied, it could not go by that name: nothing is removed.
     if (name_.empty()) throw Error(Operation::Remove, path_, EINVAL);
-    TreeOutcome outcome = TreeWalk(path_, judge, true).run(fd_.get(), top_);
+    // Only its removal tells whether a folder the process may not list is
+    // empty: those go first, and one that is not stops the removal while
+    // nothing else has gone.
+    std::size_t cleared = 0;
+    if (unlisted_ > 0) {
+        const TreeOutcome first = TreeWalk(path_, judge, false, Unlisted::Removed).run(fd_.get(), top_);
+        if (first.refused) return {first.unlisted, first.refused, first.unlisted};
+        cleared = first.unlisted;
+    }
+    TreeOutcome outcome = TreeWalk(path_, judge, true, Unlisted::Removed).run(fd_.get(), top_);
+    outcome.entries += cleared;
+    outcome.unlisted += cleared;
     if (outcome.refused) return outcome;
     // The name must still lead to the folder emptied: the folder holding it
     // is not the user's to close.

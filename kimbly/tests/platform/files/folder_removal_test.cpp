@@ -8,9 +8,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "kimbly/platform/access/may_remove.hpp"
 #include "kimbly/platform/core/error.hpp"
@@ -373,6 +377,104 @@ TEST_F(FolderRemovalTest, AnEntryTheStickyBitKeepsIsRefusedBeforeAnythingGoes) {
         fs::create_symlink(dir_ / "outside" / "kept.txt", top_ / "to_file");
         fs::create_symlink(dir_ / "outside", top_ / "to_folder");
     }
+}
+
+// The judge and every message see an entry by the path it was looked at:
+// the folder walked's path joined with where it lies, never its bare name.
+TEST_F(FolderRemovalTest, EachEntryIsJudgedByThePathItWasLookedAt) {
+    std::set<fs::path> seen;
+    FolderRemoval removal = test_support::removal_of(top_);
+    const auto checked = removal.check([&](const TreeEntry& entry) {
+        seen.insert(entry.shown());
+        return true;
+    });
+    EXPECT_FALSE(checked.refused);
+    const std::set<fs::path> expected{top_,           top_ / "a.txt",   top_ / "sub",      top_ / "sub" / "b.txt",
+                                      top_ / "sub" / "deep", top_ / "to_file", top_ / "to_folder"};
+    EXPECT_EQ(seen, expected);
+}
+
+// A folder the user may not list goes when it is empty, as `rm -rf` takes
+// it, and one that is not stops the removal before anything goes but such
+// empty folders. `rm -rf`, run by the same user on a copy of each tree,
+// tells whether the whole tree should go. Each tree holds a.txt, sub/b.txt,
+// an empty folder nobody may look into, and "odd", set up as the case says.
+TEST_F(FolderRemovalTest, FoldersTheUserMayNotListGoAsRmTakesThem) {
+    if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    const auto plant = [&](const fs::path& top, mode_t mode, bool holds) {
+        fs::create_directories(top / "sub");
+        fs::create_directories(top / "odd");
+        fs::create_directories(top / "closed");
+        std::ofstream(top / "a.txt") << "a";
+        std::ofstream(top / "sub" / "b.txt") << "b";
+        if (holds) std::ofstream(top / "odd" / "x") << "x";
+        for (const auto& entry : fs::recursive_directory_iterator(top)) {
+            ASSERT_EQ(::lchown(entry.path().c_str(), NOBODY, NOBODY), 0);
+        }
+        ASSERT_EQ(::chown(top.c_str(), NOBODY, NOBODY), 0);
+        ASSERT_EQ(::chmod((top / "odd").c_str(), mode), 0);
+        ASSERT_EQ(::chmod((top / "closed").c_str(), 0), 0);
+    };
+    // As the walk asks it of client generation's judge.
+    const auto may_go = [](const TreeEntry& entry) {
+        if (!entry.name.empty() && !kimbly::platform::process_may_remove(entry.folder, entry.name, entry.shown())) {
+            return false;
+        }
+        return !entry.is_folder() || kimbly::platform::may_empty(entry);
+    };
+    ASSERT_EQ(::chown(dir_.c_str(), NOBODY, NOBODY), 0);
+    for (const mode_t mode : {0000, 0100, 0300, 0500, 0600}) {
+        for (const bool holds : {false, true}) {
+            SCOPED_TRACE(fmt::format("{:04o}, {}", mode, holds ? "holding a file" : "empty"));
+            const fs::path copy = dir_ / "copy";
+            plant(top_, mode, holds);
+            plant(copy, mode, holds);
+            IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, [&] {
+                test_support::become_nobody();
+                const std::string rm = "rm -rf '" + copy.string() + "' 2>/dev/null";
+                const bool rm_took_it = std::system(rm.c_str()) == 0;
+                ASSERT_EQ(rm_took_it, !fs::exists(fs::symlink_status(copy)));
+                FolderRemoval removal = test_support::removal_of(top_);
+                const auto checked = removal.check(may_go);
+                const auto removed = checked.refused ? checked : removal.remove(may_go);
+                EXPECT_EQ(!removed.refused, rm_took_it);
+                EXPECT_EQ(fs::exists(fs::symlink_status(top_)), !rm_took_it);
+                if (!removed.refused) return;
+                EXPECT_EQ(removed.refused->relative_path, fs::path("odd"));
+                EXPECT_EQ(removed.refused->entry.mode & 07777, mode);
+                // Found not empty only by trying.
+                EXPECT_EQ(removed.refused->not_empty, !checked.refused);
+                EXPECT_TRUE(fs::exists(top_ / "a.txt"));
+                EXPECT_TRUE(fs::exists(top_ / "sub" / "b.txt"));
+            });
+            for (const fs::path& top : {top_, copy}) {
+                if (fs::exists(top / "odd")) fs::permissions(top / "odd", fs::perms::owner_all);
+                if (fs::exists(top / "closed")) fs::permissions(top / "closed", fs::perms::owner_all);
+                fs::remove_all(top);
+            }
+        }
+    }
+}
+
+// Judging a package, what a folder the user may not list holds cannot be
+// judged: the walk stops there with the folder's facts, never passing it.
+TEST_F(FolderRemovalTest, AFolderTheUserMayNotListStopsTheJudgementOfATree) {
+    if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    std::ofstream(top_ / "sub" / "deep" / "x") << "x";
+    ASSERT_EQ(::chmod((top_ / "sub" / "deep").c_str(), 02700), 0);
+    IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, [&] {
+        test_support::become_nobody();
+        const kimbly::platform::Folder folder = test_support::open_folder(top_);
+        try {
+            kimbly::platform::check_tree(folder, [](const TreeEntry&) { return true; });
+            ADD_FAILURE() << "judged what it could not list";
+        } catch (const kimbly::platform::FolderNotListed& error) {
+            EXPECT_EQ(error.path(), top_ / "sub" / "deep");
+            EXPECT_EQ(error.error_number(), EACCES);
+            EXPECT_EQ(error.facts().owner, 0u);
+            EXPECT_EQ(error.facts().mode & 07777, 02700u);
+        }
+    });
 }
 
 }  // namespace

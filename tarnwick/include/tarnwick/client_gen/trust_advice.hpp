@@ -1,7 +1,10 @@
 #pragma once
 // The words of a refusal to build a package that others could change: the
 // entry, who could change it, and what the reader can do about it.
+#include <filesystem>
 #include <string>
+
+#include <kimbly/platform/access/changers.hpp>
 
 #include "tarnwick/client_gen/trust.hpp"
 
@@ -11,5 +14,15 @@ namespace tarnwick::client_gen {
 // `chmod o-w '/shared'`": the commands that would mend it when the reader
 // may run them (or whom to ask), else what to do instead.
 std::string distrust_text(const Distrust& distrust);
+
+// What keeps the user out of a folder, as far as its facts tell, and what
+// lets them in.
+struct KeptOut {
+    std::string what;    // "its mode 0700", or "its ACL", whose bits are not the whole answer
+    std::string remedy;  // "run `chmod u+rwx 'path'`", or "ask its owner, bob (uid 1002), to let you in or to remove it"
+};
+// For the folder `folder`, shown as `path`: the user's own is theirs to
+// open up; another's, its owner's.
+KeptOut kept_out(const kimbly::platform::EntryFacts& folder, const std::filesystem::path& path);
 
 }  // namespace tarnwick::client_gen

@@ -21,6 +21,10 @@ UserId effective_user_id();
 // process may read, write or search an entry is process_may()'s to tell.
 bool may_act_as_any_owner();
 
+// Whether the program may set and clear the flags that keep a file
+// immutable or append-only (CAP_LINUX_IMMUTABLE): root's power alone.
+bool may_change_file_flags();
+
 // The home folders as given, not resolved: $HOME when it is set and not
 // empty, then the one the password database names for the effective user,
 // which an unset or empty HOME does not hide. Either may be missing.

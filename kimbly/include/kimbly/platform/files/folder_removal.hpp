@@ -10,9 +10,12 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "kimbly/platform/access/changers.hpp"
+#include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/files/folder.hpp"
 #include "kimbly/platform/core/owned_fd.hpp"
 #include "kimbly/platform/paths/place.hpp"
@@ -31,11 +34,22 @@ struct TreeEntry : EntryFacts {
     // folder and no name.
     int folder = -1;
     std::string_view name = {};
+    // The path the walk looks at the folder holding it by (for the folder
+    // walked, its own): the path of the folder walked joined with where it
+    // lies below it. During the judgement only.
+    const std::string* holder_shown = nullptr;
+
+    // Its path as looked at, during the judgement only: made when asked,
+    // for it is as long as the tree is deep.
+    std::filesystem::path shown() const;
 };
 
 // Whether the process may remove what the folder `entry` holds, as the
-// system will judge each removal: may_empty asks it about the folder.
-// `entry` during its judgement only.
+// system will judge each removal: may_empty asks it about the folder, and,
+// where the system says no, looks whether the folder holds anything at
+// all. One the process may not list is left to the removal, which removes
+// it only when it is empty, as `rm -rf` does. `entry` during its judgement
+// only.
 bool may_empty(const TreeEntry& entry);
 // The same for an opened folder, named `shown` when it cannot be asked about.
 bool may_empty(const OwnedFd& folder, const std::filesystem::path& shown);
@@ -46,16 +60,35 @@ using TreeEntryCheck = std::function<bool(const TreeEntry&)>;
 struct RefusedEntry {
     std::filesystem::path relative_path;  // from the folder walked; empty for that folder
     TreeEntry entry;
+    // Not refused by the judge: a folder the process may not list, which
+    // the system would not remove, for it is not empty.
+    bool not_empty = false;
 };
 
 struct TreeOutcome {
     std::size_t entries = 0;               // below the folder: judged, or removed
     std::optional<RefusedEntry> refused;   // the entry that stopped the walk
+    // Of the entries, folders the process may not list: judged, but what
+    // they hold could not be.
+    std::size_t unlisted = 0;
+};
+
+// A folder below the one judged that the process may not list: what it
+// holds cannot be judged. The error of opening it, and its facts for the
+// caller's words.
+class FolderNotListed : public Error {
+public:
+    FolderNotListed(Error error, EntryFacts facts) : Error(std::move(error)), facts_(std::move(facts)) {}
+    const EntryFacts& facts() const noexcept { return facts_; }
+
+private:
+    EntryFacts facts_;
 };
 
 // Judges `folder` itself, then every entry below it, depth first, changing
 // nothing. Nothing below a refused entry is looked at. Throws Error naming
-// the entry that cannot be looked at.
+// the entry that cannot be looked at, and FolderNotListed for a folder the
+// judge passed that the process may not list.
 TreeOutcome check_tree(const Folder& folder, const TreeEntryCheck& judge);
 // The same for a folder known by its descriptor alone, named `shown`.
 TreeOutcome check_tree(const OwnedFd& folder, const std::filesystem::path& shown, const TreeEntryCheck& judge);
@@ -79,8 +112,10 @@ public:
     const TreeEntry& top() const { return top_; }
     const FolderAccess& access() const { return access_; }
 
-    // Judges the folder and every entry below it, as check_tree does.
-    TreeOutcome check(const TreeEntryCheck& judge) const;
+    // Judges the folder and every entry below it, as check_tree does, except
+    // that a folder the process may not list is counted as an entry and
+    // remembered: only its removal can tell whether it is empty.
+    TreeOutcome check(const TreeEntryCheck& judge);
 
     // The folder that holds it; for Nothing, the deepest folder there is
     // on the way to it, which holds it unless missing() names folders.
@@ -100,7 +135,10 @@ public:
 
     // Removes everything below the folder and the folder itself, judging
     // each entry again as it is removed: a refused entry and the folders
-    // holding it stay, and the removal stops there. Throws Error
+    // holding it stay, and the removal stops there. A folder the process
+    // may not list goes when it is empty and is refused when not; when
+    // check() found such folders, they go first, so that one that is not
+    // empty stops the removal before anything else goes. Throws Error
     // naming the entry that could not be removed, and, before anything is
     // removed, EINVAL for a folder that is not named().
     TreeOutcome remove(const TreeEntryCheck& judge);
@@ -114,6 +152,7 @@ private:
     OwnedFd fd_;
     TreeEntry top_;
     FolderAccess access_;
+    std::size_t unlisted_ = 0;  // what the last check() could not list
 };
 
 }  // namespace kimbly::platform
