@@ -152,7 +152,9 @@ std::optional<Distrust> Trust::check_chain(std::span<const platform::ChainFolder
                                       : last == LastFolder::HoldsThePackage ? platform::Stake::WhatIsMadeInIt
                                                                             : platform::Stake::TheEntry;
         std::optional<Distrust> distrust = check_entry(at.facts, stake, Place::OnTheWay, names[i]);
-        if (!distrust && package) distrust = check_entry(at.facts, platform::Stake::WhatIsMadeInIt, Place::OnTheWay, names[i]);
+        if (!distrust && package) {
+            distrust = check_entry(at.facts, platform::Stake::WhatIsMadeInIt, Place::OnTheWay, names[i]);
+        }
         if (!distrust) continue;
         if (i != 0 && changed_by_its_owner_alone(at.facts, stake)) {
             waiting.push_back(std::move(*distrust));

@@ -25,6 +25,10 @@ constexpr std::size_t NAMED = 3;
 // write away would break it for everyone.
 constexpr std::uint32_t STICKY = 01000;
 
+// The umask's bits that keep the group's and everyone's write.
+constexpr std::uint32_t KEEPS_GROUP_WRITE = 0020;
+constexpr std::uint32_t KEEPS_EVERYONES_WRITE = 0002;
+
 std::string name_of(const Changer& changer) {
     if (changer.kind == Kind::Everyone) return "everyone";
     return names_a_group(changer) ? "the group " + platform::describe_group(changer.id) : platform::describe_user(changer.id);
@@ -99,7 +103,7 @@ Reasons reasons_for(const std::vector<Changer>& changers) {
     for (const Changer& changer : changers) {
         if (changer.through == Changer::Through::CreationMask) {
             masked.changers.push_back(changer);
-            narrower |= changer.kind == Kind::Everyone ? 0002 : 0020;
+            narrower |= changer.kind == Kind::Everyone ? KEEPS_EVERYONES_WRITE : KEEPS_GROUP_WRITE;
             continue;
         }
         const bool named = changer.kind == Kind::User || changer.kind == Kind::Group;

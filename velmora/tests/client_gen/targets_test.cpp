@@ -80,6 +80,17 @@ protected:
         return {status.code().value_or(-1), "", read_file(path("output.txt"))};
     }
 
+    // Runs a build of the Python package as root after `set_up`, which must
+    // be refused with `error` before anything is generated or removed.
+    void expect_build_refused(const std::string& set_up, std::vector<std::string> args, const std::string& error) {
+        args.insert(args.end(), {"--client-gen-language", "Python", "--client-gen-test-mode", "build"});
+        const auto outcome = generate_as_root(set_up, Home::Test, args);
+        EXPECT_EQ(outcome.status, 1) << outcome.err;
+        EXPECT_TRUE(contains(outcome.err, error)) << outcome.err;
+        EXPECT_FALSE(contains(outcome.err, "Generating")) << outcome.err;
+        EXPECT_FALSE(contains(outcome.err, "Removing")) << outcome.err;
+    }
+
     void expect_untouched() {
         EXPECT_EQ(read_file(home_ / "notes.txt"), "mine");
         EXPECT_EQ(read_file(path("out/old.txt")), "old");
@@ -463,13 +474,7 @@ TEST_F(ClientGenTargets, APackageOthersCouldChangeIsRefusedBeforeAnythingChanges
             if (no_acls) continue;
             c.prepare();
         }
-        std::vector<std::string> args = c.args;
-        args.insert(args.end(), {"--client-gen-language", "Python", "--client-gen-test-mode", "build"});
-        const auto outcome = generate_as_root(c.set_up, Home::Test, args);
-        EXPECT_EQ(outcome.status, 1) << outcome.err;
-        EXPECT_TRUE(contains(outcome.err, c.error)) << outcome.err;
-        EXPECT_FALSE(contains(outcome.err, "Generating")) << outcome.err;
-        EXPECT_FALSE(contains(outcome.err, "Removing")) << outcome.err;
+        expect_build_refused(c.set_up, c.args, c.error);
         EXPECT_EQ(read_file(path(c.kept)), "mine\n");
         EXPECT_FALSE(fs::exists(path(c.kept).parent_path() / "main.py"));
         if (c.made_none) {
@@ -773,13 +778,7 @@ TEST_F(ClientGenTargets, TheGroupWhatIsMadeGetsIsJudgedBeforeAnythingIsMade) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.on_a_disk && no_disk) continue;
-        std::vector<std::string> args = c.args;
-        args.insert(args.end(), {"--client-gen-language", "Python", "--client-gen-test-mode", "build"});
-        const auto outcome = generate_as_root(c.set_up, Home::Test, args);
-        EXPECT_EQ(outcome.status, 1) << outcome.err;
-        EXPECT_TRUE(contains(outcome.err, c.error)) << outcome.err;
-        EXPECT_FALSE(contains(outcome.err, "Generating")) << outcome.err;
-        EXPECT_FALSE(contains(outcome.err, "Removing")) << outcome.err;
+        expect_build_refused(c.set_up, c.args, c.error);
         if (c.on_a_disk) {
             EXPECT_EQ(on_the_disk(), "kept\nlost+found\n");
         } else {
