@@ -6,11 +6,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 #include <kimbly/logger.hpp>
 #include <kimbly/platform/core/error.hpp>
+#include <kimbly/platform/paths/executable.hpp>
 #include <kimbly/platform/paths/folder_chain.hpp>
 #include <kimbly/platform/paths/place.hpp>
 #include <kimbly/platform/files/folder_removal.hpp>
@@ -33,6 +35,9 @@ namespace fs = std::filesystem;
 namespace platform = kimbly::platform;
 
 using Chain = std::vector<platform::ChainFolder>;
+
+// What the target made again never gives, whatever the folder removed gave.
+constexpr std::uint32_t WRITE_FOR_EVERYONE = 0002;
 
 // A file error of a step that looks at or removes files of the target,
 // told as `what` of the target.
@@ -75,9 +80,24 @@ std::optional<Chain> chain_of(const fs::path& path) {
     }
 }
 
+// The folder this program runs from, with the files it runs with, and
+// those above it, and the program's path; none when the system cannot tell.
+std::optional<std::pair<Chain, fs::path>> program_chain() {
+    fs::path program;
+    try {
+        program = platform::executable_path();
+    } catch (const platform::Error&) {
+        return std::nullopt;
+    }
+    auto chain = chain_of(program.parent_path());
+    if (!chain) return std::nullopt;
+    return std::pair{std::move(*chain), std::move(program)};
+}
+
 // Refuses a folder whose removal would take the system's, the home
-// folder's or the current folder's files with it. Judged by the folders
-// themselves, as the system links them, never by how their paths read.
+// folder's, the current folder's or this program's files with it. Judged
+// by the folders themselves, as the system links them, never by how their
+// paths read.
 void check_removable(const Chain& chain, const fs::path& target) {
     const std::string refusing = "Refusing to remove " + quoted(target) + ": ";
     const platform::FileIdentity folder = chain.front().identity;
@@ -99,6 +119,17 @@ void check_removable(const Chain& chain, const fs::path& target) {
     }
     for (const Chain& home : homes) {
         if (holds(home, folder)) throw Error(refusing + "it holds the home folder; name a folder inside that");
+    }
+    if (const auto program = program_chain()) {
+        const auto& [program_folder, path] = *program;
+        if (program_folder.front().identity == folder) {
+            throw Error(refusing + "it holds this program, " + quoted(path) +
+                        ", and the files it runs with; name a folder inside it");
+        }
+        if (holds(program_folder, folder)) {
+            throw Error(refusing + "it holds the folder of this program, " + quoted(path) +
+                        "; name a folder that does not hold it");
+        }
     }
     // Such a folder (/tmp, /home, /srv) is shared or the system's own.
     if (chain.size() == 2) throw Error(refusing + "it lies directly under the root folder; name a folder inside it");
@@ -269,6 +300,18 @@ platform::BeforeMaking checking_where_made(Trust& trust, const fs::path& target,
     };
 }
 
+// The facts of the folder `target` once made again in `holder` by
+// prepare_target: the user's, with its group and mode, less write for
+// everyone, and what the holder's default ACL gives what is made in it.
+platform::EntryFacts made_again(platform::EntryFacts target, const platform::EntryFacts& holder) {
+    target.owner = platform::effective_user_id();
+    target.mode &= ~WRITE_FOR_EVERYONE;
+    target.access = {};
+    target.defaults = holder.defaults;
+    target.mounted_giving_group = holder.mounted_giving_group;
+    return target;
+}
+
 // Why the link found at `target` is not removed: the user's own (or root's)
 // may be named by what it leads to; another user's is theirs.
 std::string why_a_link_is_refused(const platform::FolderRemoval& removal, const fs::path& target) {
@@ -323,6 +366,7 @@ std::optional<platform::FolderAccess> clear_target(Trust& trust, platform::Folde
     // Made again, it shares what it shares now.
     trust.trust_groups_shared_by(chain.front().facts);
     const platform::EntryFacts& holding = chain[1].facts;
+    if (builds) refuse_to_build(target, trust.check_made_in(made_again(chain.front().facts, holding), target));
     const platform::RemovalAnswer going = naming_the_target("Cannot look at", target, [&] {
         return platform::process_may_remove(removal.holder(), removal.name().native(), target);
     });
@@ -439,7 +483,7 @@ platform::Folder prepare_target(platform::FolderRemoval found, const fs::path& t
         folder = make_target(trust, found, target, use.builds);
         // The folder comes back as the user had set it up: a group's shared
         // folder stays the group's, but nobody else's to write.
-        if (access) folder.set_access({access->mode & ~0002u, access->group});
+        if (access) folder.set_access({access->mode & ~WRITE_FOR_EVERYONE, access->group});
         if (use.builds) check_way(trust, folder.descriptor(), target, target);
     } else {
         folder = open_kept_target(trust, found, target, use.builds);

@@ -66,10 +66,11 @@ std::vector<platform::Changer> Trust::untrusted(const std::vector<platform::Chan
     return left_out;
 }
 
-void Trust::trust_groups_shared_by(const platform::EntryFacts& folder) {
+bool Trust::trust_groups_shared_by(const platform::EntryFacts& folder) {
+    bool shares = false;
     bool more = false;
     for (const platform::Changer& changer : platform::who_may_change(folder, platform::Stake::TheEntry)) {
-        if (!names_a_group(changer) || changer.inherited || shared_.contains(changer.id)) continue;
+        if (!names_a_group(changer) || changer.inherited) continue;
         const platform::GroupId group = changer.id;
         if (!platform::group_name(group)) continue;
         // Root's group folder is the system's choice of a team; any other
@@ -77,12 +78,29 @@ void Trust::trust_groups_shared_by(const platform::EntryFacts& folder) {
         const bool shared = folder.owner == 0 ||
                             (platform::is_member(user_, group) &&
                              (folder.owner == user_ || platform::is_member(folder.owner, group)));
-        if (shared) more = shared_.insert(group).second || more;
+        if (!shared) continue;
+        shares = true;
+        more = shared_.insert(group).second || more;
     }
     if (more) {
         users_.clear();
         groups_.clear();
     }
+    return shares;
+}
+
+bool Trust::changed_by_its_owner_alone(const platform::EntryFacts& facts, platform::Stake stake) const {
+    const platform::UserId owner = facts.owner;
+    const std::vector<platform::Changer> changers = untrusted(platform::who_may_change(facts, stake));
+    return std::all_of(changers.begin(), changers.end(), [&](const platform::Changer& changer) {
+        if (changer.kind == Kind::Everyone) return false;
+        if (!names_a_group(changer)) return changer.id == owner;
+        // A group of the owner's alone, as the owner's own group mostly is.
+        if (!platform::group_name(changer.id)) return false;
+        const std::vector<platform::UserId> members = platform::members_of(changer.id);
+        return std::all_of(members.begin(), members.end(),
+                           [&](platform::UserId member) { return member == owner || trusts_user(member); });
+    });
 }
 
 std::optional<Distrust> Trust::check_entry(const platform::EntryFacts& facts, platform::Stake stake, Place place,
@@ -92,6 +110,10 @@ std::optional<Distrust> Trust::check_entry(const platform::EntryFacts& facts, pl
     // An owner who is not trusted is what matters: no command of the user's takes them away.
     if (changers.front().kind == Kind::Owner) changers.resize(1);
     return Distrust{.path = shown, .place = place, .facts = facts, .changers = std::move(changers)};
+}
+
+std::optional<Distrust> Trust::check_made_in(const platform::EntryFacts& folder, const fs::path& shown) const {
+    return check_entry(folder, platform::Stake::WhatIsMadeInIt, Place::OnTheWay, shown);
 }
 
 std::optional<Distrust> Trust::check_way_to(const platform::OwnedFd& folder, const fs::path& shown,
@@ -107,24 +129,49 @@ std::optional<Distrust> Trust::check_chain(std::span<const platform::ChainFolder
         names[i] = i == 0 ? shown : above;
         above = above.parent_path();
     }
+    // Folders on the way that only their owner, whom the trust leaves out,
+    // could change, in the order met. The owner of a team folder further
+    // down can change all that the package is anyway: such a folder of
+    // theirs above it gives them nothing more. Any other is refused.
+    std::vector<Distrust> waiting;
+    const auto first_refused = [&](std::optional<Distrust> otherwise) {
+        return waiting.empty() ? std::move(otherwise) : std::optional<Distrust>(std::move(waiting.front()));
+    };
     for (std::size_t i = chain.size(); i-- > 0;) {
         const platform::ChainFolder& at = chain[i];
         // What a folder shares with the user is the team's, from here down.
-        trust_groups_shared_by(at.facts);
+        if (trust_groups_shared_by(at.facts)) {
+            std::erase_if(waiting, [&](const Distrust& above) { return above.facts.owner == at.facts.owner; });
+        }
         // A folder on the way is checked by what it holds, one that holds
         // the package made again also by what it gives what is made in it,
-        // and the package itself by all that it is.
+        // and the package itself by all that it is and all it gives what is
+        // made in it.
+        const bool package = i == 0 && last == LastFolder::IsThePackage;
         const platform::Stake stake = i != 0                                ? platform::Stake::WhatItHolds
                                       : last == LastFolder::HoldsThePackage ? platform::Stake::WhatIsMadeInIt
                                                                             : platform::Stake::TheEntry;
-        if (auto distrust = check_entry(at.facts, stake, Place::OnTheWay, names[i])) return distrust;
+        std::optional<Distrust> distrust = check_entry(at.facts, stake, Place::OnTheWay, names[i]);
+        if (!distrust && package) {
+            distrust = check_entry(at.facts, platform::Stake::WhatIsMadeInIt, Place::OnTheWay, names[i]);
+        }
+        if (!distrust) continue;
+        if (i != 0 && changed_by_its_owner_alone(at.facts, stake)) {
+            waiting.push_back(std::move(*distrust));
+            continue;
+        }
+        return first_refused(std::move(distrust));
     }
-    return std::nullopt;
+    return first_refused(std::nullopt);
 }
 
 std::optional<Distrust> Trust::check_tree_entry(const platform::TreeEntry& entry, Place place) {
     // The walk read the entry's facts, its ACLs included, as it found it.
     if (auto distrust = check_entry(entry, platform::Stake::TheEntry, place, {})) return distrust;
+    // What a build makes in a folder is the package's too.
+    if (entry.is_folder()) {
+        if (auto distrust = check_entry(entry, platform::Stake::WhatIsMadeInIt, place, {})) return distrust;
+    }
     return entry.is_link() ? check_link(entry) : std::nullopt;
 }
 

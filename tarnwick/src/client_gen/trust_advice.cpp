@@ -1,6 +1,7 @@
 #include "tarnwick/client_gen/trust_advice.hpp"
 
 #include <fmt/format.h>
+#include <kimbly/platform/access/changers.hpp>
 #include <kimbly/platform/access/user.hpp>
 #include <kimbly/platform/core/error.hpp>
 #include <kimbly/shell_quote.hpp>
@@ -23,6 +24,10 @@ constexpr std::size_t NAMED = 3;
 // A sticky folder anyone may write is shared on purpose (/tmp): taking
 // write away would break it for everyone.
 constexpr std::uint32_t STICKY = 01000;
+
+// The umask's bits that keep the group's and everyone's write.
+constexpr std::uint32_t KEEPS_GROUP_WRITE = 0020;
+constexpr std::uint32_t KEEPS_EVERYONES_WRITE = 0002;
 
 std::string name_of(const Changer& changer) {
     if (changer.kind == Kind::Everyone) return "everyone";
@@ -82,6 +87,8 @@ struct Means {
 struct Reasons {
     std::string why;
     std::vector<std::string> commands;  // without the entry's path
+    // The user's own command, before the run: a narrower umask.
+    std::string umask = {};
 };
 
 Reasons reasons_for(const std::vector<Changer>& changers) {
@@ -89,7 +96,16 @@ Reasons reasons_for(const std::vector<Changer>& changers) {
     Means acl{.words = "is writable through its ACL by", .command = "setfacl -x"};
     Means made{.words = "gives write on every entry made in it, through its default ACL, to", .command = "setfacl -d -m"};
     Means made_acl{.words = made.words, .command = "setfacl -d -x"};
+    const std::uint32_t mask = platform::creation_mask();
+    Means masked{.words = fmt::format("gives write on every entry made in it, under the umask {:04o}, to", mask),
+                 .command = ""};
+    std::uint32_t narrower = mask;
     for (const Changer& changer : changers) {
+        if (changer.through == Changer::Through::CreationMask) {
+            masked.changers.push_back(changer);
+            narrower |= changer.kind == Kind::Everyone ? KEEPS_EVERYONES_WRITE : KEEPS_GROUP_WRITE;
+            continue;
+        }
         const bool named = changer.kind == Kind::User || changer.kind == Kind::Group;
         if (named) {
             Means& means = changer.inherited ? made_acl : acl;
@@ -105,7 +121,7 @@ Reasons reasons_for(const std::vector<Changer>& changers) {
     // Write inherited through the default ACL is one clause, whatever entry gives it.
     made.changers.insert(made.changers.end(), made_acl.changers.begin(), made_acl.changers.end());
     Reasons reasons;
-    for (const Means* means : {&bits, &acl, &made}) {
+    for (const Means* means : {&bits, &acl, &made, &masked}) {
         if (means->changers.empty()) continue;
         reasons.why += (reasons.why.empty() ? "" : ", and ") + means->words + " " + whom(means->changers);
     }
@@ -115,6 +131,7 @@ Reasons reasons_for(const std::vector<Changer>& changers) {
         for (const std::string& argument : means->arguments) joined += (joined.empty() ? "" : ",") + argument;
         reasons.commands.push_back(means->command + " " + joined);
     }
+    if (!masked.changers.empty()) reasons.umask = fmt::format("umask {:04o}", narrower);
     return reasons;
 }
 
@@ -156,6 +173,9 @@ std::string distrust_text(const Distrust& distrust) {
         // Only the owner, and the superuser, may change who may write an entry.
         const bool may = distrust.facts.owner == platform::effective_user_id() || platform::may_act_as_any_owner();
         remedy = may ? "run " + listed(runs) : "ask its owner, " + owner + ", to run " + listed(runs) + ", or " + otherwise;
+    }
+    if (!reasons.umask.empty()) {
+        remedy = "run `" + reasons.umask + "` first, " + (reasons.commands.empty() ? "or " : "and ") + remedy;
     }
     return named + ", owned by " + owner + ", " + reasons.why + "; " + remedy;
 }

@@ -13,9 +13,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <set>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,17 @@ protected:
         cg::Child program(test_support::output_in_files(command, path("output.txt"), path("output.txt")));
         const cg::ExitStatus status = program.wait();
         return {status.code().value_or(-1), "", read_file(path("output.txt"))};
+    }
+
+    // Runs a build of the Python package as root after `set_up`, which must
+    // be refused with `error` before anything is generated or removed.
+    void expect_build_refused(const std::string& set_up, std::vector<std::string> args, const std::string& error) {
+        args.insert(args.end(), {"--client-gen-language", "Python", "--client-gen-test-mode", "build"});
+        const auto outcome = generate_as_root(set_up, Home::Test, args);
+        EXPECT_EQ(outcome.status, 1) << outcome.err;
+        EXPECT_TRUE(contains(outcome.err, error)) << outcome.err;
+        EXPECT_FALSE(contains(outcome.err, "Generating")) << outcome.err;
+        EXPECT_FALSE(contains(outcome.err, "Removing")) << outcome.err;
     }
 
     void expect_untouched() {
@@ -461,13 +474,7 @@ TEST_F(ClientGenTargets, APackageOthersCouldChangeIsRefusedBeforeAnythingChanges
             if (no_acls) continue;
             c.prepare();
         }
-        std::vector<std::string> args = c.args;
-        args.insert(args.end(), {"--client-gen-language", "Python", "--client-gen-test-mode", "build"});
-        const auto outcome = generate_as_root(c.set_up, Home::Test, args);
-        EXPECT_EQ(outcome.status, 1) << outcome.err;
-        EXPECT_TRUE(contains(outcome.err, c.error)) << outcome.err;
-        EXPECT_FALSE(contains(outcome.err, "Generating")) << outcome.err;
-        EXPECT_FALSE(contains(outcome.err, "Removing")) << outcome.err;
+        expect_build_refused(c.set_up, c.args, c.error);
         EXPECT_EQ(read_file(path(c.kept)), "mine\n");
         EXPECT_FALSE(fs::exists(path(c.kept).parent_path() / "main.py"));
         if (c.made_none) {
@@ -880,6 +887,235 @@ TEST_F(ClientGenTargets, ATeammatesClosedFolderIsNamedWithItsOwner) {
         const auto outcome = generate_as_root("umask 002", Home::Test, args, as(alice));
         EXPECT_EQ(outcome.status, 0) << outcome.err;
     }
+}
+
+// The folder the program runs from holds its assets and its configuration:
+// emptied, it would take the program's files with it. Run from a copy, so
+// that a fault costs the copy alone.
+TEST_F(ClientGenTargets, TheProgramsOwnFolderIsNeverEmptied) {
+    const fs::path installed = path("opt/velmora");
+    fs::create_directories(installed / "assets");
+    write_file(installed / "assets" / "kept", "mine");
+    write_file(installed / "batch-config.json", "{}");
+    const fs::path program = installed / EXE.filename();
+    std::error_code not_linked;
+    fs::create_hard_link(EXE, program, not_linked);
+    if (not_linked) fs::copy_file(EXE, program);
+    const std::string named = "\"" + fs::canonical(program).string() + "\"";
+    struct Case {
+        std::string target;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"opt/velmora", "Error: Refusing to remove \"opt/velmora\": it holds this program, " + named +
+                            ", and the files it runs with; name a folder inside it"},
+        {"opt", "Error: Refusing to remove \"opt\": it holds the folder of this program, " + named +
+                    "; name a folder that does not hold it"},
+    };
+    const auto generate_with_the_copy = [&](const std::string& target) {
+        return Process(dir_, {"--client-gen", target, "--client-gen-language", "Python"}, {"HOME=" + home_.string()},
+                       std::nullopt, {}, program)
+            .wait();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const Outcome outcome = generate_with_the_copy(c.target);
+        EXPECT_EQ(outcome.status, 1) << outcome.err;
+        EXPECT_TRUE(contains(outcome.err, c.error)) << outcome.err;
+        EXPECT_EQ(read_file(installed / "assets" / "kept"), "mine");
+        EXPECT_EQ(read_file(installed / "batch-config.json"), "{}");
+        EXPECT_TRUE(fs::exists(program));
+    }
+    // A folder inside it is the user's to name, as the refusal says.
+    const Outcome inside = generate_with_the_copy("opt/velmora/clients");
+    EXPECT_EQ(inside.status, 0) << inside.err;
+    EXPECT_TRUE(fs::exists(installed / "clients" / "main.py"));
+    EXPECT_EQ(read_file(installed / "assets" / "kept"), "mine");
+}
+
+// Why a disk image cannot be mounted here with the option that gives
+// every folder's group to what is made in it; none where it can.
+std::optional<std::string> why_no_group_giving_mount(const fs::path& scratch) {
+    const std::string mounting = "cd '" + scratch.string() +
+                                 "' && truncate -s 8M probe && mkfs.ext4 -q probe && mkdir probed && "
+                                 "unshare --mount --propagation private mount -o loop,grpid probe probed";
+    const int status = std::system((mounting + " >/dev/null 2>&1").c_str());
+    fs::remove(scratch / "probe");
+    fs::remove(scratch / "probed");
+    if (status != 0) return "a disk image cannot be mounted here with -o loop,grpid";
+    return std::nullopt;
+}
+
+// What is made for a package takes the group its folder gives and the write
+// the umask leaves that group: judged before anything is made or removed,
+// every one it would let write named, so that a refusal leaves nothing made
+// and a second run finds nothing half done.
+TEST_F(ClientGenTargets, TheGroupWhatIsMadeGetsIsJudgedBeforeAnythingIsMade) {
+    if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    struct Case {
+        std::string name;
+        std::string set_up;  // ends with the umask the program runs with
+        std::vector<std::string> args;
+        std::string error;
+        std::string kept;  // a file of the set-up that must stay; its folder gains nothing
+        bool on_a_disk = false;  // the set-up mounts the disk image "disk" at "mnt"
+    };
+    const std::string sgid = path("sg").string();
+    const std::string daemons = "to the group daemon (gid 1), whose members are not trusted; run `umask 0022` first, "
+                                "or use a folder of your own";
+    const std::string by_the_group = "mkdir sg && echo mine > sg/kept && chgrp 1 sg && chmod 2755 sg";
+    const std::string made_there =
+        "mkdir -p sg/clients && echo mine > sg/clients/kept && chgrp -R 1 sg && chmod 2755 sg sg/clients";
+    const Case cases[] = {
+        {"a set-group-id folder of a group outside the trust", by_the_group + " && umask 002", {"sg/clients"},
+         "Error: Refusing to build \"sg/clients\": \"" + sgid +
+             "\", owned by root (uid 0), gives write on every entry made in it, under the umask 0002, " + daemons,
+         "sg/kept"},
+        {"the same, files kept", by_the_group + " && umask 002", {"sg/clients", "--client-gen-preserve-files"},
+         "Error: Refusing to build \"sg/clients\": \"" + sgid + "\", owned by root (uid 0), gives write on every "
+         "entry made in it, under the umask 0002, " + daemons,
+         "sg/kept"},
+        {"the folder made there, its group's write taken away", made_there + " && umask 002", {"sg/clients"},
+         "Error: Refusing to build \"sg/clients\": \"" + sgid + "\", owned by root (uid 0), gives write",
+         "sg/clients/kept"},
+        {"the same, files kept", made_there + " && umask 002", {"sg/clients", "--client-gen-preserve-files"},
+         "Error: Refusing to build \"sg/clients\": \"sg/clients\", owned by root (uid 0), gives write on every entry "
+         "made in it, under the umask 0002, " + daemons,
+         "sg/clients/kept"},
+        // Made again, the folder keeps the bit, and gives its group again.
+        {"a set-group-id target in a plain folder",
+         "mkdir -p plain/clients && echo mine > plain/clients/kept && chgrp 1 plain/clients && "
+         "chmod 2755 plain/clients && umask 002",
+         {"plain/clients"},
+         "Error: Refusing to build \"plain/clients\": \"plain/clients\", owned by root (uid 0), gives write on every "
+         "entry made in it, under the umask 0002, " + daemons,
+         "plain/clients/kept"},
+        {"a umask that leaves everyone write", by_the_group + " && umask 000", {"sg/clients"},
+         "Error: Refusing to build \"sg/clients\": \"" + sgid + "\", owned by root (uid 0), gives write on every "
+         "entry made in it, under the umask 0000, to the group daemon (gid 1) and everyone, none of them trusted; "
+         "run `umask 0022` first, or use a folder of your own",
+         "sg/kept"},
+        {"a disk mounted to give every folder's group",
+         "truncate -s 8M disk && mkfs.ext4 -q disk && mkdir mnt && mount -o loop,grpid disk mnt && "
+         "echo mine > mnt/kept && chgrp 1 mnt && umask 002",
+         {"mnt/clients"},
+         "Error: Refusing to build \"mnt/clients\": \"" + path("mnt").string() +
+             "\", owned by root (uid 0), gives write on every entry made in it, under the umask 0002, " + daemons,
+         "kept", true},
+    };
+    const std::optional<std::string> no_disk = why_no_group_giving_mount(dir_);
+    // What the disk holds, once the program's mount is gone with its namespace.
+    const auto on_the_disk = [&] {
+        namespace cg = tarnwick::client_gen;
+        cg::Child listing(test_support::output_in_files(
+            cg::Command{"unshare",
+                        {"--mount", "--propagation", "private", "sh", "-c",
+                         "mount -o loop,ro disk mnt && ls -A mnt"},
+                        test_support::open_folder(dir_)},
+            path("listing.txt"), path("listing.txt")));
+        EXPECT_TRUE(listing.wait().success()) << read_file(path("listing.txt"));
+        return read_file(path("listing.txt"));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.on_a_disk && no_disk) continue;
+        expect_build_refused(c.set_up, c.args, c.error);
+        if (c.on_a_disk) {
+            EXPECT_EQ(on_the_disk(), "kept\nlost+found\n");
+        } else {
+            EXPECT_EQ(read_file(path(c.kept)), "mine\n");
+            const fs::path holder = path(c.kept).parent_path();
+            std::vector<std::string> held;
+            for (const auto& entry : fs::directory_iterator(holder)) held.push_back(entry.path().filename().string());
+            EXPECT_EQ(held, std::vector<std::string>{"kept"});
+        }
+        for (const char* made : {"sg", "plain", "mnt", "disk"}) fs::remove_all(path(made));
+    }
+    if (no_disk) GTEST_SKIP() << "the mounted disk: " << *no_disk;
+}
+
+// A team folder that one member keeps in a folder of her own serves her
+// teammate as it serves her: she could change all it holds anyway, so her
+// folders above it give her nothing more. Nobody else's folder above it,
+// and no folder of hers above a folder that is not her team's, passes.
+TEST_F(ClientGenTargets, AMembersTeamFolderInHerOwnFolderServesTheTeamAlone) {
+    if (auto why = test_support::why_no_team_accounts()) GTEST_SKIP() << *why;
+    const test_support::TeamAccounts team;
+    const test_support::Account& owner = team.first();
+    const test_support::Account& reader = team.second();
+    const auto folder = [&](const std::string& name, uid_t uid, gid_t gid, mode_t mode) {
+        fs::create_directories(path(name));
+        EXPECT_EQ(::chown(path(name).c_str(), uid, gid), 0);
+        EXPECT_EQ(::chmod(path(name).c_str(), mode), 0);
+    };
+    const auto hers = [&](const std::string& name) { folder(name, owner.uid, owner.own_group, 0755); };
+    const auto teams = [&](const std::string& name) { folder(name, owner.uid, team.team(), 02775); };
+    const auto shared_by_acl = [&](const std::string& name) {
+        hers(name);
+        const std::string group = team.team_name();
+        const std::string command =
+            "setfacl -m g:" + group + ":rwx,d:g:" + group + ":rwx '" + path(name).string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    };
+    const std::string her_folder = "\"" + path("mine").string() + "\" is owned by " + owner.name + " (uid " +
+                                   std::to_string(owner.uid) + "), who could replace what it holds; use a folder of "
+                                   "your own";
+    struct Case {
+        std::string name;
+        std::function<void()> set_up;
+        std::vector<std::string> args;
+        std::string error = {};  // none: it passes
+        bool needs_acls = false;
+    };
+    const Case cases[] = {
+        {"her 2775 team folder in her home", [&] { hers("mine"); teams("mine/team"); }, {"mine/team/clients"}},
+        {"a folder an ACL shares in her ~/contest",
+         [&] { hers("mine"); hers("mine/contest"); shared_by_acl("mine/contest/shared"); },
+         {"mine/contest/shared/clients"}, "", true},
+        {"her package in her team folder, files kept",
+         [&] {
+             hers("mine");
+             teams("mine/team");
+             teams("mine/team/clients");
+             write_file(path("mine/team/clients/notes.txt"), "hers");
+             EXPECT_EQ(::chown(path("mine/team/clients/notes.txt").c_str(), owner.uid, team.team()), 0);
+         },
+         {"mine/team/clients", "--client-gen-preserve-files"}},
+        {"root's team folder in her folder", [&] { hers("mine"); folder("mine/team", 0, team.team(), 02775); },
+         {"mine/team/clients"}, "Error: Refusing to build \"mine/team/clients\": " + her_folder},
+        {"her folder shared with a group the reader is not in",
+         [&] { hers("mine"); folder("mine/team", owner.uid, owner.own_group, 02775); },
+         {"mine/team/clients"}, "Error: Refusing to build \"mine/team/clients\": " + her_folder},
+        {"her folder that another may write too",
+         [&] { folder("mine", owner.uid, owner.own_group, 0777); teams("mine/team"); }, {"mine/team/clients"},
+         "Error: Refusing to build \"mine/team/clients\": \"" + path("mine").string() + "\""},
+        {"a stranger's folder above her team folder",
+         [&] { folder("mine", test_support::NOBODY, test_support::NOBODY, 0755); teams("mine/team"); },
+         {"mine/team/clients"},
+         "Error: Refusing to build \"mine/team/clients\": \"" + path("mine").string() +
+             "\" is owned by nobody (uid 65534), who could replace what it holds; use a folder of your own"},
+    };
+    const auto no_acls = test_support::why_no_acls(dir_);
+    const std::string as_reader = fmt::format("setpriv --reuid={} --regid={} --groups={},{}", reader.uid,
+                                              reader.own_group, reader.own_group, team.team());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needs_acls && no_acls) continue;
+        c.set_up();
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--client-gen-language", "Python", "--client-gen-test-mode", "build"});
+        const auto outcome = generate_as_root("true", Home::Test, args, as_reader);
+        if (c.error.empty()) {
+            EXPECT_EQ(outcome.status, 0) << outcome.err;
+            EXPECT_TRUE(fs::exists(path(c.args.front()) / "main.py"));
+        } else {
+            EXPECT_EQ(outcome.status, 1) << outcome.err;
+            EXPECT_TRUE(contains(outcome.err, c.error)) << outcome.err;
+            EXPECT_FALSE(fs::exists(path(c.args.front())));
+        }
+        fs::remove_all(path("mine"));
+    }
+    if (no_acls) GTEST_SKIP() << "the ACL case: " << *no_acls;
 }
 
 }  // namespace

@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <fstream>
 #include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include <fmt/format.h>
@@ -108,6 +112,16 @@ void acl_writers(const Acl& acl, const EntryFacts& entry, bool inherited, std::v
     }
 }
 
+// Those the umask leaves write on what the process makes in `folder`,
+// which has no default ACL: the group the entry will have, and everyone.
+void mask_writers(const EntryFacts& folder, std::vector<Changer>& changers) {
+    const std::uint32_t mask = creation_mask();
+    if ((mask & S_IWGRP) == 0) {
+        changers.push_back({Changer::Kind::OwningGroup, group_of_new_entry(folder), true, Changer::Through::CreationMask});
+    }
+    if ((mask & S_IWOTH) == 0) changers.push_back({Changer::Kind::Everyone, 0, true, Changer::Through::CreationMask});
+}
+
 }  // namespace
 
 Acl parse_acl(std::string_view bytes, const std::filesystem::path& shown) {
@@ -142,6 +156,20 @@ GroupId group_of_new_entry(const EntryFacts& folder) {
     return (folder.mode & S_ISGID) != 0 || folder.mounted_giving_group ? folder.group : ::getegid();
 }
 
+std::uint32_t creation_mask() {
+    std::ifstream status("/proc/self/status");
+    constexpr std::string_view FIELD = "Umask:";
+    for (std::string line; std::getline(status, line);) {
+        if (!line.starts_with(FIELD)) continue;
+        try {
+            return static_cast<std::uint32_t>(std::stoul(line.substr(FIELD.size()), nullptr, 8)) & 0777;
+        } catch (const std::logic_error&) {
+            return 0;
+        }
+    }
+    return 0;
+}
+
 std::vector<Changer> who_may_change(const EntryFacts& entry, Stake stake) {
     std::vector<Changer> changers{{Changer::Kind::Owner, entry.owner}};
     if (entry.is_link()) return changers;
@@ -162,6 +190,8 @@ std::vector<Changer> who_may_change(const EntryFacts& entry, Stake stake) {
         }
     }
     if (stake != Stake::WhatItHolds && entry.is_folder()) acl_writers(entry.defaults, entry, true, changers);
+    // A default ACL decides what is made in the folder, whatever the umask says.
+    if (stake == Stake::WhatIsMadeInIt && entry.is_folder() && entry.defaults.empty()) mask_writers(entry, changers);
     return changers;
 }
 

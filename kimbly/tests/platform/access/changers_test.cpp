@@ -130,6 +130,42 @@ TEST(WhoMayChange, TellsEveryoneTheSystemLetsChangeAnEntryAndThroughWhat) {
     }
 }
 
+// Where no default ACL decides it, what the process makes in a folder takes
+// the write its umask leaves: for the group the entry will have, and for
+// everyone. The umask is read, never changed by the asking.
+TEST(WhoMayChange, TellsWhatTheUmaskLeavesWhatIsMadeInAFolder) {
+    const Changer owner{Kind::Owner, OWNER};
+    const auto masked = [](Kind kind, std::uint32_t id) {
+        return Changer{kind, id, true, Changer::Through::CreationMask};
+    };
+    const EntryFacts giving_its_group{OWNER, OWNING_GROUP, S_IFDIR | 02755};
+    struct Case {
+        const char* name;
+        mode_t umask;
+        EntryFacts folder;
+        std::vector<Changer> changers;
+    };
+    const Case cases[] = {
+        {"a umask that keeps write to the owner", 022, giving_its_group, {owner}},
+        {"one that leaves the group write", 002, giving_its_group, {owner, masked(Kind::OwningGroup, OWNING_GROUP)}},
+        {"the same, in a folder that gives no group", 002, {OWNER, OWNING_GROUP, S_IFDIR | 0755},
+         {owner, masked(Kind::OwningGroup, ::getegid())}},
+        {"one that leaves everyone write", 0, giving_its_group,
+         {owner, masked(Kind::OwningGroup, OWNING_GROUP), masked(Kind::Everyone, 0)}},
+        {"a default ACL that decides instead", 0, {OWNER, OWNING_GROUP, S_IFDIR | 02755, {}, acl(0755, 5, {})},
+         {owner}},
+    };
+    const mode_t before = ::umask(022);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::umask(c.umask);
+        EXPECT_EQ(kimbly::platform::creation_mask(), c.umask);
+        EXPECT_EQ(kimbly::platform::who_may_change(c.folder, Stake::WhatIsMadeInIt), c.changers);
+        EXPECT_EQ(kimbly::platform::creation_mask(), c.umask);
+    }
+    ::umask(before);
+}
+
 TEST(WhoMayChange, TellsTheGroupANewEntryWillHave) {
     const EntryFacts plain{OWNER, OWNING_GROUP, S_IFDIR | 0775};
     EXPECT_EQ(kimbly::platform::group_of_new_entry(plain), ::getegid());

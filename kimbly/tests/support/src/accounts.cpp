@@ -16,9 +16,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include <kimbly/platform/processes/child.hpp>
 
@@ -68,6 +71,84 @@ void run_tool(const std::string& command) {
     }
 }
 
+// What every name of a run's accounts starts with, before its maker's mark.
+constexpr std::string_view FIRST = "vfirst";
+constexpr std::string_view SECOND = "vsecond";
+constexpr std::string_view TEAM = "vteam";
+
+// When the process `pid` started, in clock ticks after the machine's start:
+// with its id, what tells it from a later process given the same id. None
+// when no such process lives.
+std::optional<std::string> start_of(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return std::nullopt;
+    // The command's name, in parentheses, may hold spaces and parentheses itself.
+    const std::size_t after_name = line.rfind(')');
+    if (after_name == std::string::npos) return std::nullopt;
+    std::istringstream fields(line.substr(after_name + 1));
+    std::string field;
+    // The start is the 22nd field; the state, the third, follows the name.
+    for (int number = 3; number <= 22 && fields >> field; ++number) {
+        if (number == 22) return field;
+    }
+    return std::nullopt;
+}
+
+// The maker's mark in the account names: its id and its start.
+std::string mark_of_this_process() {
+    const pid_t pid = ::getpid();
+    return std::to_string(pid) + "_" + start_of(pid).value_or("0");
+}
+
+// Whether `name` is an account of `prefix`'s that a run made, and the
+// process that made it is gone. Names without a start, made before the
+// start was part of them, are judged by the id alone.
+bool left_by_a_gone_run(std::string_view name, std::string_view prefix) {
+    if (!name.starts_with(prefix)) return false;
+    const std::string_view mark = name.substr(prefix.size());
+    const std::size_t separator = mark.find('_');
+    const std::string_view id = mark.substr(0, separator);
+    const std::string_view start = separator == std::string_view::npos ? std::string_view() : mark.substr(separator + 1);
+    const auto all_digits = [](std::string_view text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos && text.size() < 19;
+    };
+    if (!all_digits(id) || (separator != std::string_view::npos && !all_digits(start))) return false;
+    const auto now = start_of(static_cast<pid_t>(std::stoll(std::string(id))));
+    if (!now) return true;
+    return separator != std::string_view::npos && *now != start;
+}
+
+// Removes the accounts that runs killed before they could remove their own
+// left behind; those of runs still going, here or in other processes, stay.
+void remove_what_gone_runs_left() {
+    std::vector<std::string> users;
+    std::vector<std::string> groups;
+    ::setpwent();
+    while (const passwd* record = ::getpwent()) {
+        const std::string_view name = record->pw_name;
+        if (left_by_a_gone_run(name, FIRST) || left_by_a_gone_run(name, SECOND)) users.emplace_back(name);
+    }
+    ::endpwent();
+    ::setgrent();
+    while (const group* record = ::getgrent()) {
+        if (left_by_a_gone_run(record->gr_name, TEAM)) groups.emplace_back(record->gr_name);
+    }
+    ::endgrent();
+    // Another run may be removing the same ones: what is gone already is no failure.
+    const auto removing = [](const std::string& command) {
+        try {
+            run_tool(command);
+        } catch (const std::runtime_error&) {
+        }
+    };
+    // A user goes first, with the group of its own; a team is then no one's group.
+    for (const std::string& user : users) removing("userdel " + user);
+    for (const std::string& team : groups) {
+        if (::getgrnam(team.c_str())) removing("groupdel " + team);
+    }
+}
+
 Account made_user(const std::string& name, const std::string& team) {
     run_tool("useradd --user-group --no-create-home --shell /usr/sbin/nologin --groups " + team + " " + name);
     const passwd* record = ::getpwnam(name.c_str());
@@ -85,14 +166,15 @@ std::optional<std::string> why_no_team_accounts() {
     return std::nullopt;
 }
 
-TeamAccounts::TeamAccounts() : suffix_(std::to_string(::getpid())), team_name_("vteam" + suffix_) {
+TeamAccounts::TeamAccounts() : suffix_(mark_of_this_process()), team_name_(std::string(TEAM) + suffix_) {
+    remove_what_gone_runs_left();
     run_tool("groupadd " + team_name_);
     try {
         const group* record = ::getgrnam(team_name_.c_str());
         if (!record) throw std::runtime_error("groupadd made no group " + team_name_);
         team_ = record->gr_gid;
-        first_ = made_user("vfirst" + suffix_, team_name_);
-        second_ = made_user("vsecond" + suffix_, team_name_);
+        first_ = made_user(std::string(FIRST) + suffix_, team_name_);
+        second_ = made_user(std::string(SECOND) + suffix_, team_name_);
     } catch (...) {
         remove();
         throw;
@@ -109,7 +191,7 @@ void TeamAccounts::remove() const {
         } catch (const std::runtime_error&) {
         }
     };
-    for (const std::string& user : {"vfirst" + suffix_, "vsecond" + suffix_}) {
+    for (const std::string& user : {std::string(FIRST) + suffix_, std::string(SECOND) + suffix_}) {
         if (::getpwnam(user.c_str())) removing("userdel " + user);
     }
     if (::getgrnam(team_name_.c_str())) removing("groupdel " + team_name_);

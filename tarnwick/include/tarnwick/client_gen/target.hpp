@@ -37,11 +37,14 @@ struct TargetUse {
 // else made it first, since another user could have. Otherwise it is
 // opened, made when missing, and refused when its owner is not trusted.
 // Before anything is removed, the target must not be the root, a folder
-// directly under it, the home folder or what holds it, or what holds the
-// current folder; nor a link, a mount point or what holds one, or what
-// holds an entry the user may not remove or may not trust. A folder made is
-// made in the folder that held what was found, and for a package that is to
-// be built, that folder is checked before anything is made or removed.
+// directly under it, the home folder or what holds it, what holds the
+// current folder, or the folder of this program or what holds it; nor a
+// link, a mount point or what holds one, or what holds an entry the user
+// may not remove or may not trust. A folder made is made in the folder that
+// held what was found, and for a package that is to be built, that folder
+// is checked before anything is made or removed, as is what the target
+// made again gives what is made in it: the group it gets, and the write
+// the umask leaves that group and everyone.
 kimbly::platform::Folder prepare_target(kimbly::platform::FolderRemoval found, const std::filesystem::path& target,
                                         const TargetUse& use);
 

@@ -64,7 +64,12 @@ public:
     // trusting on the way the groups they share with the user. Names the
     // folder `shown` and those above it as the system has them now. The
     // first folder that would let someone outside the trust change what
-    // lies below it, if any. Throws Error when a folder cannot be looked at.
+    // lies below it, if any; but a folder that only its owner could change
+    // passes when a folder further down is a team folder of that owner's
+    // (one that shares a group with the user), since its owner may change
+    // all that the package is anyway. The package folder is checked also by
+    // what it gives what is made in it. Throws Error when a folder cannot be
+    // looked at.
     std::optional<Distrust> check_way_to(const kimbly::platform::OwnedFd& folder, const std::filesystem::path& shown,
                                          LastFolder last = LastFolder::IsThePackage);
     // The same for a way already walked up: `chain` from the folder itself
@@ -84,8 +89,14 @@ public:
     // members from then on: a group the user belongs to that it gives write
     // (by its bits or an ACL entry) when its owner is root, the user or a
     // member; any group root's folder gives write. A group the database
-    // does not know is never trusted.
-    void trust_groups_shared_by(const kimbly::platform::EntryFacts& folder);
+    // does not know is never trusted. Whether it shares any, trusted
+    // already or not.
+    bool trust_groups_shared_by(const kimbly::platform::EntryFacts& folder);
+
+    // Checks what would be made in a folder of `folder`'s facts (one not
+    // made yet), named `shown`: its group, under the umask, included.
+    std::optional<Distrust> check_made_in(const kimbly::platform::EntryFacts& folder,
+                                          const std::filesystem::path& shown) const;
 
     bool trusts_user(kimbly::platform::UserId user) const;
     bool trusts_group(kimbly::platform::GroupId group) const;
@@ -95,6 +106,10 @@ public:
 private:
     std::optional<Distrust> check_entry(const kimbly::platform::EntryFacts& facts, kimbly::platform::Stake stake,
                                         Place place, const std::filesystem::path& shown) const;
+    // Whether no one but the entry's owner, among those the trust leaves
+    // out, could change it at `stake`: by owning it, by an ACL entry of
+    // theirs, or through a group of theirs alone.
+    bool changed_by_its_owner_alone(const kimbly::platform::EntryFacts& facts, kimbly::platform::Stake stake) const;
     // An entry of a tree as the walk finds it; what is refused for the entry
     // itself is left unnamed, for the walk names it only then.
     std::optional<Distrust> check_tree_entry(const kimbly::platform::TreeEntry& entry, Place place);

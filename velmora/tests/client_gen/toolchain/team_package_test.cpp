@@ -3,7 +3,9 @@
 // team's, and the owner builds and runs it as their own; a stranger's file,
 // or a folder everyone may write, stops it before anything is written.
 // Root plays the owner, nobody the teammate (its own group is the team's),
-// and daemon the stranger.
+// and daemon the stranger. The program runs from a copy every user may run:
+// the build may lie where the team's members cannot go, such as a clone in
+// root's home folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,7 +23,10 @@
 #include "client_run.hpp"
 #include "test_support/accounts.hpp"
 #include "test_support/acls.hpp"
+#include "test_support/folders.hpp"
+#include "test_support/output_files.hpp"
 #include "test_support/private_disk.hpp"
+#include "test_support/program_copy.hpp"
 #include "test_support/scratch_folder.hpp"
 
 namespace {
@@ -38,17 +43,21 @@ struct TeamRun {
     std::string output;
 };
 
-// `prefix` goes before the program's command: setpriv and env, for a team member.
-TeamRun run_with_umask(const std::string& umask, const fs::path& log, std::vector<std::string> args,
-                       std::vector<std::string> prefix = {}) {
-    args.insert(args.begin(), {"sh", "-c", "umask " + umask + " && exec \"$@\"", "sh", VELMORA_EXE, "--client-gen"});
+// `prefix` goes before the program's command: setpriv and env, for a team
+// member. It runs `program` in the folder that holds `log`.
+TeamRun run_with_umask(const fs::path& program, const std::string& umask, const fs::path& log,
+                       std::vector<std::string> args, std::vector<std::string> prefix = {}) {
+    args.insert(args.begin(), {"sh", "-c", "umask " + umask + " && exec \"$@\"", "sh", program.string(), "--client-gen"});
     prefix.insert(prefix.end(), args.begin(), args.end());
-    const bool succeeded = client_run::run_program(prefix, log);
+    const tarnwick::client_gen::Command command{prefix.front(), {prefix.begin() + 1, prefix.end()},
+                                                test_support::open_folder(log.parent_path())};
+    tarnwick::client_gen::Child child(test_support::output_in_files(command, log, log));
+    const bool succeeded = child.wait().success();
     return {succeeded, read_file(log)};
 }
 
-TeamRun run_with_team_umask(const fs::path& log, std::vector<std::string> args) {
-    return run_with_umask("002", log, std::move(args));
+TeamRun run_with_team_umask(const fs::path& program, const fs::path& log, std::vector<std::string> args) {
+    return run_with_umask(program, "002", log, std::move(args));
 }
 
 // Runs the shell `script` as nobody with umask 002.
@@ -66,6 +75,7 @@ TEST(TeamPackage, ATeammatesFilesPassAndAStrangersStopTheRun) {
     if (const auto taken = client_run::test_game_port_taken()) GTEST_SKIP() << *taken;
     test_support::ScratchFolder scratch("velmora_team_");
     ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const test_support::ProgramCopy copy(VELMORA_EXE);
     const fs::path team = scratch / "team";
     fs::create_directory(team);
     ASSERT_EQ(::chown(team.c_str(), 0, test_support::NOBODY), 0);
@@ -74,7 +84,7 @@ TEST(TeamPackage, ATeammatesFilesPassAndAStrangersStopTheRun) {
     const fs::path log = scratch / "log.txt";
     const std::vector<std::string> python{"--client-gen-language", "Python", "--client-gen-test-mode", "run"};
 
-    auto generated = run_with_team_umask(log, {clients.string(), "--client-gen-language", "Python"});
+    auto generated = run_with_team_umask(copy.path(), log, {clients.string(), "--client-gen-language", "Python"});
     ASSERT_TRUE(generated.succeeded) << generated.output;
     // The teammate runs the package too, and leaves what a run leaves.
     ASSERT_TRUE(as_teammate("mkdir '" + (clients / "__pycache__").string() + "' && echo x > '" +
@@ -86,7 +96,7 @@ TEST(TeamPackage, ATeammatesFilesPassAndAStrangersStopTheRun) {
 
     std::vector<std::string> kept{clients.string(), "--client-gen-preserve-files"};
     kept.insert(kept.end(), python.begin(), python.end());
-    const TeamRun preserved = run_with_team_umask(log, kept);
+    const TeamRun preserved = run_with_team_umask(copy.path(), log, kept);
     EXPECT_TRUE(preserved.succeeded) << preserved.output;
     EXPECT_NE(preserved.output.find("Success"), std::string::npos) << preserved.output;
     EXPECT_EQ(read_file(clients / "build.log"), "log\n");
@@ -94,7 +104,7 @@ TEST(TeamPackage, ATeammatesFilesPassAndAStrangersStopTheRun) {
     ASSERT_TRUE(as_teammate("echo log > '" + (clients / "build.log").string() + "'"));
     std::vector<std::string> again{clients.string()};
     again.insert(again.end(), python.begin(), python.end());
-    const TeamRun cleaned = run_with_team_umask(log, again);
+    const TeamRun cleaned = run_with_team_umask(copy.path(), log, again);
     EXPECT_TRUE(cleaned.succeeded) << cleaned.output;
     EXPECT_NE(cleaned.output.find("Success"), std::string::npos) << cleaned.output;
     EXPECT_FALSE(fs::exists(clients / "build.log"));
@@ -103,14 +113,14 @@ TEST(TeamPackage, ATeammatesFilesPassAndAStrangersStopTheRun) {
     ASSERT_TRUE(as_teammate("mkdir '" + (team / "theirs").string() + "'"));
     std::vector<std::string> theirs{(team / "theirs").string(), "--client-gen-preserve-files"};
     theirs.insert(theirs.end(), python.begin(), python.end());
-    const TeamRun teammates = run_with_team_umask(log, theirs);
+    const TeamRun teammates = run_with_team_umask(copy.path(), log, theirs);
     EXPECT_TRUE(teammates.succeeded) << teammates.output;
     EXPECT_NE(teammates.output.find("Success"), std::string::npos) << teammates.output;
 
     // A stranger's file is no teammate's.
     std::ofstream(clients / "notes.txt") << "theirs";
     ASSERT_EQ(::chown((clients / "notes.txt").c_str(), STRANGER, STRANGER), 0);
-    const TeamRun stranger = run_with_team_umask(log, kept);
+    const TeamRun stranger = run_with_team_umask(copy.path(), log, kept);
     EXPECT_FALSE(stranger.succeeded);
     EXPECT_NE(stranger.output.find("Error: Refusing to build \"" + clients.string() + "\": \"" +
                                    (clients / "notes.txt").string() + "\" is owned by daemon (uid 1); remove it"),
@@ -126,7 +136,7 @@ TEST(TeamPackage, ATeammatesFilesPassAndAStrangersStopTheRun) {
     ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
     std::vector<std::string> in_open{(open / "clients").string()};
     in_open.insert(in_open.end(), python.begin(), python.end());
-    const TeamRun everyone = run_with_team_umask(log, in_open);
+    const TeamRun everyone = run_with_team_umask(copy.path(), log, in_open);
     EXPECT_FALSE(everyone.succeeded);
     EXPECT_NE(everyone.output.find("Error: Refusing to build \"" + (open / "clients").string() + "\": \"" +
                                    open.string() + "\", owned by root (uid 0), is writable by everyone; run `chmod o-w '" +
@@ -135,6 +145,123 @@ TEST(TeamPackage, ATeammatesFilesPassAndAStrangersStopTheRun) {
         << everyone.output;
     EXPECT_EQ(read_file(open / "clients" / "kept.txt"), "mine");
 }
+
+// One generation and run, a turn in a set-up's target, over what the one before
+// it left there.
+struct Turn {
+    std::string language;
+    int member = 0;     // the team member, 1 or 2, who runs it; root when 0
+    bool kept = false;  // over the package there, its files kept
+};
+
+// Where a user or a team keeps packages, and the turns taken there.
+struct SetUp {
+    std::string name;
+    std::function<fs::path()> place;  // makes what it needs, and names the target
+    std::vector<Turn> turns;
+    std::string umask = "022";
+};
+
+// A machine's folders as a user and a team keep them, in a scratch folder
+// every user may enter, with the team's two members where they can be made
+// and the program copy that every user may run.
+class TeamMachine {
+public:
+    TeamMachine() {
+        EXPECT_EQ(::chmod(scratch_.path().c_str(), 0755), 0);
+        no_team_ = test_support::why_no_team_accounts();
+        if (!no_team_) no_team_ = test_support::why_no_acls(scratch_.path());
+        if (!no_team_) no_team_ = copy_.why_unreachable();
+        if (!no_team_) team_.emplace();
+    }
+
+    const fs::path& scratch() const { return scratch_.path(); }
+    // Why the team's set-ups cannot run here; none when they can.
+    const std::optional<std::string>& no_team() const { return no_team_; }
+
+    // A folder of the first member's own, as her home or ~/contest is.
+    fs::path hers(const char* name) const {
+        const fs::path folder = scratch() / name;
+        fs::create_directory(folder);
+        EXPECT_EQ(::chown(folder.c_str(), team_->first().uid, team_->first().own_group), 0);
+        EXPECT_EQ(::chmod(folder.c_str(), 0755), 0);
+        return folder;
+    }
+    // A folder the first member made for the team and shared by its group,
+    // or by an ACL, and the target `bots` in it.
+    fs::path shared_by_group(const char* name) const {
+        const fs::path folder = hers(name);
+        EXPECT_EQ(::chown(folder.c_str(), team_->first().uid, team_->team()), 0);
+        EXPECT_EQ(::chmod(folder.c_str(), 02775), 0);
+        return folder / "bots";
+    }
+    fs::path shared_by_acl(const char* name) const {
+        const fs::path folder = hers(name);
+        const std::string group = team_->team_name();
+        const std::string command = "setfacl -m g:" + group + ":rwx,d:g:" + group + ":rwx '" + folder.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return folder / "bots";
+    }
+
+    // Makes each set-up's place and makes its runs there in turn, those of
+    // the team's members where they can be made.
+    void run(const std::vector<SetUp>& set_ups) const {
+        for (const auto& set_up : set_ups) {
+            const bool by_members = std::any_of(set_up.turns.begin(), set_up.turns.end(), [](const Turn& run) {
+                return run.member != 0;
+            });
+            if (by_members && !team_) continue;
+            const fs::path target = set_up.place();
+            uid_t maker = 0;
+            for (const Turn& run : set_up.turns) {
+                SCOPED_TRACE(set_up.name + " in " + run.language +
+                             (run.member != 0 ? " by member " + std::to_string(run.member) : "") +
+                             (run.kept ? ", files kept" : ""));
+                const uid_t runner = run.member == 0 ? 0 : member(run.member).uid;
+                std::vector<std::string> args{target.string(), "--client-gen-language", run.language,
+                                              "--client-gen-test-mode", "run"};
+                if (run.kept) args.push_back("--client-gen-preserve-files");
+                const TeamRun generated =
+                    run_with_umask(copy_.path(), set_up.umask, scratch() / "log.txt", args, as_member(run.member));
+                EXPECT_TRUE(generated.succeeded) << generated.output;
+                EXPECT_NE(generated.output.find("Success"), std::string::npos) << generated.output;
+                // Made again by whoever ran it, not filled in where another
+                // made it; kept, it stays whose it was.
+                if (!run.kept) maker = runner;
+                struct stat made {};
+                EXPECT_EQ(::stat(target.c_str(), &made), 0);
+                EXPECT_EQ(made.st_uid, maker);
+            }
+            if (target.parent_path() == "/tmp" || target.parent_path() == "/var/tmp") fs::remove_all(target);
+        }
+    }
+
+private:
+    const test_support::Account& member(int number) const {
+        return number == 1 ? team_->first() : team_->second();
+    }
+
+    // What runs the program as the team's member `number`, with a home of
+    // its own for the tool chains' caches; nothing for root (0).
+    std::vector<std::string> as_member(int number) const {
+        if (number == 0) return {};
+        const test_support::Account& account = member(number);
+        const fs::path home = scratch() / ("home-" + account.name);
+        fs::create_directories(home);
+        EXPECT_EQ(::chown(home.c_str(), account.uid, account.own_group), 0);
+        return {"setpriv",
+                "--reuid=" + std::to_string(account.uid),
+                "--regid=" + std::to_string(account.own_group),
+                "--groups=" + std::to_string(account.own_group) + "," + std::to_string(team_->team()),
+                "env",
+                "HOME=" + home.string()};
+    }
+
+    test_support::ScratchFolder scratch_{"velmora_everyday_", test_support::Leftover::KeptOnFailure};
+    test_support::ProgramCopy copy_{VELMORA_EXE};
+    std::optional<test_support::TeamAccounts> team_;
+    std::optional<std::string> no_team_;
+};
 
 // Where a user or a team keeps packages every day, each generated and run:
 // every language at least once, C++ (the costly one) where a team's umask
@@ -145,45 +272,9 @@ TEST(TeamPackage, ATeammatesFilesPassAndAStrangersStopTheRun) {
 TEST(TeamPackage, EverydayFoldersPass) {
     if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
     if (const auto taken = client_run::test_game_port_taken()) GTEST_SKIP() << *taken;
-    test_support::ScratchFolder scratch("velmora_everyday_", test_support::Leftover::KeptOnFailure);
-    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
-    const fs::path home = scratch / "home";
-    const fs::path log = scratch / "log.txt";
+    const TeamMachine machine;
+    const fs::path home = machine.scratch() / "home";
     const std::string own_name = "velmora-everyday-" + std::to_string(::getpid());
-    std::optional<test_support::TeamAccounts> team;
-    std::optional<std::string> no_team = test_support::why_no_team_accounts();
-    if (!no_team) no_team = test_support::why_no_acls(scratch.path());
-    if (!no_team) team.emplace();
-    // One generation and run in the set-up's target, over what the one
-    // before it left there.
-    struct Run {
-        std::string language;
-        int member = 0;  // the team member, 1 or 2, who runs it; root when 0
-    };
-    struct SetUp {
-        std::string name;
-        std::function<fs::path()> place;  // makes what it needs, and names the target
-        std::vector<Run> runs;
-        std::string umask = "022";
-    };
-    // A folder the first member made for the team, the way `share` shares
-    // it, and the target `bots` in it.
-    const auto members_folder = [&](const char* name, const std::function<void(const fs::path&)>& share) {
-        const fs::path folder = scratch / name;
-        fs::create_directory(folder);
-        EXPECT_EQ(::chown(folder.c_str(), team->first().uid, team->first().own_group), 0);
-        share(folder);
-        return folder / "bots";
-    };
-    const auto by_group = [&](const fs::path& folder) {
-        EXPECT_EQ(::chown(folder.c_str(), team->first().uid, team->team()), 0);
-        EXPECT_EQ(::chmod(folder.c_str(), 02775), 0);
-    };
-    const auto by_acl = [&](const fs::path& folder) {
-        const std::string group = team->team_name();
-        const std::string command = "setfacl -m g:" + group + ":rwx,d:g:" + group + ":rwx '" + folder.string() + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    };
     // Made by hand first, as the second run would find it made.
     const auto made = [](const fs::path& target) {
         fs::create_directory(target);
@@ -195,23 +286,23 @@ TEST(TeamPackage, EverydayFoldersPass) {
         return home / "bots";
     };
     // Each member in turn, so that each makes again what the other made.
-    const std::vector<Run> members_take_turns{{"Python", 1}, {"Go", 2}, {"Cpp", 1}};
-    const SetUp set_ups[] = {
+    const std::vector<Turn> members_take_turns{{"Python", 1}, {"Go", 2}, {"Cpp", 1}};
+    machine.run({
         {"~/bots, the home folder 0755", [&] { return home_of_mode(0755); }, {{"Go"}}},
         {"~/bots, the home folder 0700", [&] { return home_of_mode(0700); }, {{"Python"}}},
         {"/tmp/x", [&] { return made(fs::path("/tmp") / own_name); }, {{"Go"}}},
         {"/var/tmp/x", [&] { return made(fs::path("/var/tmp") / own_name); }, {{"Python"}}},
         {"through a link in the home folder to a folder of the user's",
          [&] {
-             fs::create_directories(scratch / "projects");
+             fs::create_directories(machine.scratch() / "projects");
              home_of_mode(0755);
-             fs::create_directory_symlink(scratch / "projects", home / "projects");
+             fs::create_directory_symlink(machine.scratch() / "projects", home / "projects");
              return home / "projects" / "bots";
          },
          {{"Python"}}},
         {"a root:team 2775 folder, umask 002",
          [&] {
-             const fs::path team = scratch / "team";
+             const fs::path team = machine.scratch() / "team";
              fs::create_directories(team);
              EXPECT_EQ(::chown(team.c_str(), 0, test_support::NOBODY), 0);
              EXPECT_EQ(::chmod(team.c_str(), 02775), 0);
@@ -219,49 +310,41 @@ TEST(TeamPackage, EverydayFoldersPass) {
          },
          {{"Cpp"}, {"Go"}},
          "002"},
-        {"a member's 2775 team folder, umask 002", [&] { return members_folder("members", by_group); },
+        {"a member's 2775 team folder, umask 002", [&] { return machine.shared_by_group("members"); },
          members_take_turns, "002"},
-        {"a member's folder an ACL shares", [&] { return members_folder("acl", by_acl); }, members_take_turns},
-    };
-    for (const auto& set_up : set_ups) {
-        const bool by_members = std::any_of(set_up.runs.begin(), set_up.runs.end(), [](const Run& run) {
-            return run.member != 0;
-        });
-        if (by_members && !team) continue;
-        const fs::path target = set_up.place();
-        for (const Run& run : set_up.runs) {
-            SCOPED_TRACE(set_up.name + " in " + run.language +
-                         (run.member != 0 ? " by member " + std::to_string(run.member) : ""));
-            std::vector<std::string> prefix;
-            uid_t runner = 0;
-            if (run.member != 0) {
-                const test_support::Account& member = run.member == 1 ? team->first() : team->second();
-                runner = member.uid;
-                // A home of its own, for the tool chains' caches.
-                const fs::path member_home = scratch / ("home-" + member.name);
-                fs::create_directories(member_home);
-                EXPECT_EQ(::chown(member_home.c_str(), member.uid, member.own_group), 0);
-                prefix = {"setpriv",
-                          "--reuid=" + std::to_string(member.uid),
-                          "--regid=" + std::to_string(member.own_group),
-                          "--groups=" + std::to_string(member.own_group) + "," + std::to_string(team->team()),
-                          "env",
-                          "HOME=" + member_home.string()};
-            }
-            const TeamRun generated = run_with_umask(set_up.umask, log,
-                                                     {target.string(), "--client-gen-language", run.language,
-                                                      "--client-gen-test-mode", "run"},
-                                                     prefix);
-            EXPECT_TRUE(generated.succeeded) << generated.output;
-            EXPECT_NE(generated.output.find("Success"), std::string::npos) << generated.output;
-            // Made again by whoever ran it, not filled in where another made it.
-            struct stat made {};
-            EXPECT_EQ(::stat(target.c_str(), &made), 0);
-            EXPECT_EQ(made.st_uid, runner);
-        }
-        if (target.parent_path() == "/tmp" || target.parent_path() == "/var/tmp") fs::remove_all(target);
-    }
-    if (no_team) GTEST_SKIP() << "the team members' folders: " << *no_team;
+        {"a member's folder an ACL shares", [&] { return machine.shared_by_acl("acl"); }, members_take_turns},
+    });
+    if (machine.no_team()) GTEST_SKIP() << "the team members' folders: " << *machine.no_team();
+}
+
+// A team folder that a member keeps in a folder of her own (her home, her
+// ~/contest) serves both members as it serves her: her folders above it
+// give her nothing more than the team folder does. Each builds over the
+// package the other made, its files kept, and makes it again.
+TEST(TeamPackage, AMembersTeamFolderInHerOwnFolderServesBothMembers) {
+    if (auto why = test_support::why_no_team_accounts()) GTEST_SKIP() << *why;
+    if (const auto taken = client_run::test_game_port_taken()) GTEST_SKIP() << *taken;
+    const TeamMachine machine;
+    if (machine.no_team()) GTEST_SKIP() << *machine.no_team();
+    const std::vector<Turn> members_share_packages{{"Python", 1}, {"Python", 2, true}, {"Go", 2}, {"Go", 1, true}};
+    // C++, the costly one, where the team's umask leaves the most to judge.
+    std::vector<Turn> with_cpp = members_share_packages;
+    with_cpp.insert(with_cpp.end(), {{"Cpp", 1}, {"Cpp", 2, true}});
+    machine.run({
+        {"a member's 2775 team folder in her 0755 home, umask 002",
+         [&] {
+             machine.hers("her_home");
+             return machine.shared_by_group("her_home/team");
+         },
+         with_cpp, "002"},
+        {"a folder an ACL shares in a member's ~/contest",
+         [&] {
+             machine.hers("her_acl_home");
+             machine.hers("her_acl_home/contest");
+             return machine.shared_by_acl("her_acl_home/contest/team");
+         },
+         members_share_packages},
+    });
 }
 
 }  // namespace

@@ -62,6 +62,12 @@ struct EntryFacts {
 // it), else the process's effective group.
 GroupId group_of_new_entry(const EntryFacts& folder);
 
+// The process's umask: the permission bits the system takes away from
+// what the process makes where no default ACL decides them. Read, never set
+// and set back, which would change it for every thread meanwhile; where the
+// system cannot tell it, 0, which takes nothing away.
+std::uint32_t creation_mask();
+
 // The facts of an entry opened by itself (O_PATH will do), or of the entry
 // `name` in the folder `folder` (the folder itself for an empty name), a
 // link there not followed; a link has no ACL. Throws Error naming `shown`.
@@ -82,6 +88,9 @@ struct Changer {
         Owning,      // owning it
         Bits,        // the group's or everyone's permission bits
         AclEntry,    // an entry of its ACL (of a folder's default ACL when inherited), under the mask
+        // The bits the process's umask leaves what it makes in a folder
+        // without a default ACL: inherited, as the group's or everyone's.
+        CreationMask,
     };
     Kind kind = Kind::Owner;
     std::uint32_t id = 0;  // the user or group; 0 for everyone
@@ -104,9 +113,11 @@ enum class Stake {
     // its writers may rename, replace or remove unless its sticky bit keeps
     // them to their own entries.
     WhatItHolds,
-    // An entry to be made in a folder: what WhatItHolds tells, and the write that
-    // the folder's default ACL gives what is made in it, its owning group's
-    // entry given to the group the entry will have (group_of_new_entry).
+    // An entry to be made in a folder by this process: what WhatItHolds
+    // tells, and the write that the folder's default ACL gives what is made
+    // in it, its owning group's entry given to the group the entry will have
+    // (group_of_new_entry); without a default ACL, the write the process's
+    // umask leaves that group and everyone.
     WhatIsMadeInIt,
 };
 

@@ -1,7 +1,9 @@
 #pragma once
 // Two users and a group made for a test, as a team on a shared machine has
 // them, removed from the user and group databases when the test is done.
-// Making them needs root.
+// Making them needs root. Their names carry the making process's id and
+// start: a run killed before it could remove them leaves them to the next,
+// which removes those whose maker is gone before it makes its own.
 #include <sys/types.h>
 
 #include <filesystem>
@@ -18,8 +20,9 @@ struct Account {
 
 class TeamAccounts {
 public:
-    // Makes the group and its two members, each with a group of their own.
-    // Throws std::runtime_error when they cannot be made.
+    // Makes the group and its two members, each with a group of their own,
+    // after removing what killed runs left. Throws std::runtime_error when
+    // they cannot be made.
     TeamAccounts();
     ~TeamAccounts();
     TeamAccounts(const TeamAccounts&) = delete;
