@@ -17,8 +17,8 @@
 #include <functional>
 #include <optional>
 #include <set>
-#include <system_error>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <fmt/format.h>
