@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "kimbly/platform/core/error.hpp"
-#include "kimbly/platform/files/save_refusal.hpp"
+#include "kimbly/platform/access/save_refusal.hpp"
 
 namespace kimbly {
 

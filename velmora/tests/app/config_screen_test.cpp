@@ -5,7 +5,7 @@
 #include <fstream>
 #include <functional>
 
-#include <kimbly/platform/files/file_identity.hpp>
+#include <kimbly/platform/core/file_identity.hpp>
 #include <pakko/utf8.hpp>
 #include <sstream>
 #include <string>

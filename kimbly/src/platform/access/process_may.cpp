@@ -8,7 +8,7 @@
 #include <string>
 
 #include "kimbly/platform/core/error.hpp"
-#include "platform/paths/descriptor_name.hpp"
+#include "platform/core/descriptor_name.hpp"
 
 namespace kimbly::platform {
 namespace {

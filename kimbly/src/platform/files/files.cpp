@@ -15,7 +15,7 @@
 #include "kimbly/platform/files/folder.hpp"
 #include "pakko/memory_io.hpp"
 #include "platform/paths/beneath.hpp"
-#include "platform/files/stat_identity.hpp"
+#include "platform/core/stat_identity.hpp"
 #include "platform/files/whole_write.hpp"
 
 namespace kimbly::platform {

@@ -10,7 +10,7 @@
 #include "kimbly/platform/access/may_remove.hpp"
 #include "kimbly/platform/access/process_may.hpp"
 #include "kimbly/platform/core/error.hpp"
-#include "kimbly/platform/files/save_refusal.hpp"
+#include "kimbly/platform/access/save_refusal.hpp"
 #include "platform/paths/folder_opening.hpp"
 #include "platform/paths/folder_steps.hpp"
 #include "platform/files/whole_write.hpp"

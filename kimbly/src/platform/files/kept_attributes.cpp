@@ -15,7 +15,7 @@
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/shown_text.hpp"
 #include "platform/access/sized_read.hpp"
-#include "platform/paths/descriptor_name.hpp"
+#include "platform/core/descriptor_name.hpp"
 
 namespace kimbly::platform {
 namespace {

@@ -18,11 +18,11 @@
 #include "kimbly/platform/access/changers.hpp"
 #include "kimbly/platform/access/may_remove.hpp"
 #include "kimbly/platform/core/error.hpp"
-#include "kimbly/platform/files/save_refusal.hpp"
+#include "kimbly/platform/access/save_refusal.hpp"
 #include "kimbly/platform/this_process/random_bytes.hpp"
 #include "kimbly/platform/access/user.hpp"
 #include "platform/this_process/standard_descriptors.hpp"
-#include "platform/files/stat_identity.hpp"
+#include "platform/core/stat_identity.hpp"
 #include "kimbly/shown_text.hpp"
 
 namespace kimbly::platform {

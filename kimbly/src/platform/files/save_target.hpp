@@ -17,12 +17,12 @@
 #include <optional>
 #include <string>
 
-#include "kimbly/platform/files/file_identity.hpp"
+#include "kimbly/platform/files/landing_place.hpp"
 #include "kimbly/platform/files/judged_save.hpp"
 #include "kimbly/platform/core/owned_fd.hpp"
 #include "kimbly/platform/files/save_way.hpp"
 #include "kimbly/platform/paths/place.hpp"
-#include "platform/processes/signals.hpp"
+#include "platform/this_process/signals.hpp"
 
 namespace kimbly::platform {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "platform/access/entry_facts.hpp"
-#include "platform/paths/descriptor_name.hpp"
-#include "platform/files/stat_identity.hpp"
+#include "platform/core/descriptor_name.hpp"
+#include "platform/core/stat_identity.hpp"
 #include "kimbly/platform/core/error.hpp"
 
 namespace kimbly::platform {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "kimbly/platform/paths/folder_chain.hpp"
-#include "platform/files/stat_identity.hpp"
+#include "platform/core/stat_identity.hpp"
 #include "platform/paths/path_walk.hpp"
 
 namespace kimbly::platform {

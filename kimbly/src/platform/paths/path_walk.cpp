@@ -16,7 +16,7 @@
 #include "kimbly/platform/access/changers.hpp"
 #include "kimbly/platform/access/may_remove.hpp"
 #include "kimbly/platform/core/error.hpp"
-#include "kimbly/platform/files/save_refusal.hpp"
+#include "kimbly/platform/access/save_refusal.hpp"
 #include "kimbly/platform/paths/link_refusal.hpp"
 #include "kimbly/platform/access/user.hpp"
 #include "platform/access/entry_facts.hpp"

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "kimbly/platform/core/error.hpp"
-#include "platform/files/stat_identity.hpp"
+#include "platform/core/stat_identity.hpp"
 #include "platform/paths/folder_opening.hpp"
 #include "platform/paths/folder_steps.hpp"
 #include "platform/paths/path_walk.hpp"

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <initializer_list>
 
-#include "platform/processes/signals.hpp"
+#include "platform/this_process/signals.hpp"
 #include "platform/this_process/standard_descriptors.hpp"
 
 namespace kimbly::platform {

@@ -20,7 +20,7 @@
 
 #include "kimbly/platform/files/file_replacement.hpp"
 #include "kimbly/platform/files/live_file.hpp"
-#include "platform/processes/signals.hpp"
+#include "platform/this_process/signals.hpp"
 #include "kimbly/platform/this_process/start_up.hpp"
 #include "platform/file_steps.hpp"
 #include "test_support/files.hpp"

@@ -18,7 +18,7 @@
 #include <fmt/format.h>
 
 #include "kimbly/platform/core/error.hpp"
-#include "kimbly/platform/files/file_identity.hpp"
+#include "kimbly/platform/core/file_identity.hpp"
 #include "kimbly/platform/files/files.hpp"
 #include "platform/paths/beneath.hpp"
 #include "test_support/files.hpp"

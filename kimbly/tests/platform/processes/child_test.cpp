@@ -17,7 +17,7 @@
 
 #include "kimbly/platform/processes/child.hpp"
 #include "kimbly/platform/core/error.hpp"
-#include "platform/processes/signals.hpp"
+#include "platform/this_process/signals.hpp"
 #include "test_support/files.hpp"
 #include "test_support/folders.hpp"
 #include "test_support/log_capture.hpp"

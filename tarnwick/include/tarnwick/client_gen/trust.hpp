@@ -16,7 +16,7 @@
 #include <kimbly/platform/access/changers.hpp>
 #include <kimbly/platform/access/user.hpp>
 #include <kimbly/platform/core/owned_fd.hpp>
-#include <kimbly/platform/files/file_identity.hpp>
+#include <kimbly/platform/core/file_identity.hpp>
 #include <kimbly/platform/files/folder.hpp>
 #include <kimbly/platform/files/folder_removal.hpp>
 #include <kimbly/platform/paths/folder_chain.hpp>

@@ -16,7 +16,7 @@
 
 #include <ovra/testing/gl_test.hpp>
 #include <pakko/pakko.hpp>
-#include <kimbly/platform/files/file_identity.hpp>
+#include <kimbly/platform/core/file_identity.hpp>
 #include <kimbly/thread.hpp>
 #include <tarnwick/lib/byte_source.hpp>
 #include <tarnwick/net/tcp_listener.hpp>

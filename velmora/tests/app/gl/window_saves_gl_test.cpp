@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include <kimbly/platform/files/file_identity.hpp>
+#include <kimbly/platform/core/file_identity.hpp>
 #include <test_support/files.hpp>
 #include <test_support/waits.hpp>
 

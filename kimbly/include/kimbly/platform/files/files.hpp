@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-#include "kimbly/platform/files/file_identity.hpp"
+#include "kimbly/platform/core/file_identity.hpp"
 #include "kimbly/platform/paths/place.hpp"
 #include "kimbly/platform/core/owned_fd.hpp"
 

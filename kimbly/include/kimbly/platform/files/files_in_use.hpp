@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kimbly/platform/files/file_identity.hpp"
+#include "kimbly/platform/files/landing_place.hpp"
 #include "kimbly/platform/files/files.hpp"
 #include "kimbly/platform/files/judged_save.hpp"
 

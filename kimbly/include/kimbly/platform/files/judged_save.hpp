@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "kimbly/platform/files/file_identity.hpp"
+#include "kimbly/platform/files/landing_place.hpp"
 #include "kimbly/platform/files/save_way.hpp"
 #include "kimbly/platform/paths/place.hpp"
 

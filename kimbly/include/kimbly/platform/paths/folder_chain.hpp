@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kimbly/platform/access/changers.hpp"
-#include "kimbly/platform/files/file_identity.hpp"
+#include "kimbly/platform/core/file_identity.hpp"
 #include "kimbly/platform/core/owned_fd.hpp"
 
 namespace kimbly::platform {

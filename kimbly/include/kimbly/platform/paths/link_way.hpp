@@ -9,7 +9,7 @@
 
 #include "kimbly/platform/access/changers.hpp"
 #include "kimbly/platform/core/owned_fd.hpp"
-#include "kimbly/platform/files/file_identity.hpp"
+#include "kimbly/platform/core/file_identity.hpp"
 
 namespace kimbly::platform {
 

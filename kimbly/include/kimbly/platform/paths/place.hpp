@@ -17,7 +17,7 @@
 #include <string>
 
 #include "kimbly/platform/core/owned_fd.hpp"
-#include "kimbly/platform/files/file_identity.hpp"
+#include "kimbly/platform/core/file_identity.hpp"
 
 namespace kimbly::platform {
 

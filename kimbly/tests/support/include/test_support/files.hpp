@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "kimbly/platform/files/file_identity.hpp"
+#include "kimbly/platform/core/file_identity.hpp"
 #include "kimbly/platform/files/files.hpp"
 #include "kimbly/platform/files/judged_save.hpp"
 

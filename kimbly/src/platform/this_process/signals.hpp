@@ -4,16 +4,16 @@
 // by name leaves no file behind that the program made for a save not begun.
 #include <string_view>
 
-#include "kimbly/platform/files/file_identity.hpp"
+#include "kimbly/platform/core/file_identity.hpp"
 
 namespace kimbly::platform {
 
 // Ignores SIGPIPE, so that a write to a departed peer fails with EPIPE
 // (sockets also send with MSG_NOSIGNAL), and SIGXFSZ, so that a write past
 // the file-size limit fails with EFBIG, and the save says so and leaves the
-// old file. Which of the two the program was started ignoring is kept:
-// children start with the dispositions the program was given, so only the
-// ones ignored here get their default action back (Child).
+// old file. Which of the two the program was started ignoring is kept
+// (ignored_by_set_up): children start with the dispositions the program
+// was given.
 //
 // SIGINT, SIGTERM and SIGHUP, where the program was not started ignoring
 // them, still end it as they would have, killed by that signal, once the
@@ -22,6 +22,15 @@ namespace kimbly::platform {
 // when the program is gone, however it went. Called once, before any thread
 // or child starts.
 void set_up_signals();
+
+// Sets the action of `signal` to `handler` (SIG_DFL, SIG_IGN or a
+// function), with no flags and nothing blocked while it runs. Safe in a
+// handler and after fork.
+void set_action(int signal, void (*handler)(int)) noexcept;
+
+// Whether set_up_signals() began to ignore `signal`, which the program was
+// not started ignoring. Only a lock-free load: safe in a new child.
+bool ignored_by_set_up(int signal) noexcept;
 
 // While it lives, the file `file`, named `name` in the open folder `folder`,
 // is removed when SIGINT, SIGTERM or SIGHUP stops the program: a file made

@@ -1,4 +1,4 @@
-#include "platform/processes/signals.hpp"
+#include "platform/this_process/signals.hpp"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -13,8 +13,6 @@
 #include <initializer_list>
 #include <utility>
 
-#include "platform/processes/child_signals.hpp"
-
 namespace kimbly::platform {
 namespace {
 
@@ -26,13 +24,6 @@ std::atomic<std::uint64_t> ignored_by_the_program{0};
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
 
 constexpr std::initializer_list<int> STOPS = {SIGINT, SIGTERM, SIGHUP};
-
-void set_action(int signal, void (*handler)(int)) noexcept {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(signal, &action, nullptr);
-}
 
 // A file to remove at a stop. A slot is claimed (Filling), written, and only
 // then Held, so that the handler reads it only whole; it is never written
@@ -96,21 +87,15 @@ void set_up_signals() {
     }
 }
 
-void give_child_signal_dispositions() noexcept {
-    const std::uint64_t ours = ignored_by_the_program.load();
-    for (int signal = 1; signal < NSIG; ++signal) {
-        struct sigaction current {};
-        if (::sigaction(signal, nullptr, &current) != 0) continue;
-        const bool handled = current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN;
-        const bool ignored_by_us = current.sa_handler == SIG_IGN && signal <= 64 && (ours & bit(signal)) != 0;
-        if (handled || ignored_by_us) set_action(signal, SIG_DFL);
-    }
-    // The child runs in a process group of its own, never the terminal's
-    // foreground. Where the terminal stops background writers (stty
-    // tostop), a child writing its output there would be stopped for good,
-    // and the program would wait for it for ever. Ignored, SIGTTOU lets the
-    // write through; the child's own children inherit that.
-    set_action(SIGTTOU, SIG_IGN);
+void set_action(int signal, void (*handler)(int)) noexcept {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+}
+
+bool ignored_by_set_up(int signal) noexcept {
+    return signal >= 1 && signal <= 64 && (ignored_by_the_program.load() & bit(signal)) != 0;
 }
 
 RemovedAtStop::RemovedAtStop(int folder, std::string_view name, FileIdentity file) noexcept {

@@ -2,7 +2,7 @@
 // The one reading of a file's identity from what the system tells of it.
 #include <sys/stat.h>
 
-#include "kimbly/platform/files/file_identity.hpp"
+#include "kimbly/platform/core/file_identity.hpp"
 
 namespace kimbly::platform {
 

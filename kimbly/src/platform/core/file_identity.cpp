@@ -1,8 +1,8 @@
-#include "kimbly/platform/files/file_identity.hpp"
+#include "kimbly/platform/core/file_identity.hpp"
 
 #include <sys/stat.h>
 
-#include "platform/files/stat_identity.hpp"
+#include "platform/core/stat_identity.hpp"
 
 namespace kimbly::platform {
 

@@ -1,26 +1,15 @@
 #pragma once
-// A file as the system knows it, apart from any of its names: two places
-// (or a place and an open descriptor) hold one file when their identities
-// are equal, whatever links or spellings lead to it.
-#include <cstdint>
+// Where a save lands, found as the save finds it: the file there, and the
+// folder and name it has or would take there. A file known only by itself
+// (through a descriptor, or one that is read) has no folder.
 #include <filesystem>
 #include <functional>
 #include <optional>
 
+#include "kimbly/platform/core/file_identity.hpp"
+
 namespace kimbly::platform {
 
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
-
-// The file an open descriptor is open on.
-std::optional<FileIdentity> identity_of_descriptor(int fd);
-
-// Where a save lands, found as the save finds it: the file there, and the
-// folder and name it has or would take there. A file known only by itself
-// (through a descriptor, or one that is read) has no folder.
 struct LandingPlace {
     std::optional<FileIdentity> file;    // none for a file still to be made
     std::optional<FileIdentity> folder;  // the folder that holds it
