@@ -42,11 +42,23 @@ static_assert(std::atomic<int>::is_always_lock_free);
 // A game log and a spare: the program holds one file at a time.
 std::array<Slot, 4> slots;
 
-// Only calls that are safe in a handler. The signal stays blocked while
-// the handler runs: raised again under its default action, it is delivered
-// as the handler returns and ends the program as it would have.
+// Whether a stop is under way. A handler's mask holds the other stops back
+// only in the thread that runs it: another thread may take one meanwhile.
+std::atomic<bool> stopping{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// Only calls that are safe in a handler. The first stop alone removes the
+// files: two at once could each find a file the other had not yet removed,
+// and remove what took its name since. A later stop returns, since the
+// first ends the program. The signal stays blocked while the handler runs:
+// raised again under its default action, it is delivered as the handler
+// returns and ends the program as it would have.
 void stop(int signal) {
     const int saved_errno = errno;
+    if (stopping.exchange(true)) {
+        errno = saved_errno;
+        return;
+    }
     const pid_t self = ::getpid();
     for (Slot& slot : slots) {
         if (slot.state.load(std::memory_order_acquire) != Slot::Held || slot.owner != self) continue;
@@ -73,8 +85,8 @@ void set_up_signals() {
             ignored_by_the_program |= bit(signal);
         }
     }
-    // The other stops are held back while one removes the files, so that
-    // two never remove at once in two threads.
+    // The other stops are held back in the thread that removes the files,
+    // so that none cuts the removal short there.
     struct sigaction on_stop {};
     on_stop.sa_handler = stop;
     sigemptyset(&on_stop.sa_mask);
