@@ -8,7 +8,6 @@
 #include <string>
 
 #include "kimbly/platform/core/error.hpp"
-#include "platform/core/descriptor_name.hpp"
 
 namespace kimbly::platform {
 namespace {
@@ -22,16 +21,13 @@ int mode_of(Permissions wanted) {
 }
 
 // The system's answer: 0, or why not. Asked of the entry itself, by the
-// effective ids and capabilities (AT_EACCESS) that the process acts with;
-// a system older than faccessat2 is asked by the name the process folders
-// give the entry, which leads to it whatever names it now.
+// effective ids and capabilities (AT_EACCESS) that the process acts with.
+// A system older than faccessat2 has no call that asks it so: the older
+// one follows a link at the end, and the C library answers AT_EACCESS from
+// the mode bits, blind to ACLs and capabilities. It is told as ENOSYS.
 int asked(int folder, const std::string& name, int mode) {
     const int flags = AT_EACCESS | (name.empty() ? AT_EMPTY_PATH : AT_SYMLINK_NOFOLLOW);
-    if (::syscall(SYS_faccessat2, folder, name.c_str(), mode, flags) == 0) return 0;
-    if (errno != ENOSYS) return errno;
-    std::string file = descriptor_name(folder);
-    if (!name.empty()) file += "/" + name;
-    return ::faccessat(AT_FDCWD, file.c_str(), mode, AT_EACCESS) == 0 ? 0 : errno;
+    return ::syscall(SYS_faccessat2, folder, name.c_str(), mode, flags) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -48,6 +44,11 @@ MayAnswer process_may(int folder, std::string_view name, Permissions wanted, con
         case EROFS:
         case ETXTBSY:
             return {error};
+        case ENOSYS:
+            throw Error(Operation::LookAt, shown, error,
+                        "the system is too old to be asked what this process may do with it, which takes "
+                        "faccessat2 (Linux 5.8): " +
+                            Error(Operation::LookAt, {}, error).cause());
         default:
             throw Error(Operation::LookAt, shown, error);
     }

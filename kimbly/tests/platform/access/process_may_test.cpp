@@ -5,9 +5,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,6 +43,20 @@ constexpr Permissions MAKING{.write = true, .search = true};
 
 // Who asks: the process becomes them in a forked child.
 enum class Asker { Nobody, Root, RootWithoutOverride };
+
+// From now on, this process is told that faccessat2 does not exist, as on
+// a kernel older than the call or in a sandbox that hides it. For a forked
+// child: the filter cannot be taken off. Says whether it holds.
+bool without_faccessat2() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_faccessat2, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
 
 void become(Asker asker) {
     if (asker == Asker::Nobody) test_support::become_nobody();
@@ -118,6 +139,26 @@ TEST(ProcessMay, NamesWhatCannotBeAskedAbout) {
         EXPECT_EQ(error.error_number(), ENOENT);
         EXPECT_EQ(error.path(), scratch / "missing");
     }
+}
+
+// Without faccessat2 nothing else asks the system as it will act: the older
+// call follows the last link, and the C library answers from the mode bits.
+// The question fails, naming the entry, rather than being guessed.
+TEST(ProcessMay, FailsWhereTheSystemCannotBeAsked) {
+    test_support::ScratchFolder scratch("kimbly-may-");
+    const OwnedFd folder(::open(scratch.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(folder.valid());
+    IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, [&] {
+        ASSERT_TRUE(without_faccessat2()) << std::strerror(errno);
+        try {
+            kimbly::platform::process_may(folder, MAKING, scratch.path());
+            ADD_FAILURE() << "answered without faccessat2";
+        } catch (const kimbly::platform::Error& error) {
+            EXPECT_EQ(error.error_number(), ENOSYS);
+            EXPECT_EQ(error.path(), scratch.path());
+            EXPECT_EQ(error.operation(), kimbly::platform::Operation::LookAt);
+        }
+    });
 }
 
 }  // namespace

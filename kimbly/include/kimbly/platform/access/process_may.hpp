@@ -30,7 +30,8 @@ struct MayAnswer {
 // opened folder `folder` (the folder itself for an empty name), a link
 // there not followed. A read-only file system refuses a write as any
 // refusal does. Throws Error naming `shown` when the entry cannot be
-// asked about (it is gone, say).
+// asked about (it is gone, say), or the system cannot be asked at all: one
+// older than faccessat2 would answer from the mode bits (ENOSYS).
 MayAnswer process_may(const OwnedFd& entry, Permissions wanted, const std::filesystem::path& shown);
 MayAnswer process_may(int folder, std::string_view name, Permissions wanted, const std::filesystem::path& shown);
 
