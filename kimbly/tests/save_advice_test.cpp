@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -269,33 +270,39 @@ TEST(SaveAdvice, TheWayOutFollowsTheSystemWhereTheBitsWouldMislead) {
     const fs::path nobodys_link = nobodys / "link.json";
     const fs::path mounted_link = mounted / "link.json";
     const std::string belongs = "open " + quoted_file(nobodys_file) + ": it belongs to " + nobody + "; ";
+    const std::string others_file_replaced =
+        belongs + "a file saved in its place would be yours, and they would lose it as theirs: remove it first, " +
+        SAVE_ELSEWHERE_TEXT;
+    const std::string others_file_written =
+        belongs + "your save, written into it, would be in their file, for them to read and change: remove it first, " +
+        SAVE_ELSEWHERE_TEXT;
+    const auto nobodys_file_there = [&] {
+        std::ofstream(nobodys_file) << "nobody's";
+        nobodys_entry(nobodys_file);
+    };
+    const auto remove_nobodys_file = [&] { fs::remove(nobodys_file); };
+    const auto root_without = [](std::vector<int> powers) {
+        return [powers] {
+            for (const int power : powers) test_support::drop_effective_capability(power);
+            return std::string();
+        };
+    };
     const Case cases[] = {
         // Nobody's folder is closed to root by its bits, not to a root that
-        // passes permissions.
-        {"a root that passes permissions yet may not act as any owner",
-         [&] {
-             std::ofstream(nobodys_file) << "nobody's";
-             nobodys_entry(nobodys_file);
-         },
-         [] {
-             test_support::drop_effective_capability(CAP_FOWNER);
-             test_support::drop_effective_capability(CAP_CHOWN);
-             return std::string();
-         },
-         nobodys_file,
-         belongs + "a file saved in its place would be yours, and they would lose it as theirs: remove it first, " +
-             SAVE_ELSEWHERE_TEXT,
-         belongs + "your save, written into it, would be in their file, for them to read and change: remove it "
-                   "first, " + SAVE_ELSEWHERE_TEXT,
-         [&] { fs::remove(nobodys_file); }, nobodys_file},
+        // passes permissions. A file put in the place of nobody's is theirs
+        // only when it is given to them (CAP_CHOWN) and then given their
+        // mode and ACL (CAP_FOWNER, on a file no longer root's).
+        {"a root that passes permissions yet may neither give files away nor act as any owner", nobodys_file_there,
+         root_without({CAP_FOWNER, CAP_CHOWN}), nobodys_file, others_file_replaced, others_file_written,
+         remove_nobodys_file, nobodys_file},
+        {"a root that may act as any owner yet not give files away", nobodys_file_there, root_without({CAP_CHOWN}),
+         nobodys_file, others_file_replaced, others_file_written, remove_nobodys_file, nobodys_file},
+        {"a root that may give files away yet not act as their owner", nobodys_file_there, root_without({CAP_FOWNER}),
+         nobodys_file, others_file_replaced, others_file_written, remove_nobodys_file, nobodys_file},
         // One that may act as any owner may still not write into a folder
         // closed to it: nobody removing the link would not make way.
         {"a root that may act as any owner yet not pass permissions", [&] { link_of_nobodys(nobodys_link); },
-         [] {
-             test_support::drop_effective_capability(CAP_DAC_OVERRIDE);
-             return std::string();
-         },
-         nobodys_link,
+         root_without({CAP_DAC_OVERRIDE}), nobodys_link,
          link_refused(nobodys_link, "you may not change its folder: save to another file"), "", [] {}, elsewhere},
         // Root's own folder, which its bits let root change.
         {"a folder mounted read-only", [&] { link_of_nobodys(mounted_link); },

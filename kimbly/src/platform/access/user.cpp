@@ -78,6 +78,8 @@ bool acts_with(int capability) {
 
 bool may_act_as_any_owner() { return acts_with(CAP_FOWNER); }
 
+bool may_give_files_away() { return acts_with(CAP_CHOWN) && acts_with(CAP_FOWNER); }
+
 bool may_change_file_flags() { return acts_with(CAP_LINUX_IMMUTABLE); }
 
 std::vector<std::filesystem::path> home_folders() {

@@ -90,7 +90,7 @@ void write_blocking(const OwnedFd& fd, const std::filesystem::path& path) {
 // only the superuser, who may give a file to its owner, saves over it.
 void refuse_others_file(const std::filesystem::path& path, const struct stat& file, const OwnedFd& folder,
                         const std::string& name, SaveWay way) {
-    if (file.st_uid == effective_user_id() || may_act_as_any_owner()) return;
+    if (file.st_uid == effective_user_id() || may_give_files_away()) return;
     throw SaveRefused(Error(Operation::Open, path, pakko::ErrorKind::PermissionDenied,
                             fmt::format("it belongs to {}", describe_user(file.st_uid))),
                       {way == SaveWay::Replace ? SaveRefusal::Reason::OwnerCannotBeKept

@@ -21,6 +21,12 @@ UserId effective_user_id();
 // process may read, write or search an entry is process_may()'s to tell.
 bool may_act_as_any_owner();
 
+// Whether the program may give a file it made to another user and then set
+// its mode and ACL there (CAP_CHOWN, and CAP_FOWNER for a file no longer
+// its own): what a file put in the place of another user's takes to stay
+// theirs.
+bool may_give_files_away();
+
 // Whether the program may set and clear the flags that keep a file
 // immutable or append-only (CAP_LINUX_IMMUTABLE): root's power alone.
 bool may_change_file_flags();
