@@ -211,6 +211,39 @@ void start_the_program(const void* prepared) noexcept {
     become_the_program(*static_cast<const Prepared*>(prepared));
 }
 
+// A child with nothing to do, for a watch that is to run only its command
+// afterwards.
+void start_nothing(const void*) noexcept {
+    ::setpgid(0, 0);
+    ::_exit(0);
+}
+
+// The C strings of `words`, ended by a null, as exec takes them: they point
+// into `words`, which must outlive them.
+std::vector<char*> exec_words(const std::vector<std::string>& words) {
+    std::vector<char*> pointers;
+    for (const auto& word : words) pointers.push_back(const_cast<char*>(word.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// The command afterwards as the watch takes it, made before any fork.
+class AfterwardsWords {
+public:
+    AfterwardsWords(const std::vector<std::string>& words, const std::optional<std::vector<std::string>>& environment)
+        : argv_(exec_words(words)), envp_(environment ? exec_words(*environment) : std::vector<char*>{}) {}
+
+    // The command afterwards that runs `program` (none when it is empty).
+    GroupWatch::Afterwards of(const std::string& program) const {
+        if (program.empty()) return {};
+        return {program.c_str(), argv_.data(), envp_.empty() ? environ : envp_.data()};
+    }
+
+private:
+    std::vector<char*> argv_;
+    std::vector<char*> envp_;
+};
+
 // SIGPIPE stays blocked in the writing thread while it writes to a child:
 // a reader that is gone makes the write fail with EPIPE, and the signal the
 // write raised is taken back before the thread's own mask returns. So the
@@ -271,26 +304,22 @@ Child::Child(const Command& command, const Redirects& redirects) { start(command
 void Child::start(const Command& command, const Redirects& redirects) {
     // Looked up before anything starts: a clean-up that cannot run would
     // leave its work undone, unseen.
-    std::string afterwards_path;
-    std::vector<char*> afterwards_argv;
     if (!command.afterwards.empty()) {
         const std::string& program = command.afterwards.front();
         const std::optional<std::filesystem::path> found = find_program(program);
         if (!found) throw_start_error(Command{program, {}}, {StartStep::Exec, ENOENT});
-        afterwards_path = found->string();
-        for (const auto& word : command.afterwards) afterwards_argv.push_back(const_cast<char*>(word.c_str()));
-        afterwards_argv.push_back(nullptr);
+        afterwards_program_ = found->string();
+        afterwards_ = command.afterwards;
+        afterwards_environment_ = command.environment;
     }
+    const AfterwardsWords afterwards_words(afterwards_, afterwards_environment_);
     Prepared prepared;
     for (const auto& candidate : program_candidates(command.program)) prepared.candidates.push_back(candidate.string());
     prepared.argv.push_back(const_cast<char*>(command.program.c_str()));
     for (const auto& argument : command.args) prepared.argv.push_back(const_cast<char*>(argument.c_str()));
     prepared.argv.push_back(nullptr);
     std::vector<char*> envp;
-    if (command.environment) {
-        for (const auto& variable : *command.environment) envp.push_back(const_cast<char*>(variable.c_str()));
-        envp.push_back(nullptr);
-    }
+    if (command.environment) envp = exec_words(*command.environment);
     prepared.envp = command.environment ? envp.data() : environ;
     if (command.working_dir.valid()) prepared.working_folder = command.working_dir.descriptor().get();
 
@@ -306,9 +335,8 @@ void Child::start(const Command& command, const Redirects& redirects) {
     // interpreter's children, what a build tool runs), and its watch ends
     // what left the group.
     try {
-        const GroupWatch::Afterwards afterwards{afterwards_path.empty() ? nullptr : afterwards_path.c_str(),
-                                                afterwards_argv.data(), prepared.envp};
-        watch_ = std::make_unique<GroupWatch>(&start_the_program, &prepared, afterwards);
+        watch_ = std::make_unique<GroupWatch>(&start_the_program, &prepared,
+                                              afterwards_words.of(afterwards_program_));
     } catch (const Error& error) {
         throw_start_error(command, {StartStep::SetUp, error.error_number()});
     }
@@ -339,6 +367,23 @@ Child::~Child() {
     stdout_.reset();
     if (pid_ < 0 || waited_) return;
     watch_->dismiss();
+    if (watch_->lost()) run_afterwards_of_lost_watch();
+}
+
+void Child::run_afterwards_of_lost_watch() noexcept {
+    const std::string program = std::exchange(afterwards_program_, {});
+    if (program.empty()) return;
+    try {
+        // A watch of its own runs it as the lost one would have, once a
+        // child that does nothing has ended: with the same streams, group
+        // and time.
+        const AfterwardsWords words(afterwards_, afterwards_environment_);
+        GroupWatch again(&start_nothing, nullptr, words.of(program));
+        again.wait_for_end();
+    } catch (const std::exception&) {
+        // Nothing is left to run it: what it was to clear stays, as it would
+        // had the program itself been killed.
+    }
 }
 
 void Child::write_stdin_and_close(std::string_view bytes) {
@@ -369,6 +414,7 @@ ExitStatus Child::wait() {
     try {
         end = watch_->wait_for_end();
     } catch (Error& error) {
+        if (watch_->lost()) run_afterwards_of_lost_watch();
         throw std::move(error).worded("Waiting for `" + program_ + "` failed");
     }
     std::lock_guard lock(mutex_);

@@ -304,9 +304,10 @@ std::optional<int> GroupWatch::release(bool gone_without_word) {
     siginfo_t info{};
     while (::waitid(P_PID, static_cast<id_t>(watcher_), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
     }
-    const std::optional<int> status = release_watch(watcher_, gone_without_word);
+    const ReleasedWatch released = release_watch(watcher_, gone_without_word);
     watcher_ = -1;
-    return status;
+    lost_ = released.lost;
+    return released.status;
 }
 
 }  // namespace kimbly::platform

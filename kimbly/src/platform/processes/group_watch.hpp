@@ -65,6 +65,11 @@ public:
     // it have been lost.
     void dismiss();
 
+    // Whether the watch was lost: it ended before it told of the end of the
+    // child's run, and so may not have run the command afterwards. Known
+    // once wait_for_end() threw so, or after dismiss().
+    bool lost() const { return lost_; }
+
 private:
     // Reaps the watch, which has ended or is ending, and ends what it left
     // when it was lost; returns its status (none when it could not be
@@ -72,6 +77,7 @@ private:
     std::optional<int> release(bool gone_without_word);
 
     pid_t watcher_ = -1;
+    bool lost_ = false;
     pid_t child_ = -1;
     OwnedFd socket_;  // the program's end; only the program holds it
 };

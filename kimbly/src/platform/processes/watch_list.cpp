@@ -173,7 +173,7 @@ void note_watched_child(pid_t watch, pid_t child) {
     }
 }
 
-std::optional<int> release_watch(pid_t watch, bool gone_without_word) {
+ReleasedWatch release_watch(pid_t watch, bool gone_without_word) {
     WatchList& list = watch_list();
     std::lock_guard lock(list.mutex);
     int status = 0;
@@ -189,13 +189,14 @@ std::optional<int> release_watch(pid_t watch, bool gone_without_word) {
     }
     // Reaped by someone else, it may have ended either way.
     const bool clean = reaped == watch && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (gone_without_word || !clean) {
+    const bool lost = gone_without_word || !clean;
+    if (lost) {
         end_leftovers(listed, child);
     } else {
         for (const pid_t ended : leftovers(listed)) ::waitpid(ended, nullptr, WNOHANG);
     }
-    if (reaped != watch) return std::nullopt;
-    return status;
+    if (reaped != watch) return {std::nullopt, true};
+    return {status, lost};
 }
 
 }  // namespace kimbly::platform

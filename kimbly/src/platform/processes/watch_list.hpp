@@ -38,12 +38,20 @@ private:
 // group ends with the child.
 void note_watched_child(pid_t watch, pid_t child);
 
+// How a watch ended.
+struct ReleasedWatch {
+    // Its status as waitpid gives it; none when it could not be reaped.
+    std::optional<int> status;
+    // It ended without its word on the end of its child's run, by a signal
+    // or a failure, or could not be reaped: it ended nothing, and may not
+    // have run the command afterwards.
+    bool lost = false;
+};
+
 // Reaps `watch`, which has ended, and takes it off the list. A watch that
-// was lost (it ended without its word on the end of its child's run, or by
-// a signal) ended nothing: then everything that lost watches left is ended
+// was lost ended nothing: then everything that lost watches left is ended
 // and reaped. Leftovers that have ended are reaped either way, so that none
-// is left a zombie. Returns the watch's status as waitpid gives it; none
-// when it could not be reaped (and then it counts as lost).
-std::optional<int> release_watch(pid_t watch, bool gone_without_word);
+// is left a zombie.
+ReleasedWatch release_watch(pid_t watch, bool gone_without_word);
 
 }  // namespace kimbly::platform

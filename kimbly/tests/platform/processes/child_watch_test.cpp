@@ -93,8 +93,9 @@ TEST(ChildWatch, AKilledWatchLeavesNothingRunningAndTheWaitSaysWhy) {
 }
 
 // The command afterwards runs once the child's run is over, whatever ended
-// it, and before the end is reported: the job the child left is gone by
-// then. It has the command's environment and no stream of the program's.
+// it, the loss of its watch too, and before the end is reported: the job
+// the child left is gone by then. It has the command's environment and no
+// stream of the program's.
 TEST(ChildWatch, RunsTheCommandAfterwardsHoweverTheChildsRunEnded) {
     const test_support::ScratchFolder dir("kimbly_afterwards_");
     const fs::path job_file = dir / "job.pid";
@@ -117,6 +118,19 @@ TEST(ChildWatch, RunsTheCommandAfterwardsHoweverTheChildsRunEnded) {
         {"dropped", "wait", [](Child&) { return true; }},
         // No destructor runs: the watch sees the program gone.
         {"its program killed", "wait", [](Child&) { return ::raise(SIGKILL) == 0; }},
+        // The program finds the watch lost, and runs the command itself.
+        {"its watch killed, then waited for", "wait",
+         [](Child& child) {
+             if (::kill(parent_of(child.pid()), SIGKILL) != 0) return false;
+             try {
+                 child.wait();
+             } catch (const kimbly::platform::Error&) {
+                 return true;
+             }
+             return false;
+         }},
+        {"its watch killed, then dropped", "wait",
+         [](Child& child) { return ::kill(parent_of(child.pid()), SIGKILL) == 0; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

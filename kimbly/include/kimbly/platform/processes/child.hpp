@@ -33,7 +33,9 @@ struct Command {
     // with the command's environment, its standard streams on /dev/null, in
     // a group of its own that ends after it; it has a minute, then it is
     // killed. Its program is looked up before anything starts, as
-    // find_program() finds it; one that is not there fails the start.
+    // find_program() finds it; one that is not there fails the start. The
+    // child's watch runs it; when the watch is lost (killed itself), the
+    // program runs it as it finds the watch lost.
     std::vector<std::string> afterwards = {};
 
     Command& arg(std::string value) {
@@ -153,12 +155,21 @@ public:
 
 private:
     void start(const Command& command, const Redirects& redirects);
+    // Runs the command afterwards, once, where the watch that was to run it
+    // was lost; waits for it, and throws nothing.
+    void run_afterwards_of_lost_watch() noexcept;
 
     ProcessId pid_ = -1;
     std::string program_;  // as messages name it
     OwnedFd stdin_;
     OwnedFd stdout_;
     std::unique_ptr<GroupWatch> watch_;
+    // The command afterwards, as the watch was given it: the program found,
+    // its words, and the environment (the program's own when none); kept
+    // for a watch that is lost. No program when there is none, or once run.
+    std::string afterwards_program_;
+    std::vector<std::string> afterwards_;
+    std::optional<std::vector<std::string>> afterwards_environment_;
     std::mutex mutex_;
     bool waited_ = false;  // guarded by mutex_
 };
