@@ -12,7 +12,6 @@
 #include <fmt/format.h>
 
 #include "kimbly/platform/core/error.hpp"
-#include "kimbly/platform/files/folder.hpp"
 #include "pakko/memory_io.hpp"
 #include "platform/paths/beneath.hpp"
 #include "platform/core/stat_identity.hpp"
@@ -141,13 +140,6 @@ std::string read_all(const OwnedFd& fd) {
 }
 
 std::string read_file(const Place& place, std::size_t max_bytes) { return FileReader(place).read_all(max_bytes); }
-
-OwnedFd create_file(const Place& place) {
-    // Made in the folder the walk reached, as every file the program makes.
-    const std::filesystem::path folder =
-        place.shown.has_parent_path() ? place.shown.parent_path() : std::filesystem::path(".");
-    return Folder::held(place.folder, folder).create_file(place.name, MissingFolders::Fail);
-}
 
 int write_whole_and_close(int fd, std::string_view content) {
     OwnedFd owned(fd);

@@ -20,6 +20,7 @@
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/core/file_identity.hpp"
 #include "kimbly/platform/files/files.hpp"
+#include "kimbly/platform/files/folder.hpp"
 #include "platform/paths/beneath.hpp"
 #include "test_support/files.hpp"
 #include "test_support/scratch_folder.hpp"
@@ -172,8 +173,7 @@ TEST_F(PlaceTest, APlaceStaysInTheFolderTheWalkFound) {
     test_support::make_file(dir_ / "sub" / "old", "put in its place");
 
     EXPECT_EQ(kimbly::platform::read_file(reading), "old");
-    const kimbly::platform::OwnedFd made = kimbly::platform::create_file(making);
-    ASSERT_EQ(::write(made.get(), "new", 3), 3);
+    kimbly::platform::Folder::held(making.folder, dir_ / "sub").write_file(making.name, "new");
     EXPECT_EQ(test_support::read_file(dir_ / "moved" / "new"), "new");
     EXPECT_FALSE(fs::exists(dir_ / "sub" / "new"));
 }

@@ -1,9 +1,8 @@
 #pragma once
 // Files read at a place the door found (place_of): whole at once, as the
-// program's inputs, or as they come, such as a file still being written;
-// and a file made at such a place. A file the user keeps is saved through
-// FileReplacement instead, and files made where other users may write go
-// through Folder.
+// program's inputs, or as they come, such as a file still being written.
+// A file the user keeps is saved through FileReplacement, and files are
+// made through Folder.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -77,11 +76,5 @@ std::string read_all(const OwnedFd& fd);
 // Every byte of the file at `place`, at most `max_bytes`. Throws Error
 // naming the file, as FileReader.
 std::string read_file(const Place& place, std::size_t max_bytes = FileReader::NO_LIMIT);
-
-// Creates the file at `place` (found with PlaceFor::Making), or truncates
-// the user's own file there, in the place's folder, as Folder::create_file
-// makes it, and opens it for writing. Throws Error naming the file
-// ("Cannot write \"<path>\": ...").
-OwnedFd create_file(const Place& place);
 
 }  // namespace kimbly::platform
