@@ -6,11 +6,14 @@
 // every other function of the layer takes that, or a descriptor, never a
 // path: nothing walks the same path twice.
 //
-// A symbolic link on the way is judged as the system judges links when it
-// protects them: in a folder that every user may write to and that has the
-// sticky bit, a link is followed only when it is the user's own or the
-// folder owner's. Another user cannot then lead the program into a folder
-// of the user's by planting a link in a shared folder.
+// A symbolic link on the way is judged by its owner, who chose where it
+// leads, wherever it lies: the user's own links and root's are followed;
+// another user's only on the way to an entry that is read (PlaceFor), and
+// there only where its owner could have put any entry at its name anyway,
+// as a writer of a folder without the sticky bit or the owner of one with
+// it. Another user cannot then aim the user's writes at a file they could
+// not write themselves, nor lead a read anywhere a file of their own could
+// not have stood.
 #include <filesystem>
 #include <functional>
 #include <optional>
