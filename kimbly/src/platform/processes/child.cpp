@@ -381,8 +381,8 @@ void Child::run_afterwards_of_lost_watch() noexcept {
         GroupWatch again(&start_nothing, nullptr, words.of(program));
         again.wait_for_end();
     } catch (const std::exception&) {
-        // Nothing is left to run it: what it was to clear stays, as it would
-        // had the program itself been killed.
+        // Its watch could not be started, or was lost too: nothing is left
+        // to run it, and what it was to clear stays.
     }
 }
 
