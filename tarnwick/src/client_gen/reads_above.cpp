@@ -1,7 +1,6 @@
 #include "tarnwick/client_gen/reads_above.hpp"
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tarnwick/client_gen/error.hpp"
@@ -19,20 +18,8 @@ std::optional<Distrust> open_to_additions(std::span<const platform::ChainFolder>
     Trust trust;
     // The package itself is the package judgement's.
     for (std::size_t i = chain.size(); i-- > 1;) {
-        const platform::EntryFacts& facts = chain[i].facts;
-        trust.trust_groups_shared_by(facts);
-        std::vector<platform::Changer> changers =
-            trust.untrusted(platform::who_may_change(facts, platform::Stake::TheEntry));
-        if (changers.empty()) continue;
-        // An owner outside the trust may do anything there: no other changer matters.
-        if (changers.front().kind == platform::Changer::Kind::Owner) changers.resize(1);
-        // What a tool looks for there is not there yet, as far as anyone may
-        // rely on: those who may make it are what counts.
-        return Distrust{.path = names[i],
-                        .place = Place::OnTheWay,
-                        .facts = facts,
-                        .changers = std::move(changers),
-                        .missing = true};
+        trust.trust_groups_shared_by(chain[i].facts);
+        if (auto distrust = trust.check_additions_to(chain[i].facts, names[i])) return distrust;
     }
     return std::nullopt;
 }

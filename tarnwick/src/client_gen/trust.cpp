@@ -116,6 +116,12 @@ std::optional<Distrust> Trust::check_made_in(const platform::EntryFacts& folder,
     return check_entry(folder, platform::Stake::WhatIsMadeInIt, Place::OnTheWay, shown);
 }
 
+std::optional<Distrust> Trust::check_additions_to(const platform::EntryFacts& folder, const fs::path& shown) const {
+    auto distrust = check_entry(folder, platform::Stake::TheEntry, Place::OnTheWay, shown);
+    if (distrust) distrust->missing = true;
+    return distrust;
+}
+
 std::optional<Distrust> Trust::check_way_to(const platform::OwnedFd& folder, const fs::path& shown,
                                             LastFolder last) {
     return check_chain(platform::folders_up_from(folder, shown), shown, platform::where_now(folder, shown), last);

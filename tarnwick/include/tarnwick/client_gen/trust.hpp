@@ -98,6 +98,12 @@ public:
     std::optional<Distrust> check_made_in(const kimbly::platform::EntryFacts& folder,
                                           const std::filesystem::path& shown) const;
 
+    // Checks a folder, named `shown`, by who may add an entry to it: what a
+    // tool looks for there is not there yet, as far as anyone may rely on,
+    // so those who may make it are what counts.
+    std::optional<Distrust> check_additions_to(const kimbly::platform::EntryFacts& folder,
+                                               const std::filesystem::path& shown) const;
+
     bool trusts_user(kimbly::platform::UserId user) const;
     bool trusts_group(kimbly::platform::GroupId group) const;
     // Those of `changers` the trust leaves out.
