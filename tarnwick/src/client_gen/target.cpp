@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -94,11 +95,74 @@ std::optional<std::pair<Chain, fs::path>> program_chain() {
     return std::pair{std::move(*chain), std::move(program)};
 }
 
+// Refuses a target that would take this program's own files with it, or
+// write among them: the folder it runs from (its assets, its configuration,
+// and for a package built there a client named as the program), a folder
+// that holds it, and one inside it. `chain` is the target and the folders
+// above it, or with `made_in` the folder the target is to be made in and
+// those above it. Judged by the folders themselves, by whatever path, link
+// or mount they were named, never by how their paths read.
+void check_outside_the_program(const Chain& chain, const fs::path& target, bool made_in) {
+    const auto program = program_chain();
+    if (!program) return;
+    const auto& [program_folder, path] = *program;
+    const std::string refusing = "Refusing to generate into " + quoted(target) + ": ";
+    const platform::FileIdentity& folder = program_folder.front().identity;
+    if (!made_in && chain.front().identity == folder) {
+        throw Error(refusing + "it holds this program, " + quoted(path) +
+                    ", and the files it runs with; name a folder outside it");
+    }
+    if (holds(chain, folder)) {
+        throw Error(refusing + "it lies in the folder of this program, " + quoted(path) +
+                    ", among the files it runs with; name a folder outside it");
+    }
+    if (!made_in && holds(program_folder, chain.front().identity)) {
+        throw Error(refusing + "it holds the folder of this program, " + quoted(path) +
+                    "; name a folder that neither holds it nor lies in it");
+    }
+}
+
+// How a refusal offers to keep the target's files: given the offer's words
+// (", or keep its files with --client-gen-preserve-files"), what to say.
+using KeepOffer = std::function<std::string(std::string_view words)>;
+
+// "\"a\"", "\"a\" and \"b\"", or "\"a\", \"b\", \"c\" and 4 more files".
+std::string named_files(const std::vector<fs::path>& files) {
+    constexpr std::size_t NAMED = 3;
+    const std::size_t named = files.size() > NAMED ? NAMED : files.size();
+    std::string text;
+    for (std::size_t i = 0; i < named; ++i) {
+        text += i == 0 ? "" : i + 1 == named && named == files.size() ? " and " : ", ";
+        text += quoted(files[i]);
+    }
+    if (named < files.size()) text += fmt::format(" and {} more files", files.size() - named);
+    return text;
+}
+
+// The offer for the target opened as `folder`: its words where a run
+// keeping the files would lose nothing; where it would write over files
+// that hold something else (a strategy the user changed), those files, so
+// that nobody takes it for a way to keep them; nothing where it would be
+// refused anyway.
+std::string keep_offer(const TargetUse& use, const Trust& trust, const platform::OwnedFd& folder,
+                       const fs::path& target, std::string_view words) {
+    if (!use.rewritten_if_kept) return std::string(words);
+    std::vector<fs::path> rewrites;
+    try {
+        rewrites = use.rewritten_if_kept(platform::Folder::held(folder, target).trusting(
+            [&trust](platform::UserId owner) { return trust.trusts_user(owner); }));
+    } catch (const std::exception&) {
+        return {};
+    }
+    if (rewrites.empty()) return std::string(words);
+    return "; keeping its files with --client-gen-preserve-files would write over " + named_files(rewrites) +
+           (rewrites.size() == 1 ? ", which is" : ", which are") + " not as generated";
+}
+
 // Refuses a folder whose removal would take the system's, the home
-// folder's, the current folder's or this program's files with it. Judged
-// by the folders themselves, as the system links them, never by how their
-// paths read.
-void check_removable(const Chain& chain, const fs::path& target) {
+// folder's, this program's or the current folder's files with it. Judged by the folders
+// themselves, as the system links them, never by how their paths read.
+void check_removable(const Chain& chain, const fs::path& target, const KeepOffer& or_keep) {
     const std::string refusing = "Refusing to remove " + quoted(target) + ": ";
     const platform::FileIdentity folder = chain.front().identity;
     if (chain.size() == 1) throw Error(refusing + "it is the root folder; name a folder inside it");
@@ -113,23 +177,13 @@ void check_removable(const Chain& chain, const fs::path& target) {
     for (const Chain& home : homes) {
         if (home.front().identity == folder) throw Error(refusing + "it is the home folder; name a folder inside it");
     }
+    check_outside_the_program(chain, target, false);
     if (auto current = chain_of("."); current && holds(*current, folder)) {
-        throw Error(refusing + "it holds the current directory; name a folder inside it, or keep its files with "
-                               "--client-gen-preserve-files");
+        throw Error(refusing + "it holds the current directory; name a folder inside it" +
+                    or_keep(", or keep its files with --client-gen-preserve-files"));
     }
     for (const Chain& home : homes) {
         if (holds(home, folder)) throw Error(refusing + "it holds the home folder; name a folder inside that");
-    }
-    if (const auto program = program_chain()) {
-        const auto& [program_folder, path] = *program;
-        if (program_folder.front().identity == folder) {
-            throw Error(refusing + "it holds this program, " + quoted(path) +
-                        ", and the files it runs with; name a folder inside it");
-        }
-        if (holds(program_folder, folder)) {
-            throw Error(refusing + "it holds the folder of this program, " + quoted(path) +
-                        "; name a folder that does not hold it");
-        }
     }
     // Such a folder (/tmp, /home, /srv) is shared or the system's own.
     if (chain.size() == 2) throw Error(refusing + "it lies directly under the root folder; name a folder inside it");
@@ -228,13 +282,13 @@ std::string kept_by_the_system(const platform::RemovalAnswer& removal, bool top,
 // could be kept only where the package is not built: a package judged for
 // building refuses what the removal does.
 std::string why_refused(const Keeping& keeping, const platform::RefusedEntry& refused, const fs::path& target,
-                        bool builds) {
+                        bool builds, const KeepOffer& keep) {
     using By = Keeping::By;
     const bool top = refused.relative_path.empty();
     const fs::path path = top ? target : target / refused.relative_path;
     const std::string inner = "it holds " + quoted(path) + ", ";
     const std::string subject = top ? "it" : inner + "which";
-    const std::string or_keep = builds ? "" : ", or keep the files with --client-gen-preserve-files";
+    const std::string or_keep = builds ? "" : keep(", or keep the files with --client-gen-preserve-files");
     const platform::TreeEntry& entry = refused.entry;
     const KeptOut kept = kept_out(entry, path);
     if (refused.not_empty) {
@@ -253,10 +307,10 @@ std::string why_refused(const Keeping& keeping, const platform::RefusedEntry& re
         case By::Holder:
             return kept_by_the_system(keeping.removal, top, path, path.parent_path(), keeping.holder);
         case By::MountPoint:
-            return top ? std::string("it is a mount point; name a folder inside it, or keep its files with "
-                                     "--client-gen-preserve-files")
-                       : "it holds the mount point " + quoted(path) +
-                             "; unmount it first, or keep the files with --client-gen-preserve-files";
+            return top ? "it is a mount point; name a folder inside it" +
+                             keep(", or keep its files with --client-gen-preserve-files")
+                       : "it holds the mount point " + quoted(path) + "; unmount it first" +
+                             keep(", or keep the files with --client-gen-preserve-files");
         case By::Nothing:
         case By::Emptying:
             break;
@@ -274,29 +328,48 @@ void check_way(Trust& trust, const platform::OwnedFd& folder, const fs::path& sh
     refuse_to_build(target, naming_the_target("Cannot look at", target, [&] { return trust.check_way_to(folder, shown); }));
 }
 
+// Refuses to build packages whose tools look for their settings above them
+// (`use.reads_above`) where `chain` (with the last folder `last` to the
+// package, named `now`) lets someone outside the user's trust add to it.
+void check_reads_above_target(const TargetUse& use, std::span<const platform::ChainFolder> chain, const fs::path& now,
+                              LastFolder last, const fs::path& target) {
+    if (!use.builds || !use.reads_above) return;
+    naming_the_target("Cannot look at", target,
+                      [&] { refuse_reads_above(chain, now, last, target, *use.reads_above); });
+}
+
 // Checks the folder `holder`, shown as `shown`, in which `target` or the
 // first missing folder above it is made (again), by what it holds, as
-// every folder on the way is, and by what it gives what is made in it:
-// refused for a package that is to be built, before anything is made or
-// removed. The groups it shares are the team's either way.
+// every folder on the way is, and by what it gives what is made in it,
+// and the folders up from it by who may add to them where the tools read
+// there: refused for a package that is to be built, before anything is
+// made or removed. The groups it shares are the team's either way.
 void check_holder(Trust& trust, const platform::OwnedFd& holder, const fs::path& shown, const fs::path& target,
-                  bool builds) {
-    const auto distrust = naming_the_target("Cannot look at", target, [&] {
-        return trust.check_way_to(holder, platform::where_now(holder, shown), LastFolder::HoldsThePackage);
+                  const TargetUse& use) {
+    const auto [chain, now] = naming_the_target("Cannot look at", target, [&] {
+        return std::pair{platform::folders_up_from(holder, shown), platform::where_now(holder, shown)};
     });
-    if (builds) refuse_to_build(target, distrust);
+    const auto distrust = naming_the_target("Cannot look at", target, [&] {
+        return trust.check_chain(chain, now, now, LastFolder::HoldsThePackage);
+    });
+    if (!use.builds) return;
+    refuse_to_build(target, distrust);
+    check_reads_above_target(use, chain, now, LastFolder::HoldsThePackage, target);
 }
 
-void check_holder(Trust& trust, const platform::FolderRemoval& found, const fs::path& target, bool builds) {
-    check_holder(trust, found.holder(), target, target, builds);
+void check_holder(Trust& trust, const platform::FolderRemoval& found, const fs::path& target, const TargetUse& use) {
+    check_holder(trust, found.holder(), target, target, use);
 }
 
-// For a folder on the way to `target` that is missing: what is made must
-// be made where a package to be built may lie.
-platform::BeforeMaking checking_where_made(Trust& trust, const fs::path& target, bool builds) {
-    if (!builds) return {};
-    return [&trust, target](const platform::OwnedFd& holder, const fs::path& shown) {
-        check_holder(trust, holder, shown, target, true);
+// For a folder on the way to `target` that is missing, told before it is
+// made: it must not be made among this program's files, and for a package
+// to be built, it must be made where such a package may lie.
+platform::BeforeMaking checking_where_made(Trust& trust, const fs::path& target, const TargetUse& use) {
+    return [&trust, &use, target](const platform::OwnedFd& holder, const fs::path& shown) {
+        check_outside_the_program(naming_the_target("Cannot look at", target,
+                                                    [&] { return platform::folders_up_from(holder, shown); }),
+                                  target, true);
+        if (use.builds) check_holder(trust, holder, shown, target, use);
     };
 }
 
@@ -313,23 +386,44 @@ platform::EntryFacts made_again(platform::EntryFacts target, const platform::Ent
 }
 
 // Why the link found at `target` is not removed: the user's own (or root's)
-// may be named by what it leads to; another user's is theirs.
-std::string why_a_link_is_refused(const platform::FolderRemoval& removal, const fs::path& target) {
+// may be named by what it leads to; another user's is theirs. `or_keep`
+// offers to keep the files of where it leads.
+std::string why_a_link_is_refused(const platform::FolderRemoval& removal, const fs::path& target,
+                                  const KeepOffer& or_keep) {
     const platform::UserId owner = naming_the_target("Cannot look at", target, [&] {
         return platform::facts_of(removal.holder().get(), removal.name().native(), target).owner;
     });
     if (owner == platform::effective_user_id() || owner == 0) {
-        return "it is a symbolic link; name the folder it leads to, or keep its files with --client-gen-preserve-files";
+        return "it is a symbolic link; name the folder it leads to" +
+               or_keep(", or keep its files with --client-gen-preserve-files");
     }
     return "it is another user's link, owned by " + platform::describe_user(owner) +
            "; remove it, or name another folder";
 }
 
+// The offer to keep the files of the folder the user's link found at
+// `target` leads to, as a run keeping them would open it; where nothing is
+// there yet, nothing can be lost.
+KeepOffer keep_offer_at_link(const TargetUse& use, const Trust& trust, const platform::FolderRemoval& removal,
+                             const fs::path& target) {
+    return [&use, &trust, &removal, target](std::string_view words) {
+        platform::Folder led_to;
+        try {
+            led_to = folder_at(removal.name(), target, {.from = &removal.holder()});
+        } catch (const platform::Error&) {
+            return std::string(words);
+        }
+        return keep_offer(use, trust, led_to.descriptor(), target, words);
+    };
+}
+
 // Removes the folder `removal` found at `target` with everything below it,
 // if it is there, after the checks prepare_target names, and logs how much
-// goes. Gives the access of the folder removed; none when nothing was there.
-std::optional<platform::FolderAccess> clear_target(Trust& trust, platform::FolderRemoval& removal,
-                                                   const fs::path& target, bool builds) {
+// goes. `chain` is the walk up from a folder found, which the checks of its
+// removal, of the folder that holds it and of the way there all read.
+// Gives the access of the folder removed; none when nothing was there.
+std::optional<platform::FolderAccess> clear_target(Trust& trust, platform::FolderRemoval& removal, const Chain& chain,
+                                                   const fs::path& target, const TargetUse& use) {
     using platform::FolderRemoval;
     const std::string refusing = "Refusing to remove " + quoted(target) + ": ";
     if (removal.found() == FolderRemoval::Found::Nothing) {
@@ -339,34 +433,34 @@ std::optional<platform::FolderAccess> clear_target(Trust& trust, platform::Folde
         // Where it is to be made, a refusal must come first: after it, the
         // folder would stay. The folders missing on the way are judged
         // where the first is made.
-        if (builds && removal.missing().empty()) check_holder(trust, removal, target, builds);
+        if (use.builds && removal.missing().empty()) check_holder(trust, removal, target, use);
         return std::nullopt;
-    }
-    // The one walk up from the target: the checks of its removal, of the
-    // folder that holds it and of the way there all read it.
-    Chain chain;
-    if (removal.found() == FolderRemoval::Found::Folder) {
-        chain = naming_the_target("Cannot look at", target,
-                                  [&] { return platform::folders_up_from(removal.descriptor(), target); });
-        check_removable(chain, target);
     }
     // Checked as a link and removed as the folder it names, or the other way
     // round, a link target is never what the user was told.
-    if (removal.found() == FolderRemoval::Found::Link) throw Error(refusing + why_a_link_is_refused(removal, target));
+    if (removal.found() == FolderRemoval::Found::Link) {
+        throw Error(refusing + why_a_link_is_refused(removal, target, keep_offer_at_link(use, trust, removal, target)));
+    }
     if (removal.found() == FolderRemoval::Found::NotAFolder) throw Error(refusing + "it is no folder");
+    const KeepOffer or_keep = [&](std::string_view words) {
+        return keep_offer(use, trust, removal.descriptor(), target, words);
+    };
+    check_removable(chain, target, or_keep);
     if (!removal.named()) {
         throw Error(refusing + "a folder named by \".\" or \"..\" cannot be removed and made again; name it by its "
-                               "own name, or keep its files with --client-gen-preserve-files");
+                               "own name" +
+                    or_keep(", or keep its files with --client-gen-preserve-files"));
     }
     const fs::path holder_now = platform::where_now(removal.descriptor(), target).parent_path();
+    const auto above = std::span(chain).subspan(1);
     const auto distrust = naming_the_target("Cannot look at", target, [&] {
-        return trust.check_chain(std::span(chain).subspan(1), holder_now, holder_now, LastFolder::HoldsThePackage);
+        return trust.check_chain(above, holder_now, holder_now, LastFolder::HoldsThePackage);
     });
-    if (builds) refuse_to_build(target, distrust);
+    if (use.builds) refuse_to_build(target, distrust);
+    check_reads_above_target(use, above, holder_now, LastFolder::HoldsThePackage, target);
     // Made again, it shares what it shares now.
     trust.trust_groups_shared_by(chain.front().facts);
     const platform::EntryFacts& holding = chain[1].facts;
-    if (builds) refuse_to_build(target, trust.check_made_in(made_again(chain.front().facts, holding), target));
     const platform::RemovalAnswer going = naming_the_target("Cannot look at", target, [&] {
         return platform::process_may_remove(removal.holder(), removal.name().native(), target);
     });
@@ -381,12 +475,19 @@ std::optional<platform::FolderAccess> clear_target(Trust& trust, platform::Folde
         return kept.by == Keeping::By::Nothing;
     };
     const auto checked = naming_the_target("Cannot look at", target, [&] { return removal.check(may_go); });
-    if (checked.refused) throw Error(refusing + why_refused(kept, *checked.refused, target, builds));
+    if (checked.refused) throw Error(refusing + why_refused(kept, *checked.refused, target, use.builds, or_keep));
+    // Judged once the folder is known to go: what it would be made again
+    // from is the folder the user has now, whose owner mends it.
+    if (use.builds) {
+        auto made = trust.check_made_in(made_again(chain.front().facts, holding), target);
+        if (made) made->facts.owner = chain.front().facts.owner;
+        refuse_to_build(target, made);
+    }
     kimbly::logger::info(LOG_TARGET, "Removing {} with the {} {} below it", quoted(target), checked.entries,
                          checked.entries == 1 ? "entry" : "entries");
     const auto removed = naming_the_target("Cannot remove", target, [&] { return removal.remove(may_go); });
     if (removed.refused) {
-        throw Error(refusing + why_refused(kept, *removed.refused, target, builds) + "; " +
+        throw Error(refusing + why_refused(kept, *removed.refused, target, use.builds, or_keep) + "; " +
                     std::to_string(removed.entries) + " of the " + std::to_string(checked.entries) +
                     " entries below it were removed before it was found");
     }
@@ -428,10 +529,10 @@ namespace {
 // folders on the way were missing too, they are made from the deepest one
 // there was, which is checked first.
 platform::Folder make_target(Trust& trust, const platform::FolderRemoval& found, const fs::path& target,
-                             bool builds) {
+                             const TargetUse& use) {
     try {
         if (found.missing().empty()) return platform::Folder::make_in(found.holder(), found.name(), target);
-        return platform::Folder::make(found.place(), checking_where_made(trust, target, builds));
+        return platform::Folder::make(found.place(), checking_where_made(trust, target, use));
     } catch (const platform::Error& error) {
         // Made between the removal and now, or since it was found missing:
         // whoever made it may have planted anything in it.
@@ -448,15 +549,15 @@ platform::Folder make_target(Trust& trust, const platform::FolderRemoval& found,
 // as the walk's rule lets it, and missing folders on the way, and the
 // target itself, are made from the deepest folder there was.
 platform::Folder open_kept_target(Trust& trust, const platform::FolderRemoval& found,
-                                  const fs::path& target, bool builds) {
+                                  const fs::path& target, const TargetUse& use) {
     using platform::FolderRemoval;
     if (found.found() == FolderRemoval::Found::Folder) return platform::Folder::held(found.descriptor(), target);
     if (found.found() == FolderRemoval::Found::Nothing && found.missing().empty()) {
-        check_holder(trust, found, target, builds);
-        return make_target(trust, found, target, builds);
+        check_holder(trust, found, target, use);
+        return make_target(trust, found, target, use);
     }
     platform::PlaceWay way{.missing = platform::MissingFolders::Create,
-                           .before_making = checking_where_made(trust, target, builds),
+                           .before_making = checking_where_made(trust, target, use),
                            .from = &found.holder()};
     fs::path walked = found.missing() / found.place().name;
     if (found.found() == FolderRemoval::Found::Link) {
@@ -476,25 +577,44 @@ platform::Folder open_kept_target(Trust& trust, const platform::FolderRemoval& f
 
 platform::Folder prepare_target(platform::FolderRemoval found, const fs::path& target, const TargetUse& use) {
     using platform::Folder;
+    using Found = platform::FolderRemoval::Found;
+    const auto up_from = [&](const platform::OwnedFd& folder) {
+        return naming_the_target("Cannot look at", target, [&] { return platform::folders_up_from(folder, target); });
+    };
+    // The one walk up from a folder found: every check of it reads it.
+    Chain chain;
+    if (found.found() == Found::Folder) {
+        chain = up_from(found.descriptor());
+        // Removed, it is judged with what its removal would take.
+        if (!use.clean) check_outside_the_program(chain, target, false);
+    } else if (found.found() == Found::Nothing) {
+        check_outside_the_program(up_from(found.holder()), target, true);
+    }
     Folder folder;
     Trust trust;
     if (use.clean) {
-        const std::optional<platform::FolderAccess> access = clear_target(trust, found, target, use.builds);
-        folder = make_target(trust, found, target, use.builds);
+        const std::optional<platform::FolderAccess> access = clear_target(trust, found, chain, target, use);
+        folder = make_target(trust, found, target, use);
         // The folder comes back as the user had set it up: a group's shared
         // folder stays the group's, but nobody else's to write.
         if (access) folder.set_access({access->mode & ~WRITE_FOR_EVERYONE, access->group});
         if (use.builds) check_way(trust, folder.descriptor(), target, target);
     } else {
-        folder = open_kept_target(trust, found, target, use.builds);
+        folder = open_kept_target(trust, found, target, use);
+        const Chain way = up_from(folder.descriptor());
+        // Where the user's link led is judged once it is known.
+        if (found.found() == Found::Link) check_outside_the_program(way, target, false);
+        const fs::path now = naming_the_target("Cannot look at", target,
+                                               [&] { return platform::where_now(folder.descriptor(), target); });
         const auto distrust = naming_the_target("Cannot look at", target, [&] {
-            return trust.check_way_to(folder.descriptor(), target);
+            return trust.check_chain(way, target, now, LastFolder::IsThePackage);
         });
         if (const auto owner = folder.owner(); !trust.trusts_user(owner)) {
             throw Error("Refusing to generate into " + quoted(target) + ": it is owned by " +
                         platform::describe_user(owner) + "; generate into a folder of your own");
         }
         if (use.builds) refuse_to_build(target, distrust);
+        check_reads_above_target(use, way, now, LastFolder::IsThePackage, target);
     }
     folder = folder.trusting([trust](platform::UserId owner) { return trust.trusts_user(owner); });
     if (use.builds && !use.clean) check_package_tree(folder);

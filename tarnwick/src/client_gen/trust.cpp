@@ -46,9 +46,11 @@ bool Trust::trusts_group(platform::GroupId group) const {
     bool trusted = platform::group_name(group).has_value();
     if (trusted) {
         // A group of trusted users alone (as each user's own group is) gives
-        // no one else a way in; nor does one with no members.
+        // no one else a way in. One that lists nobody is no one's to vouch
+        // for but its own: a program set-group-id to it writes as it.
         const std::vector<platform::UserId> members = platform::members_of(group);
-        trusted = std::all_of(members.begin(), members.end(),
+        trusted = (!members.empty() || platform::process_is_in_group(group)) &&
+                  std::all_of(members.begin(), members.end(),
                               [&](platform::UserId member) { return trusts_user(member); });
     }
     groups_[group] = trusted;
@@ -73,11 +75,11 @@ bool Trust::trust_groups_shared_by(const platform::EntryFacts& folder) {
         if (!names_a_group(changer) || changer.inherited) continue;
         const platform::GroupId group = changer.id;
         if (!platform::group_name(group)) continue;
-        // Root's group folder is the system's choice of a team; any other
-        // is one the user joined, made by the user or a teammate.
-        const bool shared = folder.owner == 0 ||
-                            (platform::is_member(user_, group) &&
-                             (folder.owner == user_ || platform::is_member(folder.owner, group)));
+        // A team is a group the user is in, whose folder root, the user or
+        // a teammate made; a group of others is theirs, whoever made the
+        // folder.
+        const bool shared = platform::is_member(user_, group) &&
+                            (folder.owner == 0 || folder.owner == user_ || platform::is_member(folder.owner, group));
         if (!shared) continue;
         shares = true;
         more = shared_.insert(group).second || more;
@@ -113,13 +115,10 @@ std::optional<Distrust> Trust::check_entry(const platform::EntryFacts& facts, pl
 }
 
 std::optional<Distrust> Trust::check_made_in(const platform::EntryFacts& folder, const fs::path& shown) const {
+    // Judged as the package it will be, once made: by all that it is, and
+    // all it gives what is made in it.
+    if (auto distrust = check_entry(folder, platform::Stake::TheEntry, Place::OnTheWay, shown)) return distrust;
     return check_entry(folder, platform::Stake::WhatIsMadeInIt, Place::OnTheWay, shown);
-}
-
-std::optional<Distrust> Trust::check_additions_to(const platform::EntryFacts& folder, const fs::path& shown) const {
-    auto distrust = check_entry(folder, platform::Stake::TheEntry, Place::OnTheWay, shown);
-    if (distrust) distrust->missing = true;
-    return distrust;
 }
 
 std::optional<Distrust> Trust::check_way_to(const platform::OwnedFd& folder, const fs::path& shown,
@@ -128,7 +127,7 @@ std::optional<Distrust> Trust::check_way_to(const platform::OwnedFd& folder, con
 }
 
 std::optional<Distrust> Trust::check_chain(std::span<const platform::ChainFolder> chain, const fs::path& shown,
-                                           const fs::path& now, LastFolder last) {
+                                           const fs::path& now, LastFolder last, WayJudgement judged) {
     std::vector<fs::path> names(chain.size());
     fs::path above = now;
     for (std::size_t i = 0; i < chain.size(); ++i) {
@@ -152,9 +151,15 @@ std::optional<Distrust> Trust::check_chain(std::span<const platform::ChainFolder
         // A folder on the way is checked by what it holds, one that holds
         // the package made again also by what it gives what is made in it,
         // and the package itself by all that it is and all it gives what is
-        // made in it.
+        // made in it. Judged by additions, each folder above the package is
+        // checked by who may add to it: what a tool looks for there is not
+        // there yet, as far as anyone may rely on, so those who may make it
+        // are what counts.
         const bool package = i == 0 && last == LastFolder::IsThePackage;
-        const platform::Stake stake = i != 0                                ? platform::Stake::WhatItHolds
+        const bool additions = judged == WayJudgement::Additions;
+        if (package && additions) continue;
+        const platform::Stake stake = additions                             ? platform::Stake::TheEntry
+                                      : i != 0                              ? platform::Stake::WhatItHolds
                                       : last == LastFolder::HoldsThePackage ? platform::Stake::WhatIsMadeInIt
                                                                             : platform::Stake::TheEntry;
         std::optional<Distrust> distrust = check_entry(at.facts, stake, Place::OnTheWay, names[i]);
@@ -162,6 +167,7 @@ std::optional<Distrust> Trust::check_chain(std::span<const platform::ChainFolder
             distrust = check_entry(at.facts, platform::Stake::WhatIsMadeInIt, Place::OnTheWay, names[i]);
         }
         if (!distrust) continue;
+        distrust->missing = additions;
         if (i != 0 && changed_by_its_owner_alone(at.facts, stake)) {
             waiting.push_back(std::move(*distrust));
             continue;

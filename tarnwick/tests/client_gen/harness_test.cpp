@@ -346,23 +346,26 @@ TEST_F(HarnessTest, ToolsThatReadAboveThePackageNeverStartBelowAFolderOthersMayA
         std::vector<std::string> calls;
         bool refused;
     };
+    // Refused before the target is emptied or anything is generated.
     const Case cases[] = {
         {TestMode::Gen, {"gen Cautious Cautious"}, false},
-        {TestMode::Build, {"gen Cautious Cautious"}, true},
-        {TestMode::Run, {"gen Cautious Cautious"}, true},
+        {TestMode::Build, {}, true},
+        {TestMode::Run, {}, true},
     };
     for (const Case& c : cases) {
         calls.clear();
+        plant(open / "out" / "kept.txt", "mine");
         const std::string error = test<Cautious>({.mode = c.mode});
         EXPECT_EQ(calls, c.calls);
         if (!c.refused) {
             EXPECT_EQ(error, "");
             continue;
         }
-        EXPECT_TRUE(error.starts_with("Refusing to build " + quoted(open / "out" / "Cautious") +
+        EXPECT_TRUE(error.starts_with("Refusing to build " + quoted(open / "out") +
                                       ": Its tools look for tools.conf in the folders above the package, and \""))
             << error;
         EXPECT_TRUE(error.ends_with("; use a folder of your own")) << error;
+        EXPECT_TRUE(fs::exists(open / "out" / "kept.txt"));
     }
     // The others' tools are kept to their packages there.
     calls.clear();

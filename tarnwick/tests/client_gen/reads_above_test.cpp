@@ -1,10 +1,11 @@
 // Which folder above a package lets someone outside the user's trust add
 // what a tool looks for there, judged from the facts of each folder on the
 // way as the system would give them. The user is whoever runs the test;
-// daemon plays a stranger, and nogroup (nobody's group) a team that a
-// folder of root's shares.
+// daemon plays a stranger, the user's own group a team that a folder of
+// root's shares, and nogroup (nobody's group) a group the user is not in.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -45,9 +46,12 @@ TEST(ReadsAbove, TheFirstFolderFromTheRootThatOthersMayAddToIsNamed) {
     };
     const Case cases[] = {
         {"a home folder", {{"home", 0, 0, 0755}, {"me", user, 0, 0700}, {"bots", user, 0, 0755}}, std::nullopt},
-        {"a team's folder of root's",
-         {{"srv", 0, 0, 0755}, {"team", 0, test_support::NOBODY, 02775}, {"bots", user, 0, 0755}},
+        {"a team folder of root's, of a group the user is in",
+         {{"srv", 0, 0, 0755}, {"team", 0, ::getegid(), 02775}, {"bots", user, 0, 0755}},
          std::nullopt},
+        {"a folder of root's giving write to a group the user is not in",
+         {{"srv", 0, 0, 0755}, {"team", 0, test_support::NOBODY, 02775}, {"bots", user, 0, 0755}},
+         "/srv/team", Kind::OwningGroup},
         {"below /tmp", {{"tmp", 0, 0, 01777}, {"bots", user, 0, 0755}}, "/tmp"},
         {"two such folders: the one nearer the root",
          {{"tmp", 0, 0, 01777}, {"shared", 0, 0, 01777}, {"bots", user, 0, 0755}},

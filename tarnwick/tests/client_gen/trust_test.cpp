@@ -69,6 +69,23 @@ gid_t unknown_group() {
     return group;
 }
 
+// A group the group database lists no member of, none giving it to a user
+// as their own (staff, users on a Debian system), that the process is not
+// in; none where there is no such group.
+std::optional<gid_t> memberless_group() {
+    std::vector<gid_t> listed_none;
+    ::setgrent();
+    while (const group* entry = ::getgrent()) {
+        if (entry->gr_mem == nullptr || entry->gr_mem[0] == nullptr) listed_none.push_back(entry->gr_gid);
+    }
+    ::endgrent();
+    for (const gid_t group : listed_none) {
+        if (kimbly::platform::process_is_in_group(group)) continue;
+        if (kimbly::platform::members_of(group).empty()) return group;
+    }
+    return std::nullopt;
+}
+
 // How a refusal names a user, and how setfacl names them.
 std::string user_named(uid_t user) { return kimbly::platform::describe_user(user); }
 std::string acl_user(uid_t user) { return "u:" + kimbly::platform::user_name(user).value_or(std::to_string(user)); }
@@ -84,6 +101,17 @@ protected:
         if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
         mode(scratch_.path(), 0755);
         no_acls_ = test_support::why_no_acls(scratch_.path());
+        // Root joins nogroup, as a team's member joins its group: a folder
+        // is a team's only to those who are in its group.
+        groups_.resize(static_cast<std::size_t>(::getgroups(0, nullptr)));
+        ASSERT_EQ(::getgroups(static_cast<int>(groups_.size()), groups_.data()), static_cast<int>(groups_.size()));
+        std::vector<gid_t> joined = groups_;
+        joined.push_back(NOBODY);
+        ASSERT_EQ(::setgroups(joined.size(), joined.data()), 0);
+    }
+
+    void TearDown() override {
+        if (!groups_.empty()) ::setgroups(groups_.size(), groups_.data());
     }
 
     // The way, the package with a file in a folder of its own, and a
@@ -98,6 +126,7 @@ protected:
     }
 
     test_support::ScratchFolder scratch_{"tarnwick-trust-"};
+    std::vector<gid_t> groups_;  // the process's own before it joined nogroup
     const fs::path way_ = scratch_ / "way";
     const fs::path package_ = way_ / "package";
     const fs::path file_ = package_ / "sub" / "file";
@@ -121,6 +150,7 @@ TEST_F(PackageTrust, ChecksTheWayDownEveryEntryAndWhereItsLinksLead) {
     const std::string util = quoted(outside_ / "util.cpp");
     const std::string nobody_writes = acl_bytes(0644, 6, {{USER, NOBODY, 6}});
     const gid_t unknown = unknown_group();
+    const std::optional<gid_t> memberless = memberless_group();
     const Case cases[] = {
         {"the user's own", [] {}, ""},
         {"a folder on the way of a stranger's", [&] { own(way_, STRANGER, 0); },
@@ -128,13 +158,36 @@ TEST_F(PackageTrust, ChecksTheWayDownEveryEntryAndWhereItsLinksLead) {
         {"a folder on the way anyone may write", [&] { mode(way_, 0777); },
          way + ", owned by root (uid 0), is writable by everyone; run " + command("chmod o-w", way_)},
         {"the same with the sticky bit", [&] { mode(way_, 01777); }, ""},
-        {"a group given write on the way takes in its members, not others",
+        // A group the user is not in is no team, whoever owns the folder.
+        {"root's folder on the way giving write to a group the user is not in",
          [&] {
              own(way_, 0, STRANGER);
              mode(way_, 0775);
-             own(package_, NOBODY, NOBODY);
          },
-         package + " is owned by nobody (uid 65534), who could replace what it holds; use a folder of your own"},
+         way + ", owned by root (uid 0), is writable by the group daemon (gid 1), whose members are not trusted; "
+               "run " + command("chmod g-w", way_)},
+        {"the same by an ACL entry",
+         [&] { setfacl("-m g:daemon:rwx", way_); },
+         way + ", owned by root (uid 0), is writable through its ACL by the group daemon (gid 1), whose members are "
+               "not trusted; run " + command("setfacl -x g:daemon", way_),
+         true},
+        {"the same, sticky, and the group's member's file in it",
+         [&] {
+             own(way_, 0, STRANGER);
+             mode(way_, 01775);
+             own(package_, STRANGER, STRANGER);
+         },
+         package + " is owned by daemon (uid 1), who could replace what it holds; use a folder of your own"},
+        {"root's folder giving write to a group the database lists no one in",
+         [&] {
+             if (!memberless) return;
+             own(way_, 0, *memberless);
+             mode(way_, 02775);
+         },
+         memberless ? way + ", owned by root (uid 0), is writable by the group " +
+                          kimbly::platform::describe_group(*memberless) + ", whose members are not trusted; run " +
+                          command("chmod g-w", way_)
+                    : ""},
         {"a teammate cannot give another group write",
          [&] {
              own(way_, 0, NOBODY);

@@ -550,7 +550,10 @@ TEST_F(ClientGenTargets, TheTargetMadeAgainKeepsItsGroupButNotWritesForEveryone)
         fs::create_directories(path("out"));
         ASSERT_EQ(::chown(path("out").c_str(), static_cast<uid_t>(-1), test_support::NOBODY), 0);
         ASSERT_EQ(::chmod(path("out").c_str(), c.before), 0);
-        const auto outcome = generate({"out", "--client-gen-language", "Python", "--client-gen-test-mode", "build"});
+        // Root is in the group, as a team's member is.
+        const auto outcome = generate_as_root("true", Home::Test,
+                                              {"out", "--client-gen-language", "Python", "--client-gen-test-mode", "build"},
+                                              "setpriv --groups=0,65534");
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_TRUE(fs::exists(path("out/main.py")));
         struct stat status {};
@@ -675,6 +678,80 @@ std::string quoted_command(const std::string& message) {
     return close == std::string::npos ? std::string() : message.substr(open + 1, close - open - 1);
 }
 
+// A group is the user's team only when the user is in it: a folder of
+// root's that gives another group write (by its bits, by an ACL entry) lets
+// that group's members rename what it holds, and is refused, naming the
+// group, before anything is removed; once the user is in the group, it is
+// the team's folder.
+TEST_F(ClientGenTargets, AFolderGivingWriteToAGroupTheUserIsNotInIsRefused) {
+    if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    const std::optional<std::string> no_acls = test_support::why_no_acls(dir_);
+    const std::string x = path("x").string();
+    struct Case {
+        std::string name;
+        std::string set_up;
+        std::string reason;
+        bool needs_acls = false;
+    };
+    const Case cases[] = {
+        {"by its bits", "chgrp nogroup x && chmod 0775 x",
+         "is writable by the group nogroup (gid 65534), whose members are not trusted; run `chmod g-w '" + x + "'`"},
+        {"by an ACL group entry", "setfacl -m g:nogroup:rwx x",
+         "is writable through its ACL by the group nogroup (gid 65534), whose members are not trusted; run `setfacl "
+         "-x g:nogroup '" + x + "'`",
+         true},
+    };
+    const std::vector<std::string> args{"x/mine/bot", "--client-gen-language", "Python", "--client-gen-test-mode",
+                                        "build"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needs_acls && no_acls) continue;
+        fs::remove_all(path("x"));
+        fs::create_directories(path("x/mine/bot"));
+        write_file(path("x/mine/bot/kept"), "mine");
+        ASSERT_TRUE(run_shell(dir_, c.set_up, false)) << read_file(path("shell.txt"));
+        const auto refused = generate_as_root("true", Home::Test, args);
+        EXPECT_EQ(refused.status, 1) << refused.err;
+        EXPECT_TRUE(contains(refused.err, "Error: Refusing to build \"x/mine/bot\": \"" + x +
+                                              "\", owned by root (uid 0), " + c.reason))
+            << refused.err;
+        EXPECT_EQ(read_file(path("x/mine/bot/kept")), "mine");
+        const auto member = generate_as_root("true", Home::Test, args, "setpriv --groups=0,65534");
+        EXPECT_EQ(member.status, 0) << member.err;
+    }
+    if (no_acls) GTEST_SKIP() << "the ACL case: " << *no_acls;
+}
+
+// A refusal offers to keep the target's files only where keeping them loses
+// nothing: in a package whose strategy the user changed, it says instead
+// that keeping them would write over the strategy, and the way it offers
+// keeps the change.
+TEST_F(ClientGenTargets, ARefusalNeverOffersToKeepFilesThatWouldBeWrittenOver) {
+    ASSERT_EQ(generate({"bot", "--client-gen-language", "Python"}).status, 0);
+    const auto from_the_package = [&](const std::string& target) {
+        return Process(path("bot"), {"--client-gen", target, "--client-gen-language", "Python"},
+                       {"HOME=" + home_.string()})
+            .wait();
+    };
+    const std::string refused =
+        "Error: Refusing to remove \".\": it holds the current directory; name a folder inside it";
+    const Outcome as_generated = from_the_package(".");
+    EXPECT_EQ(as_generated.status, 1) << as_generated.err;
+    EXPECT_TRUE(contains(as_generated.err, refused + ", or keep its files with --client-gen-preserve-files\n"))
+        << as_generated.err;
+    const std::string changed = read_file(path("bot/my_strategy.py")) + "# mine\n";
+    write_file(path("bot/my_strategy.py"), changed);
+    const Outcome edited = from_the_package(".");
+    EXPECT_EQ(edited.status, 1) << edited.err;
+    EXPECT_TRUE(contains(edited.err, refused + "; keeping its files with --client-gen-preserve-files would write over "
+                                               "\"./my_strategy.py\", which is not as generated\n"))
+        << edited.err;
+    EXPECT_EQ(read_file(path("bot/my_strategy.py")), changed);
+    const Outcome inside = from_the_package("inside");
+    EXPECT_EQ(inside.status, 0) << inside.err;
+    EXPECT_EQ(read_file(path("bot/my_strategy.py")), changed);
+}
+
 // Each refusal to remove the target names what keeps an entry and a way
 // out that works: the test takes it as the user would, and the next run
 // passes. A way out that would not pass is not given: a built package is
@@ -754,6 +831,14 @@ TEST_F(ClientGenTargets, TheWayOutOfARemovalRefusalLeadsToARunThatPasses) {
          sticky_refusal + ", or keep the files with --client-gen-preserve-files", Follow::KeepFiles, false, true},
         {"the same, built", sticky, sticky_refusal + "\n", Follow::Remove, true, true, false, {}, {},
          "mine/t/S/f.txt"},
+        // The folder is another's: what it would be made again from is not
+        // the user's to mend, nor theirs to remove.
+        {"a stranger's target everyone may write, in a sticky folder, built",
+         "mkdir s && chmod 1777 s && setpriv --reuid=65534 --regid=65534 --clear-groups sh -c 'mkdir s/t && chmod "
+         "0777 s/t && echo theirs > s/t/kept'",
+         "Refusing to remove \"s/t\": it is owned by nobody (uid 65534); ask them to remove it, or use a folder of "
+         "your own\n",
+         Follow::Remove, true, false, false, "s/t", {}, "s/t"},
         {"a folder the user may not list, not empty",
          nobodys + "mkdir mine/t/locked && : > mine/t/locked/x" + to_nobody + " && chmod 0300 mine/t/locked",
          "Refusing to remove \"mine/t\": it holds \"mine/t/locked\", which is not empty, and its mode 0300 keeps you "
@@ -889,10 +974,11 @@ TEST_F(ClientGenTargets, ATeammatesClosedFolderIsNamedWithItsOwner) {
     }
 }
 
-// The folder the program runs from holds its assets and its configuration:
-// emptied, it would take the program's files with it. Run from a copy, so
-// that a fault costs the copy alone.
-TEST_F(ClientGenTargets, TheProgramsOwnFolderIsNeverEmptied) {
+// The folder the program runs from holds its assets and its configuration,
+// and a client built there would take the program's name: no mode makes
+// it, a folder that holds it or one inside it a target, by any name. Run
+// from a copy, so that a fault costs the copy alone.
+TEST_F(ClientGenTargets, TheProgramsOwnFilesAreNeverATarget) {
     const fs::path installed = path("opt/velmora");
     fs::create_directories(installed / "assets");
     write_file(installed / "assets" / "kept", "mine");
@@ -901,36 +987,69 @@ TEST_F(ClientGenTargets, TheProgramsOwnFolderIsNeverEmptied) {
     std::error_code not_linked;
     fs::create_hard_link(EXE, program, not_linked);
     if (not_linked) fs::copy_file(EXE, program);
+    fs::create_directory_symlink("opt/velmora", path("to_program"));
     const std::string named = "\"" + fs::canonical(program).string() + "\"";
+    const std::string is = "it holds this program, " + named + ", and the files it runs with; name a folder outside it";
+    const std::string in = "it lies in the folder of this program, " + named +
+                           ", among the files it runs with; name a folder outside it";
+    const std::string holds =
+        "it holds the folder of this program, " + named + "; name a folder that neither holds it nor lies in it";
+    const std::vector<std::string> kept{"--client-gen-preserve-files"};
+    const std::vector<std::string> go_built{"--client-gen-preserve-files", "--client-gen-language", "Go",
+                                            "--client-gen-test-mode", "build"};
+    const std::vector<std::string> cpp_built{"--client-gen-preserve-files", "--client-gen-language", "Cpp",
+                                             "--client-gen-test-mode", "build"};
     struct Case {
         std::string target;
-        std::string error;
+        std::vector<std::string> args;
+        std::string reason;
+        fs::path from = {};  // the folder it runs in, below the test's
     };
     const Case cases[] = {
-        {"opt/velmora", "Error: Refusing to remove \"opt/velmora\": it holds this program, " + named +
-                            ", and the files it runs with; name a folder inside it"},
-        {"opt", "Error: Refusing to remove \"opt\": it holds the folder of this program, " + named +
-                    "; name a folder that does not hold it"},
+        {"opt/velmora", {}, is},
+        {"opt/velmora", go_built, is},
+        {".", cpp_built, is, "opt/velmora"},
+        {"opt", {}, holds},
+        {"opt", kept, holds},
+        {"opt/velmora/assets", {}, in},
+        {"opt/velmora/assets", kept, in},
+        {"opt/velmora/clients", {}, in},
+        {"opt/velmora/new/clients", kept, in},
+        {"to_program/assets", kept, in},
+        {"to_program", kept, is},
     };
-    const auto generate_with_the_copy = [&](const std::string& target) {
-        return Process(dir_, {"--client-gen", target, "--client-gen-language", "Python"}, {"HOME=" + home_.string()},
-                       std::nullopt, {}, program)
-            .wait();
+    // The copy, started from `from`, writing what it says beside the test's files.
+    const auto generate_with_the_copy = [&](const std::string& target, const std::vector<std::string>& args,
+                                            const fs::path& from) {
+        namespace cg = tarnwick::client_gen;
+        cg::Command command{program.string(), {"--client-gen", target}, test_support::open_folder(path(from.string()))};
+        command.args.insert(command.args.end(), args.begin(), args.end());
+        cg::set_variable(command, "HOME", home_.string());
+        cg::set_variable(command, "NO_COLOR", "1");
+        const cg::ExitStatus status =
+            cg::Child(test_support::output_in_files(command, path("output.txt"), path("output.txt"))).wait();
+        return Outcome{status.code().value_or(-1), "", read_file(path("output.txt"))};
     };
+    const auto entries = entries_below(installed);
+    const auto program_size = fs::file_size(program);
+    const auto program_time = fs::last_write_time(program);
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.target);
-        const Outcome outcome = generate_with_the_copy(c.target);
+        SCOPED_TRACE(c.target + " " + fmt::format("{}", fmt::join(c.args, " ")));
+        const Outcome outcome = generate_with_the_copy(c.target, c.args, c.from);
         EXPECT_EQ(outcome.status, 1) << outcome.err;
-        EXPECT_TRUE(contains(outcome.err, c.error)) << outcome.err;
+        EXPECT_TRUE(contains(outcome.err, "Error: Refusing to generate into \"" + c.target + "\": " + c.reason))
+            << outcome.err;
+        EXPECT_EQ(entries_below(installed), entries);
         EXPECT_EQ(read_file(installed / "assets" / "kept"), "mine");
         EXPECT_EQ(read_file(installed / "batch-config.json"), "{}");
-        EXPECT_TRUE(fs::exists(program));
+        EXPECT_EQ(fs::file_size(program), program_size);
+        EXPECT_EQ(fs::last_write_time(program), program_time);
     }
-    // A folder inside it is the user's to name, as the refusal says.
-    const Outcome inside = generate_with_the_copy("opt/velmora/clients");
-    EXPECT_EQ(inside.status, 0) << inside.err;
-    EXPECT_TRUE(fs::exists(installed / "clients" / "main.py"));
-    EXPECT_EQ(read_file(installed / "assets" / "kept"), "mine");
+    // A folder outside it, as the refusals say, takes the package.
+    const Outcome beside = generate_with_the_copy("opt/clients", {"--client-gen-language", "Python"}, {});
+    EXPECT_EQ(beside.status, 0) << beside.err;
+    EXPECT_TRUE(fs::exists(path("opt/clients/main.py")));
+    EXPECT_EQ(entries_below(installed), entries);
 }
 
 // Why a disk image cannot be mounted here with the option that gives

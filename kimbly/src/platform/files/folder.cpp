@@ -10,6 +10,7 @@
 #include "kimbly/platform/access/may_remove.hpp"
 #include "kimbly/platform/access/process_may.hpp"
 #include "kimbly/platform/core/error.hpp"
+#include "kimbly/platform/files/files.hpp"
 #include "kimbly/platform/access/save_refusal.hpp"
 #include "platform/paths/folder_opening.hpp"
 #include "platform/paths/folder_steps.hpp"
@@ -126,9 +127,10 @@ Folder Folder::trusting(OwnerJudge owners) const {
     return copy;
 }
 
-Folder Folder::rehearsal() const {
+Folder Folder::rehearsal(std::shared_ptr<Rewrites> rewrites) const {
     Folder copy = *this;
     copy.rehearsal_ = true;
+    copy.rewrites_ = std::move(rewrites);
     return copy;
 }
 
@@ -216,9 +218,31 @@ Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
     return reached_folder;
 }
 
+void Folder::note_rewrite(const fs::path& relative, std::string_view content) const {
+    const Folder holder = relative.has_parent_path() ? folder(relative.parent_path(), MissingFolders::Fail) : *this;
+    if (holder.missing_) {
+        (*rewrites_)[joined(path_, relative)] = false;
+        return;
+    }
+    // create_file() judged it the user's own regular file, or found nothing.
+    const OwnedFd file(::openat(holder.descriptor().get(), relative.filename().c_str(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const fs::path shown = joined(path_, relative);
+    if (!file.valid()) {
+        // One the user may write but not read would be lost unseen.
+        (*rewrites_)[shown] = errno != ENOENT;
+        return;
+    }
+    const struct stat status = status_of_descriptor(file.get(), shown);
+    (*rewrites_)[shown] = static_cast<std::uintmax_t>(status.st_size) != content.size() || read_all(file) != content;
+}
+
 void Folder::write_file(const fs::path& relative, std::string_view content, MissingFolders missing) const {
     OwnedFd file = create_file(relative, missing);
-    if (!file.valid()) return;
+    if (!file.valid()) {
+        if (rehearsal_ && rewrites_) note_rewrite(relative, content);
+        return;
+    }
     if (const int error = write_whole_and_close(file.release(), content)) {
         throw Error(Operation::Write, joined(path_, relative), error).worded_quoting("Cannot write");
     }

@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <pakko/json_value.hpp>
 #include <kimbly/logger.hpp>
@@ -206,19 +208,42 @@ void test_all(const HarnessInputs& in) {
     ((selected(Languages::NAME) ? check_gen_options<typename Languages::GenOptions>(Languages::NAME, in.gen_options)
                                 : void()),
      ...);
+    const TestMode mode = in.test_options.mode;
+    TargetUse use{.clean = in.test_options.clean, .builds = mode != TestMode::Gen};
+    // The first selected language whose local tools read above its package
+    // has the folders above the target judged before anything is removed.
+    if (mode == TestMode::Build || mode == TestMode::Run) {
+        ((!use.reads_above && selected(Languages::NAME) ? (void)(use.reads_above = reads_above<Languages>())
+                                                        : void()),
+         ...);
+    }
+    // What every selected language would write into `rehearsal`, a
+    // rehearsal folder, judged but written nowhere.
+    const auto rehearse = [&](const kimbly::platform::Folder& rehearsal) {
+        ClientGenOptions into = in.options;
+        into.folder = rehearsal;
+        const HarnessInputs rehearsing{into, in.strategies, in.filter, in.gen_options, in.test_options, in.test_game};
+        ((selected(Languages::NAME) ? (void)generate<Languages>(rehearsing) : void()), ...);
+    };
+    // What keeping the target's files would write over, for a refusal to
+    // tell before it offers that.
+    use.rewritten_if_kept = [&](const kimbly::platform::Folder& target) {
+        auto rewrites = std::make_shared<kimbly::platform::Rewrites>();
+        rehearse(target.rehearsal(rewrites));
+        std::vector<std::filesystem::path> changed;
+        for (const auto& [file, changes] : *rewrites) {
+            if (changes) changed.push_back(file);
+        }
+        return changed;
+    };
     // Packages go into the folder the checks judged.
     ClientGenOptions options = in.options;
-    options.folder =
-        prepare_target(std::move(found), options.target_dir, {in.test_options.clean, in.test_options.mode != TestMode::Gen});
+    options.folder = prepare_target(std::move(found), options.target_dir, use);
     if (!in.test_options.clean) {
         // Files kept from before may refuse what is written over them (a
         // teammate's file the user may not write): found now, nothing is
         // written at all.
-        ClientGenOptions rehearsal = options;
-        rehearsal.folder = options.folder.rehearsal();
-        const HarnessInputs rehearsing{rehearsal,       in.strategies,     in.filter,
-                                       in.gen_options, in.test_options, in.test_game};
-        ((selected(Languages::NAME) ? (void)generate<Languages>(rehearsing) : void()), ...);
+        rehearse(options.folder.rehearsal());
     }
     const HarnessInputs normalised{options, in.strategies, in.filter, in.gen_options, in.test_options, in.test_game};
     ((selected(Languages::NAME) ? test<Languages>(normalised) : void()), ...);

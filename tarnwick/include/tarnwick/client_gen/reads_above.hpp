@@ -63,14 +63,23 @@ inline constexpr ReadsAbove DOTNET_READS_ABOVE{
 
 // The first folder above the package, from the root down, to which someone
 // outside the user's trust may add an entry, a sticky one included: a file
-// a tool looks for there could be theirs. `chain` runs from the package to
-// the root, as folders_up_from() gives it; `now` is where the system has
-// the package, which names the folders above it.
+// a tool looks for there could be theirs. The trust is the way's own: a
+// team folder on the way makes its group's members trusted, and its
+// owner's own folders above it pass. `chain` runs from the package (or,
+// for `LastFolder::HoldsThePackage`, the folder it is to be made in) to the
+// root, as folders_up_from() gives it; `now` is where the system has its
+// first folder, which names the folders above it.
 std::optional<Distrust> open_to_additions(std::span<const kimbly::platform::ChainFolder> chain,
-                                          const std::filesystem::path& now);
+                                          const std::filesystem::path& now,
+                                          LastFolder last = LastFolder::IsThePackage);
 
-// Throws Error refusing to build `package` when such a folder lies above
-// it, naming the folder, what the tools would read there and the way out.
+// Throws Error refusing to build `package` when such a folder lies on
+// `chain`, naming the folder, what the tools would read there and the way
+// out.
+void refuse_reads_above(std::span<const kimbly::platform::ChainFolder> chain, const std::filesystem::path& now,
+                        LastFolder last, const std::filesystem::path& package, const ReadsAbove& reads);
+
+// The same for the package `package`, judged where it lies.
 void check_reads_above(const kimbly::platform::Folder& package, const ReadsAbove& reads);
 
 }  // namespace tarnwick::client_gen

@@ -5,10 +5,14 @@
 // failure names the path it is about. A path is read as the system reads
 // it: a `..` after a link leads above where the link leads.
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include <kimbly/platform/files/folder.hpp>
 #include <kimbly/platform/files/folder_removal.hpp>
+
+#include "tarnwick/client_gen/reads_above.hpp"
 
 namespace tarnwick::client_gen {
 
@@ -28,23 +32,35 @@ struct TargetUse {
     // reach of anyone the user does not trust, and so, when kept, must
     // everything in it.
     bool builds = false;
+    // What the tools building its packages look for in every folder above
+    // them, when they do: the folders above the target must then be out of
+    // reach of additions by anyone the user does not trust.
+    std::optional<ReadsAbove> reads_above = {};
+    // What a run keeping the files of the target, given as a folder, would
+    // write over: files that would get other content than they hold (a
+    // strategy the user changed). Throws what would refuse that run. A
+    // refusal offers to keep the files only where nothing would be lost;
+    // without it, wherever keeping them could pass.
+    std::function<std::vector<std::filesystem::path>(const kimbly::platform::Folder&)> rewritten_if_kept = {};
 };
 
 // The folder packages are generated into, from what check_target found at
-// `target`, which it names in messages. With `clean` it is
+// `target`, which it names in messages. The folder of this program, one
+// that holds it and one inside it are refused in every mode: the program's
+// own files are never a target. With `clean` it is
 // cleared, then made by the program itself, with the group and access of
 // the folder it replaces less write for everyone: an Error when something
 // else made it first, since another user could have. Otherwise it is
 // opened, made when missing, and refused when its owner is not trusted.
 // Before anything is removed, the target must not be the root, a folder
-// directly under it, the home folder or what holds it, what holds the
-// current folder, or the folder of this program or what holds it; nor a
-// link, a mount point or what holds one, or what holds an entry the user
-// may not remove or may not trust. A folder made is made in the folder that
-// held what was found, and for a package that is to be built, that folder
-// is checked before anything is made or removed, as is what the target
-// made again gives what is made in it: the group it gets, and the write
-// the umask leaves that group and everyone.
+// directly under it, the home folder or what holds it, or what holds the
+// current folder; nor a link, a mount point or what holds one, or what
+// holds an entry the user may not remove or may not trust. A folder made is
+// made in the folder that held what was found, and for a package that is
+// to be built, that folder and those above it are checked before anything
+// is made or removed, as is what the target made again gives what is made
+// in it: the group it gets, and the write the umask leaves that group and
+// everyone.
 kimbly::platform::Folder prepare_target(kimbly::platform::FolderRemoval found, const std::filesystem::path& target,
                                         const TargetUse& use);
 

@@ -55,6 +55,17 @@ enum class LastFolder {
     HoldsThePackage,  // the folder the package is made (again) in
 };
 
+// What the folders of a checked way are judged by.
+enum class WayJudgement {
+    // What each holds: whoever could rename, replace or remove the next one.
+    WhatTheyHold,
+    // Who may add an entry to each above the package (a sticky bit keeps
+    // no one from adding): for a package whose tools look for their
+    // settings in every folder above it. The package itself is the package
+    // judgement's.
+    Additions,
+};
+
 class Trust {
 public:
     // The user and root alone, until folders share their groups.
@@ -74,10 +85,13 @@ public:
                                          LastFolder last = LastFolder::IsThePackage);
     // The same for a way already walked up: `chain` from the folder itself
     // to the root, as folders_up_from() gives it; `now` is where the system
-    // has the folder, which names those above it.
+    // has the folder, which names those above it. By `judged`, the folders
+    // are judged by what they hold or by who may add to them; the same
+    // trust, team folders and their owners' folders above them included,
+    // decides either way.
     std::optional<Distrust> check_chain(std::span<const kimbly::platform::ChainFolder> chain,
                                         const std::filesystem::path& shown, const std::filesystem::path& now,
-                                        LastFolder last);
+                                        LastFolder last, WayJudgement judged = WayJudgement::WhatTheyHold);
 
     // Every entry below `folder`, whose way was checked, `shown` naming it.
     // A link is checked by its owner, then by the way to what it leads to
@@ -86,23 +100,19 @@ public:
                                              const std::filesystem::path& shown);
 
     // Decides which groups `folder` shares with the user and trusts their
-    // members from then on: a group the user belongs to that it gives write
-    // (by its bits or an ACL entry) when its owner is root, the user or a
-    // member; any group root's folder gives write. A group the database
+    // members from then on: a group the user belongs to (the groups the
+    // process runs with) that it gives write (by its bits or an ACL entry)
+    // when its owner is root, the user or a member. A group the user is not
+    // in is never shared, whoever owns the folder, and a group the database
     // does not know is never trusted. Whether it shares any, trusted
     // already or not.
     bool trust_groups_shared_by(const kimbly::platform::EntryFacts& folder);
 
-    // Checks what would be made in a folder of `folder`'s facts (one not
-    // made yet), named `shown`: its group, under the umask, included.
+    // Checks a package folder of `folder`'s facts (one not made yet), named
+    // `shown`, as the package it will be: by all that it is, and by what
+    // would be made in it, its group under the umask included.
     std::optional<Distrust> check_made_in(const kimbly::platform::EntryFacts& folder,
                                           const std::filesystem::path& shown) const;
-
-    // Checks a folder, named `shown`, by who may add an entry to it: what a
-    // tool looks for there is not there yet, as far as anyone may rely on,
-    // so those who may make it are what counts.
-    std::optional<Distrust> check_additions_to(const kimbly::platform::EntryFacts& folder,
-                                               const std::filesystem::path& shown) const;
 
     bool trusts_user(kimbly::platform::UserId user) const;
     bool trusts_group(kimbly::platform::GroupId group) const;

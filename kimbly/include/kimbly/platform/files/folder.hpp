@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string_view>
 
@@ -26,6 +27,11 @@ struct FolderAccess {
 
 // Whose entries a folder takes as its user's own.
 using OwnerJudge = std::function<bool(UserId)>;
+
+// What a rehearsal found of each file it would write, named as messages
+// name it: whether the file is there already holding other content than
+// what would be written to it last.
+using Rewrites = std::map<std::filesystem::path, bool>;
 
 class Folder {
 public:
@@ -63,8 +69,10 @@ public:
     // what they would throw, but make and write nothing, so that a run that
     // would be refused half-way is refused before it changes anything. A
     // folder missing in a rehearsal is taken as one that a write before it
-    // would have made.
-    Folder rehearsal() const;
+    // would have made. Given `rewrites`, the rehearsal notes in it each file
+    // that write_file() would write, and whether that changes it, so that
+    // what a run would lose can be told before the run.
+    Folder rehearsal(std::shared_ptr<Rewrites> rewrites = nullptr) const;
     bool rehearsing() const { return rehearsal_; }
     // The path it was opened by, and joined below it: the name messages use.
     const std::filesystem::path& path() const { return path_; }
@@ -108,6 +116,11 @@ private:
     // In a rehearsal, a folder that would be made: fd_ is the one that
     // would hold it, and everything below it would be new.
     bool missing_ = false;
+    std::shared_ptr<Rewrites> rewrites_;
+
+    // In a rehearsal that notes rewrites: notes `relative` when it holds
+    // other content than `content`.
+    void note_rewrite(const std::filesystem::path& relative, std::string_view content) const;
 
     // Whether an entry of `owner`'s is the user's own here: see trusting().
     bool takes_as_users_own(UserId owner) const;
