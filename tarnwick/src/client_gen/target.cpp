@@ -160,8 +160,9 @@ std::string keep_offer(const TargetUse& use, const Trust& trust, const platform:
 }
 
 // Refuses a folder whose removal would take the system's, the home
-// folder's, this program's or the current folder's files with it. Judged by the folders
-// themselves, as the system links them, never by how their paths read.
+// folder's, this program's or the current folder's files with it. Judged
+// by the folders themselves, as the system links them, never by how their
+// paths read.
 void check_removable(const Chain& chain, const fs::path& target, const KeepOffer& or_keep) {
     const std::string refusing = "Refusing to remove " + quoted(target) + ": ";
     const platform::FileIdentity folder = chain.front().identity;

@@ -12,9 +12,12 @@
 #include <string>
 #include <vector>
 
+#include <kimbly/logger.hpp>
 #include <kimbly/platform/access/user.hpp>
 
 #include "tarnwick/client_gen/reads_above.hpp"
+#include "test_support/accounts.hpp"
+#include "test_support/log_capture.hpp"
 #include "test_support/private_disk.hpp"
 
 namespace {
@@ -78,6 +81,47 @@ TEST(ReadsAbove, TheFirstFolderFromTheRootThatOthersMayAddToIsNamed) {
         EXPECT_EQ(distrust->changers.front().kind, c.changer);
         // What is looked for is not there to judge: whoever may make it counts.
         EXPECT_TRUE(distrust->missing);
+    }
+}
+
+// A teammate's package in a team folder that a member keeps in her own home:
+// the folders above it are judged by the trust of the way there, so that
+// a package whose tools read upwards is judged as any other is there. Her
+// home is refused only where no team folder of hers lies below it.
+TEST(ReadsAbove, AMembersTeamFolderInHerHomeIsJudgedAsTheWayThere) {
+    if (auto why = test_support::why_no_team_accounts()) GTEST_SKIP() << *why;
+    const test_support::TeamAccounts team;
+    const test_support::Account& her = team.first();
+    struct Case {
+        const char* name;
+        platform::GroupId shared;  // the group of the folder in her home
+        bool refused;
+    };
+    const Case cases[] = {
+        {"her team folder", team.team(), false},
+        {"a folder of hers that shares nothing", her.own_group, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<platform::ChainFolder> chain{
+            {{}, {.owner = team.second().uid, .group = team.team(), .mode = S_IFDIR | 02775}},
+            {{}, {.owner = her.uid, .group = c.shared, .mode = S_IFDIR | 02775}},
+            {{}, {.owner = her.uid, .group = her.own_group, .mode = S_IFDIR | 0755}},
+            {{}, {.owner = 0, .group = 0, .mode = S_IFDIR | 0755}},
+            {{}, {.owner = 0, .group = 0, .mode = S_IFDIR | 0755}},
+        };
+        const fs::path now = "/home/her/team/bots";
+        IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, [&] {
+            test_support::become(team.second(), team.team());
+            const auto way = tarnwick::client_gen::Trust().check_chain(chain, now, now,
+                                                                        tarnwick::client_gen::LastFolder::IsThePackage);
+            const auto additions = open_to_additions(chain, now);
+            EXPECT_EQ(way.has_value(), c.refused);
+            EXPECT_EQ(additions.has_value(), c.refused);
+            if (additions) {
+                EXPECT_EQ(additions->path, "/home/her");
+            }
+        });
     }
 }
 

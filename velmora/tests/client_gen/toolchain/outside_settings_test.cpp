@@ -60,6 +60,12 @@ Played play(const fs::path& target, const std::vector<std::string>& languages, c
 // The tests' own GOFLAGS would keep the go tool from a repository above
 // for them alone: the program's own settings must do it.
 void use_toolchains_as_a_user_would() {
+    // Rustup's proxies find their tool chains in the user's home, which the
+    // tests' own home would hide.
+    if (const char* home = std::getenv("HOME")) {
+        ::setenv("RUSTUP_HOME", (fs::path(home) / ".rustup").c_str(), 0);
+        ::setenv("CARGO_HOME", (fs::path(home) / ".cargo").c_str(), 0);
+    }
     test_support::use_toolchain_home(VELMORA_BINARY_DIR);
     ::unsetenv("GOFLAGS");
 }
@@ -144,6 +150,32 @@ TEST(OutsideSettings, AStrangersSettingsAboveThePackageAreNeverRead) {
                 break;
         }
     }
+    // A sticky folder of root's that a group the user is not in may add to
+    // is as open: that group's members are no team of the user's.
+    const fs::path grouped = work / "grouped";
+    fs::create_directories(grouped / "mine");
+    ASSERT_EQ(::chown(grouped.c_str(), 0, test_support::NOBODY), 0);
+    ASSERT_EQ(::chmod(grouped.c_str(), 01775), 0);
+    fs::create_directory(grouped / ".cargo");
+    // Cargo asks the compiler for its version before anything else: the
+    // stranger's compiler would run even where no dependency can be had.
+    std::ofstream(grouped / ".cargo" / "config.toml") << "[build]\nrustc = \"" << (shared / "wrapper.sh").string()
+                                                      << "\"\n";
+    for (const fs::path& made : {grouped / ".cargo" / "config.toml", grouped / ".cargo"}) {
+        ASSERT_EQ(::lchown(made.c_str(), test_support::NOBODY, test_support::NOBODY), 0) << made;
+    }
+    const fs::path rust = grouped / "mine" / "Rust";
+    const Played grouped_rust = play(rust, {"Rust"}, work / "grouped.txt");
+    EXPECT_FALSE(grouped_rust.succeeded);
+    EXPECT_NE(grouped_rust.output.find("Error: Refusing to build " + quoted(rust) + ": " +
+                                       "Cargo and rustup look for .cargo/config.toml, Cargo.toml and "
+                                       "rust-toolchain.toml in the folders above the package, and " +
+                                       quoted(grouped) + ", owned by root (uid 0), is writable by the group nogroup "
+                                                         "(gid 65534), whose members are not trusted; use a folder "
+                                                         "of your own"),
+              std::string::npos)
+        << grouped_rust.output;
+    if (!on_path("cargo")) missing.push_back("cargo");
     EXPECT_TRUE(fs::is_empty(marks)) << "what the stranger's settings ran left a mark";
     if (!missing.empty()) GTEST_SKIP() << "not installed: " << listed(missing);
 }

@@ -2,10 +2,10 @@
 // write, files made with umask 002): a teammate's files in it are the
 // team's, and the owner builds and runs it as their own; a stranger's file,
 // or a folder everyone may write, stops it before anything is written.
-// Root plays the owner, nobody the teammate (its own group is the team's),
-// and daemon the stranger. The program runs from a copy every user may run:
-// the build may lie where the team's members cannot go, such as a clone in
-// root's home folder.
+// Root plays the owner, in the team's group as a member is, nobody the
+// teammate (its own group is the team's), and daemon the stranger. The
+// program runs from a copy every user may run: the build may lie where the
+// team's members cannot go, such as a clone in root's home folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,8 +56,14 @@ TeamRun run_with_umask(const fs::path& program, const std::string& umask, const 
     return {succeeded, read_file(log)};
 }
 
+// What runs the program as root in the group nogroup, nobody's own: a
+// folder that gives that group write is then the team's.
+std::vector<std::string> root_in_nogroup() {
+    return {"setpriv", "--groups=0," + std::to_string(test_support::NOBODY)};
+}
+
 TeamRun run_with_team_umask(const fs::path& program, const fs::path& log, std::vector<std::string> args) {
-    return run_with_umask(program, "002", log, std::move(args));
+    return run_with_umask(program, "002", log, std::move(args), root_in_nogroup());
 }
 
 // Runs the shell `script` as nobody with umask 002.
@@ -160,6 +166,7 @@ struct SetUp {
     std::function<fs::path()> place;  // makes what it needs, and names the target
     std::vector<Turn> turns;
     std::string umask = "022";
+    bool root_in_nogroup = false;  // root takes its turns in the group nogroup
 };
 
 // A machine's folders as a user and a team keep them, in a scratch folder
@@ -221,8 +228,9 @@ public:
                 std::vector<std::string> args{target.string(), "--client-gen-language", run.language,
                                               "--client-gen-test-mode", "run"};
                 if (run.kept) args.push_back("--client-gen-preserve-files");
-                const TeamRun generated =
-                    run_with_umask(copy_.path(), set_up.umask, scratch() / "log.txt", args, as_member(run.member));
+                const std::vector<std::string> as =
+                    run.member == 0 && set_up.root_in_nogroup ? root_in_nogroup() : as_member(run.member);
+                const TeamRun generated = run_with_umask(copy_.path(), set_up.umask, scratch() / "log.txt", args, as);
                 EXPECT_TRUE(generated.succeeded) << generated.output;
                 EXPECT_NE(generated.output.find("Success"), std::string::npos) << generated.output;
                 // Made again by whoever ran it, not filled in where another
@@ -300,7 +308,7 @@ TEST(TeamPackage, EverydayFoldersPass) {
              return home / "projects" / "bots";
          },
          {{"Python"}}},
-        {"a root:team 2775 folder, umask 002",
+        {"a root:team 2775 folder, root in the team, umask 002",
          [&] {
              const fs::path team = machine.scratch() / "team";
              fs::create_directories(team);
@@ -309,7 +317,8 @@ TEST(TeamPackage, EverydayFoldersPass) {
              return team / "bots";
          },
          {{"Cpp"}, {"Go"}},
-         "002"},
+         "002",
+         true},
         {"a member's 2775 team folder, umask 002", [&] { return machine.shared_by_group("members"); },
          members_take_turns, "002"},
         {"a member's folder an ACL shares", [&] { return machine.shared_by_acl("acl"); }, members_take_turns},
