@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -64,7 +65,7 @@ bool UnwatchedChild::signal(int signal) {
 kimbly::platform::ExitStatus UnwatchedChild::wait() {
     {
         std::lock_guard lock(mutex_);
-        if (waited_) return kimbly::platform::ExitStatus::of_wait_status(status_);
+        if (waited_) return status();
     }
     // Waited for without reaping first, so that its id stays its own while
     // another thread may signal it.
@@ -72,10 +73,18 @@ kimbly::platform::ExitStatus UnwatchedChild::wait() {
     while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
     }
     std::lock_guard lock(mutex_);
-    while (::waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (::wait4(pid_, &status_, 0, &usage) < 0 && errno == EINTR) {
     }
     waited_ = true;
-    return kimbly::platform::ExitStatus::of_wait_status(status_);
+    peak_memory_kib_ = usage.ru_maxrss;
+    return status();
+}
+
+kimbly::platform::ExitStatus UnwatchedChild::status() const {
+    kimbly::platform::ExitStatus status = kimbly::platform::ExitStatus::of_wait_status(status_);
+    status.peak_memory_kib = peak_memory_kib_;
+    return status;
 }
 
 }  // namespace test_support

@@ -35,14 +35,18 @@ public:
     // it was waited for.
     bool signal(int signal);
 
-    // Waits for its end; then tells it again.
+    // Waits for its end (and tells it again once it was waited for).
     kimbly::platform::ExitStatus wait();
 
 private:
+    // As waited for; under mutex_.
+    kimbly::platform::ExitStatus status() const;
+
     pid_t pid_ = -1;
     std::mutex mutex_;
-    bool waited_ = false;  // guarded by mutex_, as is status_
+    bool waited_ = false;  // guarded by mutex_, as are the two below
     int status_ = 0;
+    long peak_memory_kib_ = 0;
 };
 
 }  // namespace test_support
