@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -30,6 +31,7 @@
 #include <test_support/folders.hpp>
 #include <test_support/output_files.hpp>
 #include <test_support/scratch_folder.hpp>
+#include <test_support/unwatched_child.hpp>
 
 extern char** environ;
 
@@ -50,6 +52,12 @@ struct Outcome {
     long max_rss_kib = 0;  // the most memory the program ever held
 };
 
+// How a test starts the program: under a watch, as the program starts its
+// own children, which ends all the program leaves once it has ended; or as
+// a shell starts a command, so that what it leaves, and what the launcher
+// left it, runs on after its end as it would for a user.
+enum class Started { Watched, AsFromAShell };
+
 // One run of the program, with its output in files of its own folder.
 class Process {
 public:
@@ -60,10 +68,11 @@ public:
     // `launcher`: a command that runs the program by replacing itself with it
     // (such as unshare), so that the process is the program's all the same.
     // `program`: the executable, when not the build's own (a copy another
-    // user may run, test_support::ProgramCopy).
+    // user may run, test_support::ProgramCopy). `started`: under a watch or
+    // as from a shell.
     Process(const fs::path& dir, std::vector<std::string> args, std::vector<std::string> extra_env = {},
             std::optional<rlim_t> file_size_limit = std::nullopt, std::vector<std::string> launcher = {},
-            const fs::path& program = EXE)
+            const fs::path& program = EXE, Started started = Started::Watched)
         : out_(dir / "stdout.txt"), err_(dir / "stderr.txt") {
         std::vector<std::string> env;
         for (char** entry = environ; *entry; ++entry) {
@@ -84,18 +93,22 @@ public:
         if (file_size_limit) {
             args.insert(args.begin(), {"prlimit", fmt::format("--fsize={}", *file_size_limit), "--"});
         }
-        std::string started = std::move(args.front());
+        std::string first = std::move(args.front());
         args.erase(args.begin());
         try {
-            const kimbly::platform::Command command{std::move(started), std::move(args),
-                                                    test_support::open_folder(dir), std::move(env)};
-            child_ = std::make_unique<kimbly::platform::Child>(test_support::output_in_files(command, out_, err_));
-        } catch (const pakko::IoError& error) {
+            const kimbly::platform::Command command = test_support::output_in_files(
+                {std::move(first), std::move(args), test_support::open_folder(dir), std::move(env)}, out_, err_);
+            if (started == Started::Watched) {
+                child_ = std::make_unique<kimbly::platform::Child>(command);
+            } else {
+                unwatched_ = std::make_unique<test_support::UnwatchedChild>(command);
+            }
+        } catch (const std::exception& error) {
             ADD_FAILURE() << error.what();
         }
     }
 
-    pid_t pid() const { return child_ ? child_->pid() : -1; }
+    pid_t pid() const { return child_ ? child_->pid() : unwatched_ ? unwatched_->pid() : -1; }
 
     // Waits at most `limit` for the program to end, then kills it.
     Outcome wait_at_most(std::chrono::seconds limit) {
@@ -104,7 +117,9 @@ public:
         bool ended = false;
         std::thread timer([&] {
             std::unique_lock lock(mutex);
-            if (!ended_signal.wait_for(lock, limit, [&] { return ended; }) && child_) child_->kill();
+            if (ended_signal.wait_for(lock, limit, [&] { return ended; })) return;
+            if (child_) child_->kill();
+            if (unwatched_) unwatched_->signal(SIGKILL);
         });
         Outcome outcome = wait();
         {
@@ -118,14 +133,16 @@ public:
 
     Outcome wait() {
         Outcome outcome;
-        if (child_) {
-            try {
-                const kimbly::platform::ExitStatus status = child_->wait();
-                outcome.status = status.code().value_or(128 + status.signal().value_or(0));
-                outcome.max_rss_kib = status.peak_memory_kib;
-            } catch (const pakko::IoError& error) {
-                ADD_FAILURE() << error.what();
+        try {
+            std::optional<kimbly::platform::ExitStatus> status;
+            if (child_) status = child_->wait();
+            if (unwatched_) status = unwatched_->wait();
+            if (status) {
+                outcome.status = status->code().value_or(128 + status->signal().value_or(0));
+                outcome.max_rss_kib = status->peak_memory_kib;
             }
+        } catch (const pakko::IoError& error) {
+            ADD_FAILURE() << error.what();
         }
         outcome.out = read_file(out_);
         outcome.err = read_file(err_);
@@ -134,7 +151,9 @@ public:
 
 private:
     fs::path out_, err_;
+    // One of them, once started.
     std::unique_ptr<kimbly::platform::Child> child_;
+    std::unique_ptr<test_support::UnwatchedChild> unwatched_;
 };
 
 // A launcher that gives the program a network of its own, where every port

@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <csignal>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <test_support/processes.hpp>
 
@@ -20,8 +23,19 @@
 namespace {
 
 using namespace velmora_test;
+using namespace std::chrono_literals;
 
 class ClientGenChildren : public ProgramTest {};
+
+// A process the program left running, ended when the test is done with it,
+// and reaped should it have come to the test.
+struct EndedAtLast {
+    pid_t pid = -1;
+    ~EndedAtLast() {
+        if (pid <= 0 || ::kill(pid, SIGKILL) != 0) return;
+        ::waitpid(pid, nullptr, 0);
+    }
+};
 
 TEST_F(ClientGenChildren, WhateverEndsTheProgramEndsTheToolWithWhatItStarted) {
     // Stand-ins that start a job and wait for it, as a build tool waits for
@@ -64,8 +78,11 @@ TEST_F(ClientGenChildren, WhateverEndsTheProgramEndsTheToolWithWhatItStarted) {
 
 // A watch killed by hand (taken for a stray copy of the program, say) leaves
 // no client running, nor the helper the client started in a session of its
-// own, and the run ends saying what happened. The client is a stand-in
-// that starts its helper and never connects.
+// own, and the run ends saying what happened. A job in a group of its own
+// that the shell which became the program left it is none of the client's:
+// it runs on. The client is a stand-in that starts its helper and never
+// connects; the program runs as from that shell, under no watch that would
+// end what it leaves.
 TEST_F(ClientGenChildren, AClientWhoseWatchIsKilledEndsWithWhatItStartedAndTheRunSaysSo) {
     fs::create_directories(path("bin"));
     const fs::path client_file = path("client.pid");
@@ -74,10 +91,16 @@ TEST_F(ClientGenChildren, AClientWhoseWatchIsKilledEndsWithWhatItStartedAndTheRu
                                             test_support::start_detached_job(path("helper.pid")) + "; wait\n");
     fs::permissions(path("bin") / "python3", fs::perms::owner_all);
     const std::string search = "PATH=" + path("bin").string() + ":" + std::getenv("PATH");
+    std::vector<std::string> launcher = own_network();
+    launcher.insert(launcher.end(), {"bash", "-c",
+                                     "set -m; " + test_support::start_job(path("inherited.pid"), 300s) +
+                                         "; exec \"$0\" \"$@\""});
     Process program(dir_, {"--client-gen", "out", "--client-gen-language", "Python", "--client-gen-test-mode", "run"},
-                    {search}, std::nullopt, own_network());
+                    {search}, std::nullopt, launcher, EXE, Started::AsFromAShell);
+    const EndedAtLast inherited{test_support::pid_written_to(path("inherited.pid"))};
     const pid_t helper = test_support::pid_written_to(path("helper.pid"));
     const pid_t client = test_support::pid_written_to(client_file);
+    ASSERT_GT(inherited.pid, 0);
     ASSERT_GT(helper, 0);
     ASSERT_GT(client, 0);
     const pid_t watch = test_support::parent_of(client);
@@ -92,6 +115,7 @@ TEST_F(ClientGenChildren, AClientWhoseWatchIsKilledEndsWithWhatItStartedAndTheRu
         << outcome.err;
     EXPECT_TRUE(test_support::ends_soon(client));
     EXPECT_TRUE(test_support::ends_soon(helper));
+    EXPECT_TRUE(test_support::is_running(inherited.pid));
 }
 
 // A failed step says which language and which step failed, a program that

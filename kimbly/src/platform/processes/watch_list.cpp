@@ -1,7 +1,5 @@
 #include "platform/processes/watch_list.hpp"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -9,16 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <cstring>
 #include <optional>
-#include <string>
 #include <vector>
 
-#include "platform/processes/children_list.hpp"
-#include "kimbly/platform/core/error.hpp"
-#include "kimbly/platform/core/owned_fd.hpp"
-#include "kimbly/platform/files/files.hpp"
+#include "platform/processes/child_standing.hpp"
 
 namespace kimbly::platform {
 
@@ -26,26 +18,65 @@ namespace {
 
 struct Listed {
     pid_t watch = -1;
+    // Counted from boot where it could not be read.
+    StartTicks started = 0;
     pid_t child = -1;  // -1 until the watch told it
+};
+
+// A child the program had when it became the child subreaper.
+struct HadBefore {
+    pid_t pid = -1;
+    StartTicks started = 0;
 };
 
 class WatchList {
 public:
     std::mutex mutex;
 
-    // Guarded by mutex. A fork of the program inherits a copy of the list,
-    // whose watches are not its own: it starts with an empty one.
-    std::vector<Listed>& listed() {
-        if (process_ != ::getpid()) {
-            listed_.clear();
-            process_ = ::getpid();
+    // Guarded by mutex, as are all below. A fork of the program inherits a
+    // copy of the list, whose watches are not its own: it starts with an
+    // empty one, and is no child subreaper until it forks a watch of its
+    // own.
+    std::vector<Listed>& listed() { return own().listed; }
+
+    // The children the program had when it became the child subreaper:
+    // inherited (a job the shell that became the program left it) or forked
+    // itself, none of them a watch's.
+    const std::vector<HadBefore>& had_before() { return own().had_before; }
+
+    // Makes the program the child subreaper, once, noting the children it
+    // has then.
+    void become_subreaper() {
+        Own& own_list = own();
+        if (own_list.subreaper) return;
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+        // Read after: what came to the program in between is no watch's
+        // either, as none has started yet.
+        for (const pid_t child : own_children()) {
+            if (const std::optional<Standing> standing = standing_of(child)) {
+                own_list.had_before.push_back({child, standing->started});
+            }
         }
-        return listed_;
+        own_list.subreaper = true;
     }
 
 private:
+    struct Own {
+        std::vector<Listed> listed;
+        std::vector<HadBefore> had_before;
+        bool subreaper = false;
+    };
+
+    Own& own() {
+        if (process_ != ::getpid()) {
+            own_ = {};
+            process_ = ::getpid();
+        }
+        return own_;
+    }
+
     pid_t process_ = -1;
-    std::vector<Listed> listed_;
+    Own own_;
 };
 
 WatchList& watch_list() {
@@ -57,54 +88,13 @@ bool is_listed_watch(const std::vector<Listed>& listed, pid_t pid) {
     return std::any_of(listed.begin(), listed.end(), [&](const Listed& entry) { return entry.watch == pid; });
 }
 
-struct Standing {
-    pid_t parent = -1;
-    pid_t group = -1;
-};
-
-// The parent and the process group of `pid` (zombie or not); none when it
-// is gone.
-std::optional<Standing> standing_of(pid_t pid) {
-    std::string text;
-    try {
-        const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-        text = read_all(OwnedFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)));
-    } catch (const Error&) {
-        return std::nullopt;
-    }
-    // After the name, which may hold anything up to its closing parenthesis:
-    // " <state> <parent> <group> ".
-    const std::size_t name_end = text.rfind(')');
-    if (name_end == std::string::npos || name_end + 3 >= text.size()) return std::nullopt;
-    const char* const end = text.data() + text.size();
-    Standing standing;
-    const auto parent = std::from_chars(text.data() + name_end + 4, end, standing.parent);
-    if (parent.ec != std::errc{} || parent.ptr == end) return std::nullopt;
-    if (std::from_chars(parent.ptr + 1, end, standing.group).ec != std::errc{}) return std::nullopt;
-    return standing;
-}
-
-void add_child(pid_t child, void* found) { static_cast<std::vector<pid_t>*>(found)->push_back(child); }
-
-// The children of the program, of every thread: an orphan comes to one
-// thread, the child that a thread forked belongs to that thread.
-std::vector<pid_t> own_children() {
-    std::vector<pid_t> children;
-    DIR* const threads = ::opendir("/proc/self/task");
-    if (threads == nullptr) return children;
-    while (const dirent* entry = ::readdir(threads)) {
-        pid_t thread = 0;
-        const char* const name = entry->d_name;
-        const auto [past, error] = std::from_chars(name, name + std::strlen(name), thread);
-        if (error == std::errc{} && *past == '\0') each_child_of(thread, &add_child, &children);
-    }
-    ::closedir(threads);
-    return children;
-}
-
-// The program's children that can be nothing but what a watch left.
-std::vector<pid_t> leftovers(const std::vector<Listed>& listed) {
+// The program's children that can be nothing but what a watch started at
+// `since` or later left; from 0, all that came to the program as the child
+// subreaper.
+std::vector<pid_t> leftovers(WatchList& list, StartTicks since) {
     std::vector<pid_t> found = own_children();
+    const std::vector<Listed>& listed = list.listed();
+    const std::vector<HadBefore>& had_before = list.had_before();
     const pid_t self = ::getpid();
     const pid_t own_group = ::getpgrp();
     std::erase_if(found, [&](pid_t child) {
@@ -112,19 +102,24 @@ std::vector<pid_t> leftovers(const std::vector<Listed>& listed) {
         // Read after the list: a child the program forked and reaped since
         // may name another process by now, which is not the program's.
         const std::optional<Standing> standing = standing_of(child);
-        return !standing || standing->parent != self || standing->group == own_group;
+        if (!standing || standing->parent != self || standing->group == own_group || standing->started < since) {
+            return true;
+        }
+        return std::any_of(had_before.begin(), had_before.end(), [&](const HadBefore& before) {
+            return before.pid == child && before.started == standing->started;
+        });
     });
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;
 }
 
-// Ends and reaps the leftovers, round after round, as what each one held
-// comes to the program, until none is left. The group of a watched child
-// ends with it: its id is the child's, which no other process can have while
-// the child is the program's unreaped child. Only leftovers are reaped, and
-// only here, so each stays the program's until then.
-void end_leftovers(const std::vector<Listed>& listed, pid_t released_child) {
+// Ends and reaps the leftovers of watches started at `since` or later,
+// round after round, as what each one held comes to the program, until none
+// is left. The group of a watched child ends with it: its id is the
+// child's, which no other process can have while the child is the
+// program's unreaped child. Only leftovers are reaped, and only here, so
+// each stays the program's until then.
+void end_leftovers(WatchList& list, pid_t released_child, StartTicks since) {
+    const std::vector<Listed>& listed = list.listed();
     const auto watched = [&](pid_t pid) {
         return pid == released_child ||
                std::any_of(listed.begin(), listed.end(), [&](const Listed& entry) { return entry.child == pid; });
@@ -134,7 +129,7 @@ void end_leftovers(const std::vector<Listed>& listed, pid_t released_child) {
     std::vector<pid_t> beyond_reach;
     while (true) {
         std::vector<pid_t> killed;
-        for (const pid_t pid : leftovers(listed)) {
+        for (const pid_t pid : leftovers(list, since)) {
             if (std::find(beyond_reach.begin(), beyond_reach.end(), pid) != beyond_reach.end()) continue;
             if (watched(pid)) ::kill(-pid, SIGKILL);
             if (::kill(pid, SIGKILL) == 0) {
@@ -156,12 +151,18 @@ void end_leftovers(const std::vector<Listed>& listed, pid_t released_child) {
 WatchFork::WatchFork() : lock_(watch_list().mutex) {}
 
 pid_t WatchFork::fork() {
-    ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
-    std::vector<Listed>& listed = watch_list().listed();
+    WatchList& list = watch_list();
+    list.become_subreaper();
+    std::vector<Listed>& listed = list.listed();
     // Room first: once the watch is forked, listing it cannot fail.
     listed.reserve(listed.size() + 1);
     const pid_t watch = ::fork();
-    if (watch > 0) listed.push_back({watch, -1});
+    if (watch > 0) {
+        // Read from the system, as the start of every other process is:
+        // the same clock, rounded alike.
+        const std::optional<Standing> standing = standing_of(watch);
+        listed.push_back({watch, standing ? standing->started : 0, -1});
+    }
     return watch;
 }
 
@@ -182,19 +183,21 @@ ReleasedWatch release_watch(pid_t watch, bool gone_without_word) {
     }
     std::vector<Listed>& listed = list.listed();
     pid_t child = -1;
+    StartTicks since = 0;
     const auto entry = std::find_if(listed.begin(), listed.end(), [&](const Listed& e) { return e.watch == watch; });
     if (entry != listed.end()) {
         child = entry->child;
+        since = entry->started;
         listed.erase(entry);
     }
     // Reaped by someone else, it may have ended either way.
     const bool clean = reaped == watch && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     const bool lost = gone_without_word || !clean;
-    if (lost) {
-        end_leftovers(listed, child);
-    } else {
-        for (const pid_t ended : leftovers(listed)) ::waitpid(ended, nullptr, WNOHANG);
-    }
+    if (lost) end_leftovers(list, child, since);
+    // What has ended is reaped, whenever it started, as the system would
+    // have reaped it had the program not taken it in, so that none is left a
+    // zombie; but not what the program had before.
+    for (const pid_t taken_in : leftovers(list, 0)) ::waitpid(taken_in, nullptr, WNOHANG);
     if (reaped != watch) return {std::nullopt, true};
     return {status, lost};
 }

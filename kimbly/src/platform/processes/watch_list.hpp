@@ -3,11 +3,18 @@
 // it ends nothing: so the program is the child subreaper of all below it,
 // and what a lost watch held (its child, a helper that left the child's
 // group or session, whatever was orphaned below) comes to the program,
-// which ends it. Of its own children the program touches only what can be
+// which ends it. Of its own children the program ends only what can be
 // nothing but such leftovers: a child in a process group other than the
-// program's that is not one of its live watches. The program starts
-// children only through watches; what it forks otherwise (a test's stand-in
-// for a program) stays in its group, or would be taken for a leftover.
+// program's, that is not one of its live watches, and that started no
+// earlier than the lost watch. What it already had when it became the child
+// subreaper, at its first watch (a job that the shell which became the
+// program left it, or a process it forked itself), is never a watch's: it
+// is never signalled nor reaped. What came to it later from such a process,
+// its parent gone, is not ended when it started before the lost watch (one
+// that started while the watch ran cannot be told from the watch's, and
+// ends with what the watch left); once it has ended, it is reaped, as the
+// system would have reaped it. What the program forks itself once it has
+// started watches stays in its group, or may be taken for a leftover.
 #include <sys/types.h>
 
 #include <mutex>
@@ -24,10 +31,12 @@ public:
     WatchFork& operator=(const WatchFork&) = delete;
     ~WatchFork() = default;
 
-    // As fork(), in the program: the program is a child subreaper (a fork of
-    // the program is none until it forks a watch of its own), and the new
-    // process is listed as a live watch. The new process gets 0 and never
-    // returns from its work: the list is not its to let go.
+    // As fork(), in the program: the program is a child subreaper (from its
+    // first watch on, having noted the children it had then; a fork of the
+    // program is none until it forks a watch of its own), and the new
+    // process is listed as a live watch, with when it started. The new
+    // process gets 0 and never returns from its work: the list is not its
+    // to let go.
     pid_t fork();
 
 private:
@@ -49,9 +58,10 @@ struct ReleasedWatch {
 };
 
 // Reaps `watch`, which has ended, and takes it off the list. A watch that
-// was lost ended nothing: then everything that lost watches left is ended
-// and reaped. Leftovers that have ended are reaped either way, so that none
-// is left a zombie.
+// was lost ended nothing: then what it left is ended and reaped, and with
+// it what other lost watches, started after it, left. Either way, what
+// came to the program as the child subreaper and has ended is reaped, so
+// that none is left a zombie.
 ReleasedWatch release_watch(pid_t watch, bool gone_without_word);
 
 }  // namespace kimbly::platform

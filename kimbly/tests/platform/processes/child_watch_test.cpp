@@ -8,9 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,25 +24,56 @@
 #include "test_support/log_capture.hpp"
 #include "test_support/processes.hpp"
 #include "test_support/scratch_folder.hpp"
+#include "test_support/unwatched_child.hpp"
 #include "test_support/waits.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using kimbly::platform::Child;
 using kimbly::platform::Command;
 using test_support::is_gone;
+using test_support::is_running;
 using test_support::no_child_left;
 using test_support::parent_of;
+using test_support::UnwatchedChild;
 
 Command sh_command(std::string script) { return Command{"sh", {"-c", std::move(script)}}; }
+
+// When `pid` started, in clock ticks since boot, as the system tells it.
+unsigned long long start_ticks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The state is the third field, the start the 22nd; the name before
+    // them is in parentheses.
+    std::istringstream fields(line.substr(line.rfind(')') + 1));
+    std::string skipped;
+    for (int field = 3; field < 22; ++field) fields >> skipped;
+    unsigned long long ticks = 0;
+    fields >> ticks;
+    return ticks;
+}
+
+// The clock of start times, now.
+unsigned long long ticks_now() {
+    timespec now{};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    using Ticks = unsigned long long;
+    const Ticks tick_ns = 1'000'000'000ULL / static_cast<Ticks>(::sysconf(_SC_CLK_TCK));
+    return (static_cast<Ticks>(now.tv_sec) * 1'000'000'000ULL + static_cast<Ticks>(now.tv_nsec)) / tick_ns;
+}
 
 // A watch may be killed itself (by a user who took it for a stray copy of
 // the program, or to free memory): the child dies with it, and what the
 // child started, in its group, in a session of its own, or already orphaned
 // and taken in by the watch, is ended by the program, which says what
-// happened when it waits. Nothing is left running, nor a zombie of the
-// program's.
+// happened when it waits. Nothing of the child's is left running, nor a
+// zombie of the program's. What the program had before its first child (a
+// job in a group of its own, as the shell that became the program leaves
+// it), and what came to it from there since, started before the watch,
+// runs on untouched.
 TEST(ChildWatch, AKilledWatchLeavesNothingRunningAndTheWaitSaysWhy) {
     const test_support::ScratchFolder dir("kimbly_lost_watch_");
     struct Case {
@@ -48,6 +82,7 @@ TEST(ChildWatch, AKilledWatchLeavesNothingRunningAndTheWaitSaysWhy) {
         std::string then;
     };
     const fs::path pid_file = dir / "job.pid";
+    const fs::path orphan_file = dir / "orphan.pid";
     const Case cases[] = {
         {"a job in its group", test_support::start_job(pid_file), "wait"},
         {"a job in a session of its own", test_support::start_detached_job(pid_file), "wait"},
@@ -59,7 +94,18 @@ TEST(ChildWatch, AKilledWatchLeavesNothingRunningAndTheWaitSaysWhy) {
         for (const bool waited : {true, false}) {
             SCOPED_TRACE(c.name + (waited ? ", waited for" : ", dropped"));
             fs::remove(pid_file);
+            fs::remove(orphan_file);
             const auto lose_the_watch = [&] {
+                // Before the first child, while the program is no child
+                // subreaper yet.
+                UnwatchedChild inherited(Command{"sleep", {"300"}}, UnwatchedChild::Group::OwnGroup);
+                UnwatchedChild orphans_parent(sh_command(test_support::start_job(orphan_file, 300s) + "; wait"),
+                                              UnwatchedChild::Group::OwnGroup);
+                const pid_t orphan = test_support::pid_written_to(orphan_file);
+                ASSERT_GT(orphan, 0);
+                // A tick later, as the system counts the starts, the watch
+                // starts after it whatever it rounds.
+                ASSERT_TRUE(test_support::poll_until([&] { return ticks_now() > start_ticks(orphan); }));
                 pid_t child_pid = -1;
                 pid_t job = -1;
                 {
@@ -67,6 +113,11 @@ TEST(ChildWatch, AKilledWatchLeavesNothingRunningAndTheWaitSaysWhy) {
                     child_pid = child.pid();
                     job = test_support::pid_written_to(pid_file);
                     ASSERT_GT(job, 0);
+                    // Its parent gone, it comes to the program, the child
+                    // subreaper by now.
+                    ASSERT_TRUE(orphans_parent.signal(SIGKILL));
+                    orphans_parent.wait();
+                    ASSERT_TRUE(test_support::poll_until([&] { return parent_of(orphan) == ::getpid(); }));
                     const pid_t watch = parent_of(child_pid);
                     ASSERT_GT(watch, 0);
                     ASSERT_NE(watch, ::getpid());
@@ -85,6 +136,12 @@ TEST(ChildWatch, AKilledWatchLeavesNothingRunningAndTheWaitSaysWhy) {
                 }
                 EXPECT_TRUE(is_gone(child_pid));
                 EXPECT_TRUE(is_gone(job));
+                EXPECT_TRUE(is_running(inherited.pid()));
+                EXPECT_TRUE(is_running(orphan));
+                inherited.signal(SIGKILL);
+                inherited.wait();
+                ::kill(orphan, SIGKILL);
+                ::waitpid(orphan, nullptr, 0);
                 EXPECT_TRUE(no_child_left());
             };
             IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, lose_the_watch);

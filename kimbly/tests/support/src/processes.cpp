@@ -24,7 +24,9 @@ std::string in_background(std::string_view job, const std::filesystem::path& pid
 
 }  // namespace
 
-std::string start_job(const std::filesystem::path& pid_file) { return in_background("sleep 30", pid_file); }
+std::string start_job(const std::filesystem::path& pid_file, std::chrono::seconds lasting) {
+    return in_background(fmt::format("sleep {}", lasting.count()), pid_file);
+}
 
 // A background job of a shell without job control stays in the shell's
 // group, so setsid makes the session itself and becomes sleep: the id is
@@ -43,18 +45,20 @@ pid_t pid_written_to(const std::filesystem::path& pid_file) {
 }
 
 bool ends_soon(pid_t pid, std::chrono::milliseconds patience) {
-    return poll_until([&] {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        if (!stat) return true;
-        std::string line;
-        std::getline(stat, line);
-        // The state follows the command name, which is in parentheses.
-        const auto close = line.rfind(')');
-        return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-    }, patience);
+    return poll_until([&] { return !is_running(pid); }, patience);
 }
 
 bool is_gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+bool is_running(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    if (!stat) return false;
+    std::string line;
+    std::getline(stat, line);
+    // The state follows the command name, which is in parentheses.
+    const auto close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'Z';
+}
 
 pid_t parent_of(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");

@@ -6,13 +6,10 @@
 // client's end take them off. Here for the test game's fixed port, which
 // the suite's tests take in turn.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +23,7 @@
 
 #include "client_gen/test_files.hpp"
 #include "client_run.hpp"
+#include "program_process.hpp"
 
 namespace {
 
@@ -59,25 +57,6 @@ void install_docker(const fs::path& bin, const fs::path& dir) {
     fs::permissions(bin / "docker", fs::perms::owner_all);
 }
 
-// Starts `args` as a shell starts a command: a child of this process,
-// which is no child subreaper (the program's own children, Child, are
-// started under one that ends all they leave), so that what the program
-// leaves after its end runs on as it would for a user. Its output goes to
-// `log`. The process id, or -1.
-pid_t start_as_from_a_shell(const std::vector<std::string>& args, const fs::path& log) {
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int failed = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    ::posix_spawn_file_actions_destroy(&actions);
-    return failed == 0 ? pid : -1;
-}
-
 TEST(DockerContainer, NoneIsLeftHoweverTheRunEndsAndEachRunNamesItsOwn) {
     if (const auto taken = client_run::test_game_port_taken()) GTEST_SKIP() << *taken;
     const auto work = client_run::work_dir("docker");
@@ -101,20 +80,22 @@ TEST(DockerContainer, NoneIsLeftHoweverTheRunEndsAndEachRunNamesItsOwn) {
         c.signal ? (void)std::ofstream(dir / "hang") : (void)fs::remove(dir / "hang");
         std::ofstream(dir / "calls").flush();
         std::ofstream(dir / "running").flush();
-        const fs::path log = dir / (std::string(c.how) + ".txt");
-        const pid_t program = start_as_from_a_shell(
-            {"env", "PATH=" + bin.string() + ":" + (path ? path : ""), VELMORA_EXE, "--client-gen",
-             (dir / "out").string(), "--client-gen-language", "Python", "--client-gen-test-mode", "run-docker"},
-            log);
-        ASSERT_GT(program, 0);
+        // As from a shell, so that what the program leaves after its end
+        // runs on as it would for a user.
+        velmora_test::Process program(dir,
+                                      {"--client-gen", (dir / "out").string(), "--client-gen-language", "Python",
+                                       "--client-gen-test-mode", "run-docker"},
+                                      {"PATH=" + bin.string() + ":" + (path ? path : "")}, std::nullopt, {},
+                                      velmora_test::EXE, velmora_test::Started::AsFromAShell);
+        ASSERT_GT(program.pid(), 0);
+        const bool client_ran =
+            !c.signal || test_support::poll_until([&] { return !lines_of(dir / "running").empty(); });
         if (c.signal) {
-            ASSERT_TRUE(test_support::poll_until([&] { return !lines_of(dir / "running").empty(); }))
-                << read_file(log);
-            ASSERT_EQ(::kill(program, *c.signal), 0);
+            EXPECT_EQ(::kill(program.pid(), *c.signal), 0);
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(program, &status, 0), program);
-        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_file(log);
+        const velmora_test::Outcome outcome = program.wait_at_most(std::chrono::seconds(120));
+        ASSERT_TRUE(client_ran) << outcome.err;
+        EXPECT_NE(outcome.status, 0) << outcome.err;
         std::string name;
         for (const std::string& call : lines_of(dir / "calls")) {
             std::istringstream words(call);

@@ -108,8 +108,10 @@ class GroupWatch;
 // from outside: when the program ends in any way without ending it, the
 // child and all it started end within moments. When the watch itself is
 // killed, the child dies with it, and the program, the child subreaper of
-// all below it, ends what the child started; what the program forks itself,
-// outside this layer, must stay in the program's process group, or it is
+// all below it, ends what the child started; what the program had before
+// its first child (a job the shell that became it left it) it never
+// touches, but what it forks itself, outside this layer, once it has
+// started a child, must stay in the program's process group, or it may be
 // taken for such a leftover. kill() may be called from another thread while
 // one thread waits. The child starts as the program was started: with the
 // signal dispositions the program was given, not the ones it set itself,

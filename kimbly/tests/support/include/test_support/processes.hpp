@@ -11,10 +11,11 @@
 
 namespace test_support {
 
-// Shell commands that start `sleep 30` in the background and write its id
-// to `pid_file`: a child with a job of its own. What the shell does next
-// follows after a semicolon.
-std::string start_job(const std::filesystem::path& pid_file);
+// Shell commands that start `sleep` for `lasting` in the background and
+// write its id to `pid_file`: a child with a job of its own. What the shell
+// does next follows after a semicolon.
+std::string start_job(const std::filesystem::path& pid_file,
+                      std::chrono::seconds lasting = std::chrono::seconds(30));
 // The same job in a session of its own, as a helper started with setsid (or
 // Python's `start_new_session`) leaves its parent's group.
 std::string start_detached_job(const std::filesystem::path& pid_file);
@@ -29,6 +30,9 @@ bool ends_soon(pid_t pid, std::chrono::milliseconds patience = PATIENCE);
 
 // Whether `pid` is gone: ended and reaped, not even a zombie.
 bool is_gone(pid_t pid);
+
+// Whether `pid` runs: neither gone nor a zombie.
+bool is_running(pid_t pid);
 
 // The parent of `pid` (the watch of a child, say); -1 when it is gone.
 pid_t parent_of(pid_t pid);
