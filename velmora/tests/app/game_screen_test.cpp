@@ -524,4 +524,30 @@ TEST_F(GameScreenTest, ALiveMatchIsPlayedOneTickAheadOfTheShownTime) {
     EXPECT_TRUE(holds(screen.history(), 4));
 }
 
+// A notice wider than the window is wrapped at its spaces, never at a line
+// feed from a file's name (drawn as its escape), and a name wider than a row
+// keeps its start and its end. Each byte measures 1, the ellipsis 3.
+TEST(Notices, ALongLineIsWrappedAtItsSpacesAndAWordTooWideKeepsItsEnds) {
+    const auto bytes = [](std::string_view text) { return double(text.size()); };
+    using Rows = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::string_view text;
+        double width;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"fits", "Failed to save: x", 40, {"Failed to save: x"}},
+        {"as wide as the row", "ab cd", 5, {"ab cd"}},
+        {"as many words a row as fit", "aa bb cc dd e", 5, {"aa bb", "cc dd", "e"}},
+        {"a word too wide", "save /a/very/long/path.log now", 12, {"save", "/a/ve….log", "now"}},
+        {"a line feed is no break", "a\nb c", 4, {"a\nb", "c"}},
+        {"nothing", "", 10, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(tarnwick::app::game_screen::wrapped(c.text, c.width, bytes), c.rows);
+    }
+}
+
 }  // namespace

@@ -1,8 +1,10 @@
 #include "tarnwick/app/game_screen/notices.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
+#include <kimbly/shortened.hpp>
 #include <vindle/draw_2d.hpp>
 #include <vindle/ui/layout.hpp>
 
@@ -38,22 +40,46 @@ private:
     std::shared_ptr<const vindle::draw_2d::Draw2D> drawer_;
 };
 
-vui::WidgetBox notice(const vui::Theme& theme, const std::string& line) {
+// One band for `line`, its rows centred one above the other.
+vui::WidgetBox notice(const vui::Theme& theme, const std::string& line, double width) {
     using namespace config_screen;
-    return vui::boxed(
-        vui::stack(Band(theme.draw_2d),
-                   vui::Padding(BAND_MARGIN, BAND_MARGIN, BAND_MARGIN, BAND_MARGIN,
-                                vui::Align({0.5, 0.5}, label(theme, line, CAPTION_SIZE, FAILURE_COLOR)))));
+    const auto measure = [&](std::string_view text) { return double(theme.font->measure(text, CAPTION_SIZE).width()); };
+    vui::WidgetList rows;
+    for (auto& row : wrapped(line, width - 2 * BAND_MARGIN, measure)) {
+        rows.push_back(vui::boxed(vui::Align({0.5, 0.5}, label(theme, std::move(row), CAPTION_SIZE, FAILURE_COLOR))));
+    }
+    return vui::boxed(vui::stack(
+        Band(theme.draw_2d),
+        vui::Padding(BAND_MARGIN, BAND_MARGIN, BAND_MARGIN, BAND_MARGIN, vui::Column(std::move(rows)))));
 }
 
 }  // namespace
 
-vui::WidgetBox with_notices(const vui::Theme& theme, const std::vector<std::string>& lines, vui::WidgetBox panel) {
+vui::WidgetBox with_notices(const vui::Theme& theme, const std::vector<std::string>& lines, double width,
+                            vui::WidgetBox panel) {
     if (lines.empty()) return panel;
     vui::WidgetList column;
-    for (const auto& line : lines) column.push_back(notice(theme, line));
+    for (const auto& line : lines) column.push_back(notice(theme, line, width));
     column.push_back(std::move(panel));
     return vui::boxed(vui::Align({0.5, 0}, vui::Column(std::move(column))));
+}
+
+std::vector<std::string> wrapped(std::string_view text, double width,
+                                 const std::function<double(std::string_view)>& measure) {
+    std::vector<std::string> rows;
+    for (std::size_t start = 0, end = 0; end != text.size(); start = end + 1) {
+        end = std::min(text.find(' ', start), text.size());
+        const std::string_view word = text.substr(start, end - start);
+        if (!rows.empty()) {
+            std::string longer = rows.back() + ' ' + std::string(word);
+            if (measure(longer) <= width) {
+                rows.back() = std::move(longer);
+                continue;
+            }
+        }
+        rows.push_back(kimbly::shortened(word, width, measure));
+    }
+    return rows;
 }
 
 }  // namespace tarnwick::app::game_screen

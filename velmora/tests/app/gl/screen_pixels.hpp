@@ -1,6 +1,6 @@
 #pragma once
-// What a screen's picture shows where it reports a failure: its red, and
-// which rows of the picture a change reached.
+// What a screen's picture shows where it reports a failure: its red, the
+// rows of its notices, and which rows of the picture a change reached.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,11 +12,32 @@
 
 namespace velmora::testing {
 
+inline bool is_red(const std::uint8_t* pixel) { return pixel[0] > 128 && pixel[1] < 64 && pixel[2] < 64; }
+
 // Pixels of the failures' red, in RGBA bytes.
 inline std::size_t red_pixels(const std::vector<std::uint8_t>& pixels) {
     std::size_t count = 0;
-    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
-        count += pixels[i] > 128 && pixels[i + 1] < 64 && pixels[i + 2] < 64;
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) count += is_red(&pixels[i]);
+    return count;
+}
+
+// How many of the lowest `rows` rows of a picture of `size` lie on a
+// notice's dark band and hold its red: every pixel is dark or red, and one
+// at least is red. The match's own red (a player's colour, a fire) always
+// has brighter light beside it, the map, stars or the fire's yellow, while
+// the band darkens the whole width behind the failure's text.
+inline std::size_t notice_rows(const std::vector<std::uint8_t>& pixels, kimbly::Vec2Usize size, std::size_t rows) {
+    std::size_t count = 0;
+    if (pixels.size() < size.x * size.y * 4) return count;
+    for (std::size_t y = 0; y < std::min(rows, size.y); ++y) {
+        const std::uint8_t* row = pixels.data() + y * size.x * 4;
+        bool dark_or_red = true, red = false;
+        for (std::size_t x = 0; x < size.x && dark_or_red; ++x) {
+            const std::uint8_t* pixel = row + x * 4;
+            dark_or_red = pixel[1] < 64 && pixel[2] < 64;
+            red = red || is_red(pixel);
+        }
+        count += dark_or_red && red;
     }
     return count;
 }

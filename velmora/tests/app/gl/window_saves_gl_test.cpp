@@ -1,11 +1,14 @@
 // The real program's window, saving with LCtrl+S and LCtrl+E onto the files
-// its configured match reads and writes: it refuses what start-up refuses,
-// says so, and leaves the files as they were.
+// its configured match reads and writes, or into a folder that takes no
+// file: it refuses what start-up refuses, leaves the files as they were,
+// and says why where the user looks, readably, however long the names.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,11 +16,15 @@
 #include <vector>
 
 #include <kimbly/platform/core/file_identity.hpp>
+#include <tarnwick/app/config_screen/texts.hpp>
 #include <test_support/files.hpp>
 #include <test_support/waits.hpp>
+#include <vindle/font.hpp>
+#include <vindle/font_face.hpp>
 
 #include "../../program_process.hpp"
 #include "../game_log_fixture.hpp"
+#include "screen_pixels.hpp"
 #include "x11_window.hpp"
 #include "x_server.hpp"
 
@@ -28,14 +35,17 @@ using namespace std::chrono_literals;
 
 // Ample for a loaded machine's sanitizer build to start, draw and answer.
 constexpr auto BOUND = std::chrono::seconds(60);
+// A caption's letters stand about 12 pixels high in the failures' red; a
+// line drawn much lower than that is a red smear, not a text.
+constexpr std::size_t READABLE_ROWS = 10;
 
 class WindowSaves : public ProgramTest {
 protected:
     // Runs the program with `args` and a stand-in file dialog that answers
     // `chosen`; once the match is shown, presses `chord` and waits until
-    // standard error holds `logged` and the window shows a failure, then
-    // closes the window. The file `kept` must be the same file afterwards,
-    // not a replacement.
+    // standard error holds `logged` and the window shows it, then closes the
+    // window. The file `kept` must be the same file afterwards, not a
+    // replacement.
     Outcome save_in_window(std::vector<std::string> args, const fs::path& chosen, const std::vector<KeySym>& chord,
                            const std::string& logged, const fs::path& kept) {
         write_file(path("zenity"), fmt::format("#!/bin/sh\necho '{}'\n", chosen.string()));
@@ -52,13 +62,14 @@ protected:
         if (window) {
             EXPECT_TRUE(test_support::poll_until([&] { return shows_something(x11, *window); }, BOUND))
                 << "nothing drawn";
+            EXPECT_EQ(shown_notice_rows(x11, *window), 0u) << "a notice before any failure";
             const auto before = test_support::identity_at(kept);
             EXPECT_TRUE(before.has_value());
             x11.press(*window, chord);
             EXPECT_TRUE(test_support::poll_until([&] { return contains(read_file(path("stderr.txt")), logged); }, BOUND))
                 << "not refused";
-            EXPECT_TRUE(test_support::poll_until([&] { return shows_failure(x11, *window); }, BOUND))
-                << "no failure shown";
+            EXPECT_TRUE(test_support::poll_until([&] { return shows_whole(x11, *window, logged); }, BOUND))
+                << "not shown readably";
             x11.close(*window);
             EXPECT_EQ(test_support::identity_at(kept), before) << "replaced";
         }
@@ -74,20 +85,39 @@ private:
         return pixels.size() > 4 && std::memcmp(pixels.data(), pixels.data() + 4, pixels.size() - 4) != 0;
     }
 
-    // A failure line is shown above the controls, in red.
-    static bool shows_failure(velmora::testing::X11Session& x11, ::Window window) {
+    // How high the failures' red stands on the notices' bands in the lower
+    // half of the window, summed over their lines.
+    static std::size_t shown_notice_rows(velmora::testing::X11Session& x11, ::Window window) {
         kimbly::Vec2Usize size;
         const auto pixels = x11.capture(window, size);
-        std::size_t red = 0;
-        for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
-            red += pixels[i] >= 195 && pixels[i + 1] <= 60 && pixels[i + 2] <= 60;
-        }
-        return red > 150;
+        return velmora::testing::notice_rows(pixels, size, size.y / 2);
+    }
+
+    // `message` is shown above the controls, whole and readable: the lines
+    // it takes at the size of a caption, at least, each as high as a
+    // caption's letters stand. The same red shrunk onto one line to fit,
+    // however long, is not.
+    static bool shows_whole(velmora::testing::X11Session& x11, ::Window window, const std::string& message) {
+        kimbly::Vec2Usize size;
+        const auto pixels = x11.capture(window, size);
+        if (size.x == 0) return false;
+        static const auto face = vindle::font::FontFace::parse(
+            [] {
+                const auto bytes = vindle::font::default_font_bytes();
+                return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+            }());
+        const double width = face.measure(message, tarnwick::app::config_screen::CAPTION_SIZE).width();
+        const auto lines = static_cast<std::size_t>(std::ceil(width / double(size.x)));
+        return velmora::testing::notice_rows(pixels, size, size.y / 2) >= READABLE_ROWS * lines;
     }
 };
 
-TEST_F(WindowSaves, ASaveOntoAFileTheMatchReadsOrWritesIsRefusedAndTheFileStays) {
-    const auto state = path("state.json");
+// The names are as long as a contestant's own, so that a line naming one
+// twice is wider than the window.
+TEST_F(WindowSaves, AFailedSaveLeavesTheFilesAndShowsWhyWhole) {
+    const auto folder = path("Documents/programming-contest-2024/velmora-local-runner/replays");
+    fs::create_directories(folder);
+    const auto state = folder / "state.json";
     const std::string state_text = velmora::testing::saved_first_state(2);
     write_file(state, state_text);
     // Long enough that no result is due while the window is open.
@@ -95,9 +125,10 @@ TEST_F(WindowSaves, ASaveOntoAFileTheMatchReadsOrWritesIsRefusedAndTheFileStays)
     const std::string loading = config(
         "loading.json", fmt::format(R"({{"seed": 11, "game": {{"LoadFrom": "{}"}}, "players": ["QuickStart", "QuickStart"]}})",
                                     state.string()));
-    const auto results = path("results.json");
-    const auto live = path("live.log");
-    fs::create_symlink(live, path("link.log"));
+    const auto results = folder / "results.json";
+    const auto live = folder / "live.log";
+    fs::create_symlink(live, folder / "link.log");
+    const auto missing = folder / "a-folder-that-is-not-there";
     // Named with the file of the match's list it is, as the list records it.
     const auto refused = [](std::string_view failure, const fs::path& file, std::string_view label,
                             const fs::path& listed) {
@@ -127,10 +158,17 @@ TEST_F(WindowSaves, ASaveOntoAFileTheMatchReadsOrWritesIsRefusedAndTheFileStays)
          state},
         {"game log onto the live game log, through a link",
          {"--config", created, "--save-replay", live.string()},
-         path("link.log"),
+         folder / "link.log",
          {XK_Control_L, XK_s},
-         refused("Failed to save game log", path("link.log"), "--save-replay", live),
+         refused("Failed to save game log", folder / "link.log", "--save-replay", live),
          live},
+        {"game log into a folder that takes no file",
+         {"--config", created},
+         missing / "game.log",
+         {XK_Control_L, XK_s},
+         fmt::format("Failed to save game log: create temporary file {:?}: No such file or directory (os error 2)",
+                     (missing / "game.log").string()),
+         created},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,10 +176,10 @@ TEST_F(WindowSaves, ASaveOntoAFileTheMatchReadsOrWritesIsRefusedAndTheFileStays)
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_TRUE(contains(outcome.err, c.logged)) << outcome.err;
         EXPECT_FALSE(fs::exists(results));
+        EXPECT_FALSE(fs::exists(missing));
         EXPECT_EQ(read_file(state), state_text);
-        EXPECT_TRUE(fs::is_symlink(path("link.log")));
+        EXPECT_TRUE(fs::is_symlink(folder / "link.log"));
     }
-
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ public:
         const double max = playback::timeline_max(stored);
         controls_->set_time(playback::timeline_time(time_, max), max, base_speed());
         {
-            auto root = ui();
+            auto root = ui(controller_.size().x);
             controller_.update(*root, dt);
         }
         for (const auto& event : history_.go_to(time_, advanced)) renderer_->handle_game_event(event);
@@ -137,7 +137,7 @@ public:
 
     void draw(ovra::Framebuffer& framebuffer) override {
         renderer_->draw(history_.current_state(), framebuffer);
-        auto root = ui();
+        auto root = ui(double(framebuffer.size().x));
         controller_.draw(*root, framebuffer);
     }
 
@@ -146,7 +146,7 @@ public:
         // failed save, as on the configuration screen.
         if (std::holds_alternative<kimbly::events::MouseDown>(event)) save_failure_.reset();
         {
-            auto root = ui();
+            auto root = ui(controller_.size().x);
             if (controller_.handle_event(*root, event)) return;
         }
         const auto* key = std::get_if<kimbly::events::KeyDown>(&event);
@@ -251,7 +251,11 @@ private:
         return log_check_ ? log_check_->failure() : std::nullopt;
     }
 
-    vindle::ui::WidgetBox ui() { return with_notices(*theme_, notices(), controls_->ui(base_speed())); }
+    // The notices are wrapped to `width`: the framebuffer's when drawing,
+    // else the controller's, which is the last frame's.
+    vindle::ui::WidgetBox ui(double width) {
+        return with_notices(*theme_, notices(), width, controls_->ui(base_speed()));
+    }
 
     // Every player's debug state for the shown tick; built without the lock.
     DebugStates build_debug_states() const {
