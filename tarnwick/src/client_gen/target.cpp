@@ -129,14 +129,10 @@ using KeepOffer = std::function<std::string(std::string_view words)>;
 // "\"a\"", "\"a\" and \"b\"", or "\"a\", \"b\", \"c\" and 4 more files".
 std::string named_files(const std::vector<fs::path>& files) {
     constexpr std::size_t NAMED = 3;
-    const std::size_t named = files.size() > NAMED ? NAMED : files.size();
-    std::string text;
-    for (std::size_t i = 0; i < named; ++i) {
-        text += i == 0 ? "" : i + 1 == named && named == files.size() ? " and " : ", ";
-        text += quoted(files[i]);
-    }
-    if (named < files.size()) text += fmt::format(" and {} more files", files.size() - named);
-    return text;
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < files.size() && i < NAMED; ++i) names.push_back(quoted(files[i]));
+    if (files.size() > NAMED) names.push_back(fmt::format("{} more files", files.size() - NAMED));
+    return joined_with_and(names);
 }
 
 // The offer for the target opened as `folder`: its words where a run
@@ -602,7 +598,8 @@ platform::Folder prepare_target(platform::FolderRemoval found, const fs::path& t
         if (use.builds) check_way(trust, folder.descriptor(), target, target);
     } else {
         folder = open_kept_target(trust, found, target, use);
-        const Chain way = up_from(folder.descriptor());
+        // The folder found is the one walked up from already.
+        const Chain way = found.found() == Found::Folder ? chain : up_from(folder.descriptor());
         // Where the user's link led is judged once it is known.
         if (found.found() == Found::Link) check_outside_the_program(way, target, false);
         const fs::path now = naming_the_target("Cannot look at", target,

@@ -34,16 +34,6 @@ std::string name_of(const Changer& changer) {
     return names_a_group(changer) ? "the group " + platform::describe_group(changer.id) : platform::describe_user(changer.id);
 }
 
-// "A, B and C".
-std::string listed(const std::vector<std::string>& names) {
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        text += i == 0 ? "" : i + 1 == names.size() ? " and " : ", ";
-        text += names[i];
-    }
-    return text;
-}
-
 // Whom `changers` name, and that the trust leaves them out where that is
 // not plain: a group's members, a group the database does not know.
 std::string whom(const std::vector<Changer>& changers) {
@@ -63,8 +53,8 @@ std::string whom(const std::vector<Changer>& changers) {
     }
     std::vector<std::string> names;
     for (std::size_t i = 0; i < changers.size() && i < NAMED; ++i) names.push_back(name_of(changers[i]));
-    if (changers.size() <= NAMED) return listed(names) + ", none of them trusted";
-    return fmt::format("{} users and groups, none of them trusted, among them {}", changers.size(), listed(names));
+    if (changers.size() <= NAMED) return joined_with_and(names) + ", none of them trusted";
+    return fmt::format("{} users and groups, none of them trusted, among them {}", changers.size(), joined_with_and(names));
 }
 
 // How a command names the user or group of an ACL entry: by name where the
@@ -150,6 +140,15 @@ std::string otherwise_for(Place place) {
 
 }  // namespace
 
+std::string joined_with_and(const std::vector<std::string>& names) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        text += i == 0 ? "" : i + 1 == names.size() ? " and " : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
 std::string distrust_text(const Distrust& distrust) {
     std::string named = quoted(distrust.path);
     if (!distrust.link.empty()) named = quoted(distrust.link) + " leads to " + named + ", which";
@@ -172,7 +171,7 @@ std::string distrust_text(const Distrust& distrust) {
         }
         // Only the owner, and the superuser, may change who may write an entry.
         const bool may = distrust.facts.owner == platform::effective_user_id() || platform::may_act_as_any_owner();
-        remedy = may ? "run " + listed(runs) : "ask its owner, " + owner + ", to run " + listed(runs) + ", or " + otherwise;
+        remedy = may ? "run " + joined_with_and(runs) : "ask its owner, " + owner + ", to run " + joined_with_and(runs) + ", or " + otherwise;
     }
     if (!reasons.umask.empty()) {
         remedy = "run `" + reasons.umask + "` first, " + (reasons.commands.empty() ? "or " : "and ") + remedy;

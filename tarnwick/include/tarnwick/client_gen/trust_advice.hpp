@@ -3,12 +3,16 @@
 // entry, who could change it, and what the reader can do about it.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <kimbly/platform/access/changers.hpp>
 
 #include "tarnwick/client_gen/trust.hpp"
 
 namespace tarnwick::client_gen {
+
+// "A, B and C": how a refusal lists what it names.
+std::string joined_with_and(const std::vector<std::string>& names);
 
 // "\"/shared\", owned by root (uid 0), is writable by everyone; run
 // `chmod o-w '/shared'`": the commands that would mend it when the reader
