@@ -27,6 +27,7 @@
 #include "tarnwick/client_gen/link_advice.hpp"
 #include "tarnwick/client_gen/trust.hpp"
 #include "tarnwick/client_gen/trust_advice.hpp"
+#include "tarnwick/client_gen/ways_out.hpp"
 
 namespace tarnwick::client_gen {
 
@@ -122,47 +123,15 @@ void check_outside_the_program(const Chain& chain, const fs::path& target, bool 
     }
 }
 
-// How a refusal offers to keep the target's files: given the offer's words
-// (", or keep its files with --client-gen-preserve-files"), what to say.
-using KeepOffer = std::function<std::string(std::string_view words)>;
-
-// "\"a\"", "\"a\" and \"b\"", or "\"a\", \"b\", \"c\" and 4 more files".
-std::string named_files(const std::vector<fs::path>& files) {
-    constexpr std::size_t NAMED = 3;
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < files.size() && i < NAMED; ++i) names.push_back(quoted(files[i]));
-    if (files.size() > NAMED) names.push_back(fmt::format("{} more files", files.size() - NAMED));
-    return joined_with_and(names);
-}
-
-// The offer for the target opened as `folder`: its words where a run
-// keeping the files would lose nothing; where it would write over files
-// that hold something else (a strategy the user changed), those files, so
-// that nobody takes it for a way to keep them; nothing where it would be
-// refused anyway.
-std::string keep_offer(const TargetUse& use, const Trust& trust, const platform::OwnedFd& folder,
-                       const fs::path& target, std::string_view words) {
-    if (!use.rewritten_if_kept) return std::string(words);
-    std::vector<fs::path> rewrites;
-    try {
-        rewrites = use.rewritten_if_kept(platform::Folder::held(folder, target).trusting(
-            [&trust](platform::UserId owner) { return trust.trusts_user(owner); }));
-    } catch (const std::exception&) {
-        return {};
-    }
-    if (rewrites.empty()) return std::string(words);
-    return "; keeping its files with --client-gen-preserve-files would write over " + named_files(rewrites) +
-           (rewrites.size() == 1 ? ", which is" : ", which are") + " not as generated";
-}
-
 // Refuses a folder whose removal would take the system's, the home
 // folder's, this program's or the current folder's files with it. Judged
 // by the folders themselves, as the system links them, never by how their
 // paths read.
-void check_removable(const Chain& chain, const fs::path& target, const KeepOffer& or_keep) {
+void check_removable(const Chain& chain, const fs::path& target, const TargetUse& use) {
     const std::string refusing = "Refusing to remove " + quoted(target) + ": ";
     const platform::FileIdentity folder = chain.front().identity;
-    if (chain.size() == 1) throw Error(refusing + "it is the root folder; name a folder inside it");
+    // Any folder right inside it lies directly under it, which is refused too.
+    if (chain.size() == 1) throw Error(refusing + "it is the root folder; name a new folder in a folder of your own");
     std::vector<Chain> homes;
     std::vector<fs::path> walked;
     for (const fs::path& home : platform::home_folders()) {
@@ -176,8 +145,8 @@ void check_removable(const Chain& chain, const fs::path& target, const KeepOffer
     }
     check_outside_the_program(chain, target, false);
     if (auto current = chain_of("."); current && holds(*current, folder)) {
-        throw Error(refusing + "it holds the current directory; name a folder inside it" +
-                    or_keep(", or keep its files with --client-gen-preserve-files"));
+        throw Error(refusing + "it holds the current directory; " +
+                    ways_out(use, {"name a folder inside it"}, {keeping_the_files(target, "its")}));
     }
     for (const Chain& home : homes) {
         if (holds(home, folder)) throw Error(refusing + "it holds the home folder; name a folder inside that");
@@ -228,14 +197,19 @@ Keeping keeping(const Trust& trust, const platform::TreeEntry& entry) {
 
 // Who the sticky bit of `folder` lets remove an entry: its owner and the
 // folder's, and what to ask of them.
-std::string sticky_keepers(const platform::RemovalAnswer::Keepers& keepers, const fs::path& folder) {
+struct StickyKeepers {
+    std::string who;  // "owned by …, who owns "f" too, whose sticky bit lets only them remove it"
+    std::string ask;  // "ask them to"
+};
+StickyKeepers sticky_keepers(const platform::RemovalAnswer::Keepers& keepers, const fs::path& folder) {
     const std::string owner = platform::describe_user(keepers.entry_owner);
     if (keepers.entry_owner == keepers.folder_owner) {
-        return "owned by " + owner + ", who owns " + quoted(folder) +
-               " too, whose sticky bit lets only them remove it; ask them to";
+        return {"owned by " + owner + ", who owns " + quoted(folder) + " too, whose sticky bit lets only them remove it",
+                "ask them to"};
     }
-    return "owned by " + owner + "; the sticky bit of " + quoted(folder) + " lets only them or its owner, " +
-           platform::describe_user(keepers.folder_owner) + ", remove it; ask one of them to";
+    return {"owned by " + owner + "; the sticky bit of " + quoted(folder) + " lets only them or its owner, " +
+                platform::describe_user(keepers.folder_owner) + ", remove it",
+            "ask one of them to"};
 }
 
 // Why a flag keeps `subject` ("it", or "it holds "x", which"), the entry at
@@ -275,17 +249,20 @@ std::string kept_by_the_system(const platform::RemovalAnswer& removal, bool top,
     return subject + " the folder holding it, with " + kept.what + ", keeps you from removing; " + kept.remedy;
 }
 
-// Why the entry `refused` of the target stopped the removal. The files
-// could be kept only where the package is not built: a package judged for
-// building refuses what the removal does.
+// Why the entry `refused` of the target stopped the removal, and the ways
+// out of a run of `use`. Keeping the files is weighed as that run: a
+// package to be built is judged whole, so what keeps the removal mostly
+// refuses it too.
 std::string why_refused(const Keeping& keeping, const platform::RefusedEntry& refused, const fs::path& target,
-                        bool builds, const KeepOffer& keep) {
+                        const TargetUse& use) {
     using By = Keeping::By;
     const bool top = refused.relative_path.empty();
     const fs::path path = top ? target : target / refused.relative_path;
     const std::string inner = "it holds " + quoted(path) + ", ";
     const std::string subject = top ? "it" : inner + "which";
-    const std::string or_keep = builds ? "" : keep(", or keep the files with --client-gen-preserve-files");
+    const auto or_keeping = [&](std::string_view whose, std::string way) {
+        return ways_out(use, {std::move(way)}, {keeping_the_files(target, whose)});
+    };
     const platform::TreeEntry& entry = refused.entry;
     const KeptOut kept = kept_out(entry, path);
     if (refused.not_empty) {
@@ -297,17 +274,17 @@ std::string why_refused(const Keeping& keeping, const platform::RefusedEntry& re
             if (top) return "it is owned by " + owner + "; ask them to remove it, or use a folder of your own";
             const std::string remove = keeping.removable ? "remove it first (or ask its owner to)"
                                                          : "ask its owner to remove it first";
-            return inner + "owned by " + owner + "; " + remove + or_keep;
+            return inner + "owned by " + owner + "; " + or_keeping("the", remove);
         }
-        case By::StickyBit:
-            return inner + sticky_keepers(*keeping.removal.sticky, path.parent_path()) + or_keep;
+        case By::StickyBit: {
+            const StickyKeepers keepers = sticky_keepers(*keeping.removal.sticky, path.parent_path());
+            return inner + keepers.who + "; " + or_keeping("the", keepers.ask);
+        }
         case By::Holder:
             return kept_by_the_system(keeping.removal, top, path, path.parent_path(), keeping.holder);
         case By::MountPoint:
-            return top ? "it is a mount point; name a folder inside it" +
-                             keep(", or keep its files with --client-gen-preserve-files")
-                       : "it holds the mount point " + quoted(path) + "; unmount it first" +
-                             keep(", or keep the files with --client-gen-preserve-files");
+            return top ? "it is a mount point; " + or_keeping("its", "name a folder inside it")
+                       : "it holds the mount point " + quoted(path) + "; " + or_keeping("the", "unmount it first");
         case By::Nothing:
         case By::Emptying:
             break;
@@ -382,36 +359,42 @@ platform::EntryFacts made_again(platform::EntryFacts target, const platform::Ent
     return target;
 }
 
+// Where the link found at `target` leads, as the system has it now, to be
+// named by that path: the folder, or where it would be made; none when the
+// way there cannot be walked.
+std::optional<fs::path> where_the_link_leads(const platform::FolderRemoval& removal) {
+    try {
+        const platform::Place place = platform::place_of(
+            removal.name(), platform::PlaceFor::Folder,
+            {.missing = platform::MissingFolders::Stop, .from = &removal.holder()});
+        const std::optional<fs::path> reached = platform::where_now(place.folder.get());
+        if (!reached) return std::nullopt;
+        return place.missing.empty() ? *reached : *reached / place.missing;
+    } catch (const platform::Error&) {
+        return std::nullopt;
+    }
+}
+
 // Why the link found at `target` is not removed: the user's own (or root's)
-// may be named by what it leads to; another user's is theirs. `or_keep`
-// offers to keep the files of where it leads.
+// may be named by what it leads to; another user's is theirs. The ways out
+// are weighed as runs of `use`.
 std::string why_a_link_is_refused(const platform::FolderRemoval& removal, const fs::path& target,
-                                  const KeepOffer& or_keep) {
+                                  const TargetUse& use) {
     const platform::UserId owner = naming_the_target("Cannot look at", target, [&] {
         return platform::facts_of(removal.holder().get(), removal.name().native(), target).owner;
     });
-    if (owner == platform::effective_user_id() || owner == 0) {
-        return "it is a symbolic link; name the folder it leads to" +
-               or_keep(", or keep its files with --client-gen-preserve-files");
+    if (owner != platform::effective_user_id() && owner != 0) {
+        return "it is another user's link, owned by " + platform::describe_user(owner) +
+               "; remove it, or name another folder";
     }
-    return "it is another user's link, owned by " + platform::describe_user(owner) +
-           "; remove it, or name another folder";
-}
-
-// The offer to keep the files of the folder the user's link found at
-// `target` leads to, as a run keeping them would open it; where nothing is
-// there yet, nothing can be lost.
-KeepOffer keep_offer_at_link(const TargetUse& use, const Trust& trust, const platform::FolderRemoval& removal,
-                             const fs::path& target) {
-    return [&use, &trust, &removal, target](std::string_view words) {
-        platform::Folder led_to;
-        try {
-            led_to = folder_at(removal.name(), target, {.from = &removal.holder()});
-        } catch (const platform::Error&) {
-            return std::string(words);
-        }
-        return keep_offer(use, trust, led_to.descriptor(), target, words);
-    };
+    std::vector<AdvisedRun> runs;
+    if (const auto led_to = where_the_link_leads(removal)) {
+        runs.push_back({.words = "name the folder it leads to, " + quoted(*led_to),
+                        .doing = "naming the folder it leads to, " + quoted(*led_to) + ",",
+                        .target = *led_to});
+    }
+    runs.push_back(keeping_the_files(target, "its"));
+    return "it is a symbolic link; " + ways_out(use, {}, runs);
 }
 
 // Removes the folder `removal` found at `target` with everything below it,
@@ -429,24 +412,28 @@ std::optional<platform::FolderAccess> clear_target(Trust& trust, platform::Folde
                                                   "Cannot look at");
         // Where it is to be made, a refusal must come first: after it, the
         // folder would stay. The folders missing on the way are judged
-        // where the first is made.
-        if (use.builds && removal.missing().empty()) check_holder(trust, removal, target, use);
+        // where the first is made, which a rehearsal, making nothing, does
+        // here.
+        if (use.builds && (removal.missing().empty() || use.rehearsal)) check_holder(trust, removal, target, use);
         return std::nullopt;
     }
     // Checked as a link and removed as the folder it names, or the other way
     // round, a link target is never what the user was told.
     if (removal.found() == FolderRemoval::Found::Link) {
-        throw Error(refusing + why_a_link_is_refused(removal, target, keep_offer_at_link(use, trust, removal, target)));
+        throw Error(refusing + why_a_link_is_refused(removal, target, use));
     }
     if (removal.found() == FolderRemoval::Found::NotAFolder) throw Error(refusing + "it is no folder");
-    const KeepOffer or_keep = [&](std::string_view words) {
-        return keep_offer(use, trust, removal.descriptor(), target, words);
-    };
-    check_removable(chain, target, or_keep);
+    check_removable(chain, target, use);
     if (!removal.named()) {
-        throw Error(refusing + "a folder named by \".\" or \"..\" cannot be removed and made again; name it by its "
-                               "own name" +
-                    or_keep(", or keep its files with --client-gen-preserve-files"));
+        std::vector<AdvisedRun> runs;
+        if (const auto own = platform::where_now(removal.descriptor().get())) {
+            runs.push_back({.words = "name it by its own name, " + quoted(*own),
+                            .doing = "naming it by its own name, " + quoted(*own) + ",",
+                            .target = *own});
+        }
+        runs.push_back(keeping_the_files(target, "its"));
+        throw Error(refusing + "a folder named by \".\" or \"..\" cannot be removed and made again; " +
+                    ways_out(use, {}, runs));
     }
     const fs::path holder_now = platform::where_now(removal.descriptor(), target).parent_path();
     const auto above = std::span(chain).subspan(1);
@@ -462,8 +449,8 @@ std::optional<platform::FolderAccess> clear_target(Trust& trust, platform::Folde
         return platform::process_may_remove(removal.holder(), removal.name().native(), target);
     });
     if (going.sticky) {
-        throw Error(refusing + "it is " + sticky_keepers(*going.sticky, holder_now) +
-                    ", or generate into a folder of your own");
+        const StickyKeepers keepers = sticky_keepers(*going.sticky, holder_now);
+        throw Error(refusing + "it is " + keepers.who + "; " + keepers.ask + ", or generate into a folder of your own");
     }
     if (!going) throw Error(refusing + kept_by_the_system(going, true, target, holder_now, holding));
     Keeping kept;
@@ -472,7 +459,7 @@ std::optional<platform::FolderAccess> clear_target(Trust& trust, platform::Folde
         return kept.by == Keeping::By::Nothing;
     };
     const auto checked = naming_the_target("Cannot look at", target, [&] { return removal.check(may_go); });
-    if (checked.refused) throw Error(refusing + why_refused(kept, *checked.refused, target, use.builds, or_keep));
+    if (checked.refused) throw Error(refusing + why_refused(kept, *checked.refused, target, use));
     // Judged once the folder is known to go: what it would be made again
     // from is the folder the user has now, whose owner mends it.
     if (use.builds) {
@@ -480,11 +467,12 @@ std::optional<platform::FolderAccess> clear_target(Trust& trust, platform::Folde
         if (made) made->facts.owner = chain.front().facts.owner;
         refuse_to_build(target, made);
     }
+    if (use.rehearsal) return removal.access();
     kimbly::logger::info(LOG_TARGET, "Removing {} with the {} {} below it", quoted(target), checked.entries,
                          checked.entries == 1 ? "entry" : "entries");
     const auto removed = naming_the_target("Cannot remove", target, [&] { return removal.remove(may_go); });
     if (removed.refused) {
-        throw Error(refusing + why_refused(kept, *removed.refused, target, use.builds, or_keep) + "; " +
+        throw Error(refusing + why_refused(kept, *removed.refused, target, use) + "; " +
                     std::to_string(removed.entries) + " of the " + std::to_string(checked.entries) +
                     " entries below it were removed before it was found");
     }
@@ -544,17 +532,20 @@ platform::Folder make_target(Trust& trust, const platform::FolderRemoval& found,
 // The kept target: the folder found, or, where nothing was, one made as
 // make_target makes it; a link is followed from the folder that holds it,
 // as the walk's rule lets it, and missing folders on the way, and the
-// target itself, are made from the deepest folder there was.
+// target itself, are made from the deepest folder there was. A rehearsal
+// judges where the first folder would be made, and gives none.
 platform::Folder open_kept_target(Trust& trust, const platform::FolderRemoval& found,
                                   const fs::path& target, const TargetUse& use) {
     using platform::FolderRemoval;
     if (found.found() == FolderRemoval::Found::Folder) return platform::Folder::held(found.descriptor(), target);
     if (found.found() == FolderRemoval::Found::Nothing && found.missing().empty()) {
         check_holder(trust, found, target, use);
+        if (use.rehearsal) return {};
         return make_target(trust, found, target, use);
     }
-    platform::PlaceWay way{.missing = platform::MissingFolders::Create,
-                           .before_making = checking_where_made(trust, target, use),
+    const platform::BeforeMaking before_making = checking_where_made(trust, target, use);
+    platform::PlaceWay way{.missing = use.rehearsal ? platform::MissingFolders::Stop : platform::MissingFolders::Create,
+                           .before_making = use.rehearsal ? platform::BeforeMaking() : before_making,
                            .from = &found.holder()};
     fs::path walked = found.missing() / found.place().name;
     if (found.found() == FolderRemoval::Found::Link) {
@@ -564,7 +555,11 @@ platform::Folder open_kept_target(Trust& trust, const platform::FolderRemoval& f
         way.from_shown = found.place().folder_shown == "." ? fs::path() : found.place().folder_shown;
     }
     try {
-        return folder_at(walked, target, way);
+        if (!use.rehearsal) return folder_at(walked, target, way);
+        const platform::Place place = platform::place_of(walked, platform::PlaceFor::Folder, way);
+        if (place.missing.empty()) return platform::Folder::held(place.folder, target);
+        before_making(platform::Folder::held(place.folder, place.folder_shown).descriptor(), place.folder_shown);
+        return {};
     } catch (const platform::Error& error) {
         throw of_the_target(target, error, "Cannot create the folder");
     }
@@ -591,13 +586,19 @@ platform::Folder prepare_target(platform::FolderRemoval found, const fs::path& t
     Trust trust;
     if (use.clean) {
         const std::optional<platform::FolderAccess> access = clear_target(trust, found, chain, target, use);
-        folder = make_target(trust, found, target, use);
-        // The folder comes back as the user had set it up: a group's shared
-        // folder stays the group's, but nobody else's to write.
-        if (access) folder.set_access({access->mode & ~WRITE_FOR_EVERYONE, access->group});
-        if (use.builds) check_way(trust, folder.descriptor(), target, target);
+        if (use.rehearsal) {
+            if (found.found() == Found::Folder) folder = Folder::held(found.descriptor(), target);
+        } else {
+            folder = make_target(trust, found, target, use);
+            // The folder comes back as the user had set it up: a group's
+            // shared folder stays the group's, but nobody else's to write.
+            if (access) folder.set_access({access->mode & ~WRITE_FOR_EVERYONE, access->group});
+            if (use.builds) check_way(trust, folder.descriptor(), target, target);
+        }
     } else {
         folder = open_kept_target(trust, found, target, use);
+        // Only a rehearsal gives none: the folder would be made, where it was judged.
+        if (!folder.valid()) return folder;
         // The folder found is the one walked up from already.
         const Chain way = found.found() == Found::Folder ? chain : up_from(folder.descriptor());
         // Where the user's link led is judged once it is known.
@@ -614,6 +615,7 @@ platform::Folder prepare_target(platform::FolderRemoval found, const fs::path& t
         if (use.builds) refuse_to_build(target, distrust);
         check_reads_above_target(use, way, now, LastFolder::IsThePackage, target);
     }
+    if (!folder.valid()) return folder;
     folder = folder.trusting([trust](platform::UserId owner) { return trust.trusts_user(owner); });
     if (use.builds && !use.clean) check_package_tree(folder);
     return folder;

@@ -400,7 +400,7 @@ TEST_F(HarnessTest, RefusesToRemoveWhatHoldsTheUsersFiles) {
         {"./", current},
         {"..", current},
         {"../..", current},
-        {"/", "it is the root folder" + inside},
+        {"/", "it is the root folder; name a new folder in a folder of your own"},
         {home, "it is the home folder" + inside},
         {home / "sub" / "..", "it is the home folder" + inside},
         {home.parent_path(), "it holds the home folder; name a folder inside that"},

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -122,7 +123,7 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
         {{"afile"}, 1, "Error: Refusing to generate into \"afile\": it is no folder"},
         {{"afile", "--client-gen-preserve-files"}, 1, "Error: Refusing to generate into \"afile\": it is no folder"},
         {{"afile/sub"}, 1, "Error: Cannot create the folder \"afile/sub\": Not a directory (os error 20)"},
-        {{"/"}, 1, "Error: Refusing to remove \"/\": it is the root folder; name a folder inside it"},
+        {{"/"}, 1, "Error: Refusing to remove \"/\": it is the root folder; name a new folder in a folder of your own"},
         {{home_.string()}, 1, "Error: Refusing to remove \"" + home_.string() + "\": it is the home folder; name a folder inside it"},
         {{"home"}, 1, "Error: Refusing to remove \"home\": it holds the home folder; name a folder inside that"},
         {{"."}, 1,
@@ -138,10 +139,13 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
         {{"zz/../..", "--client-gen-language", "Python"}, 1,
          "Error: Cannot look at \"zz/../..\": No such file or directory (os error 2)"},
         {{"out/.."}, 1, "Error: Refusing to remove \"out/..\": it holds the current directory"},
-        // A folder named by ".." has no name to be removed and made again by.
+        // A folder named by ".." has no name to be removed and made again
+        // by; by its own, it would lose what generation does not make.
         {{"out/."}, 1,
          "Error: Refusing to remove \"out/.\": a folder named by \".\" or \"..\" cannot be removed and made "
-         "again; name it by its own name, or keep its files with --client-gen-preserve-files"},
+         "again; keep its files with --client-gen-preserve-files; naming it by its own name, \"" +
+             fs::canonical(path("out")).string() + "\", would remove \"" + fs::canonical(path("out/old.txt")).string() +
+             "\", which generation does not make\n"},
         {{"out", "--client-gen-language", "python"}, 1,
          "Error: Unknown language \"python\"; the known languages are Cpp, CSharp, Dlang, FSharp, Go, Java, "
          "JavaScript, Kotlin, Python, Ruby, Rust, Scala, Markdown"},
@@ -184,8 +188,9 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
         // A link is refused however it is spelt: judged as one thing, it
         // would be removed as another.
         {{"lk"}, 1,
-         "Error: Refusing to remove \"lk\": it is a symbolic link; name the folder it leads to, or keep its files with "
-         "--client-gen-preserve-files",
+         "Error: Refusing to remove \"lk\": it is a symbolic link; keep its files with --client-gen-preserve-files; "
+         "naming the folder it leads to, \"" + fs::canonical(dir_).string() + "/linked\", would remove \"" +
+             fs::canonical(dir_).string() + "/linked/kept\", which generation does not make\n",
          "mkdir -p linked && echo mine > linked/kept && ln -sfn linked lk", Home::Test, "linked/kept"},
         {{"lk/"}, 1, "Error: Refusing to remove \"lk/\": it is a symbolic link",
          "mkdir -p linked && echo mine > linked/kept && ln -sfn linked lk", Home::Test, "linked/kept"},
@@ -658,6 +663,16 @@ std::set<fs::path> entries_below(const fs::path& top) {
     return entries;
 }
 
+// What every file below `top` holds, by its path from there: a run that
+// loses nothing leaves it as it was.
+std::map<fs::path, std::string> contents_below(const fs::path& top) {
+    std::map<fs::path, std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(top)) {
+        contents[fs::relative(entry.path(), top)] = entry.is_regular_file() ? read_file(entry.path()) : "(folder)";
+    }
+    return contents;
+}
+
 // Runs the shell `script` in `dir`, as nobody when asked, else as root.
 bool run_shell(const fs::path& dir, const std::string& script, bool as_nobody) {
     namespace cg = tarnwick::client_gen;
@@ -750,6 +765,79 @@ TEST_F(ClientGenTargets, ARefusalNeverOffersToKeepFilesThatWouldBeWrittenOver) {
     const Outcome inside = from_the_package("inside");
     EXPECT_EQ(inside.status, 0) << inside.err;
     EXPECT_EQ(read_file(path("bot/my_strategy.py")), changed);
+}
+
+// Every way out a refusal offers is a run the program weighed as it would
+// run it: offered where it passes and loses nothing, told with what it
+// would lose where it would lose something. Each offered way is followed
+// as written, and leaves every file of the package as it was; where the
+// package holds the user's own work, only a new folder is offered, and the
+// refusal names the work that the other ways would lose.
+TEST_F(ClientGenTargets, EveryWayOutARefusalOffersIsARunThatPassesAndLosesNothing) {
+    const std::string pkg = fs::canonical(dir_).string() + "/pkg";
+    struct Case {
+        std::string name;
+        std::string language;
+        std::string target;
+        std::map<std::string, std::string> work;  // the user's files in the package, over what was generated
+        std::string error;
+        std::vector<std::vector<std::string>> follow;  // the offered ways, as runs
+    };
+    const std::string by_dot = "Error: Refusing to remove \"pkg/.\": a folder named by \".\" or \"..\" cannot be "
+                               "removed and made again; ";
+    const std::string by_link = "Error: Refusing to remove \"lk\": it is a symbolic link; ";
+    const std::map<std::string, std::string> python_work{
+        {"my_strategy.py", "# mine\n"}, {"notes.txt", "mine\n"}, {"data/moves.txt", "mine\n"}};
+    const std::string python_lost = "would remove \"" + pkg + "/my_strategy.py\", which is not as generated, and \"" +
+                                    pkg + "/data\" and \"" + pkg + "/notes.txt\", which generation does not make";
+    const Case cases[] = {
+        {"as generated, by \".\"", "Python", "pkg/.", {},
+         by_dot + "name it by its own name, \"" + pkg + "\", or keep its files with --client-gen-preserve-files\n",
+         {{pkg}, {"pkg/.", "--client-gen-preserve-files"}}},
+        {"as generated, through the user's link", "Python", "lk", {},
+         by_link + "name the folder it leads to, \"" + pkg + "\", or keep its files with --client-gen-preserve-files\n",
+         {{pkg}, {"lk", "--client-gen-preserve-files"}}},
+        {"the user's work, by \".\"", "Python", "pkg/.", python_work,
+         by_dot + "naming it by its own name, \"" + pkg + "\", " + python_lost +
+             "; keeping its files with --client-gen-preserve-files would write over \"pkg/./my_strategy.py\", which "
+             "is not as generated; name a new folder\n",
+         {{"new"}}},
+        {"the user's work, through the user's link", "Python", "lk", python_work,
+         by_link + "naming the folder it leads to, \"" + pkg + "\", " + python_lost +
+             "; keeping its files with --client-gen-preserve-files would write over \"lk/my_strategy.py\", which is "
+             "not as generated; name a new folder\n",
+         {{"new"}}},
+        {"a Go package with notes of the user's, through the user's link", "Go", "lk",
+         {{"my_strategy.go", "package main\n"}, {"NOTES.md", "mine\n"}},
+         by_link + "naming the folder it leads to, \"" + pkg + "\", would remove \"" + pkg +
+             "/my_strategy.go\", which is not as generated, and \"" + pkg +
+             "/NOTES.md\", which generation does not make; keeping its files with --client-gen-preserve-files would "
+             "write over \"lk/my_strategy.go\", which is not as generated; name a new folder\n",
+         {{"new"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(generate({"pkg", "--client-gen-language", c.language}).status, 0);
+        for (const auto& [file, text] : c.work) {
+            fs::create_directories(path("pkg/" + file).parent_path());
+            write_file(path("pkg/" + file), text);
+        }
+        fs::create_directory_symlink("pkg", path("lk"));
+        const auto before = contents_below(path("pkg"));
+        const Outcome refused = generate({c.target, "--client-gen-language", c.language});
+        EXPECT_EQ(refused.status, 1) << refused.err;
+        EXPECT_TRUE(contains(refused.err, c.error)) << refused.err;
+        for (std::vector<std::string> way : c.follow) {
+            SCOPED_TRACE(way.front());
+            way.insert(way.end(), {"--client-gen-language", c.language});
+            const Outcome followed = generate(way);
+            EXPECT_EQ(followed.status, 0) << followed.err;
+            EXPECT_EQ(contents_below(path("pkg")), before);
+        }
+        fs::remove_all(path("pkg"));
+        fs::remove_all(path("new"));
+        fs::remove(path("lk"));
+    }
 }
 
 // Each refusal to remove the target names what keeps an entry and a way
@@ -1045,6 +1133,14 @@ TEST_F(ClientGenTargets, TheProgramsOwnFilesAreNeverATarget) {
         EXPECT_EQ(fs::file_size(program), program_size);
         EXPECT_EQ(fs::last_write_time(program), program_time);
     }
+    // The user's link to it is no target either, and its refusal offers
+    // neither way out a link has, since the program refuses both in turn:
+    // naming the folder it leads to, and keeping its files.
+    const Outcome linked = generate_with_the_copy("to_program", {"--client-gen-language", "Python"}, {});
+    EXPECT_EQ(linked.status, 1) << linked.err;
+    EXPECT_TRUE(contains(linked.err, "Error: Refusing to remove \"to_program\": it is a symbolic link; name a new folder\n"))
+        << linked.err;
+    EXPECT_EQ(entries_below(installed), entries);
     // A folder outside it, as the refusals say, takes the package.
     const Outcome beside = generate_with_the_copy("opt/clients", {"--client-gen-language", "Python"}, {});
     EXPECT_EQ(beside.status, 0) << beside.err;

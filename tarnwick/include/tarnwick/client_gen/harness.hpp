@@ -225,16 +225,12 @@ void test_all(const HarnessInputs& in) {
         const HarnessInputs rehearsing{into, in.strategies, in.filter, in.gen_options, in.test_options, in.test_game};
         ((selected(Languages::NAME) ? (void)generate<Languages>(rehearsing) : void()), ...);
     };
-    // What keeping the target's files would write over, for a refusal to
-    // tell before it offers that.
-    use.rewritten_if_kept = [&](const kimbly::platform::Folder& target) {
+    // What generating into a folder as it is would write there, for a
+    // refusal to tell what a run it advises would lose.
+    use.written = [&](const kimbly::platform::Folder& target) {
         auto rewrites = std::make_shared<kimbly::platform::Rewrites>();
         rehearse(target.rehearsal(rewrites));
-        std::vector<std::filesystem::path> changed;
-        for (const auto& [file, changes] : *rewrites) {
-            if (changes) changed.push_back(file);
-        }
-        return changed;
+        return *rewrites;
     };
     // Packages go into the folder the checks judged.
     ClientGenOptions options = in.options;

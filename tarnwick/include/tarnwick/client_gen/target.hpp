@@ -36,12 +36,14 @@ struct TargetUse {
     // them, when they do: the folders above the target must then be out of
     // reach of additions by anyone the user does not trust.
     std::optional<ReadsAbove> reads_above = {};
-    // What a run keeping the files of the target, given as a folder, would
-    // write over: files that would get other content than they hold (a
-    // strategy the user changed). Throws what would refuse that run. A
-    // refusal offers to keep the files only where nothing would be lost;
-    // without it, wherever keeping them could pass.
-    std::function<std::vector<std::filesystem::path>(const kimbly::platform::Folder&)> rewritten_if_kept = {};
+    // What generating into a folder, as it is, would write there: each file,
+    // and whether that changes it. Throws what would refuse those writes.
+    // It tells what a run that a refusal advises would lose; without it,
+    // only whether that run would pass is weighed.
+    std::function<kimbly::platform::Rewrites(const kimbly::platform::Folder&)> written = {};
+    // Decides only: every check is made as the run would make it, but
+    // nothing is removed or made, and a refusal weighs no ways out.
+    bool rehearsal = false;
 };
 
 // The folder packages are generated into, from what check_target found at
@@ -60,7 +62,10 @@ struct TargetUse {
 // to be built, that folder and those above it are checked before anything
 // is made or removed, as is what the target made again gives what is made
 // in it: the group it gets, and the write the umask leaves that group and
-// everyone.
+// everyone. A refusal offers a way out only as ways_out() weighs it.
+//
+// In a rehearsal, it gives the folder that the run would empty or keep, or
+// none where it would make one, and changes nothing.
 kimbly::platform::Folder prepare_target(kimbly::platform::FolderRemoval found, const std::filesystem::path& target,
                                         const TargetUse& use);
 

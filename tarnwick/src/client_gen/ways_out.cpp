@@ -1,0 +1,154 @@
+#include "tarnwick/client_gen/ways_out.hpp"
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+
+#include <fmt/format.h>
+#include <kimbly/platform/files/folder.hpp>
+#include <kimbly/platform/files/folder_removal.hpp>
+
+#include "tarnwick/client_gen/trust_advice.hpp"
+
+namespace tarnwick::client_gen {
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace platform = kimbly::platform;
+
+// What an advised run would lose of the folder it empties or keeps.
+struct Losses {
+    std::vector<fs::path> changed;     // not as generated: written over, or removed and made again otherwise
+    std::vector<fs::path> never_made;  // removed, and not made again by generation
+    bool any() const { return !changed.empty() || !never_made.empty(); }
+};
+
+// "\"a\"", "\"a\" and \"b\"", or "\"a\", \"b\", \"c\" and 4 more".
+std::string named(const std::vector<fs::path>& paths) {
+    constexpr std::size_t NAMED = 3;
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < paths.size() && i < NAMED; ++i) names.push_back(quoted(paths[i]));
+    if (paths.size() > NAMED) names.push_back(fmt::format("{} more", paths.size() - NAMED));
+    return joined_with_and(names);
+}
+
+// Whether `path` lies below `folder`, both named as one walk names them.
+bool lies_below(const fs::path& path, const fs::path& folder) {
+    const std::string& text = path.native();
+    const std::string& above = folder.native();
+    return text.size() > above.size() + 1 && text.starts_with(above) && text[above.size()] == '/';
+}
+
+// What the run would lose of `folder`, which it empties (`clean`) or keeps;
+// none where it would be refused after all: generation refusing to write
+// over a kept file, or a tree that cannot be walked.
+std::optional<Losses> losses_of(const platform::Folder& folder, bool clean, const TargetUse& use) {
+    if (!use.written) return Losses{};
+    platform::Rewrites written;
+    // Emptied first, nothing that would refuse generation's writes stays;
+    // but what generation would make again as it is cannot then be told.
+    bool told = true;
+    try {
+        written = use.written(folder);
+    } catch (const std::exception&) {
+        if (!clean) return std::nullopt;
+        told = false;
+    }
+    Losses losses;
+    for (const auto& [file, changes] : written) {
+        if (changes) losses.changed.push_back(file);
+    }
+    if (!clean) return losses;
+    // All it holds goes: what generation does not write is lost, a folder
+    // with nothing written in it named once for all it holds.
+    std::vector<fs::path> gone;
+    try {
+        platform::check_tree(folder, [&](const platform::TreeEntry& entry) {
+            if (entry.name.empty()) return true;
+            const fs::path shown = entry.shown();
+            const auto below = [&](const fs::path& lost) { return lies_below(shown, lost); };
+            if (std::any_of(gone.begin(), gone.end(), below)) return true;
+            const bool made_again =
+                entry.is_folder() && !entry.is_link()
+                    ? std::any_of(written.begin(), written.end(),
+                                  [&](const auto& file) { return lies_below(file.first, shown); })
+                    : written.contains(shown);
+            if (!made_again) gone.push_back(shown);
+            return true;
+        });
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    // Named in order, whatever order the folder lists them in.
+    std::sort(gone.begin(), gone.end());
+    auto& lost = told ? losses.never_made : losses.changed;
+    lost.insert(lost.end(), gone.begin(), gone.end());
+    return losses;
+}
+
+// The decision on `run` made again, rehearsed: none where it would be
+// refused, else what it would lose.
+std::optional<Losses> weigh(const AdvisedRun& run, const TargetUse& use) {
+    TargetUse advised = use;
+    advised.clean = run.clean;
+    advised.rehearsal = true;
+    try {
+        const platform::Folder folder = prepare_target(check_target(run.target), run.target, advised);
+        if (!folder.valid()) return Losses{};
+        return losses_of(folder, run.clean, use);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// "naming it …, would remove "a", which is not as generated, and "b" and
+// "c", which generation does not make".
+std::string lost_words(const AdvisedRun& run, const Losses& losses) {
+    std::vector<std::string> parts;
+    if (!losses.changed.empty()) {
+        parts.push_back(named(losses.changed) +
+                        (losses.changed.size() == 1 ? ", which is not as generated" : ", which are not as generated"));
+    }
+    if (!losses.never_made.empty()) {
+        parts.push_back(named(losses.never_made) + ", which generation does not make");
+    }
+    std::string lost;
+    for (const std::string& part : parts) lost += (lost.empty() ? "" : ", and ") + part;
+    return run.doing + " would " + (run.clean ? "remove " : "write over ") + lost;
+}
+
+}  // namespace
+
+AdvisedRun keeping_the_files(const fs::path& target, std::string_view whose) {
+    const std::string flag = " files with --client-gen-preserve-files";
+    return {.words = "keep " + std::string(whose) + flag,
+            .doing = "keeping " + std::string(whose) + flag,
+            .target = target,
+            .clean = false};
+}
+
+std::string ways_out(const TargetUse& use, const std::vector<std::string>& given,
+                     const std::vector<AdvisedRun>& runs) {
+    if (use.rehearsal) return {};
+    std::string plain;
+    for (const std::string& way : given) plain += (plain.empty() ? "" : ", or ") + way;
+    std::string costly;
+    for (const AdvisedRun& run : runs) {
+        const std::optional<Losses> losses = weigh(run, use);
+        if (!losses) continue;
+        if (!losses->any()) {
+            plain += (plain.empty() ? "" : ", or ") + run.words;
+        } else {
+            costly += "; " + lost_words(run, *losses);
+        }
+    }
+    // A folder made new holds nothing to lose.
+    if (plain.empty()) return (costly.empty() ? "" : costly.substr(2) + "; ") + "name a new folder";
+    return plain + costly;
+}
+
+}  // namespace tarnwick::client_gen
