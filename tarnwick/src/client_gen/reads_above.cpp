@@ -15,9 +15,18 @@ std::optional<Distrust> open_to_additions(std::span<const platform::ChainFolder>
     return Trust().check_chain(chain, now, now, last, WayJudgement::Additions);
 }
 
+std::optional<Distrust> distrust_above(std::span<const platform::ChainFolder> chain, const std::filesystem::path& now,
+                                       LastFolder last, const ReadsAbove& reads) {
+    // One trust for both: a team folder on the way takes its members in
+    // for what the folders above hold as for who may add to them.
+    Trust trust;
+    if (auto distrust = trust.check_chain(chain, now, now, last, WayJudgement::Additions)) return distrust;
+    return trust.check_entries_above(chain, now, last, reads.names);
+}
+
 void refuse_reads_above(std::span<const platform::ChainFolder> chain, const std::filesystem::path& now,
                         LastFolder last, const std::filesystem::path& package, const ReadsAbove& reads) {
-    const auto distrust = open_to_additions(chain, now, last);
+    const auto distrust = distrust_above(chain, now, last, reads);
     if (!distrust) return;
     throw Error("Refusing to build " + quoted(package) + ": " + std::string(reads.what) +
                 " in the folders above the package, and " + distrust_text(*distrust));

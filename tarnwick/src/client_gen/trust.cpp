@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include <kimbly/platform/access/may_remove.hpp>
 #include <kimbly/platform/paths/folder_chain.hpp>
 #include <kimbly/platform/paths/link_way.hpp>
 
@@ -19,6 +20,26 @@ using Kind = platform::Changer::Kind;
 struct Distrusted {
     Distrust distrust;
 };
+
+// How messages name the folders of a chain of `size` folders: the first
+// `shown`, and those above it as the system has the first now, at `now`.
+std::vector<fs::path> names_of_chain(std::size_t size, const fs::path& shown, const fs::path& now) {
+    std::vector<fs::path> names(size);
+    fs::path above = now;
+    for (std::size_t i = 0; i < size; ++i) {
+        names[i] = i == 0 ? shown : above;
+        above = above.parent_path();
+    }
+    return names;
+}
+
+// Whether the user may remove `entry`, which the walk stands at, as the
+// system will judge it: from the folder holding it, and for a folder, what
+// it holds.
+bool may_remove(const platform::TreeEntry& entry) {
+    if (!platform::process_may_remove(entry.folder, entry.name, entry.shown())) return false;
+    return !entry.is_folder() || platform::may_empty(entry);
+}
 
 }  // namespace
 
@@ -128,12 +149,7 @@ std::optional<Distrust> Trust::check_way_to(const platform::OwnedFd& folder, con
 
 std::optional<Distrust> Trust::check_chain(std::span<const platform::ChainFolder> chain, const fs::path& shown,
                                            const fs::path& now, LastFolder last, WayJudgement judged) {
-    std::vector<fs::path> names(chain.size());
-    fs::path above = now;
-    for (std::size_t i = 0; i < chain.size(); ++i) {
-        names[i] = i == 0 ? shown : above;
-        above = above.parent_path();
-    }
+    const std::vector<fs::path> names = names_of_chain(chain.size(), shown, now);
     // Folders on the way that only their owner, whom the trust leaves out,
     // could change, in the order met. The owner of a team folder further
     // down can change all that the package is anyway: such a folder of
@@ -220,11 +236,24 @@ std::optional<Distrust> Trust::check_link(const platform::TreeEntry& link) {
 }
 
 std::optional<Distrust> Trust::check_all_below(const platform::OwnedFd& folder, Place place, const fs::path& shown) {
+    return check_walk(place, shown, [&](const platform::TreeEntryCheck& judge) {
+        return platform::check_tree(folder, shown, judge);
+    });
+}
+
+std::optional<Distrust> Trust::check_walk(Place place, const fs::path& shown, const Walk& walk) {
     std::optional<Distrust> found;
-    const platform::TreeOutcome outcome = platform::check_tree(folder, shown, [&](const platform::TreeEntry& entry) {
+    const platform::TreeOutcome outcome = walk([&](const platform::TreeEntry& entry) {
         // The folder itself was checked already: on the way, or as where a link leads.
         if (entry.name.empty()) return true;
         found = check_tree_entry(entry, place);
+        if (found && place == Place::AboveThePackage) {
+            // Found there, through a link or not, what helps is the entry
+            // the walk stands at, which the system is asked about now that
+            // the walk can reach it.
+            found->place = place;
+            found->removable = may_remove(entry);
+        }
         return !found;
     });
     if (!outcome.refused || !found) return found;
@@ -242,6 +271,25 @@ std::optional<Distrust> Trust::check_all_below(const platform::OwnedFd& folder, 
 std::optional<Distrust> Trust::check_tree_below(const platform::OwnedFd& folder, const fs::path& shown) {
     if (const auto identity = platform::identity_of_descriptor(folder.get())) linked_folders_.push_back(*identity);
     return check_all_below(folder, Place::InThePackage, shown);
+}
+
+std::optional<Distrust> Trust::check_entries_above(std::span<const platform::ChainFolder> chain, const fs::path& now,
+                                                   LastFolder last, std::span<const std::string_view> names) {
+    const std::vector<fs::path> shown = names_of_chain(chain.size(), now, now);
+    // What the package itself holds is the package tree's to judge.
+    const std::size_t above = last == LastFolder::IsThePackage ? 1 : 0;
+    for (std::size_t i = chain.size(); i-- > above;) {
+        const platform::ChainFolder& at = chain[i];
+        if (!at.opened) continue;
+        std::optional<Distrust> distrust = check_walk(Place::AboveThePackage, shown[i], [&](const auto& judge) {
+            return platform::check_entries(*at.opened, shown[i], names, judge);
+        });
+        if (distrust) {
+            distrust->looked_in = shown[i];
+            return distrust;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<Distrust> distrust_in_package(const platform::Folder& folder) {

@@ -126,14 +126,23 @@ Reasons reasons_for(const std::vector<Changer>& changers) {
 }
 
 // What the reader may do instead of mending the entry.
-std::string otherwise_for(Place place) {
-    switch (place) {
+std::string otherwise_for(const Distrust& distrust) {
+    switch (distrust.place) {
         case Place::OnTheWay:
             return "use a folder of your own";
         case Place::InThePackage:
             return "remove it";
         case Place::BehindALink:
             return "remove the link";
+        case Place::AboveThePackage:
+            if (distrust.removable) return distrust.link.empty() ? "remove it" : "remove the link";
+            // Any folder of the user's below the one the tool finds it in,
+            // their home too, would have it above as well; nothing is
+            // outside the root.
+            if (distrust.looked_in.has_relative_path()) {
+                return "use a folder of your own outside " + quoted(distrust.looked_in);
+            }
+            return "ask root to remove it";
     }
     return {};
 }
@@ -157,11 +166,11 @@ std::string distrust_text(const Distrust& distrust) {
         // A folder someone else owns is theirs to change whatever its bits say.
         std::string why = "is owned by " + platform::describe_user(first.id);
         if (distrust.facts.is_folder()) why += ", who could replace what it holds";
-        return named + " " + why + "; " + otherwise_for(distrust.place);
+        return named + " " + why + "; " + otherwise_for(distrust);
     }
     const std::string owner = platform::describe_user(distrust.facts.owner);
     Reasons reasons = reasons_for(distrust.changers);
-    const std::string otherwise = otherwise_for(distrust.place);
+    const std::string otherwise = otherwise_for(distrust);
     if (distrust.missing && (distrust.facts.mode & STICKY) != 0) reasons.commands.clear();
     std::string remedy = otherwise;
     if (!reasons.commands.empty()) {

@@ -8,23 +8,34 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include <fmt/format.h>
 #include <kimbly/logger.hpp>
 #include <kimbly/platform/access/user.hpp>
+#include <kimbly/shell_quote.hpp>
 
 #include "tarnwick/client_gen/reads_above.hpp"
+#include "tarnwick/client_gen/trust_advice.hpp"
 #include "test_support/accounts.hpp"
+#include "test_support/folders.hpp"
 #include "test_support/log_capture.hpp"
 #include "test_support/private_disk.hpp"
+#include "test_support/scratch_folder.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace platform = kimbly::platform;
+using tarnwick::client_gen::LastFolder;
 using tarnwick::client_gen::open_to_additions;
+using tarnwick::client_gen::ReadsAbove;
 using Kind = platform::Changer::Kind;
 
 constexpr platform::UserId DAEMON_USER = 1;
@@ -121,6 +132,266 @@ TEST(ReadsAbove, AMembersTeamFolderInHerHomeIsJudgedAsTheWayThere) {
             if (additions) {
                 EXPECT_EQ(additions->path, "/home/her");
             }
+        });
+    }
+}
+
+const ReadsAbove& CARGO = tarnwick::client_gen::CARGO_READS_ABOVE;
+const ReadsAbove& DOTNET = tarnwick::client_gen::DOTNET_READS_ABOVE;
+
+// What the tools look for in real folders above a package, judged as the
+// package's own entries are: a tree of the scratch folder (root's, 0755),
+// a folder in it and the package in that. The scratch folder's own holder
+// (/tmp) is open to additions, so the way is judged up to the scratch
+// folder alone. Root plays the user unless a case becomes a teammate.
+class ReadsAboveEntries : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+        mode(scratch_.path(), 0755);
+    }
+
+    static void own(const fs::path& path, uid_t user, gid_t group) {
+        ASSERT_EQ(::lchown(path.c_str(), user, group), 0) << path;
+    }
+    static void mode(const fs::path& path, mode_t bits) { ASSERT_EQ(::chmod(path.c_str(), bits), 0) << path; }
+    static std::string quoted(const fs::path& path) { return fmt::format("{:?}", path.string()); }
+    static std::string command(std::string_view words, const fs::path& path) {
+        return fmt::format("`{} {}`", words, kimbly::shell_quoted(path.string()));
+    }
+
+    // The folder above the package, the package and a file of nobody's
+    // elsewhere, afresh; what the cases put in the scratch folder goes too.
+    void make_tree() {
+        for (const auto& entry : fs::directory_iterator(scratch_.path())) fs::remove_all(entry.path());
+        fs::create_directories(package_);
+        fs::create_directories(outside_);
+        std::ofstream(theirs_) << "[build]\n";
+        own(theirs_, test_support::NOBODY, test_support::NOBODY);
+    }
+
+    // A file at `path`, and the folders on the way to it, root's and closed.
+    static void put(const fs::path& path) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << "[build]\n";
+    }
+
+    // The refusal of a package whose tools read `reads`, for the way from
+    // the package (or, made again, from the folder it is made in) up to the
+    // scratch folder.
+    std::string refusal(const ReadsAbove& reads, LastFolder last = LastFolder::IsThePackage) const {
+        const bool package = last == LastFolder::IsThePackage;
+        const fs::path from = package ? package_ : above_;
+        const auto chain = platform::folders_up_from(test_support::open_folder(from).descriptor(), from);
+        const auto up_to_scratch = std::span(chain).first(package ? 3 : 2);
+        const auto distrust = tarnwick::client_gen::distrust_above(up_to_scratch, from, last, reads);
+        return distrust ? tarnwick::client_gen::distrust_text(*distrust) : "";
+    }
+
+    test_support::ScratchFolder scratch_{"tarnwick-reads-above-"};
+    const fs::path above_ = scratch_ / "above";
+    const fs::path package_ = above_ / "package";
+    const fs::path cargo_ = above_ / ".cargo";
+    const fs::path config_ = cargo_ / "config.toml";
+    const fs::path outside_ = scratch_ / "outside";
+    const fs::path theirs_ = outside_ / "theirs.toml";
+};
+
+struct EntryCase {
+    std::string name;
+    const ReadsAbove& reads;
+    std::function<void()> set_up;
+    std::string refusal;  // empty where the package may be built
+    LastFolder last = LastFolder::IsThePackage;
+};
+
+TEST_F(ReadsAboveEntries, WhatTheToolsReadAboveIsJudgedAsThePackagesOwn) {
+    const fs::path toolchain = scratch_ / "rust-toolchain.toml";
+    const fs::path props = above_ / "Directory.Build.props";
+    const std::string stranger = "daemon (uid 1)";
+    const EntryCase cases[] = {
+        {"nothing the tools look for", CARGO, [] {}, ""},
+        // What a Rust user keeps for all their packages is read as before.
+        {"root's own closed .cargo/config.toml", CARGO, [&] { put(config_); }, ""},
+        {"a stranger's .cargo",
+         CARGO,
+         [&] {
+             put(config_);
+             own(cargo_, DAEMON_USER, DAEMON_GROUP);
+         },
+         quoted(cargo_) + " is owned by " + stranger + ", who could replace what it holds; remove it"},
+        {"a config.toml anyone may write",
+         CARGO,
+         [&] {
+             put(config_);
+             mode(config_, 0666);
+         },
+         quoted(config_) + ", owned by root (uid 0), is writable by everyone; run " + command("chmod o-w", config_)},
+        {"a config.toml that leads to a stranger's file",
+         CARGO,
+         [&] {
+             fs::create_directories(cargo_);
+             fs::create_symlink(theirs_, config_);
+         },
+         quoted(config_) + " leads to " + quoted(theirs_) + ", which is owned by nobody (uid 65534); remove the link"},
+        {"a .cargo that leads to a folder holding a stranger's file",
+         CARGO, [&] { fs::create_directory_symlink(outside_, cargo_); },
+         quoted(cargo_) + " leads to " + quoted(theirs_) + ", which is owned by nobody (uid 65534); remove the link"},
+        {"a stranger's rust-toolchain.toml further up",
+         CARGO,
+         [&] {
+             put(toolchain);
+             own(toolchain, DAEMON_USER, DAEMON_GROUP);
+         },
+         quoted(toolchain) + " is owned by " + stranger + "; remove it"},
+        {"a Directory.Build.props anyone may write",
+         DOTNET,
+         [&] {
+             put(props);
+             mode(props, 0666);
+         },
+         quoted(props) + ", owned by root (uid 0), is writable by everyone; run " + command("chmod o-w", props)},
+        {"what Cargo reads is nothing to dotnet",
+         DOTNET,
+         [&] {
+             put(config_);
+             own(cargo_, DAEMON_USER, DAEMON_GROUP);
+         },
+         ""},
+        {"the package's own entries are the package tree's to judge",
+         CARGO,
+         [&] {
+             put(package_ / ".cargo" / "config.toml");
+             own(package_ / ".cargo", DAEMON_USER, DAEMON_GROUP);
+         },
+         ""},
+        {"a stranger's .cargo in the folder a package is made again in",
+         CARGO,
+         [&] {
+             put(config_);
+             own(cargo_, DAEMON_USER, DAEMON_GROUP);
+         },
+         quoted(cargo_) + " is owned by " + stranger + ", who could replace what it holds; remove it",
+         LastFolder::HoldsThePackage},
+        // Who may add to a folder is judged first, and named first.
+        {"a stranger's .cargo in a folder anyone may write",
+         CARGO,
+         [&] {
+             put(config_);
+             own(cargo_, DAEMON_USER, DAEMON_GROUP);
+             mode(above_, 0777);
+         },
+         quoted(above_) + ", owned by root (uid 0), is writable by everyone; run " + command("chmod o-w", above_)},
+    };
+    for (const EntryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        make_tree();
+        c.set_up();
+        EXPECT_EQ(refusal(c.reads, c.last), c.refusal);
+    }
+}
+
+// Every name each tool looks for, a stranger's file by that name in the
+// folder above the package, is refused; their lists name them.
+TEST_F(ReadsAboveEntries, EachNameTheToolsLookForIsJudged) {
+    struct Names {
+        const ReadsAbove& reads;
+        std::vector<std::string> names;
+    };
+    const Names tools[] = {
+        {CARGO, {".cargo", "Cargo.toml", "rust-toolchain", "rust-toolchain.toml"}},
+        {DOTNET,
+         {"NuGet.config", "NuGet.Config", "nuget.config", "global.json", "Directory.Build.props",
+          "Directory.Build.targets", "Directory.Build.rsp", "Directory.Packages.props"}},
+    };
+    for (const Names& tool : tools) {
+        for (const std::string& name : tool.names) {
+            SCOPED_TRACE(name);
+            make_tree();
+            put(above_ / name);
+            own(above_ / name, DAEMON_USER, DAEMON_GROUP);
+            EXPECT_EQ(refusal(tool.reads), quoted(above_ / name) + " is owned by daemon (uid 1); remove it");
+        }
+    }
+}
+
+// A teammate's files above a team package are trusted as the package's own
+// would be, whether in the team folder or above it; a stranger's are
+// refused with what the member, who is not root, can do: remove it where
+// the system lets them, else build outside the folder the tool finds it in.
+TEST_F(ReadsAboveEntries, ATeamMemberReadsWhatTheyCanDo) {
+    if (auto why = test_support::why_no_team_accounts()) GTEST_SKIP() << *why;
+    const test_support::TeamAccounts team;
+    const test_support::Account& teammate = team.first();
+    const std::string owner = fmt::format("{} (uid {})", teammate.name, teammate.uid);
+    const std::string stranger = "daemon (uid 1)";
+    const fs::path cargo_toml = above_ / "Cargo.toml";
+    const fs::path toolchain = scratch_ / "rust-toolchain.toml";
+    const auto teammates = [&](const fs::path& path) { own(path, teammate.uid, team.team()); };
+    const EntryCase cases[] = {
+        {"a teammate's .cargo in the team folder",
+         CARGO,
+         [&] {
+             put(config_);
+             teammates(cargo_);
+             teammates(config_);
+             mode(cargo_, 02775);
+             mode(config_, 0664);
+         },
+         ""},
+        {"a teammate's rust-toolchain.toml above the team folder",
+         CARGO,
+         [&] {
+             put(toolchain);
+             own(toolchain, teammate.uid, teammate.own_group);
+         },
+         ""},
+        {"a teammate's config.toml anyone may write",
+         CARGO,
+         [&] {
+             put(config_);
+             teammates(cargo_);
+             teammates(config_);
+             mode(cargo_, 02775);
+             mode(config_, 0666);
+         },
+         quoted(config_) + ", owned by " + owner + ", is writable by everyone; ask its owner, " + owner +
+             ", to run " + command("chmod o-w", config_) + ", or remove it"},
+        {"a stranger's Cargo.toml in the team folder",
+         CARGO,
+         [&] {
+             put(cargo_toml);
+             own(cargo_toml, DAEMON_USER, DAEMON_GROUP);
+         },
+         quoted(cargo_toml) + " is owned by " + stranger + "; remove it"},
+        // Only its owner, or root, may empty a stranger's folder.
+        {"a stranger's .cargo holding a file, in the team folder",
+         CARGO,
+         [&] {
+             put(config_);
+             own(cargo_, DAEMON_USER, DAEMON_GROUP);
+         },
+         quoted(cargo_) + " is owned by " + stranger + ", who could replace what it holds; use a folder of your own "
+                                                        "outside " + quoted(above_)},
+        {"a stranger's rust-toolchain.toml in root's folder above the team folder",
+         CARGO,
+         [&] {
+             put(toolchain);
+             own(toolchain, DAEMON_USER, DAEMON_GROUP);
+         },
+         quoted(toolchain) + " is owned by " + stranger + "; use a folder of your own outside " +
+             quoted(scratch_.path())},
+    };
+    for (const EntryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        make_tree();
+        own(above_, 0, team.team());
+        mode(above_, 02775);
+        own(package_, team.second().uid, team.team());
+        c.set_up();
+        IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, [&] {
+            test_support::become(team.second(), team.team());
+            EXPECT_EQ(refusal(c.reads), c.refusal);
         });
     }
 }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,6 +121,10 @@ public:
     TreeWalk(const fs::path& shown, const TreeEntryCheck& judge, bool removing, Unlisted unlisted)
         : shown_(shown), judge_(judge), removing_(removing), unlisted_(unlisted), here_(shown.native()) {}
 
+    // Of what the top holds, the walk takes `names` alone, looked up by
+    // name: the top is then opened only to be searched, never listed.
+    void take_only(std::span<const std::string_view> names) { only_ = names; }
+
     // Everything below the folder `top`, whose own entry is `top_entry`,
     // judged first.
     TreeOutcome run(int top, TreeEntry top_entry) {
@@ -129,7 +135,7 @@ public:
             refuse({}, std::move(top_entry));
             return outcome_;
         }
-        OwnedFd fd(::openat(top, ".", FOLDER_FLAGS));
+        OwnedFd fd(::openat(top, ".", only_ ? O_PATH | O_DIRECTORY | O_CLOEXEC : FOLDER_FLAGS));
         if (!fd.valid()) throw Error(Operation::Open, shown_, errno);
         const EntryStatus status = status_of(fd.get(), "", shown_);
         enter(std::move(fd), {}, status);
@@ -206,8 +212,18 @@ private:
             here_ += name;
         }
         levels_.push_back({std::move(fd), std::move(name), status, {}, 0, above});
-        if (const int error = names_in(levels_.back().fd.get(), levels_.back().names)) fail(Operation::Read, error);
-        if (levels_.size() > OPEN_LEVELS) levels_[levels_.size() - 1 - OPEN_LEVELS].fd.reset();
+        Level& entered = levels_.back();
+        if (only_ && levels_.size() == 1) {
+            entered.names.assign(only_->begin(), only_->end());
+        } else if (const int error = names_in(entered.fd.get(), entered.names)) {
+            fail(Operation::Read, error);
+        }
+        // A top opened only to be searched could not be opened again from
+        // below to be read: it stays open.
+        if (levels_.size() > OPEN_LEVELS) {
+            const std::size_t far = levels_.size() - 1 - OPEN_LEVELS;
+            if (far > 0 || !only_) levels_[far].fd.reset();
+        }
     }
 
     // Judges the entry `name` of `level`, and removes it when removing,
@@ -216,6 +232,8 @@ private:
         EntryStatus status;
         if (const int error = status_at(level.fd.get(), name.c_str(), status)) {
             if (error == ENOENT) return true;  // gone meanwhile: nothing to remove
+            // A name looked up in a top the process may no longer search.
+            if (error == EACCES && only_ && levels_.size() == 1) return true;
             fail(Operation::LookAt, error, name);
         }
         TreeEntry entry;
@@ -291,6 +309,7 @@ private:
     const TreeEntryCheck& judge_;
     const bool removing_;
     const Unlisted unlisted_;
+    std::optional<std::span<const std::string_view>> only_;
     TreeOutcome outcome_;
     std::vector<Level> levels_;
     // The deepest level as the walk looks at it: the folder walked's path
@@ -336,6 +355,14 @@ TreeOutcome check_tree(const OwnedFd& folder, const fs::path& shown, const TreeE
     const EntryStatus status = status_of(folder.get(), "", shown);
     return TreeWalk(shown, judge, false, Unlisted::Refused)
         .run(folder.get(), status.entry(folder.get(), {}, status.mount_root, shown));
+}
+
+TreeOutcome check_entries(const OwnedFd& folder, const fs::path& shown, std::span<const std::string_view> names,
+                          const TreeEntryCheck& judge) {
+    const EntryStatus status = status_of(folder.get(), "", shown);
+    TreeWalk walk(shown, judge, false, Unlisted::Refused);
+    walk.take_only(names);
+    return walk.run(folder.get(), status.entry(folder.get(), {}, status.mount_root, shown));
 }
 
 FolderRemoval::FolderRemoval(Place place) : path_(place.shown), place_(std::move(place)) {

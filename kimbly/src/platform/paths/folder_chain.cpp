@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,26 +22,25 @@ namespace {
 // Deeper than any real tree; a chain that long is a loop of mounts.
 constexpr std::size_t MOST_LEVELS = 4096;
 
-ChainFolder chain_folder(const OwnedFd& fd, const std::filesystem::path& shown) {
+ChainFolder chain_folder(OwnedFd fd, const std::filesystem::path& shown) {
+    if (!fd.valid()) throw Error(Operation::Open, shown, errno);
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0) throw Error(Operation::LookAt, shown, errno);
-    return {identity_of(status), facts_at(fd.get(), {}, status, shown)};
+    const EntryFacts facts = facts_at(fd.get(), {}, status, shown);
+    return {identity_of(status), facts, std::make_shared<const OwnedFd>(std::move(fd))};
 }
 
 }  // namespace
 
 std::vector<ChainFolder> folders_up_from(const OwnedFd& folder, const std::filesystem::path& shown) {
-    std::vector<ChainFolder> chain{chain_folder(folder, shown)};
-    OwnedFd current(::openat(folder.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!current.valid()) throw Error(Operation::Open, shown, errno);
+    std::vector<ChainFolder> chain{
+        chain_folder(OwnedFd(::openat(folder.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC)), shown)};
     while (chain.size() < MOST_LEVELS) {
-        OwnedFd above(::openat(current.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (!above.valid()) throw Error(Operation::Open, shown, errno);
-        const ChainFolder next = chain_folder(above, shown);
+        ChainFolder next =
+            chain_folder(OwnedFd(::openat(chain.back().opened->get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC)), shown);
         // The root is its own "..".
         if (next.identity == chain.back().identity) return chain;
-        chain.push_back(next);
-        current = std::move(above);
+        chain.push_back(std::move(next));
     }
     throw Error(Operation::Open, shown, ELOOP);
 }

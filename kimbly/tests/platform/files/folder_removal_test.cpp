@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -454,6 +455,34 @@ TEST_F(FolderRemovalTest, FoldersTheUserMayNotListGoAsRmTakesThem) {
             }
         }
     }
+}
+
+// What a tool looks for by name in a folder above its package is judged in
+// a folder the user may only search, as the tool reads it: the names given
+// that are there, with all that a folder of them holds, and nothing else.
+TEST_F(FolderRemovalTest, NamedEntriesAreJudgedInAFolderTheUserMayOnlySearch) {
+    if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    ASSERT_EQ(::chmod(top_.c_str(), 0711), 0);
+    const std::string_view names[] = {"a.txt", "sub", "missing"};
+    const std::set<fs::path> expected{top_, top_ / "a.txt", top_ / "sub", top_ / "sub" / "b.txt",
+                                      top_ / "sub" / "deep"};
+    IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, [&] {
+        test_support::become_nobody();
+        const kimbly::platform::OwnedFd searched(::open(top_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(searched.valid());
+        std::set<fs::path> seen;
+        const auto checked = kimbly::platform::check_entries(searched, top_, names, [&](const TreeEntry& entry) {
+            seen.insert(entry.shown());
+            return true;
+        });
+        EXPECT_FALSE(checked.refused);
+        EXPECT_EQ(seen, expected);
+        // Refused deep down, the entry is named from the folder looked into.
+        const auto refused = kimbly::platform::check_entries(
+            searched, top_, names, [](const TreeEntry& entry) { return entry.name != "b.txt"; });
+        ASSERT_TRUE(refused.refused);
+        EXPECT_EQ(refused.refused->relative_path, fs::path("sub") / "b.txt");
+    });
 }
 
 // Judging a package, what a folder the user may not list holds cannot be

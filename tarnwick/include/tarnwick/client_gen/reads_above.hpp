@@ -19,11 +19,12 @@
 //               | node_modules, the runner requires none by name|
 // python3, ruby | nothing above (a pyenv shim reads             | -
 //               | .python-version, naming an installed version) |
-// cargo, rustup | .cargo/config.toml, Cargo.toml (a workspace)  | nothing: the package is refused
-//               | and rust-toolchain(.toml) in every folder     | below a folder others may add to
-// dotnet        | NuGet.config, merged from every folder;       | nothing: refused likewise
-//               | Directory.Build.props/.targets/.rsp,          |
-//               | Directory.Packages.props, global.json         |
+// cargo, rustup | in every folder above, the entries that       | nothing: they are judged as
+//               | CARGO_LOOKS_FOR (below) names                 | the package's own, and the
+//               |                                               | package is refused below a
+//               |                                               | folder others may add to
+// dotnet        | likewise, DOTNET_LOOKS_FOR                    | nothing: judged and refused
+//               |                                               | likewise
 // docker        | nothing above: the context is the package     | -
 #include <filesystem>
 #include <optional>
@@ -39,9 +40,11 @@ namespace tarnwick::client_gen {
 
 // What a language's tools look for in the folders above its package, where
 // nothing the package holds stops them: "Cargo and rustup look for
-// .cargo/config.toml", as a refusal says it.
+// .cargo/config.toml", as a refusal says it, and the entries they look for
+// in each folder, a folder with all it holds.
 struct ReadsAbove {
     std::string_view what;
+    std::span<const std::string_view> names = {};
 };
 
 // A language's ReadsAbove, READS_ABOVE; none for a language whose tools are
@@ -55,11 +58,32 @@ constexpr std::optional<ReadsAbove> reads_above() {
     }
 }
 
+// Cargo merges .cargo/config.toml (and the older .cargo/config, and what
+// either includes) from every folder up to the root, and takes a
+// Cargo.toml above as the workspace the package may belong to; rustup
+// takes the nearest rust-toolchain(.toml), which may name a tool chain by
+// its path.
+inline constexpr std::string_view CARGO_LOOKS_FOR[] = {".cargo", "Cargo.toml", "rust-toolchain",
+                                                       "rust-toolchain.toml"};
 inline constexpr ReadsAbove CARGO_READS_ABOVE{
-    "Cargo and rustup look for .cargo/config.toml, Cargo.toml and rust-toolchain.toml"};
+    "Cargo and rustup look for .cargo/config.toml, Cargo.toml and rust-toolchain.toml", CARGO_LOOKS_FOR};
+// NuGet merges its configuration from every folder up to the root, under
+// each casing it knows on a system whose names tell case; MSBuild imports
+// the nearest Directory.Build.props and .targets, the compiler reads the
+// nearest Directory.Build.rsp, and the SDK the nearest global.json and
+// Directory.Packages.props.
+inline constexpr std::string_view DOTNET_LOOKS_FOR[] = {"NuGet.config",
+                                                        "NuGet.Config",
+                                                        "nuget.config",
+                                                        "global.json",
+                                                        "Directory.Build.props",
+                                                        "Directory.Build.targets",
+                                                        "Directory.Build.rsp",
+                                                        "Directory.Packages.props"};
 inline constexpr ReadsAbove DOTNET_READS_ABOVE{
     "dotnet looks for NuGet.config, global.json, Directory.Build.props, Directory.Build.targets and "
-    "Directory.Build.rsp"};
+    "Directory.Build.rsp",
+    DOTNET_LOOKS_FOR};
 
 // The first folder above the package, from the root down, to which someone
 // outside the user's trust may add an entry, a sticky one included: a file
@@ -73,9 +97,18 @@ std::optional<Distrust> open_to_additions(std::span<const kimbly::platform::Chai
                                           const std::filesystem::path& now,
                                           LastFolder last = LastFolder::IsThePackage);
 
-// Throws Error refusing to build `package` when such a folder lies on
-// `chain`, naming the folder, what the tools would read there and the way
-// out.
+// What refuse_reads_above() refuses: the first folder open to additions,
+// or else, judged by the trust of the way that walk built, the first entry
+// of `reads.names` in a folder of `chain` above the package (for
+// `LastFolder::HoldsThePackage`, the first folder too) that someone outside
+// that trust could change, as an entry of the package is judged (a folder
+// with all it holds, a link by its owner and where it leads). Nothing is
+// looked up in a folder that `chain` holds no descriptor of.
+std::optional<Distrust> distrust_above(std::span<const kimbly::platform::ChainFolder> chain,
+                                       const std::filesystem::path& now, LastFolder last, const ReadsAbove& reads);
+
+// Throws Error refusing to build `package` when such a folder or entry lies
+// on `chain`, naming it, what the tools would read there and the way out.
 void refuse_reads_above(std::span<const kimbly::platform::ChainFolder> chain, const std::filesystem::path& now,
                         LastFolder last, const std::filesystem::path& package, const ReadsAbove& reads);
 

@@ -7,10 +7,12 @@
 // someone outside the trust could change means that what the program would
 // run is not the user's to vouch for.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include <kimbly/platform/access/changers.hpp>
@@ -28,6 +30,9 @@ enum class Place {
     OnTheWay,     // a folder on the way to the package: another folder would do
     InThePackage, // an entry of the package: removing it would do
     BehindALink,  // where a link of the package leads, or on the way there: removing the link would do
+    // What a tool reads in a folder above the package, or where a link
+    // there leads: removing it (the link) would do, where the user may.
+    AboveThePackage,
 };
 
 // Why an entry puts a package out of the user's trust: the facts alone,
@@ -44,6 +49,11 @@ struct Distrust {
     // Nothing is there yet: `path` and `facts` are the folder it would be
     // made in, and the changers those who could make it.
     bool missing = false;
+    // Above the package: whether the system lets the user remove the entry
+    // (or the link that leads to it), and the folder above the package the
+    // tool finds it in, which a package outside it would not have above it.
+    bool removable = false;
+    std::filesystem::path looked_in = {};
 };
 
 // Whether `changer` is a group: the entry's own, or one its ACL names.
@@ -99,6 +109,17 @@ public:
     std::optional<Distrust> check_tree_below(const kimbly::platform::OwnedFd& folder,
                                              const std::filesystem::path& shown);
 
+    // The entries `names` in each folder of `chain` above the package (for
+    // `LastFolder::HoldsThePackage`, the first folder too), as each folder
+    // was walked and kept open, judged as the package's entries are: the
+    // first, from the root down, that someone outside the trust could
+    // change. `chain` and `now` are as check_chain() takes them, whose walk
+    // of the same chain decides whom the trust takes in. A folder the chain
+    // keeps no descriptor of is not looked into.
+    std::optional<Distrust> check_entries_above(std::span<const kimbly::platform::ChainFolder> chain,
+                                                const std::filesystem::path& now, LastFolder last,
+                                                std::span<const std::string_view> names);
+
     // Decides which groups `folder` shares with the user and trusts their
     // members from then on: a group the user belongs to (the groups the
     // process runs with) that it gives write (by its bits or an ACL entry)
@@ -132,6 +153,11 @@ private:
     std::optional<Distrust> check_link(const kimbly::platform::TreeEntry& link);
     std::optional<Distrust> check_all_below(const kimbly::platform::OwnedFd& folder, Place place,
                                             const std::filesystem::path& shown);
+    // What `walk` finds below the folder `shown`, given the judge to walk
+    // with, each entry judged as an entry of `place` and the first refused
+    // named.
+    using Walk = std::function<kimbly::platform::TreeOutcome(const kimbly::platform::TreeEntryCheck&)>;
+    std::optional<Distrust> check_walk(Place place, const std::filesystem::path& shown, const Walk& walk);
 
     kimbly::platform::UserId user_;
     std::set<kimbly::platform::GroupId> shared_;  // groups a folder on the way shares with the user

@@ -10,11 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
+#include <kimbly/shell_quote.hpp>
 #include <test_support/private_disk.hpp>
 #include <test_support/toolchain_env.hpp>
 
@@ -178,6 +181,188 @@ TEST(OutsideSettings, AStrangersSettingsAboveThePackageAreNeverRead) {
     if (!on_path("cargo")) missing.push_back("cargo");
     EXPECT_TRUE(fs::is_empty(marks)) << "what the stranger's settings ran left a mark";
     if (!missing.empty()) GTEST_SKIP() << "not installed: " << listed(missing);
+}
+
+// Where the tests below lay a tree of their own, in a mount namespace of
+// each run's own: a folder of root's right below the root, so that nothing
+// else lies above what the tree holds. None where there is none such, or
+// where it holds the build, which the tree would hide.
+std::optional<std::string> why_no_clean_mount_point() {
+    for (const fs::path folder : {"/", "/mnt"}) {
+        struct stat facts {};
+        if (::stat(folder.c_str(), &facts) != 0 || !S_ISDIR(facts.st_mode) || facts.st_uid != 0 ||
+            (facts.st_mode & 07777) != 0755) {
+            return folder.string() + " is no folder of root's of mode 0755";
+        }
+    }
+    if (std::string(VELMORA_BINARY_DIR).starts_with("/mnt/")) return "the build lies below /mnt";
+    return std::nullopt;
+}
+
+// Runs the shell command `command` as root with `tree` bound on /mnt, in a
+// mount namespace of its own, which nothing mounted outlives; its status,
+// and what it wrote in `log`.
+Played with_tree_on_mnt(const fs::path& tree, const std::string& command, const fs::path& log) {
+    const bool succeeded = client_run::run_program({"unshare", "--mount", "--propagation", "private", "sh", "-c",
+                                                    "mount --bind \"$0\" /mnt && eval \"$1\"", tree.string(), command},
+                                                   log);
+    return {succeeded, read_file(log)};
+}
+
+// A build of `language` into /mnt/pkg, the folder above being `tree`, with
+// the folders of `path_first` first on PATH.
+Played build_on_mnt(const fs::path& tree, const std::string& language, const fs::path& path_first,
+                    const fs::path& log) {
+    const std::string command =
+        fmt::format("PATH={}:\"$PATH\" exec {} --client-gen /mnt/pkg --client-gen-language {} "
+                    "--client-gen-test-mode build",
+                    kimbly::shell_quoted(path_first.string()), kimbly::shell_quoted(VELMORA_EXE), language);
+    return with_tree_on_mnt(tree, command, log);
+}
+
+void write_file(const fs::path& path, const std::string& text, mode_t mode = 0644) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
+
+void give_nobody(const fs::path& path) {
+    ASSERT_EQ(::lchown(path.c_str(), test_support::NOBODY, test_support::NOBODY), 0) << path;
+}
+
+// What Cargo, rustup and dotnet read in a folder above the package that
+// only root may add to is judged as the package's own files are: another
+// user's, or one anyone may change, stops the run before anything is
+// removed, generated or built, and nothing it names runs; root's own
+// closed settings are read as a Rust user expects. Advice followed leads
+// to the next refusal, never to a build.
+TEST(OutsideSettings, WhatTheToolsReadAboveIsJudgedAsThePackagesOwn) {
+    if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    if (auto why = why_no_clean_mount_point()) GTEST_SKIP() << *why;
+    use_toolchains_as_a_user_would();
+    const auto work = client_run::work_dir("reads_above");
+    // What would run, were what the tools read used, leaves a mark.
+    const fs::path marks = work / "marks";
+    const fs::path wrapper = work / "wrapper.sh";
+    const fs::path stand_ins = work / "stand_ins";
+    const fs::path toolchain = work / "toolchain";
+    const fs::path elsewhere = work / "elsewhere" / "config.toml";
+    const std::string wrapped = "[build]\nrustc-wrapper = \"" + wrapper.string() + "\"\n";
+    write_file(wrapper, "#!/bin/sh\ntouch " + (marks / "rustc-wrapper").string() + "\nexec \"$@\"\n", 0755);
+    write_file(stand_ins / "dotnet", "#!/bin/sh\ntouch " + (marks / "dotnet").string() + "\n", 0755);
+    write_file(toolchain / "bin" / "cargo", "#!/bin/sh\ntouch " + (marks / "cargo").string() + "\n", 0755);
+    write_file(elsewhere, wrapped);
+    give_nobody(elsewhere);
+    const fs::path tree = work / "tree";
+    // A fresh tree bound on /mnt: the target with a file of the user's in
+    // it, which a removal would take.
+    const auto make_tree = [&] {
+        fs::remove_all(tree);
+        fs::remove_all(marks);
+        fs::create_directories(marks);
+        write_file(tree / "pkg" / "old.txt", "old");
+        ASSERT_EQ(::chmod(tree.c_str(), 0755), 0);
+    };
+    const std::string cargo_reads =
+        "Cargo and rustup look for .cargo/config.toml, Cargo.toml and rust-toolchain.toml in the folders above the "
+        "package, and ";
+    const std::string dotnet_reads =
+        "dotnet looks for NuGet.config, global.json, Directory.Build.props, Directory.Build.targets and "
+        "Directory.Build.rsp in the folders above the package, and ";
+    const auto expect_refused = [&](const Played& played, const std::string& refusal) {
+        EXPECT_FALSE(played.succeeded);
+        EXPECT_NE(played.output.find("Error: Refusing to build \"/mnt/pkg\": " + refusal), std::string::npos)
+            << played.output;
+        for (const char* step : {"Removing", "Generating", "Building..."}) {
+            EXPECT_EQ(played.output.find(step), std::string::npos) << step << "\n" << played.output;
+        }
+        EXPECT_EQ(read_file(tree / "pkg" / "old.txt"), "old");
+        EXPECT_TRUE(fs::is_empty(marks)) << "what the tools read ran";
+    };
+    struct Case {
+        const char* name;
+        std::string language;
+        std::function<void()> set_up;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"another user's .cargo",
+         "Rust",
+         [&] {
+             write_file(tree / ".cargo" / "config.toml", wrapped);
+             give_nobody(tree / ".cargo" / "config.toml");
+             give_nobody(tree / ".cargo");
+         },
+         cargo_reads + "\"/mnt/.cargo\" is owned by nobody (uid 65534), who could replace what it holds; remove it"},
+        {"root's config.toml anyone may write",
+         "Rust", [&] { write_file(tree / ".cargo" / "config.toml", wrapped, 0666); },
+         cargo_reads + "\"/mnt/.cargo/config.toml\", owned by root (uid 0), is writable by everyone; run "
+                       "`chmod o-w '/mnt/.cargo/config.toml'`"},
+        {"a config.toml that leads to another user's file",
+         "Rust",
+         [&] {
+             fs::create_directories(tree / ".cargo");
+             fs::create_symlink(elsewhere, tree / ".cargo" / "config.toml");
+         },
+         cargo_reads + "\"/mnt/.cargo/config.toml\" leads to " + quoted(elsewhere) +
+             ", which is owned by nobody (uid 65534); remove the link"},
+        {"another user's rust-toolchain.toml naming a tool chain they control",
+         "Rust",
+         [&] {
+             write_file(tree / "rust-toolchain.toml", "[toolchain]\npath = \"" + toolchain.string() + "\"\n");
+             give_nobody(tree / "rust-toolchain.toml");
+         },
+         cargo_reads + "\"/mnt/rust-toolchain.toml\" is owned by nobody (uid 65534); remove it"},
+        {"a Directory.Build.props anyone may write",
+         "CSharp", [&] { write_file(tree / "Directory.Build.props", "<Project />\n", 0666); },
+         dotnet_reads + "\"/mnt/Directory.Build.props\", owned by root (uid 0), is writable by everyone; run "
+                        "`chmod o-w '/mnt/Directory.Build.props'`"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make_tree();
+        c.set_up();
+        expect_refused(build_on_mnt(tree, c.language, stand_ins, work / "log.txt"), c.refusal);
+    }
+
+    // Root's own closed settings are read: the build starts, and the
+    // wrapper they name runs.
+    std::vector<std::string> missing;
+    {
+        SCOPED_TRACE("root's own closed config.toml");
+        make_tree();
+        write_file(tree / ".cargo" / "config.toml", wrapped);
+        const Played played = build_on_mnt(tree, "Rust", stand_ins, work / "log.txt");
+        EXPECT_EQ(played.output.find("Refusing"), std::string::npos) << played.output;
+        EXPECT_NE(played.output.find("Building..."), std::string::npos) << played.output;
+        if (on_path("cargo")) {
+            EXPECT_TRUE(fs::exists(marks / "rustc-wrapper")) << played.output;
+        } else {
+            missing.push_back("cargo");
+        }
+    }
+
+    // A folder a group the user is not in may add to is refused with the
+    // command that closes it; run as said, the stranger's settings it
+    // holds are refused in turn.
+    {
+        SCOPED_TRACE("advice followed");
+        make_tree();
+        ASSERT_EQ(::chown(tree.c_str(), 0, test_support::NOBODY), 0);
+        ASSERT_EQ(::chmod(tree.c_str(), 02775), 0);
+        write_file(tree / ".cargo" / "config.toml", wrapped);
+        give_nobody(tree / ".cargo" / "config.toml");
+        give_nobody(tree / ".cargo");
+        const Played first = build_on_mnt(tree, "Rust", stand_ins, work / "log.txt");
+        const std::string advised = "chmod g-w '/mnt'";
+        expect_refused(first, "\"/mnt\", owned by root (uid 0), is writable by the group nogroup (gid 65534), whose "
+                              "members are not trusted; run `" + advised + "`");
+        ASSERT_TRUE(with_tree_on_mnt(tree, advised, work / "advice.txt").succeeded) << read_file(work / "advice.txt");
+        expect_refused(build_on_mnt(tree, "Rust", stand_ins, work / "log.txt"),
+                       cargo_reads +
+                           "\"/mnt/.cargo\" is owned by nobody (uid 65534), who could replace what it holds; remove it");
+    }
+    if (!missing.empty()) GTEST_SKIP() << "not installed, so not seen to run: " << listed(missing);
 }
 
 // The languages whose tools are kept inside their packages, in a folder of

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -92,6 +93,14 @@ private:
 TreeOutcome check_tree(const Folder& folder, const TreeEntryCheck& judge);
 // The same for a folder known by its descriptor alone, named `shown`.
 TreeOutcome check_tree(const OwnedFd& folder, const std::filesystem::path& shown, const TreeEntryCheck& judge);
+// The same for the entries `names` of `folder` alone, each looked up by
+// its name, so that `folder` need not be one the process may list (O_PATH
+// will do): `folder` itself, then each of them that is there, with
+// everything below one that is a folder. A name the process may not look
+// up there is passed over as one that is not there: nothing it starts
+// could read it either.
+TreeOutcome check_entries(const OwnedFd& folder, const std::filesystem::path& shown,
+                          std::span<const std::string_view> names, const TreeEntryCheck& judge);
 
 class FolderRemoval {
 public:

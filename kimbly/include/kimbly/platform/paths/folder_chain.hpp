@@ -3,6 +3,7 @@
 // is the ".." of the one below it, never a name read from a path, so that
 // what is found is where the folder is now, whatever a path said.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,10 +17,17 @@ namespace kimbly::platform {
 struct ChainFolder {
     FileIdentity identity;
     EntryFacts facts;
+    // The folder as the walk reached it, opened only to look up what it
+    // holds by name (O_PATH), so that what is looked up is in the folder
+    // judged, whatever is renamed meanwhile. Shared, so that chains stay
+    // copyable. None in a chain made from facts alone: nothing can be
+    // looked up in such a folder.
+    std::shared_ptr<const OwnedFd> opened = {};
 };
 
-// `folder` itself first, then each folder above it, the root last. Throws
-// Error naming `shown` when one of them cannot be reached.
+// `folder` itself first, then each folder above it, the root last, each
+// kept open. Throws Error naming `shown` when one of them cannot be
+// reached.
 std::vector<ChainFolder> folders_up_from(const OwnedFd& folder, const std::filesystem::path& shown);
 
 // Where the system has the folder now, as an absolute path, for messages
