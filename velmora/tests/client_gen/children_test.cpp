@@ -4,7 +4,8 @@
 // program or to its terminal's group does not reach, and which a SIGKILL to
 // the program leaves to their watch.
 // A tool or client that fails is told of by the language, the step and the
-// package as the user named it.
+// package as the user named it. Whatever its launcher ignored, the program
+// sees its tools and clients end.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -116,6 +117,32 @@ TEST_F(ClientGenChildren, AClientWhoseWatchIsKilledEndsWithWhatItStartedAndTheRu
     EXPECT_TRUE(test_support::ends_soon(client));
     EXPECT_TRUE(test_support::ends_soon(helper));
     EXPECT_TRUE(test_support::is_running(inherited.pid));
+}
+
+// A launcher may start the program with SIGCHLD ignored (a shell's
+// `trap "" CHLD`, a Python launcher's signal(SIGCHLD, SIG_IGN)), which exec
+// keeps: the program still sees each tool and client end. The build tool is
+// a stand-in; the client is the generated one, run by the real interpreter.
+TEST_F(ClientGenChildren, ABuildAndARunEndWhenTheLauncherIgnoredSIGCHLD) {
+    fs::create_directories(path("bin"));
+    write_file(path("bin") / "go", "#!/bin/sh\nexit 0\n");
+    fs::permissions(path("bin") / "go", fs::perms::owner_all);
+    const std::string search = "PATH=" + path("bin").string() + ":" + std::getenv("PATH");
+    std::vector<std::string> launcher = own_network();
+    // The client connects to the test game on the loopback, which a network
+    // of its own starts without.
+    const std::string loopback = launcher.empty() ? "" : "ip link set lo up && ";
+    launcher.insert(launcher.end(), {"bash", "-c", loopback + "trap '' CHLD; exec \"$0\" \"$@\""});
+    const std::pair<std::string, std::string> cases[] = {{"Go", "build"}, {"Python", "run"}};
+    for (const auto& [language, mode] : cases) {
+        SCOPED_TRACE(language + " " + mode);
+        fs::remove_all(path("out"));
+        Process program(dir_, {"--client-gen", "out", "--client-gen-language", language, "--client-gen-test-mode", mode},
+                        {search}, std::nullopt, launcher, EXE, Started::AsFromAShell);
+        const Outcome outcome = program.wait_at_most(std::chrono::seconds(60));
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_TRUE(outcome.err.ends_with("Success\n")) << outcome.err;
+    }
 }
 
 // A failed step says which language and which step failed, a program that
