@@ -1,3 +1,4 @@
+#include <kimbly/platform/processes/ended_children.hpp>
 #include <kimbly/platform/this_process/start_up.hpp>
 #include "velmora/client_gen/run.hpp"
 #include "velmora/lib/run.hpp"
@@ -23,5 +24,10 @@ int main(int argc, char** argv) {
     // be an error value, never a killed process, and no file may take the
     // place of a standard descriptor the program was started without.
     kimbly::platform::set_up_process();
+    // Every child starts through the layer, so the program waits for none
+    // of its own: whatever else ends (an orphan, a job the launcher left it)
+    // is reaped as it ends. Before any thread starts, so that every thread
+    // leaves SIGCHLD to the reaping.
+    kimbly::platform::reap_ended_children();
     return velmora::main(argc, argv, {.run_client_gen = velmora::client_gen::run, .run_window = velmora::run_window});
 }

@@ -4,14 +4,19 @@
 // program or to its terminal's group does not reach, and which a SIGKILL to
 // the program leaves to their watch.
 // A tool or client that fails is told of by the language, the step and the
-// package as the user named it.
+// package as the user named it. Whatever its launcher ignored, the program
+// sees its tools and clients end, and no orphan that comes to it stays a
+// zombie.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,6 +121,75 @@ TEST_F(ClientGenChildren, AClientWhoseWatchIsKilledEndsWithWhatItStartedAndTheRu
     EXPECT_TRUE(test_support::ends_soon(client));
     EXPECT_TRUE(test_support::ends_soon(helper));
     EXPECT_TRUE(test_support::is_running(inherited.pid));
+}
+
+// A launcher may start the program with SIGCHLD ignored (a shell's
+// `trap "" CHLD`, a Python launcher's signal(SIGCHLD, SIG_IGN)), which exec
+// keeps: the program still sees each tool and client end. The build tool is
+// a stand-in; the client is the generated one, run by the real interpreter.
+TEST_F(ClientGenChildren, ABuildAndARunEndWhenTheLauncherIgnoredSIGCHLD) {
+    fs::create_directories(path("bin"));
+    write_file(path("bin") / "go", "#!/bin/sh\nexit 0\n");
+    fs::permissions(path("bin") / "go", fs::perms::owner_all);
+    const std::string search = "PATH=" + path("bin").string() + ":" + std::getenv("PATH");
+    std::vector<std::string> launcher = own_network();
+    // The client connects to the test game on the loopback, which a network
+    // of its own starts without.
+    const std::string loopback = launcher.empty() ? "" : "ip link set lo up && ";
+    launcher.insert(launcher.end(), {"bash", "-c", loopback + "trap '' CHLD; exec \"$0\" \"$@\""});
+    const std::pair<std::string, std::string> cases[] = {{"Go", "build"}, {"Python", "run"}};
+    for (const auto& [language, mode] : cases) {
+        SCOPED_TRACE(language + " " + mode);
+        fs::remove_all(path("out"));
+        Process program(dir_, {"--client-gen", "out", "--client-gen-language", language, "--client-gen-test-mode", mode},
+                        {search}, std::nullopt, launcher, EXE, Started::AsFromAShell);
+        const Outcome outcome = program.wait_at_most(std::chrono::seconds(60));
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_TRUE(outcome.err.ends_with("Success\n")) << outcome.err;
+    }
+}
+
+// The children of `pid` that have ended and wait to be reaped. Orphans come
+// to its first thread, the one a shell's exec made it.
+std::size_t zombie_children_of(pid_t pid) {
+    std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    std::size_t zombies = 0;
+    for (pid_t child = 0; children >> child;) {
+        if (!test_support::is_running(child) && !test_support::is_gone(child)) ++zombies;
+    }
+    return zombies;
+}
+
+// A shell without job control that becomes the program leaves its jobs in
+// the program's process group; the orphans they leave come to the program,
+// a child subreaper once it starts children, and are reaped as they end,
+// never piling up as zombies that count against the user's limit of
+// processes. The job itself runs on. The build tool is a stand-in that
+// takes a few seconds; the job leaves an orphan ten times a second.
+TEST_F(ClientGenChildren, ReapsTheOrphansAnInheritedJobLeavesInItsGroup) {
+    fs::create_directories(path("bin"));
+    write_file(path("bin") / "cmake", "#!/bin/sh\nsleep 2\n");
+    fs::permissions(path("bin") / "cmake", fs::perms::owner_all);
+    const std::string search = "PATH=" + path("bin").string() + ":" + std::getenv("PATH");
+    const std::string orphaning = "while true; do (sleep 0.05 &); sleep 0.1; done";
+    const std::vector<std::string> launcher = {
+        "bash", "-c", test_support::in_background("(" + orphaning + ")", path("job.pid")) + "; exec \"$0\" \"$@\""};
+    Process program(dir_, {"--client-gen", "out", "--client-gen-language", "Cpp", "--client-gen-test-mode", "build"},
+                    {search}, std::nullopt, launcher, EXE, Started::AsFromAShell);
+    const EndedAtLast job{test_support::pid_written_to(path("job.pid"))};
+    ASSERT_GT(job.pid, 0);
+    std::size_t most = 0;
+    test_support::poll_until(
+        [&] {
+            most = std::max(most, zombie_children_of(program.pid()));
+            return !test_support::is_running(program.pid());
+        },
+        test_support::PATIENCE, 50ms);
+    const Outcome outcome = program.wait_at_most(std::chrono::seconds(60));
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    // Left unreaped, they were some thirty by the end of the build.
+    EXPECT_LT(most, 5U);
+    EXPECT_TRUE(test_support::is_running(job.pid));
 }
 
 // A failed step says which language and which step failed, a program that

@@ -161,9 +161,8 @@ struct Prepared {
 // The started child, up to its program, in a process group of its own. It
 // starts with every signal blocked (as the watch that forked it runs), and
 // its dispositions are set before any is let through, so that none runs a
-// handler of the program's here; what the program ignores of its own
-// accord, and what it blocks in the starting thread, is none of the child's
-// business.
+// handler of the program's here; what the program ignores, and what it
+// blocks in the starting thread, is none of the child's business.
 [[noreturn]] void become_the_program(const Prepared& prepared) {
     if (::setpgid(0, 0) != 0) fail_in_child(prepared, StartStep::SetUp, errno);
     give_child_signal_dispositions();

@@ -21,6 +21,7 @@
 #include "platform/processes/child_signals.hpp"
 #include "platform/processes/children_list.hpp"
 #include "platform/processes/watch_list.hpp"
+#include "platform/this_process/signals.hpp"
 #include "kimbly/platform/core/error.hpp"
 
 namespace kimbly::platform {
@@ -149,6 +150,10 @@ void run_afterwards(const GroupWatch::Afterwards& afterwards, int ended, pid_t s
     ::setpgid(0, 0);
     ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
     const pid_t self = ::getpid();
+    // Inherited ignored, SIGCHLD would never come: the system would reap the
+    // child the moment it ended, unseen. Whatever the program did about it,
+    // the watch hears its child end.
+    set_action(SIGCHLD, SIG_DFL);
     sigset_t child_ended;
     sigemptyset(&child_ended);
     sigaddset(&child_ended, SIGCHLD);

@@ -9,6 +9,7 @@
 // When the program is gone without dismissing it, it ends the child too.
 // The program signals the child's group only through the watch, which is
 // the child's parent: the group's id is never anybody else's while it asks.
+// The watch hears its child end whatever the program did about SIGCHLD.
 // The watch may be killed itself: the child dies with it, and the program,
 // to whom the rest then comes, ends that (watch_list.hpp).
 #include <sys/types.h>

@@ -79,8 +79,10 @@ private:
     Own own_;
 };
 
+// Never destroyed: the thread that reaps ended children (ended_children.hpp)
+// may still take it while the program exits.
 WatchList& watch_list() {
-    static WatchList list;
+    static WatchList& list = *new WatchList;
     return list;
 }
 
@@ -195,11 +197,21 @@ ReleasedWatch release_watch(pid_t watch, bool gone_without_word) {
     const bool lost = gone_without_word || !clean;
     if (lost) end_leftovers(list, child, since);
     // What has ended is reaped, whenever it started, as the system would
-    // have reaped it had the program not taken it in, so that none is left a
-    // zombie; but not what the program had before.
+    // have reaped it had the program not taken it in; but not what the
+    // program had before, nor what is in its group, which may be children
+    // it waits for itself.
     for (const pid_t taken_in : leftovers(list, 0)) ::waitpid(taken_in, nullptr, WNOHANG);
     if (reaped != watch) return {std::nullopt, true};
     return {status, lost};
+}
+
+void reap_ended_but_watches() {
+    WatchList& list = watch_list();
+    std::lock_guard lock(list.mutex);
+    const std::vector<Listed>& listed = list.listed();
+    for (const pid_t child : own_children()) {
+        if (!is_listed_watch(listed, child)) ::waitpid(child, nullptr, WNOHANG);
+    }
 }
 
 }  // namespace kimbly::platform

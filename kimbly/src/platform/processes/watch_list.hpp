@@ -9,12 +9,14 @@
 // earlier than the lost watch. What it already had when it became the child
 // subreaper, at its first watch (a job that the shell which became the
 // program left it, or a process it forked itself), is never a watch's: it
-// is never signalled nor reaped. What came to it later from such a process,
-// its parent gone, is not ended when it started before the lost watch (one
-// that started while the watch ran cannot be told from the watch's, and
-// ends with what the watch left); once it has ended, it is reaped, as the
-// system would have reaped it. What the program forks itself once it has
-// started watches stays in its group, or may be taken for a leftover.
+// is never signalled, and is reaped only once it has ended, by a program
+// that reaps its ended children (ended_children.hpp). What came to it later
+// from such a process, its parent gone, is not ended when it started before
+// the lost watch (one that started while the watch ran cannot be told from
+// the watch's, and ends with what the watch left); once it has ended, it is
+// reaped, as the system would have reaped it. What the program forks itself
+// once it has started watches stays in its group, or may be taken for a
+// leftover.
 #include <sys/types.h>
 
 #include <mutex>
@@ -60,8 +62,17 @@ struct ReleasedWatch {
 // Reaps `watch`, which has ended, and takes it off the list. A watch that
 // was lost ended nothing: then what it left is ended and reaped, and with
 // it what other lost watches, started after it, left. Either way, what
-// came to the program as the child subreaper and has ended is reaped, so
-// that none is left a zombie.
+// came to the program as the child subreaper from outside its group and has
+// ended is reaped; the rest is left to reap_ended_but_watches(), in a
+// program that asked for it: a program that waits for children of its own
+// must find them unreaped.
 ReleasedWatch release_watch(pid_t watch, bool gone_without_word);
+
+// Reaps every child of the program that has ended and is not a listed
+// watch, whatever its group and whenever it started. Ended, none can be
+// ended wrongly; the list stays held meanwhile, so that no sweep reads an
+// id that was reaped behind its back, and a watch is reaped only where it
+// is released.
+void reap_ended_but_watches();
 
 }  // namespace kimbly::platform

@@ -9,19 +9,11 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstdint>
 #include <initializer_list>
 #include <utility>
 
 namespace kimbly::platform {
 namespace {
-
-constexpr std::uint64_t bit(int signal) { return std::uint64_t{1} << (signal - 1); }
-
-// The signals that set_up_signals() ignores and the program was not started
-// ignoring. Read in a new child, where only a lock-free load is safe.
-std::atomic<std::uint64_t> ignored_by_the_program{0};
-static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
 
 constexpr std::initializer_list<int> STOPS = {SIGINT, SIGTERM, SIGHUP};
 
@@ -76,15 +68,11 @@ void stop(int signal) {
 }  // namespace
 
 void set_up_signals() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    for (const int signal : {SIGPIPE, SIGXFSZ}) {
-        struct sigaction given {};
-        if (::sigaction(signal, &ignore, &given) == 0 && given.sa_handler != SIG_IGN) {
-            ignored_by_the_program |= bit(signal);
-        }
-    }
+    for (const int signal : {SIGPIPE, SIGXFSZ}) set_action(signal, SIG_IGN);
+    // Ignored, as a launcher may leave it (and exec keeps an ignored
+    // signal), SIGCHLD makes the system reap every child the moment it
+    // ends and tell nobody: a wait for one would never end.
+    set_action(SIGCHLD, SIG_DFL);
     // The other stops are held back in the thread that removes the files,
     // so that none cuts the removal short there.
     struct sigaction on_stop {};
@@ -104,10 +92,6 @@ void set_action(int signal, void (*handler)(int)) noexcept {
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     ::sigaction(signal, &action, nullptr);
-}
-
-bool ignored_by_set_up(int signal) noexcept {
-    return signal >= 1 && signal <= 64 && (ignored_by_the_program.load() & bit(signal)) != 0;
 }
 
 RemovedAtStop::RemovedAtStop(int folder, std::string_view name, FileIdentity file) noexcept {

@@ -11,9 +11,11 @@ namespace kimbly::platform {
 // Ignores SIGPIPE, so that a write to a departed peer fails with EPIPE
 // (sockets also send with MSG_NOSIGNAL), and SIGXFSZ, so that a write past
 // the file-size limit fails with EFBIG, and the save says so and leaves the
-// old file. Which of the two the program was started ignoring is kept
-// (ignored_by_set_up): children start with the dispositions the program
-// was given.
+// old file. Gives SIGCHLD its default action, whatever the program was
+// started with: ignored, it has the system reap the program's children
+// unseen, and a wait for one never ends. Children start with the default
+// action of every signal but SIGTTOU, whatever the program was given or set
+// (processes/child_signals.hpp).
 //
 // SIGINT, SIGTERM and SIGHUP, where the program was not started ignoring
 // them, still end it as they would have, killed by that signal, once the
@@ -27,10 +29,6 @@ void set_up_signals();
 // function), with no flags and nothing blocked while it runs. Safe in a
 // handler and after fork.
 void set_action(int signal, void (*handler)(int)) noexcept;
-
-// Whether set_up_signals() began to ignore `signal`, which the program was
-// not started ignoring. Only a lock-free load: safe in a new child.
-bool ignored_by_set_up(int signal) noexcept;
 
 // While it lives, the file `file`, named `name` in the open folder `folder`,
 // is removed when SIGINT, SIGTERM or SIGHUP stops the program: a file made

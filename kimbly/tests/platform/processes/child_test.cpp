@@ -223,28 +223,29 @@ std::string signals_listed(const std::string& status, const std::string& field) 
     return listed;
 }
 
-// A child starts as the program was started: what it was given ignored
-// (SIGHUP under nohup, SIGPIPE in a pipeline that ignores it) stays so, and
-// what it ignored or blocked itself does not, or a tool or client would not
-// end on a closed pipe or a full limit as it does from a shell. SIGTTOU (22)
-// is the child's own, for a terminal that stops background writers.
-TEST(Child, StartsWithTheDispositionsTheProgramWasGivenAndNoneBlocked) {
+// A child starts with every default action, whatever the program was given
+// (SIGHUP under nohup, SIGPIPE in a pipeline that ignores it, SIGCHLD
+// ignored by its launcher) or ignored or blocked itself, as a tool or client
+// expects to start: one given an ignored SIGCHLD could never wait for its
+// own children. SIGTTOU (22) is the child's own, for a terminal that stops
+// background writers. Whatever it was given, the program hears SIGCHLD.
+TEST(Child, StartsWithEveryDefaultActionButItsOwnAndNoneBlocked) {
     struct Case {
         std::string name;
         std::vector<int> given;  // ignored when the program starts
         std::string program_ignores;
-        std::string child_ignores;
     };
     const Case cases[] = {
-        {"nothing given", {}, "SigIgn 13 25", "SigIgn 22"},
-        {"under nohup", {SIGHUP}, "SigIgn 1 13 25", "SigIgn 1 22"},
-        {"an ignored SIGPIPE", {SIGPIPE}, "SigIgn 13 25", "SigIgn 13 22"},
-        {"all of them", {SIGHUP, SIGPIPE, SIGXFSZ, SIGTTOU}, "SigIgn 1 13 22 25", "SigIgn 1 13 22 25"},
+        {"nothing given", {}, "SigIgn 13 25"},
+        {"under nohup", {SIGHUP}, "SigIgn 1 13 25"},
+        {"an ignored SIGPIPE", {SIGPIPE}, "SigIgn 13 25"},
+        {"an ignored SIGCHLD", {SIGCHLD}, "SigIgn 13 25"},
+        {"all of them", {SIGHUP, SIGPIPE, SIGXFSZ, SIGTTOU, SIGCHLD}, "SigIgn 1 13 22 25"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto start_as_the_program = [&] {
-            for (const int signal : {SIGHUP, SIGPIPE, SIGXFSZ, SIGTTOU}) std::signal(signal, SIG_DFL);
+            for (const int signal : {SIGHUP, SIGPIPE, SIGXFSZ, SIGTTOU, SIGCHLD}) std::signal(signal, SIG_DFL);
             for (const int signal : c.given) std::signal(signal, SIG_IGN);
             kimbly::platform::set_up_signals();
             sigset_t blocked;
@@ -256,7 +257,7 @@ TEST(Child, StartsWithTheDispositionsTheProgramWasGivenAndNoneBlocked) {
             ASSERT_EQ(signals_listed(own, "SigBlk"), "SigBlk 10");
             Child child(Command{"cat", {"/proc/self/status"}}, {.output = stdio::Piped{}});
             const std::string childs = child.read_output();
-            EXPECT_EQ(signals_listed(childs, "SigIgn"), c.child_ignores);
+            EXPECT_EQ(signals_listed(childs, "SigIgn"), "SigIgn 22");
             EXPECT_EQ(signals_listed(childs, "SigBlk"), "SigBlk");
             EXPECT_TRUE(child.wait().success());
         };

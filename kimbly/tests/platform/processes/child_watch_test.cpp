@@ -1,6 +1,6 @@
 // What a child's watch does beyond the child: what happens when it is
-// killed itself, the command it runs once the child's run has ended, and
-// its forks.
+// killed itself, the command it runs once the child's run has ended, its
+// forks, and what it needs to hear the child end.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -241,6 +241,20 @@ TEST(ChildWatch, ForksWithoutTheProgramsForkHandlers) {
         EXPECT_EQ(forked_in, std::vector<pid_t>{::getpid()});
     };
     IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, fork_marked);
+}
+
+// A program may ignore SIGCHLD, as its launcher left it, without ever
+// setting up its signals: the watch, which would inherit that and have the
+// system reap the child unseen, still hears it end.
+TEST(ChildWatch, HearsItsChildEndInAProgramThatIgnoresSIGCHLD) {
+    const auto wait_ignoring_sigchld = [] {
+        std::signal(SIGCHLD, SIG_IGN);
+        // A wait that never ends fails the check instead of holding the
+        // suite.
+        ::alarm(60);
+        EXPECT_EQ(Child(sh_command("exit 3")).wait().text(), "exit code: 3");
+    };
+    IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, wait_ignoring_sigchld);
 }
 
 }  // namespace

@@ -14,15 +14,11 @@
 
 namespace test_support {
 
-namespace {
-
-// `job` started in the background, its id written under another name and
-// renamed, so that a reader never sees half of it.
+// Its id is written under another name and renamed, so that a reader never
+// sees half of it.
 std::string in_background(std::string_view job, const std::filesystem::path& pid_file) {
     return fmt::format("{0} & echo $! > '{1}.part' && mv '{1}.part' '{1}'", job, pid_file.string());
 }
-
-}  // namespace
 
 std::string start_job(const std::filesystem::path& pid_file, std::chrono::seconds lasting) {
     return in_background(fmt::format("sleep {}", lasting.count()), pid_file);

@@ -110,14 +110,13 @@ class GroupWatch;
 // killed, the child dies with it, and the program, the child subreaper of
 // all below it, ends what the child started; what the program had before
 // its first child (a job the shell that became it left it) it never
-// touches, but what it forks itself, outside this layer, once it has
+// signals, but what it forks itself, outside this layer, once it has
 // started a child, must stay in the program's process group, or it may be
 // taken for such a leftover. kill() may be called from another thread while
-// one thread waits. The child starts as the program was started: with the
-// signal dispositions the program was given, not the ones it set itself,
-// and none blocked, whatever the program blocks. One more is its own: it
-// ignores SIGTTOU, so that its writes to a terminal that stops background
-// writers never stop it.
+// one thread waits. The child starts with the default action of every
+// signal, whatever the program was given or set itself, and none blocked,
+// whatever the program blocks; but it ignores SIGTTOU, so that its writes
+// to a terminal that stops background writers never stop it.
 // A process id as the system gives it (its pid_t, an int on every system
 // the program runs on), so that includers need no system header.
 using ProcessId = int;

@@ -8,9 +8,11 @@ namespace kimbly::platform {
 // and a save to /dev/stdout); a save to one of them is refused, as a write
 // to a closed descriptor fails. Then sets up how the program meets signals:
 // a departed peer and a full file-size limit are error values, never a
-// killed process, and SIGINT, SIGTERM and SIGHUP still end it once the files
-// that start-up made for a save are removed. Called once, first thing in
-// main, before any thread or child starts.
+// killed process, SIGINT, SIGTERM and SIGHUP still end it once the files
+// that start-up made for a save are removed, and SIGCHLD has its default
+// action, so that the program sees its children end even where whatever
+// started it ignored that signal. Called once, first thing in main, before
+// any thread or child starts.
 void set_up_process();
 
 }  // namespace kimbly::platform

@@ -6,11 +6,16 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "test_support/waits.hpp"
 
 namespace test_support {
 
+// Shell commands that start `job` (a shell command) in the background and
+// write its id to `pid_file`. What the shell does next follows after a
+// semicolon.
+std::string in_background(std::string_view job, const std::filesystem::path& pid_file);
 // Shell commands that start `sleep` for `lasting` in the background and
 // write its id to `pid_file`: a child with a job of its own. What the shell
 // does next follows after a semicolon.
