@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
-#include <set>
 #include <string>
-#include <utility>
+#include <string_view>
 
 #include <fmt/format.h>
 #include <kimbly/platform/files/folder.hpp>
 #include <kimbly/platform/files/folder_removal.hpp>
 
+#include "tarnwick/client_gen/error.hpp"
 #include "tarnwick/client_gen/trust_advice.hpp"
 
 namespace tarnwick::client_gen {
@@ -90,18 +90,35 @@ std::optional<Losses> losses_of(const platform::Folder& folder, bool clean, cons
     return losses;
 }
 
-// The decision on `run` made again, rehearsed: none where it would be
-// refused, else what it would lose.
-std::optional<Losses> weigh(const AdvisedRun& run, const TargetUse& use) {
+// What the decision on an advised run, made again, found: why it would
+// refuse the run, in its own words, or else what the run would lose (none
+// where it could not be told).
+struct Weighed {
+    std::optional<std::string> refusal = {};
+    std::optional<Losses> losses = {};
+};
+
+// The refusal `message` of the run on `target` without its opening,
+// "Refusing to build "target": ", which the sentence holding it names.
+std::string reason_of(const std::string& message, const fs::path& target) {
+    const std::string opening = quoted(target) + ": ";
+    const std::size_t at = message.find(opening);
+    return message.starts_with("Refusing to ") && at != std::string::npos ? message.substr(at + opening.size())
+                                                                         : message;
+}
+
+Weighed weigh(const AdvisedRun& run, const TargetUse& use) {
     TargetUse advised = use;
     advised.clean = run.clean;
     advised.rehearsal = true;
     try {
         const platform::Folder folder = prepare_target(check_target(run.target), run.target, advised);
-        if (!folder.valid()) return Losses{};
-        return losses_of(folder, run.clean, use);
+        if (!folder.valid()) return {.losses = Losses{}};
+        return {.losses = losses_of(folder, run.clean, use)};
+    } catch (const Error& refused) {
+        return {.refusal = reason_of(refused.what(), run.target)};
     } catch (const std::exception&) {
-        return std::nullopt;
+        return {};
     }
 }
 
@@ -133,22 +150,30 @@ AdvisedRun keeping_the_files(const fs::path& target, std::string_view whose) {
 
 std::string ways_out(const TargetUse& use, const std::vector<std::string>& given,
                      const std::vector<AdvisedRun>& runs) {
-    if (use.rehearsal) return {};
+    // A folder made new holds nothing to lose.
+    static constexpr std::string_view NEW_FOLDER = "name a new folder";
     std::string plain;
     for (const std::string& way : given) plain += (plain.empty() ? "" : ", or ") + way;
+    // A rehearsal's refusal only stops it, or tells why a way out it was
+    // weighing is not offered: it weighs none of its own.
+    if (use.rehearsal) return plain.empty() ? std::string(NEW_FOLDER) : plain;
     std::string costly;
+    std::string refused;
     for (const AdvisedRun& run : runs) {
-        const std::optional<Losses> losses = weigh(run, use);
-        if (!losses) continue;
-        if (!losses->any()) {
+        const Weighed weighed = weigh(run, use);
+        if (weighed.refusal && refused.empty()) refused = run.doing + " would be refused: " + *weighed.refusal;
+        if (!weighed.losses) continue;
+        if (!weighed.losses->any()) {
             plain += (plain.empty() ? "" : ", or ") + run.words;
         } else {
-            costly += "; " + lost_words(run, *losses);
+            costly += "; " + lost_words(run, *weighed.losses);
         }
     }
-    // A folder made new holds nothing to lose.
-    if (plain.empty()) return (costly.empty() ? "" : costly.substr(2) + "; ") + "name a new folder";
-    return plain + costly;
+    if (!plain.empty()) return plain + costly;
+    if (!costly.empty()) return costly.substr(2) + "; " + std::string(NEW_FOLDER);
+    // What refused the way out says what would do, where a new folder
+    // might be refused alike.
+    return refused.empty() ? std::string(NEW_FOLDER) : refused;
 }
 
 }  // namespace tarnwick::client_gen

@@ -1134,11 +1134,14 @@ TEST_F(ClientGenTargets, TheProgramsOwnFilesAreNeverATarget) {
         EXPECT_EQ(fs::last_write_time(program), program_time);
     }
     // The user's link to it is no target either, and its refusal offers
-    // neither way out a link has, since the program refuses both in turn:
-    // naming the folder it leads to, and keeping its files.
+    // neither way out a link has, since the program refuses both in turn
+    // (naming the folder it leads to, and keeping its files): it tells why,
+    // and what would do instead.
     const Outcome linked = generate_with_the_copy("to_program", {"--client-gen-language", "Python"}, {});
     EXPECT_EQ(linked.status, 1) << linked.err;
-    EXPECT_TRUE(contains(linked.err, "Error: Refusing to remove \"to_program\": it is a symbolic link; name a new folder\n"))
+    EXPECT_TRUE(contains(linked.err, "Error: Refusing to remove \"to_program\": it is a symbolic link; naming the folder "
+                                     "it leads to, \"" + fs::canonical(installed).string() + "\", would be refused: " +
+                                         is + "\n"))
         << linked.err;
     EXPECT_EQ(entries_below(installed), entries);
     // A folder outside it, as the refusals say, takes the package.

@@ -34,8 +34,9 @@ AdvisedRun keeping_the_files(const std::filesystem::path& target, std::string_vi
 // which are no runs of the program ("name a folder inside it", "remove it
 // first"), and each of `runs` that would pass losing nothing, joined by ",
 // or "; then, for each run that would pass losing something, what it would
-// lose; and, where nothing is offered plainly, a new folder. Empty in a
-// rehearsal, whose refusals only stop it.
+// lose. Where nothing is offered plainly, a new folder; but where no run
+// would pass at all, the words of the first refusal met, which say what
+// would do. A rehearsal weighs nothing: `given` alone, or a new folder.
 std::string ways_out(const TargetUse& use, const std::vector<std::string>& given,
                      const std::vector<AdvisedRun>& runs);
 
