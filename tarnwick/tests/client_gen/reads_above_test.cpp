@@ -176,6 +176,17 @@ protected:
         std::ofstream(path) << "[build]\n";
     }
 
+    // A file at `path` that a stranger owns.
+    static void strangers_file(const fs::path& path) {
+        put(path);
+        own(path, DAEMON_USER, DAEMON_GROUP);
+    }
+    // A .cargo of a stranger's above the package, holding root's config.toml.
+    void strangers_cargo() const {
+        put(config_);
+        own(cargo_, DAEMON_USER, DAEMON_GROUP);
+    }
+
     // The refusal of a package whose tools read `reads`, for the way from
     // the package (or, made again, from the folder it is made in) up to the
     // scratch folder.
@@ -215,10 +226,7 @@ TEST_F(ReadsAboveEntries, WhatTheToolsReadAboveIsJudgedAsThePackagesOwn) {
         {"root's own closed .cargo/config.toml", CARGO, [&] { put(config_); }, ""},
         {"a stranger's .cargo",
          CARGO,
-         [&] {
-             put(config_);
-             own(cargo_, DAEMON_USER, DAEMON_GROUP);
-         },
+         [&] { strangers_cargo(); },
          quoted(cargo_) + " is owned by " + stranger + ", who could replace what it holds; remove it"},
         {"a config.toml anyone may write",
          CARGO,
@@ -239,10 +247,7 @@ TEST_F(ReadsAboveEntries, WhatTheToolsReadAboveIsJudgedAsThePackagesOwn) {
          quoted(cargo_) + " leads to " + quoted(theirs_) + ", which is owned by nobody (uid 65534); remove the link"},
         {"a stranger's rust-toolchain.toml further up",
          CARGO,
-         [&] {
-             put(toolchain);
-             own(toolchain, DAEMON_USER, DAEMON_GROUP);
-         },
+         [&] { strangers_file(toolchain); },
          quoted(toolchain) + " is owned by " + stranger + "; remove it"},
         {"a Directory.Build.props anyone may write",
          DOTNET,
@@ -253,10 +258,7 @@ TEST_F(ReadsAboveEntries, WhatTheToolsReadAboveIsJudgedAsThePackagesOwn) {
          quoted(props) + ", owned by root (uid 0), is writable by everyone; run " + command("chmod o-w", props)},
         {"what Cargo reads is nothing to dotnet",
          DOTNET,
-         [&] {
-             put(config_);
-             own(cargo_, DAEMON_USER, DAEMON_GROUP);
-         },
+         [&] { strangers_cargo(); },
          ""},
         {"the package's own entries are the package tree's to judge",
          CARGO,
@@ -267,18 +269,14 @@ TEST_F(ReadsAboveEntries, WhatTheToolsReadAboveIsJudgedAsThePackagesOwn) {
          ""},
         {"a stranger's .cargo in the folder a package is made again in",
          CARGO,
-         [&] {
-             put(config_);
-             own(cargo_, DAEMON_USER, DAEMON_GROUP);
-         },
+         [&] { strangers_cargo(); },
          quoted(cargo_) + " is owned by " + stranger + ", who could replace what it holds; remove it",
          LastFolder::HoldsThePackage},
         // Who may add to a folder is judged first, and named first.
         {"a stranger's .cargo in a folder anyone may write",
          CARGO,
          [&] {
-             put(config_);
-             own(cargo_, DAEMON_USER, DAEMON_GROUP);
+             strangers_cargo();
              mode(above_, 0777);
          },
          quoted(above_) + ", owned by root (uid 0), is writable by everyone; run " + command("chmod o-w", above_)},
@@ -359,26 +357,17 @@ TEST_F(ReadsAboveEntries, ATeamMemberReadsWhatTheyCanDo) {
              ", to run " + command("chmod o-w", config_) + ", or remove it"},
         {"a stranger's Cargo.toml in the team folder",
          CARGO,
-         [&] {
-             put(cargo_toml);
-             own(cargo_toml, DAEMON_USER, DAEMON_GROUP);
-         },
+         [&] { strangers_file(cargo_toml); },
          quoted(cargo_toml) + " is owned by " + stranger + "; remove it"},
         // Only its owner, or root, may empty a stranger's folder.
         {"a stranger's .cargo holding a file, in the team folder",
          CARGO,
-         [&] {
-             put(config_);
-             own(cargo_, DAEMON_USER, DAEMON_GROUP);
-         },
+         [&] { strangers_cargo(); },
          quoted(cargo_) + " is owned by " + stranger + ", who could replace what it holds; use a folder of your own "
                                                         "outside " + quoted(above_)},
         {"a stranger's rust-toolchain.toml in root's folder above the team folder",
          CARGO,
-         [&] {
-             put(toolchain);
-             own(toolchain, DAEMON_USER, DAEMON_GROUP);
-         },
+         [&] { strangers_file(toolchain); },
          quoted(toolchain) + " is owned by " + stranger + "; use a folder of your own outside " +
              quoted(scratch_.path())},
     };
