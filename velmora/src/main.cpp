@@ -1,5 +1,7 @@
+#include <kimbly/panic.hpp>
 #include <kimbly/platform/processes/ended_children.hpp>
 #include <kimbly/platform/this_process/start_up.hpp>
+#include <kimbly/thread.hpp>
 #include "velmora/client_gen/run.hpp"
 #include "velmora/lib/run.hpp"
 
@@ -28,6 +30,12 @@ int main(int argc, char** argv) {
     // of its own: whatever else ends (an orphan, a job the launcher left it)
     // is reaped as it ends. Before any thread starts, so that every thread
     // leaves SIGCHLD to the reaping.
-    kimbly::platform::reap_ended_children();
-    return velmora::main(argc, argv, {.run_client_gen = velmora::client_gen::run, .run_window = velmora::run_window});
+    kimbly::Thread reaping = kimbly::platform::reap_ended_children();
+    const int status =
+        velmora::main(argc, argv, {.run_client_gen = velmora::client_gen::run, .run_window = velmora::run_window});
+    // Every child was let go by now; the reaper's last round takes what
+    // ended meanwhile. A fatal stop that ended it ends the program as any
+    // other does.
+    reaping.request_stop();
+    return reaping.join() ? kimbly::PANIC_EXIT_STATUS : status;
 }

@@ -6,17 +6,22 @@
 // it, and zombies count against the user's limit of processes. A program
 // that starts children only through this layer has them all reaped as they
 // end.
+#include "kimbly/thread.hpp"
+
 namespace kimbly::platform {
 
 // From now on, reaps every child of the program as it ends, in whatever
 // group, but the watches of children, which are reaped as they are let go.
 // Blocks SIGCHLD in the calling thread, for every thread started later to
-// inherit, and reads it in a thread of its own. Called once, after
-// set_up_process() (which gives SIGCHLD its default action, without which
-// it never comes) and before any other thread starts. Only for a program
-// whose children all start through this layer: a child it forked and waits
-// for itself would be reaped from under it. Throws nothing: where the
-// thread cannot start, ended children are left as they were before.
-void reap_ended_children() noexcept;
+// inherit, and reads it in the thread returned, which reaps until its owner
+// asks it to stop, then once more, for what ended before the request; the
+// owner lets it go once the children it started were let go. Called once,
+// after set_up_process() (which gives SIGCHLD its default action, without
+// which it never comes) and before any other thread starts. Only for a
+// program whose children all start through this layer: a child it forked
+// and waits for itself would be reaped from under it. Throws nothing: where
+// the thread cannot start, an empty one is returned, and ended children are
+// left as they were before.
+[[nodiscard]] Thread reap_ended_children() noexcept;
 
 }  // namespace kimbly::platform
