@@ -79,8 +79,8 @@ private:
     Own own_;
 };
 
-// Never destroyed: the thread that reaps ended children (ended_children.hpp)
-// may still take it while the program exits.
+// Never destroyed: whatever lets a watch go while the program exits (the
+// destructor of a static, a fatal stop's way out) still finds it.
 WatchList& watch_list() {
     static WatchList& list = *new WatchList;
     return list;
