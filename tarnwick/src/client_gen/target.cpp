@@ -355,27 +355,28 @@ Error keeping_refused(const fs::path& target, const std::string& what, const Tar
                  ways_out(use, {}, {keeping_the_files(target, "its")}));
 }
 
-// Whether nobody but the owner of `folder` is in its group, as in their own
-// group; not for a group the database cannot tell the members of.
-bool group_lets_in_its_owner_alone(const platform::EntryFacts& folder) {
+// Whether the group of `folder` lets in nobody but its owner (their own
+// group) and root, who needs no group to reach it (root's group, given a
+// folder that root made and gave away); not a group the database cannot
+// tell the members of.
+bool group_lets_in_nobody_else(const platform::EntryFacts& folder) {
     if (platform::group_entry(folder.group).found != platform::GroupEntry::Found::Entry) return false;
     const std::vector<platform::UserId> members = platform::members_of(folder.group);
     return std::all_of(members.begin(), members.end(),
-                       [&](platform::UserId member) { return member == folder.owner; });
+                       [&](platform::UserId member) { return member == folder.owner || member == 0; });
 }
 
 // The access of the folder made again at `target` in place of the folder
 // of `folder`'s facts, in the folder of `holder`'s: its group and mode, less
 // write for everyone. A group the user may not give goes with the folder's
-// owner where it lets nobody else in (their own group, mostly), as the
-// folder does: the folder made again is the user's, with the group it gets.
-// Any other is refused, before anything is removed: its members would lose
-// what it gave them.
+// owner where it lets nobody else in, as the folder does: the folder made
+// again is the user's, with the group it gets. Any other is refused, before
+// anything is removed: its members would lose what it gave them.
 platform::FolderAccess access_made_again(const platform::EntryFacts& folder, const platform::EntryFacts& holder,
                                          const fs::path& target, const TargetUse& use) {
     platform::FolderAccess access{folder.mode & 07777 & ~WRITE_FOR_EVERYONE, folder.group};
     if (platform::may_give_group(folder.group, holder)) return access;
-    if (group_lets_in_its_owner_alone(folder)) {
+    if (group_lets_in_nobody_else(folder)) {
         access.group = platform::group_of_new_entry(holder);
         return access;
     }
