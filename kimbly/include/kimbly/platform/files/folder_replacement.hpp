@@ -35,7 +35,6 @@ public:
     FolderReplacement& operator=(FolderReplacement&& other) noexcept;
 
     bool valid() const { return fd_.valid(); }
-    const OwnedFd& descriptor() const { return fd_; }
 
     // Gives it its name, which nothing may hold then: throws Error with
     // EEXIST when anything has that name, whoever made it, and removes it,
