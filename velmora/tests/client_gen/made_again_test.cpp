@@ -9,7 +9,6 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -33,20 +32,6 @@ namespace {
 using namespace velmora_test;
 using test_support::Account;
 
-// Every extended attribute of `path` with its value, its ACLs among them.
-std::map<std::string, std::string> attributes_of(const fs::path& path) {
-    std::map<std::string, std::string> found;
-    std::string names(static_cast<std::size_t>(std::max<ssize_t>(::listxattr(path.c_str(), nullptr, 0), 0)), '\0');
-    names.resize(static_cast<std::size_t>(std::max<ssize_t>(::listxattr(path.c_str(), names.data(), names.size()), 0)));
-    for (std::size_t start = 0; start < names.size(); start = names.find('\0', start) + 1) {
-        const std::string name = names.c_str() + start;
-        std::string value(static_cast<std::size_t>(std::max<ssize_t>(::getxattr(path.c_str(), name.c_str(), nullptr, 0), 0)),
-                          '\0');
-        if (::getxattr(path.c_str(), name.c_str(), value.data(), value.size()) >= 0) found[name] = value;
-    }
-    return found;
-}
-
 // What a folder made again must keep of its own, as root sees it.
 struct Kept {
     uid_t owner = 0;
@@ -59,7 +44,7 @@ struct Kept {
 Kept kept_of(const fs::path& folder) {
     struct stat status {};
     EXPECT_EQ(::stat(folder.c_str(), &status), 0) << folder;
-    return {status.st_uid, status.st_gid, status.st_mode & 07777, attributes_of(folder)};
+    return {status.st_uid, status.st_gid, status.st_mode & 07777, test_support::extended_attributes(folder)};
 }
 
 std::ostream& operator<<(std::ostream& out, const Kept& kept) {
@@ -149,10 +134,10 @@ TEST_F(FolderMadeAgain, KeepsItsACLsAndAttributesHoweverItIsNamed) {
     };
     const Case cases[] = {
         {"her 0770 folder an ACL shares with bob, by its name", Sharing::WithBob, Named::ByItsName},
-        {"the same, by the way out of her link to it", Sharing::WithBob, Named::ByTheWayOutOfALink},
-        {"the same, built", Sharing::WithBob, Named::ByItsNameBuilt, true},
+        {"the folder bob shares, by the way out of her link to it", Sharing::WithBob, Named::ByTheWayOutOfALink},
+        {"the folder bob shares, built", Sharing::WithBob, Named::ByItsNameBuilt, true},
         {"her 2775 team folder with the team's ACL entries, by its name", Sharing::WithTheTeam, Named::ByItsName},
-        {"the same, built", Sharing::WithTheTeam, Named::ByItsNameBuilt},
+        {"her team folder, built", Sharing::WithTheTeam, Named::ByItsNameBuilt},
     };
     int number = 0;
     for (const auto& c : cases) {
@@ -167,18 +152,18 @@ TEST_F(FolderMadeAgain, KeepsItsACLsAndAttributesHoweverItIsNamed) {
         std::vector<std::string> args{target.string()};
         args.insert(args.end(), python.begin(), python.end());
         ASSERT_EQ(generate_as(alice(), args).status, 0);
-        const std::string entries =
-            team ? fmt::format("g:{0}:rwx,d:g:{0}:rwx", team_->team_name()) : fmt::format("u:{0}:rwx,d:u:{0}:rwx", bob().name);
-        test_support::setfacl(target, entries);
+        const std::string named = team ? "g:" + team_->team_name() : "u:" + bob().name;
+        test_support::setfacl(target, fmt::format("{0}:rwx,d:{0}:rwx", named));
         ASSERT_EQ(::setxattr(target.c_str(), "user.x", "kept", 4, 0), 0);
         const Kept before = kept_of(target);
         ASSERT_EQ(before.attributes.size(), 3u) << before;
 
-        Outcome outcome;
+        std::set<fs::path> held{"shared"};
         if (c.named == Named::ByTheWayOutOfALink) {
             const fs::path link = holder / "link";
             fs::create_directory_symlink("shared", link);
             ASSERT_EQ(::lchown(link.c_str(), alice().uid, alice().own_group), 0);
+            held.insert("link");
             std::vector<std::string> through{link.string()};
             through.insert(through.end(), python.begin(), python.end());
             const Outcome refusal = generate_as(alice(), through);
@@ -189,8 +174,9 @@ TEST_F(FolderMadeAgain, KeepsItsACLsAndAttributesHoweverItIsNamed) {
         } else if (c.named == Named::ByItsNameBuilt) {
             args.insert(args.end(), {"--client-gen-test-mode", "build"});
         }
-        outcome = generate_as(alice(), args);
+        const Outcome outcome = generate_as(alice(), args);
         EXPECT_EQ(kept_of(target), before);
+        EXPECT_EQ(names_held(holder), held);
         if (c.refused) {
             EXPECT_EQ(outcome.status, 1) << outcome.err;
             EXPECT_TRUE(contains(outcome.err, "Error: Refusing to build \"" + target.string() + "\": \"" +
@@ -204,10 +190,10 @@ TEST_F(FolderMadeAgain, KeepsItsACLsAndAttributesHoweverItIsNamed) {
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_TRUE(contains(outcome.err, "Removing")) << outcome.err;
         EXPECT_TRUE(contains(outcome.err, "Success")) << outcome.err;
-        EXPECT_EQ(names_held(holder).count("shared"), 1u);
         // A file of hers under a private mask is bob's to read all the same:
         // the default ACL gives it him.
-        EXPECT_TRUE(shell_as(alice(), "umask 077 && echo later > " + kimbly::shell_quoted((target / "later").string())));
+        const std::string later = kimbly::shell_quoted((target / "later").string());
+        EXPECT_TRUE(shell_as(alice(), "umask 077 && echo later > " + later));
         EXPECT_TRUE(shell_as(bob(), "cd " + kimbly::shell_quoted(target.string()) + " && cat main.py later"));
     }
 }

@@ -71,7 +71,9 @@ FolderReplacement::FolderReplacement(const OwnedFd& holder, std::string name, co
         // bit, and the access ACL set the group's bits from its mask, which
         // the mode holds too. A set-group-id bit the system will not let the
         // user give is dropped without a word: it is looked for.
-        if (::fchmod(fd_.get(), static_cast<mode_t>(access.mode)) != 0) throw Error(Operation::ChangeMode, path_, errno);
+        if (::fchmod(fd_.get(), static_cast<mode_t>(access.mode)) != 0) {
+            throw Error(Operation::ChangeMode, path_, errno);
+        }
         status = folder_status(fd_.get(), path_);
         if ((status.st_mode & 07777) != access.mode) {
             cannot_keep(path_, fmt::format("its mode {:04o}", access.mode), EPERM);
@@ -114,7 +116,9 @@ Folder FolderReplacement::put_in_place() {
     // A file system that cannot promise it: a plain rename replaces no
     // folder that holds anything, and one that holds nothing has nothing
     // planted in it.
-    if (renamed != 0 && errno == EINVAL) renamed = ::renameat(holder_.get(), temporary_.c_str(), holder_.get(), name_.c_str());
+    if (renamed != 0 && errno == EINVAL) {
+        renamed = ::renameat(holder_.get(), temporary_.c_str(), holder_.get(), name_.c_str());
+    }
     if (renamed != 0) {
         const int error_number = errno == ENOTEMPTY ? EEXIST : errno;
         remove();

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <set>
 #include <string>
 
@@ -33,19 +32,8 @@ using kimbly::platform::FolderReplacement;
 using kimbly::platform::OwnedFd;
 using test_support::NOBODY;
 
-OwnedFd opened_folder(const fs::path& folder) { return OwnedFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); }
-
-// Every extended attribute of `path` with its value, its ACLs among them.
-std::map<std::string, std::string> extended_attributes(const fs::path& path) {
-    std::map<std::string, std::string> found;
-    std::string names(::listxattr(path.c_str(), nullptr, 0), '\0');
-    names.resize(static_cast<std::size_t>(std::max<ssize_t>(::listxattr(path.c_str(), names.data(), names.size()), 0)));
-    for (std::size_t start = 0; start < names.size(); start = names.find('\0', start) + 1) {
-        const std::string name = names.c_str() + start;
-        std::string value(static_cast<std::size_t>(std::max<ssize_t>(::getxattr(path.c_str(), name.c_str(), nullptr, 0), 0)), '\0');
-        if (::getxattr(path.c_str(), name.c_str(), value.data(), value.size()) >= 0) found[name] = value;
-    }
-    return found;
+OwnedFd opened_folder(const fs::path& folder) {
+    return OwnedFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 std::set<fs::path> names_held(const fs::path& folder) {
@@ -107,6 +95,7 @@ TEST_F(FolderReplacementTest, TakesTheOldFoldersACLsAndAttributesAndNoOthers) {
         const auto made = replacement(access).put_in_place();
         EXPECT_EQ(made.path(), holder_ / "old");
         EXPECT_EQ(made.access(), access);
+        using test_support::extended_attributes;
         EXPECT_EQ(extended_attributes(holder_ / "made"), extended_attributes(holder_ / "old"));
     }
 }
