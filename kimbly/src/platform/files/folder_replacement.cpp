@@ -24,16 +24,10 @@ namespace {
 // Open to nobody but the user until it has what the old folder had.
 constexpr mode_t PRIVATE_FOLDER_MODE = 0700;
 
-struct stat folder_status(int fd, const fs::path& shown) {
+struct stat replacement_status(int fd, const fs::path& shown) {
     struct stat status {};
     if (::fstat(fd, &status) != 0) throw Error(Operation::LookAt, shown, errno);
     return status;
-}
-
-[[noreturn]] void cannot_keep(const fs::path& path, const std::string& what, int error_number) {
-    throw Error(Operation::KeepAttributes, path, pakko::ErrorKind::PermissionDenied,
-                fmt::format("{} cannot be kept on the folder made again: {}", what,
-                            Error(Operation::KeepAttributes, {}, error_number).cause()));
 }
 
 }  // namespace
@@ -60,11 +54,13 @@ FolderReplacement::FolderReplacement(const OwnedFd& holder, std::string name, co
     try {
         fd_ = OwnedFd(::openat(holder_.get(), temporary_.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
         if (!fd_.valid()) throw Error(Operation::MakeFolder, path_, errno);
-        struct stat status = folder_status(fd_.get(), path_);
+        struct stat status = replacement_status(fd_.get(), path_);
         // Only another user's hand could have put something else there since.
         if (status.st_uid != effective_user_id()) throw Error(Operation::MakeFolder, path_, EEXIST);
         if (status.st_gid != access.group && ::fchown(fd_.get(), static_cast<uid_t>(-1), access.group) != 0) {
-            cannot_keep(path_, "its group, " + describe_group(access.group) + ",", errno);
+            const int error_number = errno;
+            const std::string group = describe_group(access.group);
+            throw not_kept(path_, "its group, " + group + ", cannot be kept on the folder made again", error_number);
         }
         keep_folder_attributes(path_, original.get(), fd_.get());
         // The mode goes last: a change of group may clear the set-group-id
@@ -74,9 +70,10 @@ FolderReplacement::FolderReplacement(const OwnedFd& holder, std::string name, co
         if (::fchmod(fd_.get(), static_cast<mode_t>(access.mode)) != 0) {
             throw Error(Operation::ChangeMode, path_, errno);
         }
-        status = folder_status(fd_.get(), path_);
+        status = replacement_status(fd_.get(), path_);
         if ((status.st_mode & 07777) != access.mode) {
-            cannot_keep(path_, fmt::format("its mode {:04o}", access.mode), EPERM);
+            throw not_kept(path_, fmt::format("its mode {:04o} cannot be kept on the folder made again", access.mode),
+                           EPERM);
         }
     } catch (...) {
         remove();
@@ -128,7 +125,7 @@ Folder FolderReplacement::put_in_place() {
     // What has its name now must be the folder made: another user who may
     // write the holder could have swapped the temporary one meanwhile.
     struct stat named {};
-    const struct stat made = folder_status(fd_.get(), path_);
+    const struct stat made = replacement_status(fd_.get(), path_);
     if (::fstatat(holder_.get(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != made.st_dev ||
         named.st_ino != made.st_ino) {
         throw Error(Operation::Rename, path_, EEXIST);

@@ -24,17 +24,12 @@ namespace {
 constexpr std::string_view ACCESS_ACL = "system.posix_acl_access";
 constexpr std::string_view DEFAULT_ACL = "system.posix_acl_default";
 
-[[noreturn]] void refuse(const std::filesystem::path& path, std::string_view what, int error_number) {
-    throw Error(Operation::KeepAttributes, path, pakko::ErrorKind::PermissionDenied,
-                fmt::format("{}: {}", what, Error(Operation::KeepAttributes, {}, error_number).cause()));
-}
-
 [[noreturn]] void cannot_keep(const std::filesystem::path& path, std::string_view attribute, std::string_view made,
                               int error_number) {
     const std::string what = attribute == ACCESS_ACL    ? std::string("its access ACL")
                              : attribute == DEFAULT_ACL ? std::string("its default ACL")
                                                         : "its extended attribute " + kimbly::quoted_text(attribute);
-    refuse(path, fmt::format("{} cannot be kept on {}", what, made), error_number);
+    throw not_kept(path, fmt::format("{} cannot be kept on {}", what, made), error_number);
 }
 
 std::vector<std::string> attribute_names(const std::filesystem::path& path, const std::string& original,
@@ -45,7 +40,8 @@ std::vector<std::string> attribute_names(const std::filesystem::path& path, cons
     if (!list) {
         // A file system without extended attributes has none to keep.
         if (error_number == ENOTSUP) return {};
-        refuse(path, fmt::format("its extended attributes cannot be read to keep them on {}", made), error_number);
+        throw not_kept(path, fmt::format("its extended attributes cannot be read to keep them on {}", made),
+                       error_number);
     }
     std::vector<std::string> names;
     for (std::size_t start = 0; start < list->size();) {
@@ -87,6 +83,11 @@ std::vector<std::string> keep_extended_attributes(const std::filesystem::path& p
 }
 
 }  // namespace
+
+Error not_kept(const std::filesystem::path& path, std::string_view what, int error_number) {
+    return Error(Operation::KeepAttributes, path, pakko::ErrorKind::PermissionDenied,
+                 fmt::format("{}: {}", what, Error(Operation::KeepAttributes, {}, error_number).cause()));
+}
 
 void keep_attributes(const std::filesystem::path& path, int original, const struct stat& status, int copy) {
     // The owner first, since a change of owner drops the set-id bits. Only

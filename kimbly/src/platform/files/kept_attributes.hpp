@@ -4,8 +4,16 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string_view>
+
+#include "kimbly/platform/core/error.hpp"
 
 namespace kimbly::platform {
+
+// The refusal of a replacement of the entry at `path` that cannot keep
+// what `what` tells ("its access ACL cannot be kept on the new file"), for
+// the system's error `error_number`.
+Error not_kept(const std::filesystem::path& path, std::string_view what, int error_number);
 
 // Gives `copy`, a private file of the user's just made, the owner of
 // `original`, its group where the user may give it, its extended
