@@ -17,6 +17,7 @@
 #include <kimbly/platform/paths/folder_chain.hpp>
 #include <kimbly/platform/paths/place.hpp>
 #include <kimbly/platform/files/folder_removal.hpp>
+#include <kimbly/platform/files/folder_replacement.hpp>
 #include <kimbly/platform/access/may_remove.hpp>
 #include <kimbly/platform/access/user.hpp>
 #include <kimbly/shell_quote.hpp>
@@ -347,16 +348,70 @@ platform::BeforeMaking checking_where_made(Trust& trust, const fs::path& target,
     };
 }
 
+// Refuses to remove `target`, before anything goes, since the folder made
+// again could not keep what `what` names and why.
+Error keeping_refused(const fs::path& target, const std::string& what, const TargetUse& use) {
+    return Error("Refusing to remove " + quoted(target) + ": " + what + "; " +
+                 ways_out(use, {}, {keeping_the_files(target, "its")}));
+}
+
+// Whether the group of `folder` lets in nobody but its owner (their own
+// group) and root, who needs no group to reach it (root's group, given a
+// folder that root made and gave away); not a group the database cannot
+// tell the members of.
+bool group_lets_in_nobody_else(const platform::EntryFacts& folder) {
+    if (platform::group_entry(folder.group).found != platform::GroupEntry::Found::Entry) return false;
+    const std::vector<platform::UserId> members = platform::members_of(folder.group);
+    return std::all_of(members.begin(), members.end(),
+                       [&](platform::UserId member) { return member == folder.owner || member == 0; });
+}
+
+// The access of the folder made again at `target` in place of the folder
+// of `folder`'s facts, in the folder of `holder`'s: its group and mode, less
+// write for everyone. A group the user may not give goes with the folder's
+// owner where it lets nobody else in, as the folder does: the folder made
+// again is the user's, with the group it gets. Any other is refused, before
+// anything is removed: its members would lose what it gave them.
+platform::FolderAccess access_made_again(const platform::EntryFacts& folder, const platform::EntryFacts& holder,
+                                         const fs::path& target, const TargetUse& use) {
+    platform::FolderAccess access{folder.mode & 07777 & ~WRITE_FOR_EVERYONE, folder.group};
+    if (platform::may_give_group(folder.group, holder)) return access;
+    if (group_lets_in_nobody_else(folder)) {
+        access.group = platform::group_of_new_entry(holder);
+        return access;
+    }
+    throw keeping_refused(target,
+                          "its group, " + platform::describe_group(folder.group) +
+                              ", cannot be kept on the folder made again, since you are not in it",
+                          use);
+}
+
 // The facts of the folder `target` once made again in `holder` by
-// prepare_target: the user's, with its group and mode, less write for
-// everyone, and what the holder's default ACL gives what is made in it.
-platform::EntryFacts made_again(platform::EntryFacts target, const platform::EntryFacts& holder) {
+// prepare_target with `access`: the user's, with that group and mode, and
+// the ACLs it has.
+platform::EntryFacts made_again(platform::EntryFacts target, const platform::EntryFacts& holder,
+                                const platform::FolderAccess& access) {
     target.owner = platform::effective_user_id();
-    target.mode &= ~WRITE_FOR_EVERYONE;
-    target.access = {};
-    target.defaults = holder.defaults;
+    target.group = access.group;
+    target.mode = (target.mode & ~07777u) | access.mode;
     target.mounted_giving_group = holder.mounted_giving_group;
     return target;
+}
+
+// The folder to be put in the place of the one `removal` found at
+// `target`, made with `access` and all else it has: refused, before
+// anything is removed, where something cannot be kept.
+platform::FolderReplacement replacing(const platform::FolderRemoval& removal, const platform::FolderAccess& access,
+                                      const fs::path& target, const TargetUse& use) {
+    try {
+        return platform::FolderReplacement(removal.holder(), removal.name().native(), removal.descriptor(), access,
+                                           target);
+    } catch (const platform::Error& error) {
+        if (error.operation() != platform::Operation::KeepAttributes) {
+            throw of_the_target(target, error, "Cannot create the folder");
+        }
+        throw keeping_refused(target, error.cause(), use);
+    }
 }
 
 // Where the link found at `target` leads, as the system has it now, to be
@@ -401,9 +456,10 @@ std::string why_a_link_is_refused(const platform::FolderRemoval& removal, const 
 // if it is there, after the checks prepare_target names, and logs how much
 // goes. `chain` is the walk up from a folder found, which the checks of its
 // removal, of the folder that holds it and of the way there all read.
-// Gives the access of the folder removed; none when nothing was there.
-std::optional<platform::FolderAccess> clear_target(Trust& trust, platform::FolderRemoval& removal, const Chain& chain,
-                                                   const fs::path& target, const TargetUse& use) {
+// Gives the folder made, before anything was removed, to take its place;
+// none when nothing was there, and in a rehearsal.
+platform::FolderReplacement clear_target(Trust& trust, platform::FolderRemoval& removal, const Chain& chain,
+                                         const fs::path& target, const TargetUse& use) {
     using platform::FolderRemoval;
     const std::string refusing = "Refusing to remove " + quoted(target) + ": ";
     if (removal.found() == FolderRemoval::Found::Nothing) {
@@ -415,7 +471,7 @@ std::optional<platform::FolderAccess> clear_target(Trust& trust, platform::Folde
         // where the first is made, which a rehearsal, making nothing, does
         // here.
         if (use.builds && (removal.missing().empty() || use.rehearsal)) check_holder(trust, removal, target, use);
-        return std::nullopt;
+        return {};
     }
     // Checked as a link and removed as the folder it names, or the other way
     // round, a link target is never what the user was told.
@@ -460,14 +516,18 @@ std::optional<platform::FolderAccess> clear_target(Trust& trust, platform::Folde
     };
     const auto checked = naming_the_target("Cannot look at", target, [&] { return removal.check(may_go); });
     if (checked.refused) throw Error(refusing + why_refused(kept, *checked.refused, target, use));
+    const platform::FolderAccess access = access_made_again(chain.front().facts, holding, target, use);
     // Judged once the folder is known to go: what it would be made again
     // from is the folder the user has now, whose owner mends it.
     if (use.builds) {
-        auto made = trust.check_made_in(made_again(chain.front().facts, holding), target);
+        auto made = trust.check_made_in(made_again(chain.front().facts, holding, access), target);
         if (made) made->facts.owner = chain.front().facts.owner;
         refuse_to_build(target, made);
     }
-    if (use.rehearsal) return removal.access();
+    if (use.rehearsal) return {};
+    // Made first, so that what it cannot keep stops the run while the old
+    // one is whole.
+    platform::FolderReplacement replacement = replacing(removal, access, target, use);
     kimbly::logger::info(LOG_TARGET, "Removing {} with the {} {} below it", quoted(target), checked.entries,
                          checked.entries == 1 ? "entry" : "entries");
     const auto removed = naming_the_target("Cannot remove", target, [&] { return removal.remove(may_go); });
@@ -476,7 +536,7 @@ std::optional<platform::FolderAccess> clear_target(Trust& trust, platform::Folde
                     std::to_string(removed.entries) + " of the " + std::to_string(checked.entries) +
                     " entries below it were removed before it was found");
     }
-    return removal.access();
+    return replacement;
 }
 
 }  // namespace
@@ -510,12 +570,14 @@ namespace {
 
 // Makes the target folder where `found` found nothing, or nothing any more:
 // in the folder that held it, never by its path again, so that a folder on
-// the way swapped meanwhile does not move where the packages land. When the
+// the way swapped meanwhile does not move where the packages land. A folder
+// removed gives its place to `replacement`, made there beforehand. When the
 // folders on the way were missing too, they are made from the deepest one
 // there was, which is checked first.
 platform::Folder make_target(Trust& trust, const platform::FolderRemoval& found, const fs::path& target,
-                             const TargetUse& use) {
+                             const TargetUse& use, platform::FolderReplacement replacement = {}) {
     try {
+        if (replacement.valid()) return replacement.put_in_place();
         if (found.missing().empty()) return platform::Folder::make_in(found.holder(), found.name(), target);
         return platform::Folder::make(found.place(), checking_where_made(trust, target, use));
     } catch (const platform::Error& error) {
@@ -585,14 +647,13 @@ platform::Folder prepare_target(platform::FolderRemoval found, const fs::path& t
     Folder folder;
     Trust trust;
     if (use.clean) {
-        const std::optional<platform::FolderAccess> access = clear_target(trust, found, chain, target, use);
+        platform::FolderReplacement replacement = clear_target(trust, found, chain, target, use);
         if (use.rehearsal) {
             if (found.found() == Found::Folder) folder = Folder::held(found.descriptor(), target);
         } else {
-            folder = make_target(trust, found, target, use);
             // The folder comes back as the user had set it up: a group's
             // shared folder stays the group's, but nobody else's to write.
-            if (access) folder.set_access({access->mode & ~WRITE_FOR_EVERYONE, access->group});
+            folder = make_target(trust, found, target, use, std::move(replacement));
             if (use.builds) check_way(trust, folder.descriptor(), target, target);
         }
     } else {

@@ -4,8 +4,16 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string_view>
+
+#include "kimbly/platform/core/error.hpp"
 
 namespace kimbly::platform {
+
+// The refusal of a replacement of the entry at `path` that cannot keep
+// what `what` tells ("its access ACL cannot be kept on the new file"), for
+// the system's error `error_number`.
+Error not_kept(const std::filesystem::path& path, std::string_view what, int error_number);
 
 // Gives `copy`, a private file of the user's just made, the owner of
 // `original`, its group where the user may give it, its extended
@@ -16,5 +24,14 @@ namespace kimbly::platform {
 // status. Throws Error naming `path` when an attribute cannot be kept:
 // without its ACL the new file could be open to users the old one closed out.
 void keep_attributes(const std::filesystem::path& path, int original, const struct stat& status, int copy);
+
+// Gives `copy`, a private folder of the user's just made to take the place
+// of the folder `original`, the extended attributes of `original` as
+// keep_attributes gives a file its old file's, and takes from it an ACL that
+// `original` lacks (one the default ACL of the folder holding it gave it):
+// its ACLs are then exactly those of `original`. Its owner, group and mode
+// are the caller's. Throws Error naming `path` when an attribute cannot be
+// kept, as keep_attributes does.
+void keep_folder_attributes(const std::filesystem::path& path, int original, int copy);
 
 }  // namespace kimbly::platform

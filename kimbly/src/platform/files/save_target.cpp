@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <climits>
 #include <string>
 #include <utility>
 
@@ -15,11 +14,11 @@
 #include "kimbly/platform/paths/folder_chain.hpp"
 #include "kimbly/platform/paths/working_folder.hpp"
 #include "platform/files/kept_attributes.hpp"
+#include "platform/files/temporary_name.hpp"
 #include "kimbly/platform/access/changers.hpp"
 #include "kimbly/platform/access/may_remove.hpp"
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/access/save_refusal.hpp"
-#include "kimbly/platform/this_process/random_bytes.hpp"
 #include "kimbly/platform/access/user.hpp"
 #include "platform/this_process/standard_descriptors.hpp"
 #include "platform/core/stat_identity.hpp"
@@ -125,24 +124,6 @@ bool is_mount_point(int file, const struct stat& status, int folder) {
     }
     struct stat holder {};
     return ::fstat(folder, &holder) == 0 && holder.st_dev != status.st_dev;
-}
-
-// Beside the target, with the target's name cut short where the whole would
-// pass the limit of a file name. Its middle is random: a name anybody could
-// foresee could be taken first, in a folder others may write, to make the
-// save fail.
-std::string temporary_name(const std::string& target) {
-    std::string suffix = ".";
-    suffix += random_hex(8);
-    suffix += ".tmp";
-    std::string base = target;
-    if (base.size() + suffix.size() > NAME_MAX) {
-        std::size_t keep = NAME_MAX - suffix.size();
-        // Not inside a character, which would leave the name unreadable.
-        while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
-        base.resize(keep);
-    }
-    return base + suffix;
 }
 
 // Where no temporary file can be made the save fails: writing the old file

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +58,19 @@ std::optional<std::string> why_no_setfacl(const std::filesystem::path& folder) {
         return "setfacl is not installed";
     }
     return why_no_acls(folder);
+}
+
+std::map<std::string, std::string> extended_attributes(const std::filesystem::path& path) {
+    const auto sized = [](ssize_t size) { return static_cast<std::size_t>(std::max<ssize_t>(size, 0)); };
+    std::string names(sized(::listxattr(path.c_str(), nullptr, 0)), '\0');
+    names.resize(sized(::listxattr(path.c_str(), names.data(), names.size())));
+    std::map<std::string, std::string> found;
+    for (std::size_t start = 0; start < names.size(); start = names.find('\0', start) + 1) {
+        const std::string name = names.c_str() + start;
+        std::string value(sized(::getxattr(path.c_str(), name.c_str(), nullptr, 0)), '\0');
+        if (::getxattr(path.c_str(), name.c_str(), value.data(), value.size()) >= 0) found[name] = value;
+    }
+    return found;
 }
 
 std::optional<std::string> why_no_acls(const std::filesystem::path& folder) {

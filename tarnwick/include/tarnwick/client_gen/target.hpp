@@ -50,9 +50,14 @@ struct TargetUse {
 // `target`, which it names in messages. The folder of this program, one
 // that holds it and one inside it are refused in every mode: the program's
 // own files are never a target. With `clean` it is
-// cleared, then made by the program itself, with the group and access of
-// the folder it replaces less write for everyone: an Error when something
-// else made it first, since another user could have. Otherwise it is
+// cleared, then made by the program itself, with the group, mode (less
+// write for everyone), ACLs and other extended attributes of the folder it
+// replaces; a group the user may not give, which lets in nobody but that
+// folder's owner and root, goes with its owner. It is made before that
+// folder is removed, so that what it
+// cannot keep is an Error while nothing is removed yet, and put in its
+// place after: an Error when something else made it first, since another
+// user could have. Otherwise it is
 // opened, made when missing, and refused when its owner is not trusted.
 // Before anything is removed, the target must not be the root, a folder
 // directly under it, the home folder or what holds it, or what holds the

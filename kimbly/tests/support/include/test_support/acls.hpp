@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ std::string acl_bytes(mode_t bits, std::uint16_t mask, const std::vector<AclName
 // Sets `which` (ACCESS_ACL, or a folder's DEFAULT_ACL) on `path`. Throws
 // std::runtime_error when it cannot.
 void set_acl(const std::filesystem::path& path, const char* which, const std::string& bytes);
+
+// Every extended attribute of `path` with its value, its ACLs among them,
+// a link at its end followed.
+std::map<std::string, std::string> extended_attributes(const std::filesystem::path& path);
 
 // Why ACLs cannot be set in `folder`, whose own ACL this sets to its bits;
 // none where they can.
