@@ -305,12 +305,14 @@ void check_way(Trust& trust, const platform::OwnedFd& folder, const fs::path& sh
 
 // Refuses to build packages whose tools look for their settings above them
 // (`use.reads_above`) where `chain` (with the last folder `last` to the
-// package, named `now`) lets someone outside the user's trust add to it.
+// package, named `now`) lets someone outside the user's trust add to it,
+// or holds what any of them looks for that such a one could change.
 void check_reads_above_target(const TargetUse& use, std::span<const platform::ChainFolder> chain, const fs::path& now,
                               LastFolder last, const fs::path& target) {
-    if (!use.builds || !use.reads_above) return;
-    naming_the_target("Cannot look at", target,
-                      [&] { refuse_reads_above(chain, now, last, target, *use.reads_above); });
+    if (!use.builds) return;
+    for (const ReadsAbove& reads : use.reads_above) {
+        naming_the_target("Cannot look at", target, [&] { refuse_reads_above(chain, now, last, target, reads); });
+    }
 }
 
 // Checks the folder `holder`, shown as `shown`, in which `target` or the

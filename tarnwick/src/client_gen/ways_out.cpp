@@ -24,7 +24,11 @@ namespace platform = kimbly::platform;
 struct Losses {
     std::vector<fs::path> changed;     // not as generated: written over, or removed and made again otherwise
     std::vector<fs::path> never_made;  // removed, and not made again by generation
-    bool any() const { return !changed.empty() || !never_made.empty(); }
+    // Removed where generation puts a file or folder of its own; what they
+    // lead to stays. `link_folders` of them stand where a folder goes.
+    std::vector<fs::path> links;
+    std::size_t link_folders = 0;
+    bool any() const { return !changed.empty() || !never_made.empty() || !links.empty(); }
 };
 
 // "\"a\"", "\"a\" and \"b\"", or "\"a\", \"b\", \"c\" and 4 more".
@@ -49,34 +53,57 @@ bool lies_below(const fs::path& path, const fs::path& folder) {
 std::optional<Losses> losses_of(const platform::Folder& folder, bool clean, const TargetUse& use) {
     if (!use.written) return Losses{};
     platform::Rewrites written;
-    // Emptied first, nothing that would refuse generation's writes stays;
-    // but what generation would make again as it is cannot then be told.
-    bool told = true;
+    // Where generation could not be rehearsed at all, what it would make
+    // again as it is cannot be told.
+    bool compared = true;
     try {
         written = use.written(folder);
     } catch (const std::exception&) {
         if (!clean) return std::nullopt;
-        told = false;
+        compared = false;
     }
+    // Kept, what stands in the way of a write stays there and refuses it.
+    if (!clean && !written.in_the_way.empty()) return std::nullopt;
     Losses losses;
-    for (const auto& [file, changes] : written) {
+    for (const auto& [file, changes] : written.files) {
         if (changes) losses.changed.push_back(file);
     }
     if (!clean) return losses;
+    const auto made_below = [&](const fs::path& shown) {
+        return std::any_of(written.files.begin(), written.files.end(),
+                           [&](const auto& file) { return lies_below(file.first, shown); });
+    };
+    // Emptied first, what stands in a write's way goes; of its own kind,
+    // another's or closed, it was compared as any file.
+    for (const auto& [entry, what] : written.in_the_way) {
+        if (what == platform::InTheWay::Link) {
+            losses.links.push_back(entry);
+            if (made_below(entry)) ++losses.link_folders;
+        } else if (what == platform::InTheWay::WrongKind) {
+            losses.changed.push_back(entry);
+        }
+    }
+    std::sort(losses.changed.begin(), losses.changed.end());
     // All it holds goes: what generation does not write is lost, a folder
     // with nothing written in it named once for all it holds.
     std::vector<fs::path> gone;
+    // Told above as in the way, with all they hold.
+    std::vector<fs::path> told;
     try {
         platform::check_tree(folder, [&](const platform::TreeEntry& entry) {
             if (entry.name.empty()) return true;
             const fs::path shown = entry.shown();
             const auto below = [&](const fs::path& lost) { return lies_below(shown, lost); };
-            if (std::any_of(gone.begin(), gone.end(), below)) return true;
+            if (std::any_of(gone.begin(), gone.end(), below) || std::any_of(told.begin(), told.end(), below)) {
+                return true;
+            }
+            if (const auto way = written.in_the_way.find(shown);
+                way != written.in_the_way.end() && way->second != platform::InTheWay::Refused) {
+                told.push_back(shown);
+                return true;
+            }
             const bool made_again =
-                entry.is_folder() && !entry.is_link()
-                    ? std::any_of(written.begin(), written.end(),
-                                  [&](const auto& file) { return lies_below(file.first, shown); })
-                    : written.contains(shown);
+                entry.is_folder() && !entry.is_link() ? made_below(shown) : written.files.contains(shown);
             if (!made_again) gone.push_back(shown);
             return true;
         });
@@ -85,7 +112,7 @@ std::optional<Losses> losses_of(const platform::Folder& folder, bool clean, cons
     }
     // Named in order, whatever order the folder lists them in.
     std::sort(gone.begin(), gone.end());
-    auto& lost = told ? losses.never_made : losses.changed;
+    auto& lost = compared ? losses.never_made : losses.changed;
     lost.insert(lost.end(), gone.begin(), gone.end());
     return losses;
 }
@@ -122,8 +149,21 @@ Weighed weigh(const AdvisedRun& run, const TargetUse& use) {
     }
 }
 
+// "the link "a" (what it leads to stays), putting a generated file in its
+// place".
+std::string links_words(const Losses& losses) {
+    const std::size_t count = losses.links.size();
+    const bool one = count == 1;
+    const std::string put = losses.link_folders == 0       ? (one ? "a generated file" : "generated files")
+                            : losses.link_folders == count ? (one ? "a generated folder" : "generated folders")
+                                                           : "what generation makes";
+    return (one ? "the link " : "the links ") + named(losses.links) +
+           (one ? " (what it leads to stays), putting " : " (what they lead to stays), putting ") + put +
+           (one ? " in its place" : " in their place");
+}
+
 // "naming it …, would remove "a", which is not as generated, and "b" and
-// "c", which generation does not make".
+// "c", which generation does not make, and the link "d" (…)".
 std::string lost_words(const AdvisedRun& run, const Losses& losses) {
     std::vector<std::string> parts;
     if (!losses.changed.empty()) {
@@ -133,6 +173,7 @@ std::string lost_words(const AdvisedRun& run, const Losses& losses) {
     if (!losses.never_made.empty()) {
         parts.push_back(named(losses.never_made) + ", which generation does not make");
     }
+    if (!losses.links.empty()) parts.push_back(links_words(losses));
     std::string lost;
     for (const std::string& part : parts) lost += (lost.empty() ? "" : ", and ") + part;
     return run.doing + " would " + (run.clean ? "remove " : "write over ") + lost;

@@ -79,6 +79,19 @@ struct Cautious : FakeLanguage<CAUTIOUS> {
     static constexpr ReadsAbove READS_ABOVE{"Its tools look for tools.conf"};
 };
 
+// Languages whose tools look for files of different names above their
+// packages.
+constexpr char CAREFUL[] = "Careful";
+constexpr char WARY[] = "Wary";
+constexpr std::string_view CAREFUL_LOOKS_FOR[] = {"careful.conf"};
+constexpr std::string_view WARY_LOOKS_FOR[] = {"wary.conf"};
+struct Careful : FakeLanguage<CAREFUL> {
+    static constexpr ReadsAbove READS_ABOVE{"Its tools look for careful.conf", CAREFUL_LOOKS_FOR};
+};
+struct Wary : FakeLanguage<WARY> {
+    static constexpr ReadsAbove READS_ABOVE{"Its tools look for wary.conf", WARY_LOOKS_FOR};
+};
+
 class HarnessTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -371,6 +384,54 @@ TEST_F(HarnessTest, ToolsThatReadAboveThePackageNeverStartBelowAFolderOthersMayA
     calls.clear();
     EXPECT_EQ(test<Alpha>({.mode = TestMode::Run}), "");
     EXPECT_EQ(calls, (std::vector<std::string>{"gen Alpha Alpha", "build Alpha", "game -"}));
+}
+
+// What the tools of every language asked read above the target is judged
+// before anything is removed or generated, whichever language comes first,
+// and every run a refusal weighs as a way out is judged with all of it.
+// Root mounts a folder of its own on /mnt, so that no folder above the
+// target is open to additions.
+TEST_F(HarnessTest, WhatEveryLanguageAskedReadsAboveIsJudgedFirst) {
+    if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    struct stat root {};
+    if (::stat("/", &root) != 0 || root.st_uid != 0 || (root.st_mode & 022) != 0 || !fs::is_directory("/mnt")) {
+        GTEST_SKIP() << "/ is no folder of root's closed to others, or there is no /mnt";
+    }
+    const fs::path out = "/mnt/out";
+    const std::string wary = "Its tools look for wary.conf in the folders above the package, and \"/mnt/wary.conf\", "
+                             "owned by root (uid 0), is writable by everyone; run `chmod o-w '/mnt/wary.conf'`";
+    struct Case {
+        std::string name;
+        fs::path target;
+        std::optional<std::set<std::string>> filter;
+        std::string error;
+        std::vector<std::string> calls = {};
+    };
+    const Case cases[] = {
+        {"every language", out, std::nullopt, "Refusing to build \"/mnt/out\": " + wary},
+        {"only the other one", out, std::set<std::string>{"Careful"}, "", {"gen Careful out", "build Careful"}},
+        {"a way out weighed", out / ".", std::nullopt,
+         "Refusing to remove \"/mnt/out/.\": a folder named by \".\" or \"..\" cannot be removed and made again; "
+         "naming it by its own name, \"/mnt/out\", would be refused: " +
+             wary},
+    };
+    IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Info, [&] {
+        test_support::mount_private_disk("/mnt", 1 << 20);
+        plant("/mnt/wary.conf", "theirs");
+        ASSERT_EQ(::chmod("/mnt/wary.conf", 0666), 0);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            calls.clear();
+            fs::remove_all(out);
+            plant(out / "kept.txt", "mine");
+            options_.target_dir = c.target;
+            EXPECT_EQ((test<Careful, Wary>({.mode = TestMode::Build}, c.filter)), c.error);
+            EXPECT_EQ(calls, c.calls);
+            if (!c.error.empty()) {
+                EXPECT_EQ(read_file(out / "kept.txt"), "mine");
+            }
+        }
+    });
 }
 
 TEST_F(HarnessTest, AFailedBaseBuildEndsTheRun) {

@@ -782,6 +782,9 @@ TEST_F(ClientGenTargets, EveryWayOutARefusalOffersIsARunThatPassesAndLosesNothin
         std::map<std::string, std::string> work;  // the user's files in the package, over what was generated
         std::string error;
         std::vector<std::vector<std::string>> follow;  // the offered ways, as runs
+        // Files of the package moved into a folder of the user's own, a link
+        // to each left in its place.
+        std::vector<std::string> moved = {};
     };
     const std::string by_dot = "Error: Refusing to remove \"pkg/.\": a folder named by \".\" or \"..\" cannot be "
                                "removed and made again; ";
@@ -814,6 +817,12 @@ TEST_F(ClientGenTargets, EveryWayOutARefusalOffersIsARunThatPassesAndLosesNothin
              "/NOTES.md\", which generation does not make; keeping its files with --client-gen-preserve-files would "
              "write over \"lk/my_strategy.go\", which is not as generated; name a new folder\n",
          {{"new"}}},
+        // What else it holds is as generated, and not named; kept, the link
+        // would refuse the write.
+        {"the strategy moved out, a link left in its place, by \".\"", "Python", "pkg/.", {},
+         by_dot + "naming it by its own name, \"" + pkg + "\", would remove the link \"" + pkg +
+             "/my_strategy.py\" (what it leads to stays), putting a generated file in its place; name a new folder\n",
+         {{"new"}}, {"my_strategy.py"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -821,6 +830,11 @@ TEST_F(ClientGenTargets, EveryWayOutARefusalOffersIsARunThatPassesAndLosesNothin
         for (const auto& [file, text] : c.work) {
             fs::create_directories(path("pkg/" + file).parent_path());
             write_file(path("pkg/" + file), text);
+        }
+        for (const std::string& file : c.moved) {
+            fs::create_directories(path("mine"));
+            fs::rename(path("pkg/" + file), path("mine/" + file));
+            fs::create_symlink(path("mine/" + file), path("pkg/" + file));
         }
         fs::create_directory_symlink("pkg", path("lk"));
         const auto before = contents_below(path("pkg"));
@@ -836,6 +850,7 @@ TEST_F(ClientGenTargets, EveryWayOutARefusalOffersIsARunThatPassesAndLosesNothin
         }
         fs::remove_all(path("pkg"));
         fs::remove_all(path("new"));
+        fs::remove_all(path("mine"));
         fs::remove(path("lk"));
     }
 }

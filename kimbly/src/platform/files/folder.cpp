@@ -178,6 +178,15 @@ Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
         below.path_ = shown;
         return below;
     }
+    // In a rehearsal, the folder that would be made in `holder` (by this
+    // call, or by a write the rehearsal only judged), all below it new.
+    const auto would_be_made = [&](OwnedFd holder) {
+        Folder above = *this;
+        above.fd_ = std::make_shared<const OwnedFd>(std::move(holder));
+        above.path_ = shown;
+        above.missing_ = true;
+        return above;
+    };
     fs::path reached = path_;
     for (const fs::path& part : relative) {
         if (part.empty() || part == ".") continue;
@@ -190,25 +199,26 @@ Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
         if (!next.valid()) {
             const int error = errno;
             if (error == ENOENT && rehearsal_) {
-                // It would be made here (by this call, or by a write the
-                // rehearsal only judged), and all below it would be new.
                 if (const MayAnswer may = process_may(folder, MAKING, shown); !may) {
-                    throw Error(Operation::LookAt, shown, may.refusal).worded(words);
+                    if (!noting()) throw Error(Operation::LookAt, shown, may.refusal).worded(words);
+                    rewrites_->in_the_way[reached] = InTheWay::Refused;
                 }
-                Folder above = *this;
-                above.fd_ = std::make_shared<const OwnedFd>(std::move(folder));
-                above.path_ = shown;
-                above.missing_ = true;
-                return above;
+                return would_be_made(std::move(folder));
             }
             struct stat found {};
-            if (::fstatat(folder.get(), part.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(found.st_mode)) {
-                throw refused(reached, "a symbolic link");
+            const bool link =
+                ::fstatat(folder.get(), part.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(found.st_mode);
+            if (noting() && (link || error == ENOTDIR)) {
+                rewrites_->in_the_way[reached] = link ? InTheWay::Link : InTheWay::WrongKind;
+                return would_be_made(std::move(folder));
             }
+            if (link) throw refused(reached, "a symbolic link");
             throw Error(Operation::Open, shown, error).worded(words);
         }
         if (const uid_t owner = status_of_descriptor(next.get(), reached).st_uid; !takes_as_users_own(owner)) {
-            throw refused(reached, owned_by_another(owner));
+            if (!noting()) throw refused(reached, owned_by_another(owner));
+            // Only read: what it holds is compared all the same.
+            rewrites_->in_the_way[reached] = InTheWay::Refused;
         }
         folder = std::move(next);
     }
@@ -218,31 +228,49 @@ Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
     return reached_folder;
 }
 
-void Folder::note_rewrite(const fs::path& relative, std::string_view content) const {
-    const Folder holder = relative.has_parent_path() ? folder(relative.parent_path(), MissingFolders::Fail) : *this;
-    if (holder.missing_) {
-        (*rewrites_)[joined(path_, relative)] = false;
+void Folder::note_write(const fs::path& relative, std::string_view content, MissingFolders missing) const {
+    // The folders on the way note what stands in theirs.
+    const Folder holder = relative.has_parent_path() ? folder(relative.parent_path(), missing) : *this;
+    const fs::path shown = joined(path_, relative);
+    bool& changes = rewrites_->files[shown];
+    changes = false;
+    if (holder.missing_) return;
+    const fs::path name = relative.filename();
+    if (names_no_entry(name.native())) {
+        throw Error(Operation::Open, shown, EISDIR).worded_quoting("Cannot write");
+    }
+    const int dir = holder.descriptor().get();
+    struct stat found {};
+    const bool there = ::fstatat(dir, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!there && errno != ENOENT) throw Error(Operation::LookAt, shown, errno);
+    if (there && !S_ISREG(found.st_mode)) {
+        rewrites_->in_the_way[shown] = S_ISLNK(found.st_mode) ? InTheWay::Link : InTheWay::WrongKind;
         return;
     }
-    // create_file() judged it the user's own regular file, or found nothing.
-    const OwnedFd file(::openat(holder.descriptor().get(), relative.filename().c_str(),
-                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    const fs::path shown = joined(path_, relative);
+    try {
+        // Judged as the write would judge it.
+        holder.create_file(name, missing);
+    } catch (const Error&) {
+        rewrites_->in_the_way[shown] = InTheWay::Refused;
+    }
+    if (!there) return;
+    const OwnedFd file(::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!file.valid()) {
         // One the user may write but not read would be lost unseen.
-        (*rewrites_)[shown] = errno != ENOENT;
+        changes = errno != ENOENT;
         return;
     }
     const struct stat status = status_of_descriptor(file.get(), shown);
-    (*rewrites_)[shown] = static_cast<std::uintmax_t>(status.st_size) != content.size() || read_all(file) != content;
+    changes = static_cast<std::uintmax_t>(status.st_size) != content.size() || read_all(file) != content;
 }
 
 void Folder::write_file(const fs::path& relative, std::string_view content, MissingFolders missing) const {
-    OwnedFd file = create_file(relative, missing);
-    if (!file.valid()) {
-        if (rehearsal_ && rewrites_) note_rewrite(relative, content);
+    if (noting()) {
+        note_write(relative, content, missing);
         return;
     }
+    OwnedFd file = create_file(relative, missing);
+    if (!file.valid()) return;
     if (const int error = write_whole_and_close(file.release(), content)) {
         throw Error(Operation::Write, joined(path_, relative), error).worded_quoting("Cannot write");
     }

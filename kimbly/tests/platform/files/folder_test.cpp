@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "kimbly/platform/core/error.hpp"
@@ -233,6 +235,81 @@ TEST_F(FolderTest, WritesRefuseWhatIsNotTheUsersOwnFile) {
     // The folders a file goes into are made only when asked.
     EXPECT_EQ(folder_error_of([&] { folder.write_file("missing/x.txt", "x", MissingFolders::Fail); }),
               "Cannot write \"" + (pkg / "missing" / "x.txt").string() + "\": No such file or directory (os error 2)");
+}
+
+// A rehearsal that notes rewrites compares each file it would write with
+// what is there, and notes what stands in the way of a write (on the way to
+// the file or at its place) instead of refusing it, taking what lies past
+// it as new: nothing in the way stops the comparison of the others.
+TEST_F(FolderTest, ANotingRehearsalComparesEveryFileWhateverIsInTheWay) {
+    using kimbly::platform::InTheWay;
+    const fs::path pkg = dir_ / "pkg";
+    const Folder folder = test_support::open_folder(pkg, MissingFolders::Create);
+    const auto rewrites = std::make_shared<kimbly::platform::Rewrites>();
+    const Folder rehearsal = folder.rehearsal(rewrites);
+    const bool root = !test_support::why_not_root();
+    const auto plant = [&](const fs::path& relative, const std::string& text) {
+        fs::create_directories((pkg / relative).parent_path());
+        std::ofstream(pkg / relative) << text;
+    };
+    const auto theirs = [&](const fs::path& relative) {
+        ASSERT_EQ(::lchown((pkg / relative).c_str(), NOBODY, NOBODY), 0);
+    };
+    struct Case {
+        fs::path relative;
+        std::function<void()> set_up;
+        bool changes;
+        // What stands in the way of writing it, and where.
+        std::optional<std::pair<fs::path, InTheWay>> in_the_way = std::nullopt;
+        bool needs_root = false;
+    };
+    const Case cases[] = {
+        {"new.txt", [] {}, false},
+        {"deep/er/new.txt", [] {}, false},
+        {"same.txt", [&] { plant("same.txt", "new"); }, false},
+        {"other.txt", [&] { plant("other.txt", "old"); }, true},
+        {"link.txt", [&] { fs::create_symlink(dir_ / "private" / "kept", pkg / "link.txt"); }, false,
+         std::pair{pkg / "link.txt", InTheWay::Link}},
+        {"pipe", [&] { ASSERT_EQ(::mkfifo((pkg / "pipe").c_str(), 0666), 0); }, false,
+         std::pair{pkg / "pipe", InTheWay::WrongKind}},
+        {"folder", [&] { plant("folder/inside.txt", "old"); }, false, std::pair{pkg / "folder", InTheWay::WrongKind}},
+        {"linked/inner.txt", [&] { fs::create_directory_symlink(dir_ / "private", pkg / "linked"); }, false,
+         std::pair{pkg / "linked", InTheWay::Link}},
+        {"plain/inner.txt", [&] { plant("plain", "old"); }, false, std::pair{pkg / "plain", InTheWay::WrongKind}},
+        {"theirs.txt",
+         [&] {
+             plant("theirs.txt", "old");
+             theirs("theirs.txt");
+         },
+         true, std::pair{pkg / "theirs.txt", InTheWay::Refused}, true},
+        {"model/inner.txt",
+         [&] {
+             plant("model/inner.txt", "new");
+             theirs("model");
+         },
+         false, std::pair{pkg / "model", InTheWay::Refused}, true},
+    };
+    kimbly::platform::Rewrites expected;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.relative.string());
+        if (c.needs_root && !root) continue;
+        c.set_up();
+        EXPECT_EQ(folder_error_of([&] { rehearsal.write_file(c.relative, "new"); }), "");
+        expected.files[pkg / c.relative] = c.changes;
+        if (c.in_the_way) expected.in_the_way.insert(*c.in_the_way);
+    }
+    EXPECT_EQ(rewrites->files, expected.files);
+    EXPECT_EQ(rewrites->in_the_way, expected.in_the_way);
+    // Noted, never written.
+    EXPECT_FALSE(fs::exists(pkg / "new.txt"));
+    EXPECT_FALSE(fs::exists(pkg / "deep"));
+    EXPECT_EQ(read_file(pkg / "other.txt"), "old");
+    EXPECT_EQ(read_file(pkg / "plain"), "old");
+    EXPECT_EQ(read_file(dir_ / "private" / "kept"), "kept");
+    EXPECT_FALSE(fs::exists(dir_ / "private" / "inner.txt"));
+    // Below the folder still means below it.
+    EXPECT_EQ(folder_error_of([&] { rehearsal.write_file("../escaped.txt", "new"); }),
+              "Cannot create the folder " + (pkg / "..").string() + ": it does not lie below " + pkg.string());
 }
 
 // A folder made again comes back as the user had it: a group's shared

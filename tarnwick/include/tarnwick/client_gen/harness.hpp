@@ -3,6 +3,7 @@
 // the target directory, lays the test strategies over it and, as the mode
 // asks, builds it, builds its docker images and plays the test game with it.
 // The first error ends the whole run.
+#include <algorithm>
 #include <array>
 #include <concepts>
 #include <filesystem>
@@ -210,12 +211,17 @@ void test_all(const HarnessInputs& in) {
      ...);
     const TestMode mode = in.test_options.mode;
     TargetUse use{.clean = in.test_options.clean, .builds = mode != TestMode::Gen};
-    // The first selected language whose local tools read above its package
-    // has the folders above the target judged before anything is removed.
+    // Every selected language whose local tools read above its package has
+    // what they read there judged before anything is removed; languages
+    // sharing tools are judged once.
     if (mode == TestMode::Build || mode == TestMode::Run) {
-        ((!use.reads_above && selected(Languages::NAME) ? (void)(use.reads_above = reads_above<Languages>())
-                                                        : void()),
-         ...);
+        const auto add = [&](const std::optional<ReadsAbove>& reads) {
+            const auto same = [&](const ReadsAbove& known) { return known.what == reads->what; };
+            if (reads && std::none_of(use.reads_above.begin(), use.reads_above.end(), same)) {
+                use.reads_above.push_back(*reads);
+            }
+        };
+        ((selected(Languages::NAME) ? add(reads_above<Languages>()) : void()), ...);
     }
     // What every selected language would write into `rehearsal`, a
     // rehearsal folder, judged but written nowhere.

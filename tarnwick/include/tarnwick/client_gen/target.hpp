@@ -33,9 +33,10 @@ struct TargetUse {
     // everything in it.
     bool builds = false;
     // What the tools building its packages look for in every folder above
-    // them, when they do: the folders above the target must then be out of
-    // reach of additions by anyone the user does not trust.
-    std::optional<ReadsAbove> reads_above = {};
+    // them, for each language asked whose tools do: the folders above the
+    // target must then be out of reach of additions by anyone the user does
+    // not trust, and what each looks for there is judged.
+    std::vector<ReadsAbove> reads_above = {};
     // What generating into a folder, as it is, would write there: each file,
     // and whether that changes it. Throws what would refuse those writes.
     // It tells what a run that a refusal advises would lose; without it,

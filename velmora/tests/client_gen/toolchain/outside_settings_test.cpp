@@ -209,14 +209,15 @@ Played with_tree_on_mnt(const fs::path& tree, const std::string& command, const 
     return {succeeded, read_file(log)};
 }
 
-// A build of `language` into /mnt/pkg, the folder above being `tree`, with
-// the folders of `path_first` first on PATH.
-Played build_on_mnt(const fs::path& tree, const std::string& language, const fs::path& path_first,
+// A build of `languages` (none: every language) into /mnt/pkg, the folder
+// above being `tree`, with the folders of `path_first` first on PATH.
+Played build_on_mnt(const fs::path& tree, const std::vector<std::string>& languages, const fs::path& path_first,
                     const fs::path& log) {
+    std::string asked;
+    for (const std::string& language : languages) asked += " --client-gen-language " + language;
     const std::string command =
-        fmt::format("PATH={}:\"$PATH\" exec {} --client-gen /mnt/pkg --client-gen-language {} "
-                    "--client-gen-test-mode build",
-                    kimbly::shell_quoted(path_first.string()), kimbly::shell_quoted(VELMORA_EXE), language);
+        fmt::format("PATH={}:\"$PATH\" exec {} --client-gen /mnt/pkg{} --client-gen-test-mode build",
+                    kimbly::shell_quoted(path_first.string()), kimbly::shell_quoted(VELMORA_EXE), asked);
     return with_tree_on_mnt(tree, command, log);
 }
 
@@ -233,7 +234,8 @@ void give_nobody(const fs::path& path) {
 // What Cargo, rustup and dotnet read in a folder above the package that
 // only root may add to is judged as the package's own files are: another
 // user's, or one anyone may change, stops the run before anything is
-// removed, generated or built, and nothing it names runs; root's own
+// removed, generated or built, whatever languages are asked with theirs,
+// and nothing it names runs; root's own
 // closed settings are read as a Rust user expects. Advice followed leads
 // to the next refusal, never to a build.
 TEST(OutsideSettings, WhatTheToolsReadAboveIsJudgedAsThePackagesOwn) {
@@ -281,25 +283,29 @@ TEST(OutsideSettings, WhatTheToolsReadAboveIsJudgedAsThePackagesOwn) {
     };
     struct Case {
         const char* name;
-        std::string language;
+        std::vector<std::string> languages;  // none: every language, as a run asks by default
         std::function<void()> set_up;
         std::string refusal;
     };
+    const auto others_cargo = [&] {
+        write_file(tree / ".cargo" / "config.toml", wrapped);
+        give_nobody(tree / ".cargo" / "config.toml");
+        give_nobody(tree / ".cargo");
+    };
+    const std::string others_cargo_refused =
+        cargo_reads + "\"/mnt/.cargo\" is owned by nobody (uid 65534), who could replace what it holds; remove it";
     const Case cases[] = {
-        {"another user's .cargo",
-         "Rust",
-         [&] {
-             write_file(tree / ".cargo" / "config.toml", wrapped);
-             give_nobody(tree / ".cargo" / "config.toml");
-             give_nobody(tree / ".cargo");
-         },
-         cargo_reads + "\"/mnt/.cargo\" is owned by nobody (uid 65534), who could replace what it holds; remove it"},
+        {"another user's .cargo", {"Rust"}, others_cargo, others_cargo_refused},
+        // The language asked first reads nothing there: the one after it is
+        // judged before anything changes all the same.
+        {"another user's .cargo, C# asked first", {"CSharp", "Rust"}, others_cargo, others_cargo_refused},
+        {"another user's .cargo, every language asked", {}, others_cargo, others_cargo_refused},
         {"root's config.toml anyone may write",
-         "Rust", [&] { write_file(tree / ".cargo" / "config.toml", wrapped, 0666); },
+         {"Rust"}, [&] { write_file(tree / ".cargo" / "config.toml", wrapped, 0666); },
          cargo_reads + "\"/mnt/.cargo/config.toml\", owned by root (uid 0), is writable by everyone; run "
                        "`chmod o-w '/mnt/.cargo/config.toml'`"},
         {"a config.toml that leads to another user's file",
-         "Rust",
+         {"Rust"},
          [&] {
              fs::create_directories(tree / ".cargo");
              fs::create_symlink(elsewhere, tree / ".cargo" / "config.toml");
@@ -307,14 +313,14 @@ TEST(OutsideSettings, WhatTheToolsReadAboveIsJudgedAsThePackagesOwn) {
          cargo_reads + "\"/mnt/.cargo/config.toml\" leads to " + quoted(elsewhere) +
              ", which is owned by nobody (uid 65534); remove the link"},
         {"another user's rust-toolchain.toml naming a tool chain they control",
-         "Rust",
+         {"Rust"},
          [&] {
              write_file(tree / "rust-toolchain.toml", "[toolchain]\npath = \"" + toolchain.string() + "\"\n");
              give_nobody(tree / "rust-toolchain.toml");
          },
          cargo_reads + "\"/mnt/rust-toolchain.toml\" is owned by nobody (uid 65534); remove it"},
         {"a Directory.Build.props anyone may write",
-         "CSharp", [&] { write_file(tree / "Directory.Build.props", "<Project />\n", 0666); },
+         {"CSharp"}, [&] { write_file(tree / "Directory.Build.props", "<Project />\n", 0666); },
          dotnet_reads + "\"/mnt/Directory.Build.props\", owned by root (uid 0), is writable by everyone; run "
                         "`chmod o-w '/mnt/Directory.Build.props'`"},
     };
@@ -322,7 +328,7 @@ TEST(OutsideSettings, WhatTheToolsReadAboveIsJudgedAsThePackagesOwn) {
         SCOPED_TRACE(c.name);
         make_tree();
         c.set_up();
-        expect_refused(build_on_mnt(tree, c.language, stand_ins, work / "log.txt"), c.refusal);
+        expect_refused(build_on_mnt(tree, c.languages, stand_ins, work / "log.txt"), c.refusal);
     }
 
     // Root's own closed settings are read: the build starts, and the
@@ -332,7 +338,7 @@ TEST(OutsideSettings, WhatTheToolsReadAboveIsJudgedAsThePackagesOwn) {
         SCOPED_TRACE("root's own closed config.toml");
         make_tree();
         write_file(tree / ".cargo" / "config.toml", wrapped);
-        const Played played = build_on_mnt(tree, "Rust", stand_ins, work / "log.txt");
+        const Played played = build_on_mnt(tree, {"Rust"}, stand_ins, work / "log.txt");
         EXPECT_EQ(played.output.find("Refusing"), std::string::npos) << played.output;
         EXPECT_NE(played.output.find("Building..."), std::string::npos) << played.output;
         if (on_path("cargo")) {
@@ -353,12 +359,12 @@ TEST(OutsideSettings, WhatTheToolsReadAboveIsJudgedAsThePackagesOwn) {
         write_file(tree / ".cargo" / "config.toml", wrapped);
         give_nobody(tree / ".cargo" / "config.toml");
         give_nobody(tree / ".cargo");
-        const Played first = build_on_mnt(tree, "Rust", stand_ins, work / "log.txt");
+        const Played first = build_on_mnt(tree, {"Rust"}, stand_ins, work / "log.txt");
         const std::string advised = "chmod g-w '/mnt'";
         expect_refused(first, "\"/mnt\", owned by root (uid 0), is writable by the group nogroup (gid 65534), whose "
                               "members are not trusted; run `" + advised + "`");
         ASSERT_TRUE(with_tree_on_mnt(tree, advised, work / "advice.txt").succeeded) << read_file(work / "advice.txt");
-        expect_refused(build_on_mnt(tree, "Rust", stand_ins, work / "log.txt"),
+        expect_refused(build_on_mnt(tree, {"Rust"}, stand_ins, work / "log.txt"),
                        cargo_reads +
                            "\"/mnt/.cargo\" is owned by nobody (uid 65534), who could replace what it holds; remove it");
     }

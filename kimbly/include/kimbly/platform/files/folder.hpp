@@ -28,10 +28,24 @@ struct FolderAccess {
 // Whose entries a folder takes as its user's own.
 using OwnerJudge = std::function<bool(UserId)>;
 
-// What a rehearsal found of each file it would write, named as messages
-// name it: whether the file is there already holding other content than
-// what would be written to it last.
-using Rewrites = std::map<std::filesystem::path, bool>;
+// What stands where a rehearsal would write and would refuse the write.
+enum class InTheWay {
+    Link,       // a symbolic link, never followed
+    WrongKind,  // no regular file where a file goes, or no folder where a folder goes
+    Refused,    // of the right kind, but another user's, or one the user may not write or make an entry in
+};
+
+// What a rehearsal found of the files it would write, each named as
+// messages name it.
+struct Rewrites {
+    // Each file, and whether it is there already holding other content than
+    // what would be written to it last; a file where something else stands
+    // in the way, or below it, counts as new.
+    std::map<std::filesystem::path, bool> files;
+    // Each entry, on the way to a file or where the file goes, that the
+    // write would refuse.
+    std::map<std::filesystem::path, InTheWay> in_the_way;
+};
 
 class Folder {
 public:
@@ -71,7 +85,10 @@ public:
     // folder missing in a rehearsal is taken as one that a write before it
     // would have made. Given `rewrites`, the rehearsal notes in it each file
     // that write_file() would write, and whether that changes it, so that
-    // what a run would lose can be told before the run.
+    // what a run would lose can be told before the run; and what stands in
+    // the way of a write it notes there too, instead of refusing it, taking
+    // what lies below it as new, so that the files past it are still
+    // compared: a run that empties the folder first removes it anyway.
     Folder rehearsal(std::shared_ptr<Rewrites> rewrites = nullptr) const;
     bool rehearsing() const { return rehearsal_; }
     // The path it was opened by, and joined below it: the name messages use.
@@ -118,9 +135,10 @@ private:
     bool missing_ = false;
     std::shared_ptr<Rewrites> rewrites_;
 
-    // In a rehearsal that notes rewrites: notes `relative` when it holds
-    // other content than `content`.
-    void note_rewrite(const std::filesystem::path& relative, std::string_view content) const;
+    // A rehearsal that notes rewrites, and what is in their way.
+    bool noting() const { return rehearsal_ && rewrites_ != nullptr; }
+    // write_file() in such a rehearsal.
+    void note_write(const std::filesystem::path& relative, std::string_view content, MissingFolders missing) const;
 
     // Whether an entry of `owner`'s is the user's own here: see trusting().
     bool takes_as_users_own(UserId owner) const;
