@@ -34,6 +34,13 @@
 # (kimbly/tests/support). Sources and tests are globbed, so a new module
 # needs no edit here.
 
+# The environment of the display tests' leak check. Its walk of dynamically
+# loaded thread-local storage can crash at exit on the GL driver's modules
+# ("Tracer caught signal 11"), depending only on how the test binary is laid
+# out. Display tests leave thread-local storage out of the search; thread
+# stacks and static storage are still searched, so no real leak is hidden.
+set(VELMORA_GL_LEAK_CHECK "LSAN_OPTIONS=use_tls=0:suppressions=${CMAKE_SOURCE_DIR}/cmake/gl-leak-check.supp")
+
 # The source folders under `root` (relative to it, at any depth), less the
 # folders `skip` and everything below them.
 function(_velmora_source_folders out root skip)
@@ -102,13 +109,14 @@ function(_velmora_target target dir srcs deps test_deps roots)
     if(suite STREQUAL fast)
       gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60)
     elseif(suite STREQUAL gl)
-      # The leak check's walk of dynamically loaded thread-local storage can
-      # crash at exit on the GL driver's modules ("Tracer caught signal 11"),
-      # depending only on how the test binary is laid out. Display tests
-      # leave thread-local storage out of the search; thread stacks and
-      # static storage are still searched, so no real leak is hidden.
+      # Their leak check's suppressions work only where the loader's
+      # functions can be named; the check that they can runs first.
+      set(leak_check)
+      if(VELMORA_SANITIZE)
+        set(leak_check FIXTURES_REQUIRED gl_leak_check)
+      endif()
       gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${suite}
-        ENVIRONMENT "LSAN_OPTIONS=use_tls=0:suppressions=${CMAKE_SOURCE_DIR}/cmake/gl-leak-check.supp")
+        ENVIRONMENT "${VELMORA_GL_LEAK_CHECK}" ${leak_check})
     else()
       gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${suite})
     endif()

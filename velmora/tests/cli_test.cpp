@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <linux/capability.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>

@@ -134,8 +134,10 @@ TEST_F(ClientGenChildren, ABuildAndARunEndWhenTheLauncherIgnoredSIGCHLD) {
     const std::string search = "PATH=" + path("bin").string() + ":" + std::getenv("PATH");
     std::vector<std::string> launcher = own_network();
     // The client connects to the test game on the loopback, which a network
-    // of its own starts without.
-    const std::string loopback = launcher.empty() ? "" : "ip link set lo up && ";
+    // of its own starts without. A launcher that cannot bring it up (no
+    // `ip` installed, say) stops there, saying why, rather than leaving the
+    // program a network it cannot reach.
+    const std::string loopback = launcher.empty() ? "" : "ip link set lo up || exit; ";
     launcher.insert(launcher.end(), {"bash", "-c", loopback + "trap '' CHLD; exec \"$0\" \"$@\""});
     const std::pair<std::string, std::string> cases[] = {{"Go", "build"}, {"Python", "run"}};
     for (const auto& [language, mode] : cases) {

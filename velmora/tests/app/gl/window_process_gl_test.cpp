@@ -236,7 +236,7 @@ TEST_F(WindowProcess, AReplayCutInItsFirstStateStopsTheProgramNamingTheFile) {
     ASSERT_TRUE(server.display().has_value()) << "no X server";
     const Outcome outcome = Process(dir_, {"--replay", path("replay.log").string()}, {"DISPLAY=" + *server.display()})
                                 .wait_at_most(PATIENCE);
-    EXPECT_EQ(outcome.status, kimbly::PANIC_EXIT_STATUS);
+    EXPECT_EQ(outcome.status, kimbly::PANIC_EXIT_STATUS) << outcome.err;
     const auto expected = fmt::format("Failed to load replay: {:?} is not a game log: failed to fill whole buffer",
                                       path("replay.log").string());
     EXPECT_TRUE(contains(outcome.err, expected)) << outcome.err;
