@@ -1,5 +1,8 @@
 // Every client package started with no arguments (see default_start.hpp).
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <test_support/toolchain_env.hpp>
 
 #include <filesystem>
@@ -34,6 +37,8 @@ struct RunHere {
     std::string compile{};  // a shell line run in the package folder after the mode
     // Where the package's own local run does not serve.
     cg::Command (*start)(const cg::ClientGenOptions&) = nullptr;
+    // Its default host is "localhost" rather than 127.0.0.1.
+    bool by_name = false;
 };
 
 struct Client {
@@ -65,8 +70,7 @@ const std::map<std::string_view, std::optional<RunHere>>& run_here() {
                             .start = &mono_client}},
         {"Dlang", RunHere{.tools = {"dub", "ldc2"}}},
         {"FSharp", std::nullopt},
-        // Its default host is "localhost", which names 127.0.0.1 here too.
-        {"Go", RunHere{.tools = {"go"}}},
+        {"Go", RunHere{.tools = {"go"}, .by_name = true}},
         {"Java", std::nullopt},
         {"JavaScript", RunHere{.tools = {"node"}}},
         {"Kotlin", std::nullopt},
@@ -102,6 +106,26 @@ const std::vector<Client>& clients() {
 
 using client_run::on_path;
 
+// Why "localhost" does not name 127.0.0.1 here; none where it does. The
+// installer writes it into /etc/hosts, but a bare system image (a chroot
+// made by debootstrap) has no such file.
+std::optional<std::string> why_localhost_is_not_loopback() {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo("localhost", nullptr, &hints, &found) != 0) {
+        return "\"localhost\" names no address on this machine (no entry in /etc/hosts)";
+    }
+    bool loopback = false;
+    for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+        const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
+        loopback = loopback || address->sin_addr.s_addr == htonl(INADDR_LOOPBACK);
+    }
+    ::freeaddrinfo(found);
+    if (!loopback) return "\"localhost\" does not name 127.0.0.1 on this machine";
+    return std::nullopt;
+}
+
 class ClientWithoutArguments : public ::testing::TestWithParam<Client> {};
 
 TEST_P(ClientWithoutArguments, ConnectsTo127001Port31001WithTheDefaultTokenAndEndsOnFinish) {
@@ -110,6 +134,9 @@ TEST_P(ClientWithoutArguments, ConnectsTo127001Port31001WithTheDefaultTokenAndEn
     const RunHere& here = client.here;
     for (const auto& tool : here.tools) {
         if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    if (here.by_name) {
+        if (const auto why = why_localhost_is_not_loopback()) GTEST_SKIP() << *why << ", the client's default host";
     }
     // Taken before the build, so that a port held by another program is
     // said at once, and kept until the client comes.
