@@ -411,7 +411,6 @@ FolderRemoval::FolderRemoval(Place place) : path_(place.shown), place_(std::move
     const EntryStatus status = status_of(fd_.get(), "", path);
     const EntryStatus holder = status_of(this->holder().get(), "", path / "..");
     top_ = status.entry(fd_.get(), {}, status.mount_root || status.device != holder.device, path);
-    access_ = {static_cast<std::uint32_t>(status.mode & 07777), status.group};
 }
 
 TreeOutcome FolderRemoval::check(const TreeEntryCheck& judge) {

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "kimbly/platform/core/error.hpp"
+#include "platform/core/stat_identity.hpp"
 #include "platform/files/kept_attributes.hpp"
 #include "platform/files/temporary_name.hpp"
 #include "platform/paths/folder_steps.hpp"
@@ -125,9 +126,8 @@ Folder FolderReplacement::put_in_place() {
     // What has its name now must be the folder made: another user who may
     // write the holder could have swapped the temporary one meanwhile.
     struct stat named {};
-    const struct stat made = replacement_status(fd_.get(), path_);
-    if (::fstatat(holder_.get(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != made.st_dev ||
-        named.st_ino != made.st_ino) {
+    if (::fstatat(holder_.get(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        identity_of(named) != identity_of(replacement_status(fd_.get(), path_))) {
         throw Error(Operation::Rename, path_, EEXIST);
     }
     return Folder::held(fd_, path_);

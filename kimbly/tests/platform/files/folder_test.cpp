@@ -312,8 +312,8 @@ TEST_F(FolderTest, ANotingRehearsalComparesEveryFileWhateverIsInTheWay) {
               "Cannot create the folder " + (pkg / "..").string() + ": it does not lie below " + pkg.string());
 }
 
-// A folder made again comes back as the user had it: a group's shared
-// folder, whose new entries take its group, stays so.
+// The group goes first: given after the mode, it could clear the
+// set-group-id bit by which a shared folder's new entries take its group.
 TEST_F(FolderTest, AccessIsGivenWithTheGroupFirst) {
     const Folder folder = test_support::make_folder(dir_ / "shared");
     const FolderAccess access{02775, test_support::why_not_root() ? ::getegid() : NOBODY};

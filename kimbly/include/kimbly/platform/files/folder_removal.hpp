@@ -119,7 +119,6 @@ public:
     Found found() const { return found_; }
     // The folder itself; only when found() is Folder.
     const TreeEntry& top() const { return top_; }
-    const FolderAccess& access() const { return access_; }
 
     // Judges the folder and every entry below it, as check_tree does, except
     // that a folder the process may not list is counted as an entry and
@@ -160,7 +159,6 @@ private:
     std::filesystem::path name_;   // its name there; empty when it has none (".", "/")
     OwnedFd fd_;
     TreeEntry top_;
-    FolderAccess access_;
     std::size_t unlisted_ = 0;  // what the last check() could not list
 };
 
