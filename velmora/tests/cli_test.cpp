@@ -219,7 +219,7 @@ TEST_F(CliTest, ClientGenerationOptionsAreCheckedWhileParsing) {
          1, "Error: Gen options for the unknown language \"Cplusplus\""},
         {{"--client-gen", "clients", "--client-gen-language", "Python", "--client-gen-options", R"({"Cpp": null})"}, 1,
          "Error: Gen options for Cpp, which is not generated; the languages generated are Python\n"},
-        {{"--client-gen", "."}, 1, "Error: Refusing to remove \".\": it holds the current directory"},
+        {{"--client-gen", "."}, 1, "Error: Refusing to empty \".\": it holds the current directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(fmt::format("{}", fmt::join(c.args, " ")));

@@ -3,7 +3,7 @@
 #include <string>
 
 #include <kimbly/platform/access/user.hpp>
-#include <kimbly/platform/files/folder_removal.hpp>
+#include <kimbly/platform/files/folder_emptying.hpp>
 #include <kimbly/platform/paths/link_refusal.hpp>
 
 #include "tarnwick/client_gen/trust_advice.hpp"

@@ -16,8 +16,9 @@
 #include <kimbly/platform/paths/executable.hpp>
 #include <kimbly/platform/paths/folder_chain.hpp>
 #include <kimbly/platform/paths/place.hpp>
-#include <kimbly/platform/files/folder_removal.hpp>
-#include <kimbly/platform/files/folder_replacement.hpp>
+#include <kimbly/platform/files/folder_emptying.hpp>
+#include <kimbly/platform/files/folder_lock.hpp>
+#include <kimbly/platform/core/file_identity.hpp>
 #include <kimbly/platform/access/may_remove.hpp>
 #include <kimbly/platform/access/user.hpp>
 #include <kimbly/shell_quote.hpp>
@@ -38,9 +39,6 @@ namespace fs = std::filesystem;
 namespace platform = kimbly::platform;
 
 using Chain = std::vector<platform::ChainFolder>;
-
-// What the target made again never gives, whatever the folder removed gave.
-constexpr std::uint32_t WRITE_FOR_EVERYONE = 0002;
 
 // A file error of a step that looks at or removes files of the target,
 // told as `what` of the target.
@@ -129,7 +127,7 @@ void check_outside_the_program(const Chain& chain, const fs::path& target, bool 
 // by the folders themselves, as the system links them, never by how their
 // paths read.
 void check_removable(const Chain& chain, const fs::path& target, const TargetUse& use) {
-    const std::string refusing = "Refusing to remove " + quoted(target) + ": ";
+    const std::string refusing = "Refusing to empty " + quoted(target) + ": ";
     const platform::FileIdentity folder = chain.front().identity;
     // Any folder right inside it lies directly under it, which is refused too.
     if (chain.size() == 1) throw Error(refusing + "it is the root folder; name a new folder in a folder of your own");
@@ -177,16 +175,22 @@ struct Keeping {
 // Whether the entry may go: the user may remove what a trusted owner left
 // (a teammate's build files), never what another file system holds, only
 // what the system lets the user remove from its folder, and only from
-// folders the user may empty. The folder walked is asked about as it lies
-// in the folder holding it, before the walk.
+// folders the user may empty. The folder walked stays: judged first, it
+// must be one whose entries come and go, no flag or read-only disk keeping
+// them, and the user's to empty.
 Keeping keeping(const Trust& trust, const platform::TreeEntry& entry) {
     using By = Keeping::By;
+    const fs::path shown = entry.shown();
     if (!entry.name.empty()) {
-        const fs::path shown = entry.shown();
         if (auto removal = platform::process_may_remove(entry.folder, entry.name, shown); !removal) {
             if (removal.sticky) return {By::StickyBit, removal};
             return {By::Holder, removal, platform::facts_of(entry.folder, {}, shown.parent_path())};
         }
+    } else if (auto changing = platform::process_may_change_entries(entry.folder, shown);
+               changing.flagged || changing.refusal == EROFS) {
+        // The folder carrying the flag is the one walked itself.
+        if (changing.flagged) changing.flagged->on_the_folder = false;
+        return {By::Holder, changing};
     }
     if (!trust.trusts_user(entry.owner)) {
         return {.by = By::Owner, .removable = !entry.is_folder() || platform::may_empty(entry)};
@@ -230,21 +234,16 @@ std::string flagged_text(const platform::RemovalAnswer::Flagged& flagged, const 
     return subject + " is " + words + "; " + remedy;
 }
 
-// Why the system will not let the user remove the entry at `path` (the
-// folder walked, when `top`) from the folder `holder`, whose facts are
-// `holding`, as `removal` tells when no sticky bit refuses.
+// Why the system will not let the user remove the entry at `path` from the
+// folder `holder`, whose facts are `holding`, as `removal` tells when no
+// sticky bit refuses; or, when `top`, change what the folder walked, at
+// `path`, holds: a flag or a read-only disk.
 std::string kept_by_the_system(const platform::RemovalAnswer& removal, bool top, const fs::path& path,
                                const fs::path& holder, const platform::EntryFacts& holding) {
     const std::string subject = top ? "it" : "it holds " + quoted(path) + ", which";
     if (removal.flagged) return flagged_text(*removal.flagged, subject, path, holder);
     if (removal.refusal == EROFS) {
         return subject + " lies on a read-only file system; generate into a folder on one you may write";
-    }
-    if (top) {
-        return fmt::format("the folder holding it, with {}, keeps you from removing it; generate into a folder of your "
-                           "own",
-                           holding.access.empty() ? fmt::format("the mode {:04o}", holding.mode & 07777)
-                                                  : std::string("its ACL"));
     }
     const KeptOut kept = kept_out(holding, holder);
     return subject + " the folder holding it, with " + kept.what + ", keeps you from removing; " + kept.remedy;
@@ -334,7 +333,7 @@ void check_holder(Trust& trust, const platform::OwnedFd& holder, const fs::path&
     check_reads_above_target(use, chain, now, LastFolder::HoldsThePackage, target);
 }
 
-void check_holder(Trust& trust, const platform::FolderRemoval& found, const fs::path& target, const TargetUse& use) {
+void check_holder(Trust& trust, const platform::FolderEmptying& found, const fs::path& target, const TargetUse& use) {
     check_holder(trust, found.holder(), target, target, use);
 }
 
@@ -350,76 +349,10 @@ platform::BeforeMaking checking_where_made(Trust& trust, const fs::path& target,
     };
 }
 
-// Refuses to remove `target`, before anything goes, since the folder made
-// again could not keep what `what` names and why.
-Error keeping_refused(const fs::path& target, const std::string& what, const TargetUse& use) {
-    return Error("Refusing to remove " + quoted(target) + ": " + what + "; " +
-                 ways_out(use, {}, {keeping_the_files(target, "its")}));
-}
-
-// Whether the group of `folder` lets in nobody but its owner (their own
-// group) and root, who needs no group to reach it (root's group, given a
-// folder that root made and gave away); not a group the database cannot
-// tell the members of.
-bool group_lets_in_nobody_else(const platform::EntryFacts& folder) {
-    if (platform::group_entry(folder.group).found != platform::GroupEntry::Found::Entry) return false;
-    const std::vector<platform::UserId> members = platform::members_of(folder.group);
-    return std::all_of(members.begin(), members.end(),
-                       [&](platform::UserId member) { return member == folder.owner || member == 0; });
-}
-
-// The access of the folder made again at `target` in place of the folder
-// of `folder`'s facts, in the folder of `holder`'s: its group and mode, less
-// write for everyone. A group the user may not give goes with the folder's
-// owner where it lets nobody else in, as the folder does: the folder made
-// again is the user's, with the group it gets. Any other is refused, before
-// anything is removed: its members would lose what it gave them.
-platform::FolderAccess access_made_again(const platform::EntryFacts& folder, const platform::EntryFacts& holder,
-                                         const fs::path& target, const TargetUse& use) {
-    platform::FolderAccess access{folder.mode & 07777 & ~WRITE_FOR_EVERYONE, folder.group};
-    if (platform::may_give_group(folder.group, holder)) return access;
-    if (group_lets_in_nobody_else(folder)) {
-        access.group = platform::group_of_new_entry(holder);
-        return access;
-    }
-    throw keeping_refused(target,
-                          "its group, " + platform::describe_group(folder.group) +
-                              ", cannot be kept on the folder made again, since you are not in it",
-                          use);
-}
-
-// The facts of the folder `target` once made again in `holder` by
-// prepare_target with `access`: the user's, with that group and mode, and
-// the ACLs it has.
-platform::EntryFacts made_again(platform::EntryFacts target, const platform::EntryFacts& holder,
-                                const platform::FolderAccess& access) {
-    target.owner = platform::effective_user_id();
-    target.group = access.group;
-    target.mode = (target.mode & ~07777u) | access.mode;
-    target.mounted_giving_group = holder.mounted_giving_group;
-    return target;
-}
-
-// The folder to be put in the place of the one `removal` found at
-// `target`, made with `access` and all else it has: refused, before
-// anything is removed, where something cannot be kept.
-platform::FolderReplacement replacing(const platform::FolderRemoval& removal, const platform::FolderAccess& access,
-                                      const fs::path& target, const TargetUse& use) {
-    try {
-        return platform::FolderReplacement(removal.holder(), removal.name().native(), removal.descriptor(), access,
-                                           target);
-    } catch (const platform::Error& error) {
-        if (error.operation() != platform::Operation::KeepAttributes) {
-            throw of_the_target(target, error, "Cannot create the folder");
-        }
-        throw keeping_refused(target, error.cause(), use);
-    }
-}
-
 // Where the link found at `target` leads, as the system has it now, to be
 // named by that path: the folder, or where it would be made; none when the
 // way there cannot be walked.
-std::optional<fs::path> where_the_link_leads(const platform::FolderRemoval& removal) {
+std::optional<fs::path> where_the_link_leads(const platform::FolderEmptying& removal) {
     try {
         const platform::Place place = platform::place_of(
             removal.name(), platform::PlaceFor::Folder,
@@ -435,7 +368,7 @@ std::optional<fs::path> where_the_link_leads(const platform::FolderRemoval& remo
 // Why the link found at `target` is not removed: the user's own (or root's)
 // may be named by what it leads to; another user's is theirs. The ways out
 // are weighed as runs of `use`.
-std::string why_a_link_is_refused(const platform::FolderRemoval& removal, const fs::path& target,
+std::string why_a_link_is_refused(const platform::FolderEmptying& removal, const fs::path& target,
                                   const TargetUse& use) {
     const platform::UserId owner = naming_the_target("Cannot look at", target, [&] {
         return platform::facts_of(removal.holder().get(), removal.name().native(), target).owner;
@@ -454,100 +387,78 @@ std::string why_a_link_is_refused(const platform::FolderRemoval& removal, const 
     return "it is a symbolic link; " + ways_out(use, {}, runs);
 }
 
-// Removes the folder `removal` found at `target` with everything below it,
-// if it is there, after the checks prepare_target names, and logs how much
-// goes. `chain` is the walk up from a folder found, which the checks of its
-// removal, of the folder that holds it and of the way there all read.
-// Gives the folder made, before anything was removed, to take its place;
-// none when nothing was there, and in a rehearsal.
-platform::FolderReplacement clear_target(Trust& trust, platform::FolderRemoval& removal, const Chain& chain,
-                                         const fs::path& target, const TargetUse& use) {
-    using platform::FolderRemoval;
-    const std::string refusing = "Refusing to remove " + quoted(target) + ": ";
-    if (removal.found() == FolderRemoval::Found::Nothing) {
+// Empties the folder `found` found at `target` of everything below it, if
+// it is there, after the checks prepare_target names, and logs how much
+// goes; the folder itself stays as its user set it up. `chain` is the walk
+// up from a folder found, which the checks of its emptying and of the way
+// there all read.
+void empty_target(Trust& trust, platform::FolderEmptying& found, const Chain& chain, const fs::path& target,
+                  const TargetUse& use) {
+    using platform::FolderEmptying;
+    const std::string refusing = "Refusing to empty " + quoted(target) + ": ";
+    if (found.found() == FolderEmptying::Found::Nothing) {
         // A folder reached through "." or ".." is missing only when the way to it is.
-        if (!removal.named()) throw of_the_target(target, platform::Error(platform::Operation::Open, target, ENOENT),
-                                                  "Cannot look at");
+        if (!found.named()) throw of_the_target(target, platform::Error(platform::Operation::Open, target, ENOENT),
+                                                "Cannot look at");
         // Where it is to be made, a refusal must come first: after it, the
         // folder would stay. The folders missing on the way are judged
         // where the first is made, which a rehearsal, making nothing, does
         // here.
-        if (use.builds && (removal.missing().empty() || use.rehearsal)) check_holder(trust, removal, target, use);
-        return {};
+        if (use.builds && (found.missing().empty() || use.rehearsal)) check_holder(trust, found, target, use);
+        return;
     }
-    // Checked as a link and removed as the folder it names, or the other way
+    // Checked as a link and emptied as the folder it names, or the other way
     // round, a link target is never what the user was told.
-    if (removal.found() == FolderRemoval::Found::Link) {
-        throw Error(refusing + why_a_link_is_refused(removal, target, use));
+    if (found.found() == FolderEmptying::Found::Link) {
+        throw Error(refusing + why_a_link_is_refused(found, target, use));
     }
-    if (removal.found() == FolderRemoval::Found::NotAFolder) throw Error(refusing + "it is no folder");
+    if (found.found() == FolderEmptying::Found::NotAFolder) throw Error(refusing + "it is no folder");
     check_removable(chain, target, use);
-    if (!removal.named()) {
+    if (!found.named()) {
         std::vector<AdvisedRun> runs;
-        if (const auto own = platform::where_now(removal.descriptor().get())) {
+        if (const auto own = platform::where_now(found.descriptor().get())) {
             runs.push_back({.words = "name it by its own name, " + quoted(*own),
                             .doing = "naming it by its own name, " + quoted(*own) + ",",
                             .target = *own});
         }
         runs.push_back(keeping_the_files(target, "its"));
-        throw Error(refusing + "a folder named by \".\" or \"..\" cannot be removed and made again; " +
+        throw Error(refusing + "a folder named by \".\" or \"..\" is emptied only by its own name; " +
                     ways_out(use, {}, runs));
     }
-    const fs::path holder_now = platform::where_now(removal.descriptor(), target).parent_path();
-    const auto above = std::span(chain).subspan(1);
+    // It stays as it is: judged as the package it will hold, with the way
+    // to it, before anything goes.
+    const fs::path now = naming_the_target("Cannot look at", target,
+                                           [&] { return platform::where_now(found.descriptor(), target); });
     const auto distrust = naming_the_target("Cannot look at", target, [&] {
-        return trust.check_chain(above, holder_now, holder_now, LastFolder::HoldsThePackage);
+        return trust.check_chain(chain, target, now, LastFolder::IsThePackage);
     });
     if (use.builds) refuse_to_build(target, distrust);
-    check_reads_above_target(use, above, holder_now, LastFolder::HoldsThePackage, target);
-    // Made again, it shares what it shares now.
-    trust.trust_groups_shared_by(chain.front().facts);
-    const platform::EntryFacts& holding = chain[1].facts;
-    const platform::RemovalAnswer going = naming_the_target("Cannot look at", target, [&] {
-        return platform::process_may_remove(removal.holder(), removal.name().native(), target);
-    });
-    if (going.sticky) {
-        const StickyKeepers keepers = sticky_keepers(*going.sticky, holder_now);
-        throw Error(refusing + "it is " + keepers.who + "; " + keepers.ask + ", or generate into a folder of your own");
-    }
-    if (!going) throw Error(refusing + kept_by_the_system(going, true, target, holder_now, holding));
+    check_reads_above_target(use, chain, now, LastFolder::IsThePackage, target);
     Keeping kept;
     const auto may_go = [&](const platform::TreeEntry& entry) {
         kept = keeping(trust, entry);
         return kept.by == Keeping::By::Nothing;
     };
-    const auto checked = naming_the_target("Cannot look at", target, [&] { return removal.check(may_go); });
+    const auto checked = naming_the_target("Cannot look at", target, [&] { return found.check(may_go); });
     if (checked.refused) throw Error(refusing + why_refused(kept, *checked.refused, target, use));
-    const platform::FolderAccess access = access_made_again(chain.front().facts, holding, target, use);
-    // Judged once the folder is known to go: what it would be made again
-    // from is the folder the user has now, whose owner mends it.
-    if (use.builds) {
-        auto made = trust.check_made_in(made_again(chain.front().facts, holding, access), target);
-        if (made) made->facts.owner = chain.front().facts.owner;
-        refuse_to_build(target, made);
-    }
-    if (use.rehearsal) return {};
-    // Made first, so that what it cannot keep stops the run while the old
-    // one is whole.
-    platform::FolderReplacement replacement = replacing(removal, access, target, use);
-    kimbly::logger::info(LOG_TARGET, "Removing {} with the {} {} below it", quoted(target), checked.entries,
-                         checked.entries == 1 ? "entry" : "entries");
-    const auto removed = naming_the_target("Cannot remove", target, [&] { return removal.remove(may_go); });
-    if (removed.refused) {
-        throw Error(refusing + why_refused(kept, *removed.refused, target, use) + "; " +
-                    std::to_string(removed.entries) + " of the " + std::to_string(checked.entries) +
+    if (use.rehearsal || checked.entries == 0) return;
+    kimbly::logger::info(LOG_TARGET, "Removing the {} {} below {}", checked.entries,
+                         checked.entries == 1 ? "entry" : "entries", quoted(target));
+    const auto emptied = naming_the_target("Cannot remove", target, [&] { return found.empty(may_go); });
+    if (emptied.refused) {
+        throw Error(refusing + why_refused(kept, *emptied.refused, target, use) + "; " +
+                    std::to_string(emptied.entries) + " of the " + std::to_string(checked.entries) +
                     " entries below it were removed before it was found");
     }
-    return replacement;
 }
 
 }  // namespace
 
 std::string quoted(const fs::path& path) { return kimbly::quoted_text(path.native()); }
 
-platform::FolderRemoval check_target(const fs::path& target) {
+platform::FolderEmptying check_target(const fs::path& target) {
     if (target.empty()) throw Error("Refusing an empty target path; name the folder to generate into");
-    using platform::FolderRemoval;
+    using platform::FolderEmptying;
     // The one walk from the root: where it stops, at the target or at the
     // first folder missing on the way, is where the target is made.
     platform::Place place;
@@ -560,9 +471,9 @@ platform::FolderRemoval check_target(const fs::path& target) {
         throw failed_on_the_target("Cannot look at", target, error);
     }
     place.shown = target;
-    FolderRemoval found =
-        naming_the_target("Cannot look at", target, [&] { return FolderRemoval(std::move(place)); });
-    if (found.found() == FolderRemoval::Found::NotAFolder) {
+    FolderEmptying found =
+        naming_the_target("Cannot look at", target, [&] { return FolderEmptying(std::move(place)); });
+    if (found.found() == FolderEmptying::Found::NotAFolder) {
         throw Error("Refusing to generate into " + quoted(target) + ": it is no folder");
     }
     return found;
@@ -570,21 +481,19 @@ platform::FolderRemoval check_target(const fs::path& target) {
 
 namespace {
 
-// Makes the target folder where `found` found nothing, or nothing any more:
-// in the folder that held it, never by its path again, so that a folder on
-// the way swapped meanwhile does not move where the packages land. A folder
-// removed gives its place to `replacement`, made there beforehand. When the
-// folders on the way were missing too, they are made from the deepest one
-// there was, which is checked first.
-platform::Folder make_target(Trust& trust, const platform::FolderRemoval& found, const fs::path& target,
-                             const TargetUse& use, platform::FolderReplacement replacement = {}) {
+// Makes the target folder where `found` found nothing: in the folder that
+// held it, never by its path again, so that a folder on the way swapped
+// meanwhile does not move where the packages land. When the folders on the
+// way were missing too, they are made from the deepest one there was,
+// which is checked first.
+platform::Folder make_target(Trust& trust, const platform::FolderEmptying& found, const fs::path& target,
+                             const TargetUse& use) {
     try {
-        if (replacement.valid()) return replacement.put_in_place();
         if (found.missing().empty()) return platform::Folder::make_in(found.holder(), found.name(), target);
         return platform::Folder::make(found.place(), checking_where_made(trust, target, use));
     } catch (const platform::Error& error) {
-        // Made between the removal and now, or since it was found missing:
-        // whoever made it may have planted anything in it.
+        // Made since it was found missing: whoever made it may have planted
+        // anything in it.
         if (error.error_number() == EEXIST) {
             throw Error("Refusing to generate into " + quoted(target) +
                         ": something else made it first; look at what it holds and remove it, or name another folder");
@@ -598,11 +507,11 @@ platform::Folder make_target(Trust& trust, const platform::FolderRemoval& found,
 // as the walk's rule lets it, and missing folders on the way, and the
 // target itself, are made from the deepest folder there was. A rehearsal
 // judges where the first folder would be made, and gives none.
-platform::Folder open_kept_target(Trust& trust, const platform::FolderRemoval& found,
+platform::Folder open_kept_target(Trust& trust, const platform::FolderEmptying& found,
                                   const fs::path& target, const TargetUse& use) {
-    using platform::FolderRemoval;
-    if (found.found() == FolderRemoval::Found::Folder) return platform::Folder::held(found.descriptor(), target);
-    if (found.found() == FolderRemoval::Found::Nothing && found.missing().empty()) {
+    using platform::FolderEmptying;
+    if (found.found() == FolderEmptying::Found::Folder) return platform::Folder::held(found.descriptor(), target);
+    if (found.found() == FolderEmptying::Found::Nothing && found.missing().empty()) {
         check_holder(trust, found, target, use);
         if (use.rehearsal) return {};
         return make_target(trust, found, target, use);
@@ -612,7 +521,7 @@ platform::Folder open_kept_target(Trust& trust, const platform::FolderRemoval& f
                            .before_making = use.rehearsal ? platform::BeforeMaking() : before_making,
                            .from = &found.holder()};
     fs::path walked = found.missing() / found.place().name;
-    if (found.found() == FolderRemoval::Found::Link) {
+    if (found.found() == FolderEmptying::Found::Link) {
         way.from_shown = (target.has_filename() ? target : target.parent_path()).parent_path();
         walked = found.name();
     } else {
@@ -629,11 +538,54 @@ platform::Folder open_kept_target(Trust& trust, const platform::FolderRemoval& f
     }
 }
 
+// Who holds the lock of a target, as the system tells.
+std::string holder_words(const platform::LockHolder& holder) {
+    if (!holder.process) return "another run";
+    std::string words = "process " + std::to_string(*holder.process);
+    if (holder.user) words += ", run by " + platform::describe_user(*holder.user) + ",";
+    return words;
+}
+
+// Takes the lock of the target folder `folder`, saying whom it waits for,
+// and whether it waited. Where the file system keeps no locks, the run goes
+// on without one, and says what that costs.
+platform::FolderLock lock_folder(const platform::OwnedFd& folder, const fs::path& target, bool& waited) {
+    try {
+        return platform::FolderLock::take(folder, target, [&](const platform::LockHolder& holder) {
+            waited = true;
+            kimbly::logger::info(LOG_TARGET, "Waiting for {} to finish with {}", holder_words(holder), quoted(target));
+        });
+    } catch (const platform::Error& error) {
+        if (error.operation() != platform::Operation::Lock) throw failed_on_the_target("Cannot lock", target, error);
+        kimbly::logger::warn(LOG_TARGET,
+                             "Cannot lock {}: {}; another run on it meanwhile would not wait for this one to finish",
+                             quoted(target), error.cause());
+        return {};
+    }
+}
+
+// The lock of the folder made at `target`, taken once it is there: another
+// run that found it then may have taken it first, and what it wrote is not
+// this run's to write over.
+platform::FolderLock lock_made(const platform::Folder& folder, const fs::path& target) {
+    bool waited = false;
+    platform::FolderLock lock = lock_folder(folder.descriptor(), target, waited);
+    if (waited && naming_the_target("Cannot look at", target, [&] {
+                      return platform::check_tree(folder, [](const platform::TreeEntry&) { return true; }).entries;
+                  }) > 0) {
+        throw Error("Refusing to generate into " + quoted(target) +
+                    ": another run wrote into it since this run made it; look at what it holds, or name another "
+                    "folder");
+    }
+    return lock;
+}
+
 }  // namespace
 
-platform::Folder prepare_target(platform::FolderRemoval found, const fs::path& target, const TargetUse& use) {
+platform::Folder prepare_target(platform::FolderEmptying found, const fs::path& target, const TargetUse& use,
+                                platform::FolderLock* lock) {
     using platform::Folder;
-    using Found = platform::FolderRemoval::Found;
+    using Found = platform::FolderEmptying::Found;
     const auto up_from = [&](const platform::OwnedFd& folder) {
         return naming_the_target("Cannot look at", target, [&] { return platform::folders_up_from(folder, target); });
     };
@@ -641,7 +593,7 @@ platform::Folder prepare_target(platform::FolderRemoval found, const fs::path& t
     Chain chain;
     if (found.found() == Found::Folder) {
         chain = up_from(found.descriptor());
-        // Removed, it is judged with what its removal would take.
+        // Emptied, it is judged with what its emptying would take.
         if (!use.clean) check_outside_the_program(chain, target, false);
     } else if (found.found() == Found::Nothing) {
         check_outside_the_program(up_from(found.holder()), target, true);
@@ -649,19 +601,26 @@ platform::Folder prepare_target(platform::FolderRemoval found, const fs::path& t
     Folder folder;
     Trust trust;
     if (use.clean) {
-        platform::FolderReplacement replacement = clear_target(trust, found, chain, target, use);
-        if (use.rehearsal) {
-            if (found.found() == Found::Folder) folder = Folder::held(found.descriptor(), target);
-        } else {
-            // The folder comes back as the user had set it up: a group's
-            // shared folder stays the group's, but nobody else's to write.
-            folder = make_target(trust, found, target, use, std::move(replacement));
+        empty_target(trust, found, chain, target, use);
+        if (found.found() == Found::Folder) {
+            folder = Folder::held(found.descriptor(), target);
+        } else if (!use.rehearsal) {
+            folder = make_target(trust, found, target, use);
+            if (lock && !lock->held()) *lock = lock_made(folder, target);
             if (use.builds) check_way(trust, folder.descriptor(), target, target);
         }
     } else {
         folder = open_kept_target(trust, found, target, use);
         // Only a rehearsal gives none: the folder would be made, where it was judged.
         if (!folder.valid()) return folder;
+        if (lock && !lock->held()) {
+            if (found.found() == Found::Nothing) {
+                *lock = lock_made(folder, target);
+            } else {
+                bool waited = false;
+                *lock = lock_folder(folder.descriptor(), target, waited);
+            }
+        }
         // The folder found is the one walked up from already.
         const Chain way = found.found() == Found::Folder ? chain : up_from(folder.descriptor());
         // Where the user's link led is judged once it is known.
@@ -682,6 +641,24 @@ platform::Folder prepare_target(platform::FolderRemoval found, const fs::path& t
     folder = folder.trusting([trust](platform::UserId owner) { return trust.trusts_user(owner); });
     if (use.builds && !use.clean) check_package_tree(folder);
     return folder;
+}
+
+platform::FolderLock hold_target(platform::FolderEmptying& found, const fs::path& target) {
+    const auto identity = [](const platform::FolderEmptying& emptying) {
+        return platform::identity_of_descriptor(emptying.descriptor().get());
+    };
+    while (found.found() == platform::FolderEmptying::Found::Folder) {
+        bool waited = false;
+        platform::FolderLock lock = lock_folder(found.descriptor(), target, waited);
+        if (!waited) return lock;
+        // What the other run left is judged as it is now; a folder that took
+        // the name meanwhile is another, and its own lock is taken.
+        platform::FolderEmptying again = check_target(target);
+        const bool same = again.found() == platform::FolderEmptying::Found::Folder && identity(again) == identity(found);
+        found = std::move(again);
+        if (same) return lock;
+    }
+    return {};
 }
 
 void check_package_tree(const platform::Folder& package) {

@@ -115,7 +115,11 @@ Reasons reasons_for(const std::vector<Changer>& changers) {
         if (means->changers.empty()) continue;
         reasons.why += (reasons.why.empty() ? "" : ", and ") + means->words + " " + whom(means->changers);
     }
-    for (const Means* means : {&bits, &acl, &made, &made_acl}) {
+    // Run in the order given, each leaves closed what the ones before it
+    // closed: `setfacl` computes the mask again from the entries it keeps,
+    // which would give back the write a `chmod` had taken from the mask, so
+    // `chmod` comes last.
+    for (const Means* means : {&acl, &made, &made_acl, &bits}) {
         if (means->arguments.empty()) continue;
         std::string joined;
         for (const std::string& argument : means->arguments) joined += (joined.empty() ? "" : ",") + argument;

@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 #include <kimbly/platform/files/folder.hpp>
-#include <kimbly/platform/files/folder_removal.hpp>
+#include <kimbly/platform/files/folder_emptying.hpp>
 
 #include "tarnwick/client_gen/error.hpp"
 #include "tarnwick/client_gen/trust_advice.hpp"

@@ -1,5 +1,6 @@
 // The harness with stand-in languages, a recording test game and a docker
 // stand-in on PATH.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -206,14 +207,15 @@ TEST_F(HarnessTest, MakesTheFoldersAboveAMissingTarget) {
 TEST_F(HarnessTest, SaysWhatItRemovesBeforeRemovingIt) {
     struct Case {
         std::vector<std::string> files;
-        std::string line;
+        std::string line;  // how the first line begins
     };
     const std::string out = (root_ / "out").string();
     const Case cases[] = {
-        {{}, "INFO Removing \"" + out + "\" with the 0 entries below it"},
-        {{"old.txt"}, "INFO Removing \"" + out + "\" with the 1 entry below it"},
+        // Nothing to remove, nothing said: the folder stays.
+        {{}, "INFO Generating Alpha"},
+        {{"old.txt"}, "INFO Removing the 1 entry below \"" + out + "\"\n"},
         // Folders count as entries too.
-        {{"old.txt", "deep/er/file.txt"}, "INFO Removing \"" + out + "\" with the 4 entries below it"},
+        {{"old.txt", "deep/er/file.txt"}, "INFO Removing the 4 entries below \"" + out + "\"\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -223,11 +225,11 @@ TEST_F(HarnessTest, SaysWhatItRemovesBeforeRemovingIt) {
             EXPECT_EQ((test<Alpha>({})), "");
             const auto lines = test_support::LogCapture::records(LOG_TARGET);
             ASSERT_FALSE(lines.empty());
-            EXPECT_EQ(lines.front(), c.line);
+            EXPECT_TRUE((lines.front() + "\n").starts_with(c.line)) << lines.front();
         });
         fs::remove_all(root_ / "out");
     }
-    // Nothing to remove, nothing said.
+    // Nothing there, nothing said.
     IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Info, [&] {
         EXPECT_EQ((test<Alpha>({})), "");
         const auto lines = test_support::LogCapture::records(LOG_TARGET);
@@ -411,7 +413,7 @@ TEST_F(HarnessTest, WhatEveryLanguageAskedReadsAboveIsJudgedFirst) {
         {"every language", out, std::nullopt, "Refusing to build \"/mnt/out\": " + wary},
         {"only the other one", out, std::set<std::string>{"Careful"}, "", {"gen Careful out", "build Careful"}},
         {"a way out weighed", out / ".", std::nullopt,
-         "Refusing to remove \"/mnt/out/.\": a folder named by \".\" or \"..\" cannot be removed and made again; "
+         "Refusing to empty \"/mnt/out/.\": a folder named by \".\" or \"..\" is emptied only by its own name; "
          "naming it by its own name, \"/mnt/out\", would be refused: " +
              wary},
     };
@@ -478,7 +480,7 @@ TEST_F(HarnessTest, RefusesToRemoveWhatHoldsTheUsersFiles) {
         options_.target_dir = c.target;
         const std::string named = fmt::format("\"{}\": ", c.target.string());
         EXPECT_EQ((test<Alpha>({})),
-                  c.reason.empty() ? "Cannot look at " + named + c.missing : "Refusing to remove " + named + c.reason);
+                  c.reason.empty() ? "Cannot look at " + named + c.missing : "Refusing to empty " + named + c.reason);
         EXPECT_TRUE(calls.empty());
         EXPECT_FALSE(fs::exists("missing"));
     }
@@ -496,21 +498,28 @@ TEST_F(HarnessTest, RefusesToRemoveWhatHoldsTheUsersFiles) {
     fs::current_path(cwd);
 }
 
-// The folder made in place of the one removed is set up as the user had
-// it: a group's shared folder keeps its group and its set-group-id bit.
-TEST_F(HarnessTest, TheFolderMadeAgainKeepsTheModeAndGroupOfTheOneRemoved) {
+// The folder emptied is the folder the user set up, never one made again:
+// its mode and group stay, and what had it open (a terminal or an editor
+// working in it) finds the packages in it.
+TEST_F(HarnessTest, TheFolderEmptiedStaysTheFolderTheUserSetUp) {
     const bool root = !test_support::why_not_root();
     const gid_t group = root ? test_support::NOBODY : ::getegid();
     plant(root_ / "out" / "old.txt", "old");
     ASSERT_EQ(::chown((root_ / "out").c_str(), static_cast<uid_t>(-1), group), 0);
-    ASSERT_EQ(::chmod((root_ / "out").c_str(), 02775), 0);
+    ASSERT_EQ(::chmod((root_ / "out").c_str(), 02777), 0);
+    const kimbly::platform::OwnedFd working(::open((root_ / "out").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(working.valid());
+    struct stat before {};
+    ASSERT_EQ(::fstat(working.get(), &before), 0);
     EXPECT_EQ((test<Alpha>({})), "");
     EXPECT_FALSE(fs::exists(root_ / "out" / "old.txt"));
     EXPECT_EQ(read_file(root_ / "out" / "Alpha" / "strategy.txt"), "test strategy");
     struct stat status {};
     ASSERT_EQ(::stat((root_ / "out").c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 02775u);
+    EXPECT_EQ(status.st_ino, before.st_ino);
+    EXPECT_EQ(status.st_mode & 07777, 02777u);
     EXPECT_EQ(status.st_gid, group);
+    EXPECT_EQ(::faccessat(working.get(), "Alpha/strategy.txt", R_OK, 0), 0);
 }
 
 // Files another user left in a preserved target are never taken over, and
@@ -576,7 +585,7 @@ TEST_F(HarnessTest, APreservedTargetMustBeTheUsersOwn) {
     }
 }
 
-// What the user may not change in a kept or removed target stops the run
+// What the user may not change in a kept or emptied target stops the run
 // before anything is written or removed, not half-way. The user is nobody
 // here, who owns the target.
 TEST_F(HarnessTest, WhatTheUserMayNotChangeStopsTheRunBeforeAnythingChanges) {
@@ -590,15 +599,7 @@ TEST_F(HarnessTest, WhatTheUserMayNotChangeStopsTheRunBeforeAnythingChanges) {
         TestMode mode = TestMode::Gen;
     };
     const Case cases[] = {
-        {"a target removed first from a folder the user may not change",
-         [&] {
-             for (const char* entry : {"", "old.txt", "Alpha", "Alpha/strategy.txt"}) give_nobody(out / entry);
-         },
-         true,
-         "Refusing to remove \"" + out.string() +
-             "\": the folder holding it, with the mode 0755, keeps you from removing it; generate into a folder of "
-             "your own"},
-        {"a read-only folder in a target removed first",
+        {"a read-only folder in a target emptied first",
          [&] {
              give_nobody(root_);
              plant(out / "ro" / "inside.txt", "old");
@@ -606,7 +607,7 @@ TEST_F(HarnessTest, WhatTheUserMayNotChangeStopsTheRunBeforeAnythingChanges) {
              ASSERT_EQ(::chmod((out / "ro").c_str(), 0555), 0);
          },
          true,
-         "Refusing to remove \"" + out.string() + "\": it holds \"" + (out / "ro").string() +
+         "Refusing to empty \"" + out.string() + "\": it holds \"" + (out / "ro").string() +
              "\", which cannot be emptied: its mode 0555 keeps you from removing what it holds; run `chmod u+rwx '" +
              (out / "ro").string() + "'`"},
         {"a kept file the user may not write, after one they may",
@@ -668,10 +669,9 @@ private:
     std::function<void()> act_;
 };
 
-// The folder made again goes where the old one was, in the folder that held
-// it: a folder on the way swapped for a link while the old one is removed
-// does not lead the package elsewhere.
-TEST_F(HarnessTest, TheFolderMadeAgainLandsWhereTheOldOneWas) {
+// The packages go into the folder emptied, wherever it is: a folder on the
+// way swapped for a link while it is emptied does not lead them elsewhere.
+TEST_F(HarnessTest, ThePackagesLandInTheFolderEmptiedWhateverItsPathNamesMeanwhile) {
     const fs::path trap = root_ / "trap";
     const fs::path elsewhere = root_ / "elsewhere";
     fs::create_directories(elsewhere);

@@ -338,7 +338,7 @@ TEST_F(PackageTrust, ChecksTheWayDownEveryEntryAndWhereItsLinksLead) {
              setfacl("-m o::rw", file_);
          },
          file + ", owned by root (uid 0), is writable by everyone, and is writable through its ACL by " + user_named(1) +
-             "; run " + command("chmod o-w", file_) + " and " + command("setfacl -x " + acl_user(1), file_),
+             "; run " + command("setfacl -x " + acl_user(1), file_) + " and " + command("chmod o-w", file_),
          true},
         {"links to the user's own files, and back into the package",
          [&] {

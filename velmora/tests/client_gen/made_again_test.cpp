@@ -229,7 +229,7 @@ TEST_F(FolderMadeAgain, WhatCannotBeKeptStopsTheRunBeforeAnythingIsRemoved) {
         const Kept before = kept_of(target);
         const Outcome outcome = generate_as(alice(), args);
         EXPECT_EQ(outcome.status, 1) << outcome.err;
-        EXPECT_TRUE(contains(outcome.err, "Error: Refusing to remove \"" + target.string() + "\": " + c.reason + "; "))
+        EXPECT_TRUE(contains(outcome.err, "Error: Refusing to empty \"" + target.string() + "\": " + c.reason + "; "))
             << outcome.err;
         EXPECT_TRUE(contains(outcome.err, "--client-gen-preserve-files")) << outcome.err;
         EXPECT_FALSE(contains(outcome.err, "Removing")) << outcome.err;

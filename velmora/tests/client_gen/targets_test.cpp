@@ -123,14 +123,14 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
         {{"afile"}, 1, "Error: Refusing to generate into \"afile\": it is no folder"},
         {{"afile", "--client-gen-preserve-files"}, 1, "Error: Refusing to generate into \"afile\": it is no folder"},
         {{"afile/sub"}, 1, "Error: Cannot create the folder \"afile/sub\": Not a directory (os error 20)"},
-        {{"/"}, 1, "Error: Refusing to remove \"/\": it is the root folder; name a new folder in a folder of your own"},
-        {{home_.string()}, 1, "Error: Refusing to remove \"" + home_.string() + "\": it is the home folder; name a folder inside it"},
-        {{"home"}, 1, "Error: Refusing to remove \"home\": it holds the home folder; name a folder inside that"},
+        {{"/"}, 1, "Error: Refusing to empty \"/\": it is the root folder; name a new folder in a folder of your own"},
+        {{home_.string()}, 1, "Error: Refusing to empty \"" + home_.string() + "\": it is the home folder; name a folder inside it"},
+        {{"home"}, 1, "Error: Refusing to empty \"home\": it holds the home folder; name a folder inside that"},
         {{"."}, 1,
-         "Error: Refusing to remove \".\": it holds the current directory; name a folder inside it, or keep its files "
+         "Error: Refusing to empty \".\": it holds the current directory; name a folder inside it, or keep its files "
          "with --client-gen-preserve-files"},
-        {{".."}, 1, "Error: Refusing to remove \"..\": it holds the current directory"},
-        {{"home/user/."}, 1, "Error: Refusing to remove \"home/user/.\": it is the home folder"},
+        {{".."}, 1, "Error: Refusing to empty \"..\": it holds the current directory"},
+        {{"home/user/."}, 1, "Error: Refusing to empty \"home/user/.\": it is the home folder"},
         // `..` is read as the system reads it: through a folder that does
         // not exist, it leads nowhere.
         {{(home_ / "sub" / "..").string()}, 1,
@@ -138,12 +138,12 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
         {{"zz/.."}, 1, "Error: Cannot look at \"zz/..\": No such file or directory (os error 2)"},
         {{"zz/../..", "--client-gen-language", "Python"}, 1,
          "Error: Cannot look at \"zz/../..\": No such file or directory (os error 2)"},
-        {{"out/.."}, 1, "Error: Refusing to remove \"out/..\": it holds the current directory"},
-        // A folder named by ".." has no name to be removed and made again
-        // by; by its own, it would lose what generation does not make.
+        {{"out/.."}, 1, "Error: Refusing to empty \"out/..\": it holds the current directory"},
+        // A folder named by "." or ".." is emptied only by a name of its
+        // own; by that, it would lose what generation does not make.
         {{"out/."}, 1,
-         "Error: Refusing to remove \"out/.\": a folder named by \".\" or \"..\" cannot be removed and made "
-         "again; keep its files with --client-gen-preserve-files; naming it by its own name, \"" +
+         "Error: Refusing to empty \"out/.\": a folder named by \".\" or \"..\" is emptied only by its own "
+         "name; keep its files with --client-gen-preserve-files; naming it by its own name, \"" +
              fs::canonical(path("out")).string() + "\", would remove \"" + fs::canonical(path("out/old.txt")).string() +
              "\", which generation does not make\n"},
         {{"out", "--client-gen-language", "python"}, 1,
@@ -159,53 +159,53 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
         {{"out", "--client-gen-language", "Markdown", "--client-gen-options", R"({"Markdown": {}})"}, 1,
          "Error: Failed to parse gen options of Markdown: "},
         // The password database names the home folder when HOME does not.
-        {{user_home}, 1, "Error: Refusing to remove \"" + user_home + "\": it is the home folder",
+        {{user_home}, 1, "Error: Refusing to empty \"" + user_home + "\": it is the home folder",
          "mkdir -p fake_home && echo mine > fake_home/kept && mount --bind fake_home " + user_home, Home::Unset,
          "fake_home/kept"},
-        {{user_home}, 1, "Error: Refusing to remove \"" + user_home + "\": it is the home folder",
+        {{user_home}, 1, "Error: Refusing to empty \"" + user_home + "\": it is the home folder",
          "mkdir -p fake_home && echo mine > fake_home/kept && mount --bind fake_home " + user_home, Home::Empty,
          "fake_home/kept"},
-        {{"/srv"}, 1, "Error: Refusing to remove \"/srv\": it lies directly under the root folder; name a folder inside it",
+        {{"/srv"}, 1, "Error: Refusing to empty \"/srv\": it lies directly under the root folder; name a folder inside it",
          "mkdir top && echo mine > top/kept && mount --bind top /srv", Home::Test, "top/kept"},
         {{"shared"}, 1,
-         "Error: Refusing to remove \"shared\": it holds \"shared/deep/theirs\", owned by nobody (uid 65534); remove it "
+         "Error: Refusing to empty \"shared\": it holds \"shared/deep/theirs\", owned by nobody (uid 65534); remove it "
          "first (or ask its owner to), or keep the files with --client-gen-preserve-files",
          "mkdir -p shared/deep && echo mine > shared/kept && : > shared/deep/theirs && chown 65534 shared/deep/theirs",
          Home::Test, "shared/kept"},
         {{"theirs"}, 1,
-         "Error: Refusing to remove \"theirs\": it is owned by nobody (uid 65534); ask them to remove it, or use a "
+         "Error: Refusing to empty \"theirs\": it is owned by nobody (uid 65534); ask them to remove it, or use a "
          "folder of your own",
          "mkdir theirs && echo mine > theirs/kept && chown 65534 theirs", Home::Test, "theirs/kept"},
         {{"mounted"}, 1,
-         "Error: Refusing to remove \"mounted\": it is a mount point; name a folder inside it, or keep its files with "
+         "Error: Refusing to empty \"mounted\": it is a mount point; name a folder inside it, or keep its files with "
          "--client-gen-preserve-files",
          "mkdir source mounted && echo mine > source/kept && mount --bind source mounted", Home::Test, "source/kept"},
         {{"holder"}, 1,
-         "Error: Refusing to remove \"holder\": it holds the mount point \"holder/inner\"; unmount it first, or keep the "
+         "Error: Refusing to empty \"holder\": it holds the mount point \"holder/inner\"; unmount it first, or keep the "
          "files with --client-gen-preserve-files",
          "mkdir -p holder/inner && echo mine > holder/kept && mount -t tmpfs none holder/inner", Home::Test,
          "holder/kept"},
         // A link is refused however it is spelt: judged as one thing, it
         // would be removed as another.
         {{"lk"}, 1,
-         "Error: Refusing to remove \"lk\": it is a symbolic link; keep its files with --client-gen-preserve-files; "
+         "Error: Refusing to empty \"lk\": it is a symbolic link; keep its files with --client-gen-preserve-files; "
          "naming the folder it leads to, \"" + fs::canonical(dir_).string() + "/linked\", would remove \"" +
              fs::canonical(dir_).string() + "/linked/kept\", which generation does not make\n",
          "mkdir -p linked && echo mine > linked/kept && ln -sfn linked lk", Home::Test, "linked/kept"},
-        {{"lk/"}, 1, "Error: Refusing to remove \"lk/\": it is a symbolic link",
+        {{"lk/"}, 1, "Error: Refusing to empty \"lk/\": it is a symbolic link",
          "mkdir -p linked && echo mine > linked/kept && ln -sfn linked lk", Home::Test, "linked/kept"},
-        {{"dangling/"}, 1, "Error: Refusing to remove \"dangling/\": it is a symbolic link",
+        {{"dangling/"}, 1, "Error: Refusing to empty \"dangling/\": it is a symbolic link",
          "ln -sfn nowhere dangling"},
         // Another user's link is theirs: naming where it leads would write where they chose.
         {{"their_link"}, 1,
-         "Error: Refusing to remove \"their_link\": it is another user's link, owned by nobody (uid 65534); remove it, "
+         "Error: Refusing to empty \"their_link\": it is another user's link, owned by nobody (uid 65534); remove it, "
          "or name another folder",
          "mkdir -p linked && echo mine > linked/kept && ln -sfn linked their_link && chown -h 65534 their_link",
          Home::Test,
          "linked/kept"},
         // Write on a folder with the sticky bit lets nobody remove root's file in it.
         {{"mine/t"}, 1,
-         "Error: Refusing to remove \"mine/t\": it holds \"mine/t/S/f.txt\", owned by root (uid 0), who owns "
+         "Error: Refusing to empty \"mine/t\": it holds \"mine/t/S/f.txt\", owned by root (uid 0), who owns "
          "\"mine/t/S\" too, whose sticky bit lets only them remove it; ask them to, or keep the files with "
          "--client-gen-preserve-files",
          "mkdir -p mine/t/S && echo mine > mine/t/kept && echo mine > mine/t/S/f.txt && chmod 1777 mine/t/S && "
@@ -213,7 +213,7 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
          Home::Test, "mine/t/S/f.txt", true},
         // Another user's link is theirs, wherever it leads.
         {{"linking"}, 1,
-         "Error: Refusing to remove \"linking\": it holds \"linking/theirs\", owned by nobody (uid 65534)",
+         "Error: Refusing to empty \"linking\": it holds \"linking/theirs\", owned by nobody (uid 65534)",
          "mkdir -p linking && echo mine > linking/kept && ln -sfn kept linking/theirs && chown -h 65534 linking/theirs",
          Home::Test, "linking/kept"},
     };
@@ -249,7 +249,7 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
 TEST_F(ClientGenTargets, AWellFormedRunSaysWhatItRemoves) {
     const auto outcome = generate({"out", "--client-gen-language", "Go"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_TRUE(contains(outcome.err, "Removing \"out\" with the 1 entry below it")) << outcome.err;
+    EXPECT_TRUE(contains(outcome.err, "Removing the 1 entry below \"out\"")) << outcome.err;
     EXPECT_FALSE(fs::exists(path("out/old.txt")));
     EXPECT_TRUE(fs::exists(path("out/main.go")));
 }
@@ -269,7 +269,7 @@ TEST_F(ClientGenTargets, LinksInTheTargetAreRemovedNotFollowed) {
     fs::create_symlink(path("afile"), path("out/sub/to_file"));
     const auto outcome = generate({"out/", "--client-gen-language", "Go"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_TRUE(contains(outcome.err, "Removing \"out/\" with the 4 entries below it")) << outcome.err;
+    EXPECT_TRUE(contains(outcome.err, "Removing the 4 entries below \"out/\"")) << outcome.err;
     EXPECT_FALSE(fs::exists(fs::symlink_status(path("out/to_home"))));
     EXPECT_TRUE(fs::exists(path("out/main.go")));
     EXPECT_EQ(read_file(home_ / "notes.txt"), "mine");
@@ -367,7 +367,6 @@ TEST_F(ClientGenTargets, APackageOthersCouldChangeIsRefusedBeforeAnythingChanges
                                         "\" is owned by nobody (uid 65534), who could replace what it holds; use a "
                                         "folder of your own";
     const std::string theirs = path("theirs").string();
-    const std::string holder = path("holder").string();
     gid_t unknown = 4321;
     while (::getgrgid(unknown) != nullptr) ++unknown;
     const Case cases[] = {
@@ -460,15 +459,15 @@ TEST_F(ClientGenTargets, APackageOthersCouldChangeIsRefusedBeforeAnythingChanges
              test_support::set_acl(path("clients/socket.py"), test_support::ACCESS_ACL,
                                    test_support::acl_bytes(0644, 6, {{USER, test_support::NOBODY, 6}}));
          }},
-        // Every file of the package made again would take the other user's write.
-        {"a target made again where a default ACL gives another user write", "true", {"holder/clients"},
-         "Error: Refusing to build \"holder/clients\": \"" + holder +
-             "\", owned by root (uid 0), gives write on every entry made in it, through its default ACL, to nobody "
-             "(uid 65534); run `setfacl -d -x u:nobody '" + holder + "'`",
+        // Every file of the package emptied would take the other user's write.
+        {"a target emptied whose default ACL gives another user write", "true", {"holder/clients"},
+         "Error: Refusing to build \"holder/clients\": \"holder/clients\", owned by root (uid 0), gives write on "
+         "every entry made in it, through its default ACL, to nobody (uid 65534); run `setfacl -d -x u:nobody "
+         "'holder/clients'`",
          "holder/clients/kept", [&] {
              fs::create_directories(path("holder/clients"));
              write_file(path("holder/clients/kept"), "mine\n");
-             test_support::set_acl(path("holder"), test_support::DEFAULT_ACL,
+             test_support::set_acl(path("holder/clients"), test_support::DEFAULT_ACL,
                                    test_support::acl_bytes(0755, 7, {{USER, test_support::NOBODY, 7}}));
          }},
     };
@@ -510,7 +509,7 @@ TEST_F(ClientGenTargets, ATargetsNameCannotForgeALineOfOutput) {
     EXPECT_TRUE(contains(kept.err, "Error: Cannot write " + shown + "/main.py\": it is a symbolic link")) << kept.err;
     const auto removed = generate({evil, "--client-gen-language", "Python"});
     EXPECT_EQ(removed.status, 0) << removed.err;
-    EXPECT_TRUE(contains(removed.err, "Removing " + shown + "\" with the 1 entry below it")) << removed.err;
+    EXPECT_TRUE(contains(removed.err, "Removing the 1 entry below " + shown + "\"\n")) << removed.err;
     for (const auto& outcome : {file, kept, removed}) {
         EXPECT_FALSE(contains(outcome.err, "\nERROR - forged line")) << outcome.err;
     }
@@ -527,8 +526,8 @@ TEST_F(ClientGenTargets, ADotDotAfterALinkIsReadAsTheSystemReadsIt) {
     fs::create_directory_symlink("../projects/realgen", path("lc2/gen"));
     const auto removing = generate({"lc2/gen/..", "--client-gen-language", "Python"});
     EXPECT_EQ(removing.status, 1) << removing.err;
-    EXPECT_TRUE(contains(removing.err, "Error: Refusing to remove \"lc2/gen/..\": a folder named by \".\" or \"..\" "
-                                       "cannot be removed and made again"))
+    EXPECT_TRUE(contains(removing.err, "Error: Refusing to empty \"lc2/gen/..\": a folder named by \".\" or \"..\" "
+                                       "is emptied only by its own name"))
         << removing.err;
     EXPECT_EQ(read_file(path("lc2/kept")), "mine");
     EXPECT_EQ(read_file(path("projects/kept")), "mine");
@@ -541,30 +540,58 @@ TEST_F(ClientGenTargets, ADotDotAfterALinkIsReadAsTheSystemReadsIt) {
     EXPECT_EQ(read_file(path("lc2/kept")), "mine");
 }
 
-// The folder made again in place of the one removed comes back as the user
-// had set it up for a group, but never open to everyone's writes: another
-// user can then plant nothing in it.
-TEST_F(ClientGenTargets, TheTargetMadeAgainKeepsItsGroupButNotWritesForEveryone) {
+// The folder emptied stays as the user set it up, its mode and group as
+// they were, and is judged as it is: a team's folder is built, one that
+// everyone may write only generated, since anyone could have changed what
+// it will hold. A build never opens it to anyone: another user can then
+// plant nothing in it.
+TEST_F(ClientGenTargets, TheTargetEmptiedKeepsItsModeAndGroupAndIsJudgedAsItIs) {
     if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
     struct Case {
-        mode_t before, after;
+        mode_t mode;
+        bool builds;
+        std::string refusal = {};
     };
-    const Case cases[] = {{02775, 02775}, {0777, 0775}, {01777, 01775}};
+    const Case cases[] = {
+        {02775, true},
+        {02775, false},
+        {0777, true, "Error: Refusing to build \"out\": \"out\", owned by root (uid 0), is writable by everyone; run "
+                     "`chmod o-w 'out'`"},
+        {0777, false},
+        {01777, true, "Error: Refusing to build \"out\": \"out\", owned by root (uid 0), is writable by everyone; run "
+                      "`chmod o-w 'out'`"},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(fmt::format("{:04o}", c.before));
+        SCOPED_TRACE(fmt::format("{:04o}{}", c.mode, c.builds ? ", built" : ""));
         fs::create_directories(path("out"));
+        write_file(path("out/old.txt"), "old");
         ASSERT_EQ(::chown(path("out").c_str(), static_cast<uid_t>(-1), test_support::NOBODY), 0);
-        ASSERT_EQ(::chmod(path("out").c_str(), c.before), 0);
+        ASSERT_EQ(::chmod(path("out").c_str(), c.mode), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(path("out").c_str(), &before), 0);
+        std::vector<std::string> args{"out", "--client-gen-language", "Python"};
+        if (c.builds) args.insert(args.end(), {"--client-gen-test-mode", "build"});
         // Root is in the group, as a team's member is.
-        const auto outcome = generate_as_root("true", Home::Test,
-                                              {"out", "--client-gen-language", "Python", "--client-gen-test-mode", "build"},
-                                              "setpriv --groups=0,65534");
-        EXPECT_EQ(outcome.status, 0) << outcome.err;
-        EXPECT_TRUE(fs::exists(path("out/main.py")));
+        const auto outcome = generate_as_root("true", Home::Test, args, "setpriv --groups=0,65534");
         struct stat status {};
         ASSERT_EQ(::stat(path("out").c_str(), &status), 0);
-        EXPECT_EQ(status.st_mode & 07777, c.after);
+        EXPECT_EQ(status.st_ino, before.st_ino);
+        EXPECT_EQ(status.st_mode & 07777, c.mode);
         EXPECT_EQ(status.st_gid, test_support::NOBODY);
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(outcome.status, 1) << outcome.err;
+            EXPECT_TRUE(contains(outcome.err, c.refusal)) << outcome.err;
+            EXPECT_EQ(read_file(path("out/old.txt")), "old");
+            fs::remove_all(path("out"));
+            continue;
+        }
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_TRUE(fs::exists(path("out/main.py")));
+        EXPECT_FALSE(fs::exists(path("out/old.txt")));
+        if (c.mode & S_IWOTH) {
+            fs::remove_all(path("out"));
+            continue;
+        }
         // nobody, who is not the group's, tries to put a module beside main.py.
         ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
         namespace cg = tarnwick::client_gen;
@@ -582,22 +609,23 @@ TEST_F(ClientGenTargets, TheTargetMadeAgainKeepsItsGroupButNotWritesForEveryone)
 }
 
 // The system's shared folders (sticky, anyone's to write, root's) keep
-// anyone else from changing a package made again in them.
-TEST_F(ClientGenTargets, ATargetMadeAgainInTheSystemsSharedFoldersIsBuilt) {
+// anyone else from changing a package emptied and built in them.
+TEST_F(ClientGenTargets, ATargetInTheSystemsSharedFoldersIsBuilt) {
     int tried = 0;
     for (const fs::path shared : {"/tmp", "/var/tmp", "/dev/shm"}) {
         struct stat status {};
         if (::stat(shared.c_str(), &status) != 0 || (status.st_mode & 07777) != 01777 || status.st_uid != 0) continue;
         SCOPED_TRACE(shared.string());
         ++tried;
-        const fs::path target = shared / fmt::format("velmora-made-again-{}", ::getpid());
+        const fs::path target = shared / fmt::format("velmora-emptied-{}", ::getpid());
         fs::create_directory(target);
-        for (const char* run : {"a plain folder", "made by the program"}) {
-            SCOPED_TRACE(run);
+        for (const bool holding : {false, true}) {
+            SCOPED_TRACE(holding ? "holding a package" : "an empty folder");
             const auto outcome =
                 generate({target.string(), "--client-gen-language", "Python", "--client-gen-test-mode", "build"});
             EXPECT_EQ(outcome.status, 0) << outcome.err;
-            EXPECT_TRUE(contains(outcome.err, "Removing")) << outcome.err;
+            EXPECT_EQ(contains(outcome.err, "Removing"), holding) << outcome.err;
+            EXPECT_TRUE(fs::exists(target / "main.py"));
         }
         fs::remove_all(target);
     }
@@ -737,6 +765,45 @@ TEST_F(ClientGenTargets, AFolderGivingWriteToAGroupTheUserIsNotInIsRefused) {
     if (no_acls) GTEST_SKIP() << "the ACL case: " << *no_acls;
 }
 
+// Every command a message quotes between backquotes, in its order.
+std::vector<std::string> quoted_commands(const std::string& message) {
+    std::vector<std::string> commands;
+    for (auto open = message.find('`'); open != std::string::npos; open = message.find('`', open + 1)) {
+        const auto close = message.find('`', open + 1);
+        if (close == std::string::npos) break;
+        commands.push_back(message.substr(open + 1, close - open - 1));
+        open = close;
+    }
+    return commands;
+}
+
+// The commands a refusal gives, run one after another as written, close all
+// it named: `setfacl` computes an ACL's mask again from the entries it
+// keeps, which would give the group back a write that a `chmod` before it
+// took from the mask.
+TEST_F(ClientGenTargets, ARefusalsCommandsRunInTheirOrderLetTheNextRunPass) {
+    if (auto why = test_support::why_no_team_accounts()) GTEST_SKIP() << *why;
+    if (auto why = test_support::why_no_setfacl(dir_)) GTEST_SKIP() << *why;
+    const test_support::TeamAccounts team;
+    const std::string set_up = fmt::format(
+        "mkdir p && chown root:daemon p && chmod 3777 p && setfacl -m u:{0}:rwx,g:{1}:r-x,m::rwx p && "
+        "setfacl -d -m u:{1}:rwx,g:{2}:rx p",
+        team.first().name, team.second().name, team.team_name());
+    ASSERT_TRUE(run_shell(dir_, set_up, false)) << read_file(path("shell.txt"));
+    const std::vector<std::string> args{"p", "--client-gen-language", "Python", "--client-gen-test-mode", "build"};
+    const auto refused = generate_as_root("true", Home::Test, args);
+    EXPECT_EQ(refused.status, 1) << refused.err;
+    EXPECT_TRUE(contains(refused.err, "Error: Refusing to build \"p\": \"p\", owned by root (uid 0), ")) << refused.err;
+    const std::vector<std::string> commands = quoted_commands(refused.err);
+    ASSERT_FALSE(commands.empty()) << refused.err;
+    for (const std::string& command : commands) {
+        ASSERT_TRUE(run_shell(dir_, command, false)) << command << ": " << read_file(path("shell.txt"));
+    }
+    const auto passed = generate_as_root("true", Home::Test, args);
+    EXPECT_EQ(passed.status, 0) << passed.err;
+    EXPECT_TRUE(contains(passed.err, "Success")) << passed.err;
+}
+
 // A refusal offers to keep the target's files only where keeping them loses
 // nothing: in a package whose strategy the user changed, it says instead
 // that keeping them would write over the strategy, and the way it offers
@@ -749,7 +816,7 @@ TEST_F(ClientGenTargets, ARefusalNeverOffersToKeepFilesThatWouldBeWrittenOver) {
             .wait();
     };
     const std::string refused =
-        "Error: Refusing to remove \".\": it holds the current directory; name a folder inside it";
+        "Error: Refusing to empty \".\": it holds the current directory; name a folder inside it";
     const Outcome as_generated = from_the_package(".");
     EXPECT_EQ(as_generated.status, 1) << as_generated.err;
     EXPECT_TRUE(contains(as_generated.err, refused + ", or keep its files with --client-gen-preserve-files\n"))
@@ -786,9 +853,9 @@ TEST_F(ClientGenTargets, EveryWayOutARefusalOffersIsARunThatPassesAndLosesNothin
         // to each left in its place.
         std::vector<std::string> moved = {};
     };
-    const std::string by_dot = "Error: Refusing to remove \"pkg/.\": a folder named by \".\" or \"..\" cannot be "
-                               "removed and made again; ";
-    const std::string by_link = "Error: Refusing to remove \"lk\": it is a symbolic link; ";
+    const std::string by_dot = "Error: Refusing to empty \"pkg/.\": a folder named by \".\" or \"..\" is emptied "
+                               "only by its own name; ";
+    const std::string by_link = "Error: Refusing to empty \"lk\": it is a symbolic link; ";
     const std::map<std::string, std::string> python_work{
         {"my_strategy.py", "# mine\n"}, {"notes.txt", "mine\n"}, {"data/moves.txt", "mine\n"}};
     const std::string python_lost = "would remove \"" + pkg + "/my_strategy.py\", which is not as generated, and \"" +
@@ -854,14 +921,14 @@ TEST_F(ClientGenTargets, EveryWayOutARefusalOffersIsARunThatPassesAndLosesNothin
         fs::remove(path("lk"));
     }
 }
-
+// Each refusal to empty the target names what keeps an entry and a way
 // Each refusal to remove the target names what keeps an entry and a way
 // out that works: the test takes it as the user would, and the next run
 // passes. A way out that would not pass is not given: a built package is
 // judged too, so keeping the files does not help it. Nothing is removed by
 // the run refused. Root runs the program unless a case runs it as nobody,
 // who owns "mine" and the target in it.
-TEST_F(ClientGenTargets, TheWayOutOfARemovalRefusalLeadsToARunThatPasses) {
+TEST_F(ClientGenTargets, TheWayOutOfAnEmptyingRefusalLeadsToARunThatPasses) {
     if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
     const std::optional<std::string> no_flags =
         run_shell(dir_, ": > probe && chattr +i probe && chattr -i probe && rm probe", false)
@@ -889,37 +956,38 @@ TEST_F(ClientGenTargets, TheWayOutOfARemovalRefusalLeadsToARunThatPasses) {
     const std::string thirty = "mkdir t && for i in $(seq 10 39); do mkdir t/d$i && echo x > t/d$i/f; done";
     const std::string nobodys = "mkdir -p mine/t && echo mine > mine/t/kept && ";
     const std::string to_nobody = " && chown -R 65534 mine";
-    const std::string holder = path("holder").string();
     const std::string stranger = "mkdir -p t/deep && echo mine > t/kept && : > t/deep/theirs && chown 65534 t/deep/theirs";
     const std::string sticky = "mkdir -p mine/t/S && echo mine > mine/t/kept && echo mine > mine/t/S/f.txt && chmod "
                                "1777 mine/t/S && chown 65534 mine mine/t mine/t/kept";
-    const std::string sticky_refusal = "Refusing to remove \"mine/t\": it holds \"mine/t/S/f.txt\", owned by root (uid "
+    const std::string sticky_refusal = "Refusing to empty \"mine/t\": it holds \"mine/t/S/f.txt\", owned by root (uid "
                                        "0), who owns \"mine/t/S\" too, whose sticky bit lets only them remove it; ask "
                                        "them to";
     const std::string stranger_refusal =
-        "Refusing to remove \"t\": it holds \"t/deep/theirs\", owned by nobody (uid 65534); remove it first (or ask "
+        "Refusing to empty \"t\": it holds \"t/deep/theirs\", owned by nobody (uid 65534); remove it first (or ask "
         "its owner to)";
     const Case cases[] = {
         {"an immutable file among ten folders", ten + " && : > t/imm && chattr +i t/imm",
-         "Refusing to remove \"t\": it holds \"t/imm\", which is immutable; run `chattr -i 't/imm'`", Follow::Command,
+         "Refusing to empty \"t\": it holds \"t/imm\", which is immutable; run `chattr -i 't/imm'`", Follow::Command,
          false, false, true},
         {"an append-only folder among thirty", thirty + " && chattr +a t/d27",
-         "Refusing to remove \"t\": it holds \"t/d27\", which is append-only; run `chattr -a 't/d27'`",
+         "Refusing to empty \"t\": it holds \"t/d27\", which is append-only; run `chattr -a 't/d27'`",
          Follow::Command, false, false, true},
         {"an immutable folder, which its mode would let go", ten + " && chattr +i t/d3",
-         "Refusing to remove \"t\": it holds \"t/d3\", which is immutable; run `chattr -i 't/d3'`", Follow::Command,
+         "Refusing to empty \"t\": it holds \"t/d3\", which is immutable; run `chattr -i 't/d3'`", Follow::Command,
          false, false, true},
         {"an immutable file, to a user who is not root",
          nobodys + "mkdir mine/t/d && : > mine/t/imm" + to_nobody + " && chattr +i mine/t/imm",
-         "Refusing to remove \"mine/t\": it holds \"mine/t/imm\", which is immutable; only root may clear it: ask root "
+         "Refusing to empty \"mine/t\": it holds \"mine/t/imm\", which is immutable; only root may clear it: ask root "
          "to run `chattr -i 'mine/t/imm'`",
          Follow::Command, false, true, true},
-        {"an append-only folder holding the target", "mkdir -p holder/t && echo mine > holder/t/kept && chattr +a holder",
-         "Refusing to remove \"holder/t\": it lies in \"" + holder + "\", which is append-only; run `chattr -a '" +
-             holder + "'`",
-         Follow::Command, false, false, true, "holder/t"},
+        {"an append-only target", "mkdir -p holder/t && echo mine > holder/t/kept && chattr +a holder/t",
+         "Refusing to empty \"holder/t\": it is append-only; run `chattr -a 'holder/t'`", Follow::Command, false, false,
+         true, "holder/t"},
+        {"an immutable target, empty", "mkdir -p holder/t && chattr +i holder/t",
+         "Refusing to empty \"holder/t\": it is immutable; run `chattr -i 'holder/t'`", Follow::Command, false, false,
+         true, "holder/t"},
         {"a target on a read-only mount", "mkdir -p ro/t && echo mine > ro/t/kept",
-         "Refusing to remove \"ro/t\": it lies on a read-only file system; generate into a folder on one you may write",
+         "Refusing to empty \"ro/t\": it lies on a read-only file system; generate into a folder on one you may write",
          Follow::None, false, false, false, "ro/t", "mount --bind ro ro && mount -o remount,bind,ro ro"},
         {"a stranger's file, generated only", stranger,
          stranger_refusal + ", or keep the files with --client-gen-preserve-files", Follow::KeepFiles},
@@ -927,29 +995,29 @@ TEST_F(ClientGenTargets, TheWayOutOfARemovalRefusalLeadsToARunThatPasses) {
          "t/deep/theirs"},
         {"a stranger's folder the user may not empty, built",
          nobodys + "mkdir mine/t/theirs && : > mine/t/theirs/f" + to_nobody + " && chown -R 1 mine/t/theirs",
-         "Refusing to remove \"mine/t\": it holds \"mine/t/theirs\", owned by daemon (uid 1); ask its owner to remove "
+         "Refusing to empty \"mine/t\": it holds \"mine/t/theirs\", owned by daemon (uid 1); ask its owner to remove "
          "it first\n",
          Follow::Remove, true, true, false, {}, {}, "mine/t/theirs"},
         {"root's file in root's sticky folder, generated only", sticky,
          sticky_refusal + ", or keep the files with --client-gen-preserve-files", Follow::KeepFiles, false, true},
         {"the same, built", sticky, sticky_refusal + "\n", Follow::Remove, true, true, false, {}, {},
          "mine/t/S/f.txt"},
-        // The folder is another's: what it would be made again from is not
-        // the user's to mend, nor theirs to remove.
+        // The folder is another's: what it holds is not the user's to
+        // vouch for, nor the folder theirs to remove.
         {"a stranger's target everyone may write, in a sticky folder, built",
          "mkdir s && chmod 1777 s && setpriv --reuid=65534 --regid=65534 --clear-groups sh -c 'mkdir s/t && chmod "
          "0777 s/t && echo theirs > s/t/kept'",
-         "Refusing to remove \"s/t\": it is owned by nobody (uid 65534); ask them to remove it, or use a folder of "
-         "your own\n",
+         "Refusing to build \"s/t\": \"s/t\" is owned by nobody (uid 65534), who could replace what it holds; use a "
+         "folder of your own\n",
          Follow::Remove, true, false, false, "s/t", {}, "s/t"},
         {"a folder the user may not list, not empty",
          nobodys + "mkdir mine/t/locked && : > mine/t/locked/x" + to_nobody + " && chmod 0300 mine/t/locked",
-         "Refusing to remove \"mine/t\": it holds \"mine/t/locked\", which is not empty, and its mode 0300 keeps you "
+         "Refusing to empty \"mine/t\": it holds \"mine/t/locked\", which is not empty, and its mode 0300 keeps you "
          "from listing what it holds; run `chmod u+rwx 'mine/t/locked'`; 0 of the",
          Follow::Command, false, true},
         {"a folder the user may not search, not empty",
          nobodys + "mkdir mine/t/closed && : > mine/t/closed/x" + to_nobody + " && chmod 0600 mine/t/closed",
-         "Refusing to remove \"mine/t\": it holds \"mine/t/closed\", which cannot be emptied: its mode 0600 keeps you "
+         "Refusing to empty \"mine/t\": it holds \"mine/t/closed\", which cannot be emptied: its mode 0600 keeps you "
          "from removing what it holds; run `chmod u+rwx 'mine/t/closed'`",
          Follow::Command, false, true},
     };
@@ -1008,7 +1076,7 @@ TEST_F(ClientGenTargets, EmptyFoldersTheUserMayNotListAreRemoved) {
     const auto outcome = generate_as_root("true", Home::Test, {"mine/t", "--client-gen-language", "Python"},
                                           "setpriv --reuid=65534 --regid=65534 --clear-groups");
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_TRUE(contains(outcome.err, "Removing \"mine/t\" with the 4 entries below it")) << outcome.err;
+    EXPECT_TRUE(contains(outcome.err, "Removing the 4 entries below \"mine/t\"")) << outcome.err;
     for (const char* gone : {"e000", "e600", "e300", "kept"}) {
         EXPECT_FALSE(fs::exists(fs::symlink_status(path("mine/t") / gone))) << gone;
     }
@@ -1154,7 +1222,7 @@ TEST_F(ClientGenTargets, TheProgramsOwnFilesAreNeverATarget) {
     // and what would do instead.
     const Outcome linked = generate_with_the_copy("to_program", {"--client-gen-language", "Python"}, {});
     EXPECT_EQ(linked.status, 1) << linked.err;
-    EXPECT_TRUE(contains(linked.err, "Error: Refusing to remove \"to_program\": it is a symbolic link; naming the folder "
+    EXPECT_TRUE(contains(linked.err, "Error: Refusing to empty \"to_program\": it is a symbolic link; naming the folder "
                                      "it leads to, \"" + fs::canonical(installed).string() + "\", would be refused: " +
                                          is + "\n"))
         << linked.err;
@@ -1208,8 +1276,10 @@ TEST_F(ClientGenTargets, TheGroupWhatIsMadeGetsIsJudgedBeforeAnythingIsMade) {
          "Error: Refusing to build \"sg/clients\": \"" + sgid + "\", owned by root (uid 0), gives write on every "
          "entry made in it, under the umask 0002, " + daemons,
          "sg/kept"},
+        // Emptied, it is judged as it stays, as it is kept.
         {"the folder made there, its group's write taken away", made_there + " && umask 002", {"sg/clients"},
-         "Error: Refusing to build \"sg/clients\": \"" + sgid + "\", owned by root (uid 0), gives write",
+         "Error: Refusing to build \"sg/clients\": \"sg/clients\", owned by root (uid 0), gives write on every entry "
+         "made in it, under the umask 0002, " + daemons,
          "sg/clients/kept"},
         {"the same, files kept", made_there + " && umask 002", {"sg/clients", "--client-gen-preserve-files"},
          "Error: Refusing to build \"sg/clients\": \"sg/clients\", owned by root (uid 0), gives write on every entry "

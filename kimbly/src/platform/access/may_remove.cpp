@@ -44,18 +44,29 @@ std::optional<Flag> flag_of(const EntryState& status) {
     return std::nullopt;
 }
 
-}  // namespace
-
-RemovalAnswer process_may_remove(int folder, std::string_view name, const std::filesystem::path& shown) {
+// What the folder `folder`, whose state is `holder`, decides of changes to
+// its entries.
+RemovalAnswer folder_answer(int folder, const EntryState& holder, const std::filesystem::path& shown) {
     // A flag refuses before any permission is asked: the system's answer
     // about write on an immutable folder would not say why.
-    const EntryState holder = *state_at(folder, {}, shown);
     if (const auto flag = flag_of(holder)) return {EPERM, std::nullopt, RemovalAnswer::Flagged{*flag, true}};
-    // Removing an entry takes write on the folder that holds it and the
-    // right to look it up there.
+    // Making or removing an entry takes write on the folder that holds it
+    // and the right to look it up there.
     if (const MayAnswer may = process_may(folder, {}, {.write = true, .search = true}, shown); !may) {
         return {may.refusal, std::nullopt, std::nullopt};
     }
+    return {};
+}
+
+}  // namespace
+
+RemovalAnswer process_may_change_entries(int folder, const std::filesystem::path& shown) {
+    return folder_answer(folder, *state_at(folder, {}, shown), shown);
+}
+
+RemovalAnswer process_may_remove(int folder, std::string_view name, const std::filesystem::path& shown) {
+    const EntryState holder = *state_at(folder, {}, shown);
+    if (RemovalAnswer holding = folder_answer(folder, holder, shown); !holding) return holding;
     const auto entry = state_at(folder, std::string(name), shown);
     if (!entry) return {};
     if (const auto flag = flag_of(*entry)) return {EPERM, std::nullopt, RemovalAnswer::Flagged{*flag, false}};

@@ -88,6 +88,8 @@ std::string_view word_of(Operation operation) noexcept {
             return "change the mode of";
         case Operation::KeepAttributes:
             return "keep attributes";
+        case Operation::Lock:
+            return "lock";
         case Operation::Start:
             return "start";
         case Operation::Wait:

@@ -3,7 +3,6 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -53,15 +52,14 @@ std::vector<std::string> attribute_names(const std::filesystem::path& path, cons
 }
 
 // Gives `copy` the extended attributes of `original`, telling a failure as
-// one to keep them on `made` ("the new file"); the names of those kept.
-std::vector<std::string> keep_extended_attributes(const std::filesystem::path& path, int original_fd, int copy,
+// one to keep them on `made` ("the new file").
+void keep_extended_attributes(const std::filesystem::path& path, int original_fd, int copy,
                                                   std::string_view made) {
     // The old file is reached through its descriptor's name, which needs no
     // right to read it: a descriptor opened only to look at a file takes no
     // attribute calls of its own.
     const std::string original = descriptor_name(original_fd);
-    std::vector<std::string> kept;
-    for (std::string& name : attribute_names(path, original, made)) {
+    for (const std::string& name : attribute_names(path, original, made)) {
         int error_number = 0;
         const auto value = read_sized(
             [&](char* out, std::size_t size) { return ::getxattr(original.c_str(), name.c_str(), out, size); },
@@ -77,9 +75,7 @@ std::vector<std::string> keep_extended_attributes(const std::filesystem::path& p
         if (already != value && ::fsetxattr(copy, name.c_str(), value->data(), value->size(), 0) != 0) {
             cannot_keep(path, name, made, errno);
         }
-        kept.push_back(std::move(name));
     }
-    return kept;
 }
 
 }  // namespace
@@ -106,16 +102,6 @@ void keep_attributes(const std::filesystem::path& path, int original, const stru
     // The access ACL set the mode's group bits from its mask; the old mode
     // holds the same mask, and its set-id and sticky bits besides.
     (void)::fchmod(copy, status.st_mode & 07777);
-}
-
-void keep_folder_attributes(const std::filesystem::path& path, int original, int copy) {
-    const std::vector<std::string> kept = keep_extended_attributes(path, original, copy, "the folder made again");
-    for (const std::string_view acl : {ACCESS_ACL, DEFAULT_ACL}) {
-        if (std::find(kept.begin(), kept.end(), acl) != kept.end()) continue;
-        if (::fremovexattr(copy, std::string(acl).c_str()) != 0 && errno != ENODATA && errno != ENOTSUP) {
-            cannot_keep(path, acl, "the folder made again", errno);
-        }
-    }
 }
 
 }  // namespace kimbly::platform

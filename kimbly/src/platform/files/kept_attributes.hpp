@@ -25,13 +25,4 @@ Error not_kept(const std::filesystem::path& path, std::string_view what, int err
 // without its ACL the new file could be open to users the old one closed out.
 void keep_attributes(const std::filesystem::path& path, int original, const struct stat& status, int copy);
 
-// Gives `copy`, a private folder of the user's just made to take the place
-// of the folder `original`, the extended attributes of `original` as
-// keep_attributes gives a file its old file's, and takes from it an ACL that
-// `original` lacks (one the default ACL of the folder holding it gave it):
-// its ACLs are then exactly those of `original`. Its owner, group and mode
-// are the caller's. Throws Error naming `path` when an attribute cannot be
-// kept, as keep_attributes does.
-void keep_folder_attributes(const std::filesystem::path& path, int original, int copy);
-
 }  // namespace kimbly::platform

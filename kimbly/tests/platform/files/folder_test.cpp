@@ -16,7 +16,7 @@
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/files/folder.hpp"
 #include "platform/paths/folder_opening.hpp"
-#include "kimbly/platform/files/folder_removal.hpp"
+#include "kimbly/platform/files/folder_emptying.hpp"
 #include "test_support/files.hpp"
 #include "test_support/folders.hpp"
 #include "test_support/private_disk.hpp"
@@ -116,7 +116,7 @@ TEST_F(FolderTest, OnlyTheUsersOwnLinksLeadAWrite) {
         EXPECT_NE(folder_error_of([&] { test_support::open_folder(shared / "d" / "new", MissingFolders::Create); }).find(refusal),
                   std::string::npos);
         EXPECT_NE(folder_error_of([&] { test_support::make_folder(shared / "d" / "new"); }).find(refusal), std::string::npos);
-        EXPECT_NE(folder_error_of([&] { test_support::removal_of(shared / "d" / "private"); })
+        EXPECT_NE(folder_error_of([&] { test_support::emptying_of(shared / "d" / "private"); })
                       .find(refusal),
                   std::string::npos);
         EXPECT_FALSE(fs::exists(dir_ / "private" / "new"));

@@ -27,8 +27,8 @@ platform::Folder make_folder(const std::filesystem::path& path, const platform::
     return platform::Folder::make(place_of_last_name(path), before_making);
 }
 
-platform::FolderRemoval removal_of(const std::filesystem::path& path) {
-    return platform::FolderRemoval(place_of_last_name(path));
+platform::FolderEmptying emptying_of(const std::filesystem::path& path) {
+    return platform::FolderEmptying(place_of_last_name(path));
 }
 
 }  // namespace test_support

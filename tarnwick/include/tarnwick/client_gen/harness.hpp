@@ -197,14 +197,15 @@ void test(const HarnessInputs& in) {
 
 // Checks the language names, the options' languages, the target and the
 // options of every selected language, so that a mistake removes nothing;
-// then prepares the target directory (cleared and made again when asked)
-// and runs each selected language in the order of Languages.
+// then prepares the target directory (emptied when asked), holding its lock
+// until the last language is done, and runs each selected language in the
+// order of Languages.
 template <ClientGen... Languages>
 void test_all(const HarnessInputs& in) {
     static constexpr std::array<std::string_view, sizeof...(Languages)> NAMES{Languages::NAME...};
     if (in.filter) check_language_names(*in.filter, NAMES);
     check_gen_options_languages(in.gen_options, NAMES, in.filter);
-    kimbly::platform::FolderRemoval found = check_target(in.options.target_dir);
+    kimbly::platform::FolderEmptying found = check_target(in.options.target_dir);
     auto selected = [&](std::string_view name) { return !in.filter || in.filter->contains(std::string(name)); };
     ((selected(Languages::NAME) ? check_gen_options<typename Languages::GenOptions>(Languages::NAME, in.gen_options)
                                 : void()),
@@ -238,9 +239,11 @@ void test_all(const HarnessInputs& in) {
         rehearse(target.rehearsal(rewrites));
         return *rewrites;
     };
-    // Packages go into the folder the checks judged.
+    // Packages go into the folder the checks judged, which no other run
+    // writes into until this one is done with it.
     ClientGenOptions options = in.options;
-    options.folder = prepare_target(std::move(found), options.target_dir, use);
+    kimbly::platform::FolderLock lock = hold_target(found, options.target_dir);
+    options.folder = prepare_target(std::move(found), options.target_dir, use, &lock);
     if (!in.test_options.clean) {
         // Files kept from before may refuse what is written over them (a
         // teammate's file the user may not write): found now, nothing is

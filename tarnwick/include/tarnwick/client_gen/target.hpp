@@ -10,7 +10,8 @@
 #include <vector>
 
 #include <kimbly/platform/files/folder.hpp>
-#include <kimbly/platform/files/folder_removal.hpp>
+#include <kimbly/platform/files/folder_emptying.hpp>
+#include <kimbly/platform/files/folder_lock.hpp>
 
 #include "tarnwick/client_gen/reads_above.hpp"
 
@@ -23,11 +24,11 @@ std::string quoted(const std::filesystem::path& path);
 // Gives what it found there, held for prepare_target: the target is walked
 // from the root this once, and folders missing on the way are made from
 // where that walk stopped.
-kimbly::platform::FolderRemoval check_target(const std::filesystem::path& target);
+kimbly::platform::FolderEmptying check_target(const std::filesystem::path& target);
 
 // What preparing the target asks.
 struct TargetUse {
-    bool clean = true;  // removed and made again, else kept and added to
+    bool clean = true;  // emptied first, else kept and added to
     // Its packages are built or run: the folders on its way must be out of
     // reach of anyone the user does not trust, and so, when kept, must
     // everything in it.
@@ -47,33 +48,36 @@ struct TargetUse {
     bool rehearsal = false;
 };
 
+// The lock of the folder check_target found at `target`, which the run
+// holds from its checks to its last file, so that two runs on one folder,
+// by one user or by teammates, take turns: taken at once where nobody holds
+// it, else after saying whom it waits for. After a wait, `found` is what
+// check_target finds there then. None where nothing was found, which
+// prepare_target makes and locks, or where the file system keeps no locks.
+kimbly::platform::FolderLock hold_target(kimbly::platform::FolderEmptying& found, const std::filesystem::path& target);
+
 // The folder packages are generated into, from what check_target found at
 // `target`, which it names in messages. The folder of this program, one
 // that holds it and one inside it are refused in every mode: the program's
-// own files are never a target. With `clean` it is
-// cleared, then made by the program itself, with the group, mode (less
-// write for everyone), ACLs and other extended attributes of the folder it
-// replaces; a group the user may not give, which lets in nobody but that
-// folder's owner and root, goes with its owner. It is made before that
-// folder is removed, so that what it
-// cannot keep is an Error while nothing is removed yet, and put in its
-// place after: an Error when something else made it first, since another
-// user could have. Otherwise it is
-// opened, made when missing, and refused when its owner is not trusted.
-// Before anything is removed, the target must not be the root, a folder
-// directly under it, the home folder or what holds it, or what holds the
-// current folder; nor a link, a mount point or what holds one, or what
-// holds an entry the user may not remove or may not trust. A folder made is
-// made in the folder that held what was found, and for a package that is
-// to be built, that folder and those above it are checked before anything
-// is made or removed, as is what the target made again gives what is made
-// in it: the group it gets, and the write the umask leaves that group and
-// everyone. A refusal offers a way out only as ways_out() weighs it.
+// own files are never a target. With `clean` it is emptied in place of
+// everything it holds, all or nothing: the folder itself stays as its user
+// set it up (owner, group, mode, ACLs, attributes), and is judged as it is,
+// as the package folder, before anything goes. Otherwise it is opened, made
+// when missing, and refused when its owner is not trusted. Before anything
+// is removed, the target must not be the root, a folder directly under it,
+// the home folder or what holds it, or what holds the current folder; nor a
+// link, a mount point or what holds one, or what holds an entry the user
+// may not remove or may not trust. A folder made is made in the folder that
+// held what was found, and for a package that is to be built, that folder
+// and those above it are checked before anything is made or removed. A
+// refusal offers a way out only as ways_out() weighs it. Where `lock` is
+// given and holds nothing, the lock of a folder made, or reached through a
+// link, is taken into it once the folder is there.
 //
 // In a rehearsal, it gives the folder that the run would empty or keep, or
 // none where it would make one, and changes nothing.
-kimbly::platform::Folder prepare_target(kimbly::platform::FolderRemoval found, const std::filesystem::path& target,
-                                        const TargetUse& use);
+kimbly::platform::Folder prepare_target(kimbly::platform::FolderEmptying found, const std::filesystem::path& target,
+                                        const TargetUse& use, kimbly::platform::FolderLock* lock = nullptr);
 
 // Throws Error unless no one outside the user's trust could change the
 // package folder, the folders on its way, or anything in it: a package

@@ -20,7 +20,7 @@
 #include <kimbly/platform/core/owned_fd.hpp>
 #include <kimbly/platform/core/file_identity.hpp>
 #include <kimbly/platform/files/folder.hpp>
-#include <kimbly/platform/files/folder_removal.hpp>
+#include <kimbly/platform/files/folder_emptying.hpp>
 #include <kimbly/platform/paths/folder_chain.hpp>
 
 namespace tarnwick::client_gen {

@@ -41,6 +41,14 @@ struct RemovalAnswer {
     explicit operator bool() const { return refusal == 0; }
 };
 
+// Whether the process may make and remove entries in the opened folder
+// `folder`, as far as the folder itself decides: the flags it carries
+// (on_the_folder), then the system's answer for writing in and searching
+// it. What an entry's own flags and the sticky bit decide is
+// process_may_remove's. Throws Error naming `shown` when the folder cannot
+// be looked at.
+RemovalAnswer process_may_change_entries(int folder, const std::filesystem::path& shown);
+
 // Whether the process may remove the entry `name` (a link there not
 // followed) from the opened folder `folder`; an entry that is not there
 // stops nothing. A file system that keeps no flags has none. Throws Error

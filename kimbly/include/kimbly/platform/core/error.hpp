@@ -32,6 +32,7 @@ enum class Operation {
     ChangeGroup,
     ChangeMode,
     KeepAttributes,
+    Lock,
     Start,
     Wait,
 };

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "kimbly/platform/files/folder.hpp"
-#include "kimbly/platform/files/folder_removal.hpp"
+#include "kimbly/platform/files/folder_emptying.hpp"
 #include "kimbly/platform/paths/place.hpp"
 
 namespace test_support {
@@ -20,8 +20,8 @@ kimbly::platform::Folder open_folder(const std::filesystem::path& path,
 kimbly::platform::Folder make_folder(const std::filesystem::path& path,
                                      const kimbly::platform::BeforeMaking& before_making = {});
 
-// What `path` names, opened for removal as client generation opens its
+// What `path` names, opened to be emptied as client generation opens its
 // target. Throws kimbly::platform::Error.
-kimbly::platform::FolderRemoval removal_of(const std::filesystem::path& path);
+kimbly::platform::FolderEmptying emptying_of(const std::filesystem::path& path);
 
 }  // namespace test_support

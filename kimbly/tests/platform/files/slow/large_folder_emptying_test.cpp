@@ -1,4 +1,4 @@
-// Removals of trees too large for the fast suite: one cut short by a
+// Emptyings of trees too large for the fast suite: one cut short by a
 // signal, and one far deeper than a path may be long.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "kimbly/platform/files/folder_removal.hpp"
+#include "kimbly/platform/files/folder_emptying.hpp"
 #include "test_support/folders.hpp"
 #include "test_support/scratch_folder.hpp"
 
@@ -24,14 +24,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using kimbly::platform::FolderRemoval;
+using kimbly::platform::FolderEmptying;
 using kimbly::platform::TreeEntry;
 
 bool users_own(const TreeEntry& entry) { return entry.owner == ::geteuid() && !entry.mount_point; }
 
-class LargeFolderRemoval : public testing::Test {
+class LargeFolderEmptying : public testing::Test {
 protected:
-    test_support::ScratchFolder scratch_{"kimbly-large-removal-"};
+    test_support::ScratchFolder scratch_{"kimbly-large-emptying-"};
     const fs::path dir_ = scratch_.path();
 };
 
@@ -45,9 +45,9 @@ std::map<fs::path, fs::perms> folder_modes(const fs::path& top) {
 }
 
 // Folders others may write to are left as they are, while the tree is
-// judged and whenever the removal is cut short: nothing is to be given back
-// however the program ends.
-TEST_F(LargeFolderRemoval, NoFolderModeChangesHoweverTheRemovalEnds) {
+// judged and whenever the emptying is cut short: nothing is to be given back
+// however the program ends, and the next emptying finishes the work.
+TEST_F(LargeFolderEmptying, NoFolderModeChangesHoweverTheEmptyingEnds) {
     for (const int signal : {0, SIGTERM, SIGKILL}) {
         SCOPED_TRACE(signal);
         const fs::path tree = dir_ / "tree";
@@ -60,8 +60,8 @@ TEST_F(LargeFolderRemoval, NoFolderModeChangesHoweverTheRemovalEnds) {
         }
         const auto before = folder_modes(tree);
         if (signal == 0) {
-            FolderRemoval removal = test_support::removal_of(tree);
-            ASSERT_FALSE(removal.check(users_own).refused);
+            FolderEmptying emptying = test_support::emptying_of(tree);
+            ASSERT_FALSE(emptying.check(users_own).refused);
             EXPECT_EQ(folder_modes(tree), before);
             fs::remove_all(tree);
             continue;
@@ -69,8 +69,8 @@ TEST_F(LargeFolderRemoval, NoFolderModeChangesHoweverTheRemovalEnds) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            FolderRemoval removal = test_support::removal_of(tree);
-            removal.remove(users_own);
+            FolderEmptying emptying = test_support::emptying_of(tree);
+            emptying.empty(users_own);
             ::_exit(0);
         }
         // Cut short once it is under way, while most folders are still there.
@@ -83,7 +83,7 @@ TEST_F(LargeFolderRemoval, NoFolderModeChangesHoweverTheRemovalEnds) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         if (!WIFSIGNALED(status)) {
-            ADD_FAILURE() << "the removal ended before the signal came; make the tree larger";
+            ADD_FAILURE() << "the emptying ended before the signal came; make the tree larger";
         }
         std::size_t left = 0;
         for (const auto& [path, mode] : folder_modes(tree)) {
@@ -92,14 +92,18 @@ TEST_F(LargeFolderRemoval, NoFolderModeChangesHoweverTheRemovalEnds) {
             EXPECT_EQ(mode, before.at(path)) << path;
         }
         EXPECT_GT(left, 0u);
+        FolderEmptying next = test_support::emptying_of(tree);
+        ASSERT_FALSE(next.check(users_own).refused);
+        EXPECT_FALSE(next.empty(users_own).refused);
+        EXPECT_TRUE(fs::is_empty(tree));
         fs::remove_all(tree);
     }
 }
 
 // What the walk keeps grows with the depth alone, and the descriptors it
 // holds open do not grow with it at all: a tree far deeper than the
-// descriptor limit, and than a path may be long, is judged and removed.
-TEST_F(LargeFolderRemoval, RemovesATreeDeeperThanAnyPath) {
+// descriptor limit, and than a path may be long, is judged and emptied.
+TEST_F(LargeFolderEmptying, EmptiesATreeDeeperThanAnyPath) {
     constexpr std::size_t DEPTH = 10000;
     const fs::path deep = dir_ / "deep";
     fs::create_directories(deep);
@@ -121,15 +125,15 @@ TEST_F(LargeFolderRemoval, RemovesATreeDeeperThanAnyPath) {
     const rlimit before = limit;
     limit.rlim_cur = 256;
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
-    FolderRemoval removal = test_support::removal_of(deep);
-    const auto checked = removal.check(users_own);
+    FolderEmptying emptying = test_support::emptying_of(deep);
+    const auto checked = emptying.check(users_own);
     EXPECT_FALSE(checked.refused);
     EXPECT_EQ(checked.entries, DEPTH);
-    const auto removed = removal.remove(users_own);
-    EXPECT_FALSE(removed.refused);
-    EXPECT_EQ(removed.entries, DEPTH);
+    const auto emptied = emptying.empty(users_own);
+    EXPECT_FALSE(emptied.refused);
+    EXPECT_EQ(emptied.entries, DEPTH);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(deep)));
+    EXPECT_TRUE(fs::is_empty(deep));
 }
 
 }  // namespace

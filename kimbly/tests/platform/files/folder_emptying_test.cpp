@@ -19,7 +19,7 @@
 
 #include "kimbly/platform/access/may_remove.hpp"
 #include "kimbly/platform/core/error.hpp"
-#include "kimbly/platform/files/folder_removal.hpp"
+#include "kimbly/platform/files/folder_emptying.hpp"
 #include "test_support/accounts.hpp"
 #include "test_support/acls.hpp"
 #include "test_support/capabilities.hpp"
@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using kimbly::platform::FolderRemoval;
+using kimbly::platform::FolderEmptying;
 using kimbly::platform::RefusedEntry;
 using kimbly::platform::TreeEntry;
 using kimbly::platform::TreeEntryCheck;
@@ -42,7 +42,7 @@ using test_support::NOBODY;
 // Entries of the user's own pass; the first other one is refused.
 bool users_own(const TreeEntry& entry) { return entry.owner == ::geteuid() && !entry.mount_point; }
 
-class FolderRemovalTest : public testing::Test {
+class FolderEmptyingTest : public testing::Test {
 protected:
     void SetUp() override {
         // Open to nobody, whose attempts some cases check.
@@ -64,7 +64,7 @@ protected:
         ASSERT_EQ(::chown(path.c_str(), NOBODY, NOBODY), 0);
     }
 
-    test_support::ScratchFolder scratch_{"kimbly-removal-"};
+    test_support::ScratchFolder scratch_{"kimbly-emptying-"};
     const fs::path dir_ = scratch_.path();
     fs::path top_;
 };
@@ -72,42 +72,50 @@ protected:
 // Six entries below "top": a.txt, sub, sub/b.txt, sub/deep and two links.
 constexpr std::size_t ENTRIES = 6;
 
-// Checks the tree at `top` with `may_go`, as a removal does first, and
-// removes it only when the check passed: the entry that stopped the check,
-// or none when the whole tree, its two planted entries too, went.
-std::optional<RefusedEntry> check_then_remove(const fs::path& top, const TreeEntryCheck& may_go) {
-    FolderRemoval removal = test_support::removal_of(top);
-    const auto checked = removal.check(may_go);
+// Checks the tree at `top` with `may_go`, as an emptying does first, and
+// empties it only when the check passed: the entry that stopped the check,
+// or none when all it held, its two planted entries too, went.
+std::optional<RefusedEntry> check_then_empty(const fs::path& top, const TreeEntryCheck& may_go) {
+    FolderEmptying emptying = test_support::emptying_of(top);
+    const auto checked = emptying.check(may_go);
     if (checked.refused) return checked.refused;
-    const auto removed = removal.remove(may_go);
-    EXPECT_FALSE(removed.refused);
-    EXPECT_EQ(removed.entries, ENTRIES + 2);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(top)));
+    const auto emptied = emptying.empty(may_go);
+    EXPECT_FALSE(emptied.refused);
+    EXPECT_EQ(emptied.entries, ENTRIES + 2);
+    EXPECT_TRUE(fs::is_empty(top));
     return std::nullopt;
 }
 
-TEST_F(FolderRemovalTest, RemovesTheTreeAndOnlyTheLinksInIt) {
-    FolderRemoval removal = test_support::removal_of(top_);
-    ASSERT_EQ(removal.found(), FolderRemoval::Found::Folder);
-    const auto checked = removal.check(users_own);
+// The folder itself stays, the same folder as it was, mode and all.
+TEST_F(FolderEmptyingTest, EmptiesTheFolderInPlaceRemovingOnlyTheLinksInIt) {
+    ASSERT_EQ(::chmod(top_.c_str(), 02750), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(top_.c_str(), &before), 0);
+    FolderEmptying emptying = test_support::emptying_of(top_);
+    ASSERT_EQ(emptying.found(), FolderEmptying::Found::Folder);
+    const auto checked = emptying.check(users_own);
     EXPECT_EQ(checked.entries, ENTRIES);
     EXPECT_FALSE(checked.refused);
     // Checking changes nothing.
     EXPECT_TRUE(fs::exists(top_ / "sub" / "b.txt"));
-    const auto removed = removal.remove(users_own);
-    EXPECT_EQ(removed.entries, ENTRIES);
-    EXPECT_FALSE(removed.refused);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(top_)));
+    const auto emptied = emptying.empty(users_own);
+    EXPECT_EQ(emptied.entries, ENTRIES);
+    EXPECT_FALSE(emptied.refused);
+    struct stat after {};
+    ASSERT_EQ(::stat(top_.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_TRUE(fs::is_empty(top_));
     EXPECT_EQ(test_support::read_file(dir_ / "outside" / "kept.txt"), "kept");
 }
 
 // A link is found as a link however the path is spelt: a trailing separator
 // would otherwise have the system follow it.
-TEST_F(FolderRemovalTest, FindsWhatThePathNamesWithoutFollowingALinkAtItsEnd) {
+TEST_F(FolderEmptyingTest, FindsWhatThePathNamesWithoutFollowingALinkAtItsEnd) {
     std::ofstream(dir_ / "afile") << "data";
     fs::create_symlink(dir_ / "outside", dir_ / "lk");
     fs::create_symlink(dir_ / "nowhere", dir_ / "dangling");
-    using Found = FolderRemoval::Found;
+    using Found = FolderEmptying::Found;
     struct Case {
         std::string path;
         Found found;
@@ -120,16 +128,16 @@ TEST_F(FolderRemovalTest, FindsWhatThePathNamesWithoutFollowingALinkAtItsEnd) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        FolderRemoval removal = test_support::removal_of(dir_ / c.path);
-        EXPECT_EQ(removal.found(), c.found);
+        FolderEmptying emptying = test_support::emptying_of(dir_ / c.path);
+        EXPECT_EQ(emptying.found(), c.found);
         if (c.found != Found::Folder) {
             // Nothing to judge, nothing removed.
-            EXPECT_EQ(removal.remove(users_own).entries, 0u);
+            EXPECT_EQ(emptying.empty(users_own).entries, 0u);
         }
     }
     // Below a file, nothing can be, nor be made.
     try {
-        test_support::removal_of(dir_ / "afile" / "inside");
+        test_support::emptying_of(dir_ / "afile" / "inside");
         ADD_FAILURE() << "found a place below a file";
     } catch (const kimbly::platform::Error& error) {
         EXPECT_EQ(error.error_number(), ENOTDIR);
@@ -139,41 +147,38 @@ TEST_F(FolderRemovalTest, FindsWhatThePathNamesWithoutFollowingALinkAtItsEnd) {
     EXPECT_EQ(test_support::read_file(dir_ / "afile"), "data");
 }
 
-// A folder named by "." or ".." has no name to be removed by: it is
-// refused before anything in it is touched.
-TEST_F(FolderRemovalTest, AFolderNamedByDotsIsRefusedBeforeItIsEmptied) {
+// A folder named by "." or ".." has no name of its own, which emptying it
+// needs none of: it is emptied through its descriptor as any other.
+TEST_F(FolderEmptyingTest, AFolderNamedByDotsIsEmptiedAsAnyOther) {
     for (const char* name : {"top/.", "top/sub/..", "top/sub/../"}) {
         SCOPED_TRACE(name);
-        FolderRemoval removal = test_support::removal_of(dir_ / name);
-        ASSERT_EQ(removal.found(), FolderRemoval::Found::Folder);
-        EXPECT_FALSE(removal.named());
-        try {
-            removal.remove(users_own);
-            ADD_FAILURE() << "removed";
-        } catch (const kimbly::platform::Error& error) {
-            EXPECT_EQ(error.error_number(), EINVAL);
-        }
-        EXPECT_TRUE(fs::exists(top_ / "a.txt"));
-        EXPECT_TRUE(fs::exists(top_ / "sub" / "b.txt"));
+        fs::create_directories(top_ / "sub");
+        std::ofstream(top_ / "a.txt") << "a";
+        FolderEmptying emptying = test_support::emptying_of(dir_ / name);
+        ASSERT_EQ(emptying.found(), FolderEmptying::Found::Folder);
+        EXPECT_FALSE(emptying.named());
+        ASSERT_FALSE(emptying.check(users_own).refused);
+        EXPECT_FALSE(emptying.empty(users_own).refused);
+        EXPECT_TRUE(fs::is_empty(top_));
     }
 }
 
-TEST_F(FolderRemovalTest, AnotherUsersEntryIsRefusedAndKept) {
+TEST_F(FolderEmptyingTest, AnotherUsersEntryIsRefusedAndKept) {
     if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
     enum class When {
         Checked,        // there before the check
-        RemovedAlone,   // there, and the removal runs without a check
+        EmptiedAlone,   // there, and the emptying runs without a check
         AfterTheCheck,  // slipped in after the check had passed it
     };
-    for (const When when : {When::Checked, When::RemovedAlone, When::AfterTheCheck}) {
+    for (const When when : {When::Checked, When::EmptiedAlone, When::AfterTheCheck}) {
         SCOPED_TRACE(static_cast<int>(when));
         fs::create_directories(top_ / "sub" / "deep");
         const fs::path theirs = top_ / "sub" / "deep" / "theirs";
         if (when != When::AfterTheCheck) give_nobody(theirs);
-        FolderRemoval removal = test_support::removal_of(top_);
+        FolderEmptying emptying = test_support::emptying_of(top_);
         std::optional<RefusedEntry> refused;
-        if (when != When::RemovedAlone) {
-            const auto checked = removal.check(users_own);
+        if (when != When::EmptiedAlone) {
+            const auto checked = emptying.check(users_own);
             refused = checked.refused;
             if (when == When::Checked) {
                 // Nothing at all is removed.
@@ -185,7 +190,7 @@ TEST_F(FolderRemovalTest, AnotherUsersEntryIsRefusedAndKept) {
                 give_nobody(theirs);
             }
         }
-        if (!refused) refused = removal.remove(users_own).refused;
+        if (!refused) refused = emptying.empty(users_own).refused;
         ASSERT_TRUE(refused);
         EXPECT_EQ(refused->relative_path, fs::path("sub/deep/theirs"));
         EXPECT_EQ(refused->entry.owner, NOBODY);
@@ -194,12 +199,12 @@ TEST_F(FolderRemovalTest, AnotherUsersEntryIsRefusedAndKept) {
     }
 }
 
-TEST_F(FolderRemovalTest, AFolderOfAnotherUserIsRefusedBeforeItIsTouched) {
+TEST_F(FolderEmptyingTest, AFolderOfAnotherUserIsRefusedBeforeItIsTouched) {
     if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
     ASSERT_EQ(::chown(top_.c_str(), NOBODY, NOBODY), 0);
     ASSERT_EQ(::chmod(top_.c_str(), 0777), 0);
-    FolderRemoval removal = test_support::removal_of(top_);
-    const auto removed = removal.remove(users_own);
+    FolderEmptying emptying = test_support::emptying_of(top_);
+    const auto removed = emptying.empty(users_own);
     ASSERT_TRUE(removed.refused);
     EXPECT_EQ(removed.refused->relative_path, fs::path());
     EXPECT_EQ(removed.entries, 0u);
@@ -207,15 +212,13 @@ TEST_F(FolderRemovalTest, AFolderOfAnotherUserIsRefusedBeforeItIsTouched) {
     EXPECT_TRUE(fs::exists(top_ / "a.txt"));
 }
 
-// A removal that the system would stop half-way is refused before anything
+// An emptying that the system would stop half-way is refused before anything
 // goes: whether the process may empty a folder is the system's answer, its
 // ACL and the process's capabilities counted. "top" is the asker's; its
 // folder "S", with a file of root's in it, is set up as each case says.
-TEST_F(FolderRemovalTest, WhatTheSystemWouldRefuseIsRefusedBeforeAnythingGoes) {
+TEST_F(FolderEmptyingTest, WhatTheSystemWouldRefuseIsRefusedBeforeAnythingGoes) {
     if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
     const auto no_setfacl = test_support::why_no_setfacl(dir_);
-    // Shared, so that nobody may remove "top" itself.
-    ASSERT_EQ(::chmod(dir_.c_str(), 01777), 0);
     constexpr gid_t NOGROUP = 65534;  // nobody's own group
     const fs::path folder = top_ / "S";
     const auto set = [&](mode_t bits, uid_t owner, gid_t group) {
@@ -273,8 +276,8 @@ TEST_F(FolderRemovalTest, WhatTheSystemWouldRefuseIsRefusedBeforeAnythingGoes) {
             } else {
                 test_support::drop_effective_capability(CAP_DAC_OVERRIDE);
             }
-            // Checked first, as a removal is, then removed only when it passed.
-            const auto refused = check_then_remove(top_, may_go);
+            // Checked first, as an emptying is, then emptied only when it passed.
+            const auto refused = check_then_empty(top_, may_go);
             if (c.removed) {
                 EXPECT_FALSE(refused);
                 return;
@@ -297,17 +300,15 @@ TEST_F(FolderRemovalTest, WhatTheSystemWouldRefuseIsRefusedBeforeAnythingGoes) {
 
 // In a folder with the sticky bit, write on the folder is not enough: an
 // entry goes only at the hand of its owner, the folder's owner or a
-// process that may act as any owner. A removal that the sticky bit would
+// process that may act as any owner. An emptying that the sticky bit would
 // stop half-way is refused before anything goes. "top" is the first team
 // member's; its folder "S", of root's unless a case says, has the sticky
 // bit and is anyone's to write, and holds "f.txt".
-TEST_F(FolderRemovalTest, AnEntryTheStickyBitKeepsIsRefusedBeforeAnythingGoes) {
+TEST_F(FolderEmptyingTest, AnEntryTheStickyBitKeepsIsRefusedBeforeAnythingGoes) {
     if (auto why = test_support::why_no_team_accounts()) GTEST_SKIP() << *why;
     const test_support::TeamAccounts team;
     const uid_t first = team.first().uid;
     const uid_t second = team.second().uid;
-    // Shared, so that the first member may remove "top" itself.
-    ASSERT_EQ(::chmod(dir_.c_str(), 01777), 0);
     enum class Asker { First, RootWithoutOwnersPower };
     struct Case {
         const char* name;
@@ -353,7 +354,7 @@ TEST_F(FolderRemovalTest, AnEntryTheStickyBitKeepsIsRefusedBeforeAnythingGoes) {
             } else {
                 test_support::drop_effective_capability(CAP_FOWNER);
             }
-            const auto refused = check_then_remove(top_, may_go);
+            const auto refused = check_then_empty(top_, may_go);
             if (c.removed) {
                 EXPECT_FALSE(refused);
                 return;
@@ -382,10 +383,10 @@ TEST_F(FolderRemovalTest, AnEntryTheStickyBitKeepsIsRefusedBeforeAnythingGoes) {
 
 // The judge and every message see an entry by the path it was looked at:
 // the folder walked's path joined with where it lies, never its bare name.
-TEST_F(FolderRemovalTest, EachEntryIsJudgedByThePathItWasLookedAt) {
+TEST_F(FolderEmptyingTest, EachEntryIsJudgedByThePathItWasLookedAt) {
     std::set<fs::path> seen;
-    FolderRemoval removal = test_support::removal_of(top_);
-    const auto checked = removal.check([&](const TreeEntry& entry) {
+    FolderEmptying emptying = test_support::emptying_of(top_);
+    const auto checked = emptying.check([&](const TreeEntry& entry) {
         seen.insert(entry.shown());
         return true;
     });
@@ -396,11 +397,11 @@ TEST_F(FolderRemovalTest, EachEntryIsJudgedByThePathItWasLookedAt) {
 }
 
 // A folder the user may not list goes when it is empty, as `rm -rf` takes
-// it, and one that is not stops the removal before anything goes but such
+// it, and one that is not stops the emptying before anything goes but such
 // empty folders. `rm -rf`, run by the same user on a copy of each tree,
-// tells whether the whole tree should go. Each tree holds a.txt, sub/b.txt,
+// tells whether all the tree holds should go. Each tree holds a.txt, sub/b.txt,
 // an empty folder nobody may look into, and "odd", set up as the case says.
-TEST_F(FolderRemovalTest, FoldersTheUserMayNotListGoAsRmTakesThem) {
+TEST_F(FolderEmptyingTest, FoldersTheUserMayNotListGoAsRmTakesThem) {
     if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
     const auto plant = [&](const fs::path& top, mode_t mode, bool holds) {
         fs::create_directories(top / "sub");
@@ -435,11 +436,11 @@ TEST_F(FolderRemovalTest, FoldersTheUserMayNotListGoAsRmTakesThem) {
                 const std::string rm = "rm -rf '" + copy.string() + "' 2>/dev/null";
                 const bool rm_took_it = std::system(rm.c_str()) == 0;
                 ASSERT_EQ(rm_took_it, !fs::exists(fs::symlink_status(copy)));
-                FolderRemoval removal = test_support::removal_of(top_);
-                const auto checked = removal.check(may_go);
-                const auto removed = checked.refused ? checked : removal.remove(may_go);
+                FolderEmptying emptying = test_support::emptying_of(top_);
+                const auto checked = emptying.check(may_go);
+                const auto removed = checked.refused ? checked : emptying.empty(may_go);
                 EXPECT_EQ(!removed.refused, rm_took_it);
-                EXPECT_EQ(fs::exists(fs::symlink_status(top_)), !rm_took_it);
+                EXPECT_EQ(fs::is_empty(top_), rm_took_it);
                 if (!removed.refused) return;
                 EXPECT_EQ(removed.refused->relative_path, fs::path("odd"));
                 EXPECT_EQ(removed.refused->entry.mode & 07777, mode);
@@ -460,7 +461,7 @@ TEST_F(FolderRemovalTest, FoldersTheUserMayNotListGoAsRmTakesThem) {
 // What a tool looks for by name in a folder above its package is judged in
 // a folder the user may only search, as the tool reads it: the names given
 // that are there, with all that a folder of them holds, and nothing else.
-TEST_F(FolderRemovalTest, NamedEntriesAreJudgedInAFolderTheUserMayOnlySearch) {
+TEST_F(FolderEmptyingTest, NamedEntriesAreJudgedInAFolderTheUserMayOnlySearch) {
     if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
     ASSERT_EQ(::chmod(top_.c_str(), 0711), 0);
     const std::string_view names[] = {"a.txt", "sub", "missing"};
@@ -487,7 +488,7 @@ TEST_F(FolderRemovalTest, NamedEntriesAreJudgedInAFolderTheUserMayOnlySearch) {
 
 // Judging a package, what a folder the user may not list holds cannot be
 // judged: the walk stops there with the folder's facts, never passing it.
-TEST_F(FolderRemovalTest, AFolderTheUserMayNotListStopsTheJudgementOfATree) {
+TEST_F(FolderEmptyingTest, AFolderTheUserMayNotListStopsTheJudgementOfATree) {
     if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
     std::ofstream(top_ / "sub" / "deep" / "x") << "x";
     ASSERT_EQ(::chmod((top_ / "sub" / "deep").c_str(), 02700), 0);

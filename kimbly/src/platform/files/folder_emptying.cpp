@@ -1,4 +1,4 @@
-#include "kimbly/platform/files/folder_removal.hpp"
+#include "kimbly/platform/files/folder_emptying.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -100,9 +100,9 @@ int names_in(int dir, std::vector<std::string>& names) {
     return error;
 }
 
-FolderRemoval::Found kind_of(const EntryStatus& status) {
-    if (S_ISLNK(status.mode)) return FolderRemoval::Found::Link;
-    return S_ISDIR(status.mode) ? FolderRemoval::Found::Folder : FolderRemoval::Found::NotAFolder;
+FolderEmptying::Found kind_of(const EntryStatus& status) {
+    if (S_ISLNK(status.mode)) return FolderEmptying::Found::Link;
+    return S_ISDIR(status.mode) ? FolderEmptying::Found::Folder : FolderEmptying::Found::NotAFolder;
 }
 
 // What a walk does with a folder below the top that the process may not
@@ -365,7 +365,7 @@ TreeOutcome check_entries(const OwnedFd& folder, const fs::path& shown, std::spa
     return walk.run(folder.get(), status.entry(folder.get(), {}, status.mount_root, shown));
 }
 
-FolderRemoval::FolderRemoval(Place place) : path_(place.shown), place_(std::move(place)) {
+FolderEmptying::FolderEmptying(Place place) : path_(place.shown), place_(std::move(place)) {
     const fs::path& path = path_;
     // The walk opened the folder only to pass through it.
     place_.folder = OwnedFd(::openat(place_.folder.get(), ".", FOLDER_FLAGS));
@@ -413,19 +413,17 @@ FolderRemoval::FolderRemoval(Place place) : path_(place.shown), place_(std::move
     top_ = status.entry(fd_.get(), {}, status.mount_root || status.device != holder.device, path);
 }
 
-TreeOutcome FolderRemoval::check(const TreeEntryCheck& judge) {
+TreeOutcome FolderEmptying::check(const TreeEntryCheck& judge) {
     if (found_ != Found::Folder) return {};
     TreeOutcome outcome = TreeWalk(path_, judge, false, Unlisted::Counted).run(fd_.get(), top_);
     unlisted_ = outcome.unlisted;
     return outcome;
 }
 
-TreeOutcome FolderRemoval::remove(const TreeEntryCheck& judge) {
+TreeOutcome FolderEmptying::empty(const TreeEntryCheck& judge) {
     if (found_ != Found::Folder) return {};
-    // Emptied, it could not go by that name: nothing is removed.
-    if (name_.empty()) throw Error(Operation::Remove, path_, EINVAL);
     // Only its removal tells whether a folder the process may not list is
-    // empty: those go first, and one that is not stops the removal while
+    // empty: those go first, and one that is not stops the emptying while
     // nothing else has gone.
     std::size_t cleared = 0;
     if (unlisted_ > 0) {
@@ -436,20 +434,6 @@ TreeOutcome FolderRemoval::remove(const TreeEntryCheck& judge) {
     TreeOutcome outcome = TreeWalk(path_, judge, true, Unlisted::Removed).run(fd_.get(), top_);
     outcome.entries += cleared;
     outcome.unlisted += cleared;
-    if (outcome.refused) return outcome;
-    // The name must still lead to the folder emptied: the folder holding it
-    // is not the user's to close.
-    EntryStatus named;
-    const EntryStatus emptied = status_of(fd_.get(), "", path_);
-    if (const int error = status_at(holder().get(), name_.c_str(), named)) {
-        throw Error(Operation::LookAt, path_, error);
-    }
-    if (!named.same_file(emptied)) {
-        throw Error(Operation::Remove, path_, pakko::ErrorKind::Os, "another entry took its place while it was emptied");
-    }
-    if (::unlinkat(holder().get(), name_.c_str(), AT_REMOVEDIR) != 0) {
-        throw Error(Operation::Remove, path_, errno);
-    }
     return outcome;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
-// Judging a folder's tree, and removing a folder with everything below it,
-// entry by entry as the caller judges them and never through a symbolic
-// link. Every entry is judged as it is found and reached from its opened
-// folder, never by a path that could be swapped, so that what is removed is
-// what was judged. Nothing else is changed: no folder's mode is touched, so
-// that however the program ends, what stays is as it was.
+// Judging a folder's tree, and emptying a folder in place of everything
+// below it, entry by entry as the caller judges them and never through a
+// symbolic link. Every entry is judged as it is found and reached from its
+// opened folder, never by a path that could be swapped, so that what is
+// removed is what was judged. Nothing else is changed: the folder emptied
+// stays, with its owner, group, mode, ACLs and attributes, and no folder's
+// mode is touched, so that however the program ends, what stays is as it
+// was, and a later emptying finishes what a stopped one began.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -102,19 +104,19 @@ TreeOutcome check_tree(const OwnedFd& folder, const std::filesystem::path& shown
 TreeOutcome check_entries(const OwnedFd& folder, const std::filesystem::path& shown,
                           std::span<const std::string_view> names, const TreeEntryCheck& judge);
 
-class FolderRemoval {
+class FolderEmptying {
 public:
     // What the path names, a symbolic link at its end not followed (also
     // when the path ends in a separator).
     enum class Found { Nothing, Link, NotAFolder, Folder };
 
-    // Opens for removal the folder `place` names: a place found with
+    // Opens to be emptied the folder `place` names: a place found with
     // PlaceFor::Making for the path without_trailing_separators() leaves
     // (so that a link the path names is found as a link), and, so that
     // the folders on the way to a missing folder are made from where the
     // walk stopped, MissingFolders::Stop. Throws Error when the folder
     // holding it cannot be opened or looked into.
-    explicit FolderRemoval(Place place);
+    explicit FolderEmptying(Place place);
 
     Found found() const { return found_; }
     // The folder itself; only when found() is Folder.
@@ -135,21 +137,19 @@ public:
     const std::filesystem::path& missing() const { return place_.missing; }
     // The folder itself; only when found() is Folder.
     const OwnedFd& descriptor() const { return fd_; }
-    // Whether it was named by a name of its own: a folder named "." or ".."
-    // (or "/") cannot be removed by that name.
+    // Whether it was named by a name of its own, not "." or ".." (or "/").
     bool named() const { return !name_.empty(); }
     // That name, in holder(); empty when it has none.
     const std::filesystem::path& name() const { return name_; }
 
-    // Removes everything below the folder and the folder itself, judging
-    // each entry again as it is removed: a refused entry and the folders
-    // holding it stay, and the removal stops there. A folder the process
-    // may not list goes when it is empty and is refused when not; when
-    // check() found such folders, they go first, so that one that is not
-    // empty stops the removal before anything else goes. Throws Error
-    // naming the entry that could not be removed, and, before anything is
-    // removed, EINVAL for a folder that is not named().
-    TreeOutcome remove(const TreeEntryCheck& judge);
+    // Removes everything below the folder, which stays, judging each entry
+    // again as it is removed: a refused entry and the folders holding it
+    // stay, and the emptying stops there. A folder the process may not list
+    // goes when it is empty and is refused when not; when check() found such
+    // folders, they go first, so that one that is not empty stops the
+    // emptying before anything else goes. Throws Error naming the entry
+    // that could not be removed.
+    TreeOutcome empty(const TreeEntryCheck& judge);
 
 private:
     std::filesystem::path path_;
