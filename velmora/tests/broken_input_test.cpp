@@ -216,9 +216,11 @@ TEST_F(BrokenInputTest, MatchesOverBeforeTheirFirstTickStillWriteTheirResults) {
     overlapping.entities.get(4)->position = overlapping.entities.get(3)->position;
     write_file(path("overlapping.json"), pakko::json::dump(overlapping));
     write_file(path("first-state-only.log"), game_log(first_state(), {}));
-    auto load_from = [&](const std::string& file) {
-        return fmt::format(R"({{"seed": 7, "game": {{"LoadFrom": "{}"}}, "players": [{{"Empty": null}}, {{"Empty": null}}]}})",
-                           path(file).string());
+    write_file(path("two-players.json"), pakko::json::dump(first_state()));
+    auto load_from = [&](const std::string& file,
+                         const std::string& players = R"({"Empty": null}, {"Empty": null})") {
+        return fmt::format(R"({{"seed": 7, "game": {{"LoadFrom": "{}"}}, "players": [{}]}})", path(file).string(),
+                           players);
     };
     const std::string overlapping_starts = R"({"seed": 7, "game": {"Create": {"Custom": {"map_size": 30,
         "max_tick_count": 25, "initial_resource": 0, "passive_income": 0, "max_pathfind_nodes": 500,
@@ -243,6 +245,13 @@ TEST_F(BrokenInputTest, MatchesOverBeforeTheirFirstTickStillWriteTheirResults) {
          "Invalid game options: starting entities 3 and 4 overlap at (13, 13)"},
         {"loaded state with entities on each other", load_from("overlapping.json"), {}, {}, std::nullopt,
          fmt::format("Failed to parse file: {:?}: entities 3 and 4 overlap at (5, 5)", path("overlapping.json").string())},
+        // Its results would hold a score for each of its players, and the
+        // players' list one entry for each configured.
+        {"loaded state of two players, one configured", load_from("two-players.json", R"({"Empty": null})"), {}, {},
+         std::nullopt, "The configuration has 1 player, but the saved game state has 2: give each of them one"},
+        {"loaded state of two players, three configured",
+         load_from("two-players.json", R"({"Empty": null}, {"Empty": null}, {"Empty": null})"), {}, {}, std::nullopt,
+         "The configuration has 3 players, but the saved game state has only 2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -40,16 +40,29 @@ tarnwick::processor::PlayerSlots<Game> create_players(const FullOptions& options
     return players;
 }
 
-// A state has a view for each of its players only; the rules handle at most
-// MAX_PLAYERS. Both must hold before a player is created.
-void check_players(std::size_t configured, std::optional<std::size_t> state_players, const char* state_name) {
+// What a source of the game's start holds for the configured players: a
+// view for each of its players only, and, for a saved state, results for
+// each of them too, so that a configuration with fewer would end with more
+// scores than players. A game log is repeated for the players it names.
+enum class Seats { AtLeastConfigured, AsConfigured };
+
+// The rules handle at most MAX_PLAYERS, and the start must seat the
+// configured players as `seats` says. Both must hold before a player is
+// created.
+void check_players(std::size_t configured, std::optional<std::size_t> state_players, const char* state_name,
+                   Seats seats = Seats::AtLeastConfigured) {
     if (configured > Traits::MAX_PLAYERS) {
         kimbly::panic(fmt::format("The configuration has {} players, at most {} can play", configured,
                                   Traits::MAX_PLAYERS));
     }
-    if (state_players && configured > *state_players) {
+    if (!state_players) return;
+    if (configured > *state_players) {
         kimbly::panic(fmt::format("The configuration has {} players, but the {} has only {}", configured,
                                   state_name, *state_players));
+    }
+    if (seats == Seats::AsConfigured && configured < *state_players) {
+        kimbly::panic(fmt::format("The configuration has {} {}, but the {} has {}: give each of them one", configured,
+                                  configured == 1 ? "player" : "players", state_name, *state_players));
     }
 }
 
@@ -60,7 +73,7 @@ GameProcessor new_full(const FullOptions& options, OpenedInput* state) {
     if (state) open = [state](const std::filesystem::path&) { return state->take(); };
     auto init = tarnwick::into_game_init<Game>(options.game, open);
     if (auto* state = std::get_if<Game>(&init)) {
-        check_players(options.players.size(), Traits::player_count(*state), "saved game state");
+        check_players(options.players.size(), Traits::player_count(*state), "saved game state", Seats::AsConfigured);
     } else {
         check_players(options.players.size(), std::nullopt, "");
         kimbly::expect([&] { model::validate_options(options.players.size(), std::get<model::Options>(init)); },
