@@ -164,8 +164,8 @@ std::optional<Distrust> Trust::check_chain(std::span<const platform::ChainFolder
         if (trust_groups_shared_by(at.facts)) {
             std::erase_if(waiting, [&](const Distrust& above) { return above.facts.owner == at.facts.owner; });
         }
-        // A folder on the way is checked by what it holds, one that holds
-        // the package made again also by what it gives what is made in it,
+        // A folder on the way is checked by what it holds, one that the
+        // package is made in also by what it gives what is made in it,
         // and the package itself by all that it is and all it gives what is
         // made in it. Judged by additions, each folder above the package is
         // checked by who may add to it: what a tool looks for there is not

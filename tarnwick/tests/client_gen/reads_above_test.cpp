@@ -188,7 +188,7 @@ protected:
     }
 
     // The refusal of a package whose tools read `reads`, for the way from
-    // the package (or, made again, from the folder it is made in) up to the
+    // the package (or, made where none was, from the folder it is made in) up to the
     // scratch folder.
     std::string refusal(const ReadsAbove& reads, LastFolder last = LastFolder::IsThePackage) const {
         const bool package = last == LastFolder::IsThePackage;
@@ -267,7 +267,7 @@ TEST_F(ReadsAboveEntries, WhatTheToolsReadAboveIsJudgedAsThePackagesOwn) {
              own(package_ / ".cargo", DAEMON_USER, DAEMON_GROUP);
          },
          ""},
-        {"a stranger's .cargo in the folder a package is made again in",
+        {"a stranger's .cargo in the folder a package is made in",
          CARGO,
          [&] { strangers_cargo(); },
          quoted(cargo_) + " is owned by " + stranger + ", who could replace what it holds; remove it",

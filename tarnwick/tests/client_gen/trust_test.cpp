@@ -358,10 +358,10 @@ TEST_F(PackageTrust, ChecksTheWayDownEveryEntryAndWhereItsLinksLead) {
     if (no_acls_) GTEST_SKIP() << "the ACL cases: " << *no_acls_;
 }
 
-// A folder that holds a package made again is checked by what it holds, its
+// A folder that a package is made in is checked by what it holds, its
 // sticky bit included, as every folder on the way is, and by what its
 // default ACL gives what is made in it.
-TEST_F(PackageTrust, TheFolderHoldingAPackageMadeAgainIsCheckedWithItsStickyBit) {
+TEST_F(PackageTrust, TheFolderAPackageIsMadeInIsCheckedWithItsStickyBit) {
     const fs::path holder = scratch_ / "holder";
     const std::string shown = quoted(holder);
     const Case cases[] = {

@@ -52,9 +52,10 @@ protected:
 
     enum class Home { Test, Empty, Unset };
 
-    Outcome generate(std::vector<std::string> args) {
+    // Runs the client generation from `from`, the test's folder by default.
+    Outcome generate(std::vector<std::string> args, const fs::path& from = {}) {
         args.insert(args.begin(), "--client-gen");
-        return run(std::move(args), {"HOME=" + home_.string()});
+        return Process(from.empty() ? dir_ : from, std::move(args), {"HOME=" + home_.string()}).wait();
     }
 
     // Runs the program as root after the shell commands `set_up`, in a mount
@@ -113,6 +114,7 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
         Home home = Home::Test;
         std::string kept = {};  // a file of the set-up that must stay
         bool as_nobody = false;  // the program runs as nobody, whom root's powers do not help
+        std::string from = {};   // the folder of the test's the program starts in, when not its own
     };
     const passwd* user = ::getpwuid(::geteuid());
     ASSERT_NE(user, nullptr);
@@ -129,7 +131,9 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
         {{"."}, 1,
          "Error: Refusing to empty \".\": it holds the current directory; name a folder inside it, or keep its files "
          "with --client-gen-preserve-files"},
-        {{".."}, 1, "Error: Refusing to empty \"..\": it holds the current directory"},
+        // From a folder of the test's own: the test's folder itself may lie
+        // in the one holding the program (a clone in /tmp).
+        {{".."}, 1, "Error: Refusing to empty \"..\": it holds the current directory", {}, Home::Test, {}, false, "work"},
         {{"home/user/."}, 1, "Error: Refusing to empty \"home/user/.\": it is the home folder"},
         // `..` is read as the system reads it: through a folder that does
         // not exist, it leads nowhere.
@@ -224,9 +228,10 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
             skipped = true;
             continue;
         }
+        fs::create_directories(path(c.from));
         const auto outcome =
             c.as_root.empty()
-                ? generate(c.args)
+                ? generate(c.args, path(c.from))
                 : generate_as_root(c.as_root, c.home, c.args,
                                    c.as_nobody ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "");
         EXPECT_EQ(outcome.status, c.status) << outcome.err;
@@ -632,17 +637,22 @@ TEST_F(ClientGenTargets, ATargetInTheSystemsSharedFoldersIsBuilt) {
     if (tried == 0) GTEST_SKIP() << "no shared folder here is root's, sticky and anyone's to write";
 }
 
-// Another user who makes the target again as soon as it is removed, with a
-// link in it, does not have the program write through it: either the
-// program made the folder first, or it refuses the one made by the other.
-TEST_F(ClientGenTargets, ATargetMadeAgainByAnotherUserIsRefused) {
+// No moment of a run opens the target to anyone its user did not let in:
+// another user who watches it, and tries at each change in it to plant a
+// link to the user's private file, never gets in, and the folder ends as it
+// was, its ACL and all.
+TEST_F(ClientGenTargets, NoMomentOfARunOpensTheTargetToAnotherUser) {
     if (auto why = test_support::why_not_root()) GTEST_SKIP() << *why;
+    if (auto why = test_support::why_no_setfacl(dir_)) GTEST_SKIP() << *why;
     fs::create_directories(path("private"));
     write_file(path("private/kept"), "mine");
     ASSERT_EQ(::chmod(path("private").c_str(), 0700), 0);
     fs::create_directories(path("shared/clients"));
+    for (int i = 0; i < 50; ++i) write_file(path("shared/clients/old" + std::to_string(i)), "old");
+    test_support::setfacl(path("shared/clients"), "u:daemon:rwx");
     ASSERT_EQ(::chmod(path("shared").c_str(), 01777), 0);
     ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    const auto acl_before = test_support::extended_attributes(path("shared/clients"));
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t other = ::fork();
@@ -650,14 +660,14 @@ TEST_F(ClientGenTargets, ATargetMadeAgainByAnotherUserIsRefused) {
     if (other == 0) {
         test_support::become_nobody();
         const int watch = ::inotify_init1(IN_CLOEXEC);
-        if (watch < 0 || ::inotify_add_watch(watch, path("shared").c_str(), IN_DELETE) < 0) ::_exit(2);
+        if (watch < 0 ||
+            ::inotify_add_watch(watch, path("shared/clients").c_str(), IN_DELETE | IN_CREATE | IN_ATTRIB) < 0) {
+            ::_exit(2);
+        }
         (void)!::write(ready[1], "r", 1);
         alignas(inotify_event) char events[4096];
         while (::read(watch, events, sizeof events) > 0) {
-            if (::mkdir(path("shared/clients").c_str(), 0777) == 0) {
-                const int made = ::symlink(path("private/kept").c_str(), path("shared/clients/Dockerfile").c_str());
-                ::_exit(made == 0 ? 0 : 3);
-            }
+            if (::symlink(path("private/kept").c_str(), path("shared/clients/Dockerfile").c_str()) == 0) ::_exit(3);
         }
         ::_exit(1);
     }
@@ -669,18 +679,10 @@ TEST_F(ClientGenTargets, ATargetMadeAgainByAnotherUserIsRefused) {
     int other_status = 0;
     ::kill(other, SIGKILL);
     ASSERT_EQ(::waitpid(other, &other_status, 0), other);
-    struct stat status {};
-    ASSERT_EQ(::stat(path("shared/clients").c_str(), &status), 0);
-    if (status.st_uid == test_support::NOBODY) {
-        EXPECT_EQ(outcome.status, 1) << outcome.err;
-        EXPECT_TRUE(contains(outcome.err, "Error: Refusing to generate into \"shared/clients\": something else made "
-                                          "it first"))
-            << outcome.err;
-        EXPECT_FALSE(fs::exists(path("shared/clients/main.py")));
-    } else {
-        EXPECT_EQ(outcome.status, 0) << outcome.err;
-        EXPECT_TRUE(fs::exists(path("shared/clients/main.py")));
-    }
+    EXPECT_TRUE(WIFSIGNALED(other_status)) << "the other user got in, or could not watch: " << other_status;
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_FALSE(fs::is_symlink(path("shared/clients/Dockerfile")));
+    EXPECT_EQ(test_support::extended_attributes(path("shared/clients")), acl_before);
     EXPECT_EQ(read_file(path("private/kept")), "mine");
 }
 
@@ -1085,7 +1087,7 @@ TEST_F(ClientGenTargets, EmptyFoldersTheUserMayNotListAreRemoved) {
 
 // A teammate's folder the user may not look into, left by a run under a
 // private mask, is named with its owner and what lets the user in, whether
-// the package is made again or kept and built. Its owner removing it, as
+// the package is emptied or kept and built. Its owner removing it, as
 // asked, lets the next run pass.
 TEST_F(ClientGenTargets, ATeammatesClosedFolderIsNamedWithItsOwner) {
     if (auto why = test_support::why_no_team_accounts()) GTEST_SKIP() << *why;
@@ -1119,7 +1121,7 @@ TEST_F(ClientGenTargets, ATeammatesClosedFolderIsNamedWithItsOwner) {
         std::string error;
     };
     const Case cases[] = {
-        {"made again", {}, "it holds " + quoted(cache) + ", which is not empty, and " + way_in +
+        {"emptied", {}, "it holds " + quoted(cache) + ", which is not empty, and " + way_in +
                                "listing what it holds; " + ask},
         {"kept and built",
          {"--client-gen-preserve-files", "--client-gen-test-mode", "build"},

@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "kimbly/platform/core/error.hpp"
-#include "platform/paths/folder_steps.hpp"
 
 namespace kimbly::platform {
 
@@ -64,7 +63,8 @@ int locked(int fd, int operation) {
 
 FolderLock FolderLock::take(const OwnedFd& folder, const fs::path& shown,
                             const std::function<void(const LockHolder&)>& waiting) {
-    OwnedFd fd(::openat(folder.get(), ".", FOLDER_FLAGS));
+    // A copy of the descriptor needs no right to open the folder again.
+    OwnedFd fd(::fcntl(folder.get(), F_DUPFD_CLOEXEC, 0));
     if (!fd.valid()) throw Error(Operation::Open, shown, errno);
     int error = locked(fd.get(), LOCK_EX | LOCK_NB);
     if (error == EWOULDBLOCK) {
@@ -77,8 +77,8 @@ FolderLock FolderLock::take(const OwnedFd& folder, const fs::path& shown,
 }
 
 FolderLock::~FolderLock() {
-    // Closing it lets the lock go too; said outright, no copy of the
-    // descriptor that a child may hold for a moment keeps it.
+    // Said outright: the folder's other descriptors, and a child's copy for
+    // a moment, share what the lock is held by, and would keep it.
     if (fd_.valid()) ::flock(fd_.get(), LOCK_UN);
 }
 

@@ -33,7 +33,9 @@ TEST(FolderLockTest, ASecondTakerWaitsToldWhoHoldsItUntilTheHolderEnds) {
         const pid_t holder = ::fork();
         ASSERT_GE(holder, 0);
         if (holder == 0) {
-            const FolderLock lock = FolderLock::take(folder, scratch.path(), {});
+            // Opened on its own, as another run opens it.
+            const OwnedFd own(::open(scratch.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            const FolderLock lock = FolderLock::take(own, scratch.path(), {});
             char byte = 'x';
             if (::write(taken[1], &byte, 1) != 1) ::_exit(1);
             // Holds it until told, or until killed.

@@ -74,6 +74,7 @@ void run_tool(const std::string& command) {
 // What every name of a run's accounts starts with, before its maker's mark.
 constexpr std::string_view FIRST = "vfirst";
 constexpr std::string_view SECOND = "vsecond";
+constexpr std::string_view THIRD = "vthird";
 constexpr std::string_view TEAM = "vteam";
 
 // When the process `pid` started, in clock ticks after the machine's start:
@@ -127,7 +128,9 @@ void remove_what_gone_runs_left() {
     ::setpwent();
     while (const passwd* record = ::getpwent()) {
         const std::string_view name = record->pw_name;
-        if (left_by_a_gone_run(name, FIRST) || left_by_a_gone_run(name, SECOND)) users.emplace_back(name);
+        if (left_by_a_gone_run(name, FIRST) || left_by_a_gone_run(name, SECOND) || left_by_a_gone_run(name, THIRD)) {
+            users.emplace_back(name);
+        }
     }
     ::endpwent();
     ::setgrent();
@@ -166,7 +169,7 @@ std::optional<std::string> why_no_team_accounts() {
     return std::nullopt;
 }
 
-TeamAccounts::TeamAccounts() : suffix_(mark_of_this_process()), team_name_(std::string(TEAM) + suffix_) {
+TeamAccounts::TeamAccounts(bool third) : suffix_(mark_of_this_process()), team_name_(std::string(TEAM) + suffix_) {
     remove_what_gone_runs_left();
     run_tool("groupadd " + team_name_);
     try {
@@ -175,6 +178,7 @@ TeamAccounts::TeamAccounts() : suffix_(mark_of_this_process()), team_name_(std::
         team_ = record->gr_gid;
         first_ = made_user(std::string(FIRST) + suffix_, team_name_);
         second_ = made_user(std::string(SECOND) + suffix_, team_name_);
+        if (third) third_ = made_user(std::string(THIRD) + suffix_, team_name_);
     } catch (...) {
         remove();
         throw;
@@ -191,7 +195,8 @@ void TeamAccounts::remove() const {
         } catch (const std::runtime_error&) {
         }
     };
-    for (const std::string& user : {std::string(FIRST) + suffix_, std::string(SECOND) + suffix_}) {
+    for (const std::string& user :
+         {std::string(FIRST) + suffix_, std::string(SECOND) + suffix_, std::string(THIRD) + suffix_}) {
         if (::getpwnam(user.c_str())) removing("userdel " + user);
     }
     if (::getgrnam(team_name_.c_str())) removing("groupdel " + team_name_);

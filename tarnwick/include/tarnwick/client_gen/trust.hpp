@@ -62,7 +62,7 @@ bool names_a_group(const kimbly::platform::Changer& changer);
 // What the last folder of a checked way is to the package.
 enum class LastFolder {
     IsThePackage,
-    HoldsThePackage,  // the folder the package is made (again) in
+    HoldsThePackage,  // the folder the package is made in, where none was
 };
 
 // What the folders of a checked way are judged by.

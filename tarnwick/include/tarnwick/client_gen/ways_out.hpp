@@ -17,8 +17,8 @@
 
 namespace tarnwick::client_gen {
 
-// A run that a refusal may advise: the target named `target`, emptied and
-// made again (`clean`) or kept.
+// A run that a refusal may advise: the target named `target`, emptied
+// (`clean`) or kept.
 struct AdvisedRun {
     std::string words;  // as offered: "name it by its own name, \"/x/pkg\""
     std::string doing;  // as the subject of what it would lose: "naming it by its own name, \"/x/pkg\","

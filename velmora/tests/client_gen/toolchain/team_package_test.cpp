@@ -219,7 +219,10 @@ public:
             });
             if (by_members && !team_) continue;
             const fs::path target = set_up.place();
-            uid_t maker = 0;
+            // Whose it is: whoever made it, before the turns or in the
+            // first; emptied or kept, it stays theirs.
+            std::optional<uid_t> owner;
+            if (struct stat there {}; ::stat(target.c_str(), &there) == 0) owner = there.st_uid;
             for (const Turn& run : set_up.turns) {
                 SCOPED_TRACE(set_up.name + " in " + run.language +
                              (run.member != 0 ? " by member " + std::to_string(run.member) : "") +
@@ -233,12 +236,10 @@ public:
                 const TeamRun generated = run_with_umask(copy_.path(), set_up.umask, scratch() / "log.txt", args, as);
                 EXPECT_TRUE(generated.succeeded) << generated.output;
                 EXPECT_NE(generated.output.find("Success"), std::string::npos) << generated.output;
-                // Made again by whoever ran it, not filled in where another
-                // made it; kept, it stays whose it was.
-                if (!run.kept) maker = runner;
+                if (!owner) owner = runner;
                 struct stat made {};
                 EXPECT_EQ(::stat(target.c_str(), &made), 0);
-                EXPECT_EQ(made.st_uid, maker);
+                EXPECT_EQ(made.st_uid, *owner);
             }
             if (target.parent_path() == "/tmp" || target.parent_path() == "/var/tmp") fs::remove_all(target);
         }

@@ -24,11 +24,10 @@ class FolderLock {
 public:
     // Holds nothing.
     FolderLock() = default;
-    // Takes the lock of the opened folder `folder`, named `shown` in
+    // Takes the lock of the folder `folder` is open on, named `shown` in
     // errors, waiting while another holds it: `waiting` is told once who
     // does, before the wait. Throws Error of Lock where the file system
-    // keeps no such locks (a network mount without a lock service), and
-    // Error when the folder cannot be opened again to be locked.
+    // keeps no such locks (a network mount without a lock service).
     static FolderLock take(const OwnedFd& folder, const std::filesystem::path& shown,
                            const std::function<void(const LockHolder&)>& waiting);
     // Lets it go.
@@ -41,8 +40,7 @@ public:
 private:
     explicit FolderLock(OwnedFd fd) : fd_(std::move(fd)) {}
 
-    // The lock goes with the descriptor's open file, opened for it alone,
-    // so that no other descriptor of the program keeps it.
+    // A copy of the folder's descriptor, which the lock goes with.
     OwnedFd fd_;
 };
 

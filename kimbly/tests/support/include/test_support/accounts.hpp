@@ -1,6 +1,7 @@
 #pragma once
-// Two users and a group made for a test, as a team on a shared machine has
-// them, removed from the user and group databases when the test is done.
+// Two users (or three) and a group made for a test, as a team on a shared
+// machine has them, removed from the user and group databases when the test
+// is done.
 // Making them needs root. Their names carry the making process's id and
 // start: a run killed before it could remove them leaves them to the next,
 // which removes those whose maker is gone before it makes its own.
@@ -20,16 +21,18 @@ struct Account {
 
 class TeamAccounts {
 public:
-    // Makes the group and its two members, each with a group of their own,
-    // after removing what killed runs left. Throws std::runtime_error when
-    // they cannot be made.
-    TeamAccounts();
+    // Makes the group and its two members (three with `third`), each with a
+    // group of their own, after removing what killed runs left. Throws
+    // std::runtime_error when they cannot be made.
+    explicit TeamAccounts(bool third = false);
     ~TeamAccounts();
     TeamAccounts(const TeamAccounts&) = delete;
     TeamAccounts& operator=(const TeamAccounts&) = delete;
 
     const Account& first() const { return first_; }
     const Account& second() const { return second_; }
+    // Only when asked for.
+    const Account& third() const { return third_; }
     gid_t team() const { return team_; }
     const std::string& team_name() const { return team_name_; }
 
@@ -41,6 +44,7 @@ private:
     gid_t team_ = 0;
     Account first_;
     Account second_;
+    Account third_;
 };
 
 // Why TeamAccounts cannot be made here; none where they can.
