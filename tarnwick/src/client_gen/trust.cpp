@@ -135,13 +135,6 @@ std::optional<Distrust> Trust::check_entry(const platform::EntryFacts& facts, pl
     return Distrust{.path = shown, .place = place, .facts = facts, .changers = std::move(changers)};
 }
 
-std::optional<Distrust> Trust::check_made_in(const platform::EntryFacts& folder, const fs::path& shown) const {
-    // Judged as the package it will be, once made: by all that it is, and
-    // all it gives what is made in it.
-    if (auto distrust = check_entry(folder, platform::Stake::TheEntry, Place::OnTheWay, shown)) return distrust;
-    return check_entry(folder, platform::Stake::WhatIsMadeInIt, Place::OnTheWay, shown);
-}
-
 std::optional<Distrust> Trust::check_way_to(const platform::OwnedFd& folder, const fs::path& shown,
                                             LastFolder last) {
     return check_chain(platform::folders_up_from(folder, shown), shown, platform::where_now(folder, shown), last);

@@ -129,12 +129,6 @@ public:
     // already or not.
     bool trust_groups_shared_by(const kimbly::platform::EntryFacts& folder);
 
-    // Checks a package folder of `folder`'s facts (one not made yet), named
-    // `shown`, as the package it will be: by all that it is, and by what
-    // would be made in it, its group under the umask included.
-    std::optional<Distrust> check_made_in(const kimbly::platform::EntryFacts& folder,
-                                          const std::filesystem::path& shown) const;
-
     bool trusts_user(kimbly::platform::UserId user) const;
     bool trusts_group(kimbly::platform::GroupId group) const;
     // Those of `changers` the trust leaves out.
