@@ -1,10 +1,15 @@
 #pragma once
-// Scratch folders below the build folder, for tests of packages whose tools
-// read what the folders above the package hold: below the tests' temporary
-// folder (/tmp), which anyone may add to, such a package is refused before
-// its tools start.
+// Scratch folders for tests of packages whose tools read what the folders
+// above the package hold: below a folder that anyone may add to (the tests'
+// temporary folder, /tmp), such a package is refused before its tools
+// start. They go below the build folder, or, where that lies below such a
+// folder (a clone in /tmp), below the home folder, so that the tests run
+// wherever the clone lies.
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,25 +18,50 @@
 
 namespace build_folder_scratch {
 
-// Why the build folder cannot hold them: a folder on its way that everyone
-// may write. None where it can.
-inline std::optional<std::string> why_not() {
-    for (std::filesystem::path folder = VELMORA_BINARY_DIR;; folder = folder.parent_path()) {
+// The first folder from `folder` up that everyone may write; none where no
+// such folder is on its way.
+inline std::optional<std::filesystem::path> open_to_everyone_above(std::filesystem::path folder) {
+    for (;; folder = folder.parent_path()) {
         struct stat facts {};
-        if (::stat(folder.c_str(), &facts) == 0 && (facts.st_mode & S_IWOTH) != 0) {
-            return "the build folder lies below " + folder.string() + ", which everyone may write";
-        }
+        if (::stat(folder.c_str(), &facts) == 0 && (facts.st_mode & S_IWOTH) != 0) return folder;
         if (folder == folder.root_path()) return std::nullopt;
     }
 }
 
-// A fresh folder below the build folder, kept when the test fails.
+// The user's home folder: from HOME, else from the password database.
+inline std::filesystem::path home_folder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    const passwd* user = ::getpwuid(::geteuid());
+    return user ? user->pw_dir : "";
+}
+
+// Where the scratch folders go; none where neither folder will do.
+inline std::optional<std::filesystem::path> parent() {
+    const std::filesystem::path build = std::filesystem::path(VELMORA_BINARY_DIR) / "scratch";
+    if (!open_to_everyone_above(VELMORA_BINARY_DIR)) return build;
+    const std::filesystem::path home = home_folder();
+    if (home.is_absolute() && std::filesystem::is_directory(home) && !open_to_everyone_above(home)) return home;
+    return std::nullopt;
+}
+
+// Why no folder will hold them: one on the way to the build folder, and to
+// the home folder, that everyone may write. None where one will.
+inline std::optional<std::string> why_not() {
+    if (parent()) return std::nullopt;
+    const auto build = open_to_everyone_above(VELMORA_BINARY_DIR);
+    const std::filesystem::path home = home_folder();
+    const auto above_home = home.is_absolute() ? open_to_everyone_above(home) : std::nullopt;
+    return "the build folder lies below " + build->string() + ", which everyone may write, and so does the home folder" +
+           (above_home ? ", below " + above_home->string() : " (" + home.string() + ")");
+}
+
+// A fresh folder there, kept when the test fails.
 inline test_support::ScratchFolder make(const std::string& prefix) {
-    const std::filesystem::path parent = std::filesystem::path(VELMORA_BINARY_DIR) / "scratch";
-    std::filesystem::create_directories(parent);
+    const std::filesystem::path folder = *parent();
+    std::filesystem::create_directories(folder);
     // The scratch folder's prefix goes below the tests' temporary folder,
     // unless it names a folder from the root.
-    return test_support::ScratchFolder((parent / prefix).string(), test_support::Leftover::KeptOnFailure);
+    return test_support::ScratchFolder((folder / prefix).string(), test_support::Leftover::KeptOnFailure);
 }
 
 }  // namespace build_folder_scratch
