@@ -35,13 +35,16 @@ inline std::filesystem::path home_folder() {
     return user ? user->pw_dir : "";
 }
 
-// Where the scratch folders go; none where neither folder will do.
-inline std::optional<std::filesystem::path> parent() {
-    const std::filesystem::path build = std::filesystem::path(VELMORA_BINARY_DIR) / "scratch";
-    if (!open_to_everyone_above(VELMORA_BINARY_DIR)) return build;
-    const std::filesystem::path home = home_folder();
-    if (home.is_absolute() && std::filesystem::is_directory(home) && !open_to_everyone_above(home)) return home;
-    return std::nullopt;
+// Where the scratch folders go; none where neither folder will do. Told
+// once, at the first ask, before a test gives its tools a home of its own.
+inline const std::optional<std::filesystem::path>& parent() {
+    static const std::optional<std::filesystem::path> chosen = []() -> std::optional<std::filesystem::path> {
+        if (!open_to_everyone_above(VELMORA_BINARY_DIR)) return std::filesystem::path(VELMORA_BINARY_DIR) / "scratch";
+        const std::filesystem::path home = home_folder();
+        if (home.is_absolute() && std::filesystem::is_directory(home) && !open_to_everyone_above(home)) return home;
+        return std::nullopt;
+    }();
+    return chosen;
 }
 
 // Why no folder will hold them: one on the way to the build folder, and to
@@ -55,9 +58,10 @@ inline std::optional<std::string> why_not() {
            (above_home ? ", below " + above_home->string() : " (" + home.string() + ")");
 }
 
-// A fresh folder there, kept when the test fails.
+// A fresh folder there, kept when the test fails; only where why_not()
+// found none in the way.
 inline test_support::ScratchFolder make(const std::string& prefix) {
-    const std::filesystem::path folder = *parent();
+    const std::filesystem::path folder = parent().value();
     std::filesystem::create_directories(folder);
     // The scratch folder's prefix goes below the tests' temporary folder,
     // unless it names a folder from the root.
