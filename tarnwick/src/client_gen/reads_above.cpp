@@ -3,7 +3,7 @@
 #include <string>
 
 #include "tarnwick/client_gen/error.hpp"
-#include "tarnwick/client_gen/target.hpp"
+#include "tarnwick/client_gen/wording.hpp"
 #include "tarnwick/client_gen/trust_advice.hpp"
 
 namespace tarnwick::client_gen {

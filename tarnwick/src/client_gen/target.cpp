@@ -22,11 +22,10 @@
 #include <kimbly/platform/access/may_remove.hpp>
 #include <kimbly/platform/access/user.hpp>
 #include <kimbly/shell_quote.hpp>
-#include <kimbly/shown_text.hpp>
 
 #include "tarnwick/client_gen/error.hpp"
-#include "tarnwick/client_gen/harness.hpp"
 #include "tarnwick/client_gen/link_advice.hpp"
+#include "tarnwick/client_gen/target_refusals.hpp"
 #include "tarnwick/client_gen/trust.hpp"
 #include "tarnwick/client_gen/trust_advice.hpp"
 #include "tarnwick/client_gen/ways_out.hpp"
@@ -154,24 +153,6 @@ void check_removable(const Chain& chain, const fs::path& target, const TargetUse
     if (chain.size() == 2) throw Error(refusing + "it lies directly under the root folder; name a folder inside it");
 }
 
-// What keeps an entry of the target from going, as the judge found it.
-struct Keeping {
-    enum class By {
-        Nothing,
-        Owner,       // one the user does not trust
-        StickyBit,   // of the folder holding it, which lets only the two owners remove it
-        Holder,      // the folder holding it, or a flag, which the system will not pass now
-        MountPoint,  // a busy mount would stop the removal half-way
-        Emptying,    // a folder the user may not empty
-    };
-    By by = By::Nothing;
-    platform::RemovalAnswer removal = {};
-    // For Holder: the folder holding it, as it was then.
-    platform::EntryFacts holder = {};
-    // For Owner: whether the user could remove it all the same.
-    bool removable = true;
-};
-
 // Whether the entry may go: the user may remove what a trusted owner left
 // (a teammate's build files), never what another file system holds, only
 // what the system lets the user remove from its folder, and only from
@@ -198,98 +179,6 @@ Keeping keeping(const Trust& trust, const platform::TreeEntry& entry) {
     if (entry.mount_point) return {By::MountPoint};
     if (entry.is_folder() && !platform::may_empty(entry)) return {By::Emptying};
     return {};
-}
-
-// Who the sticky bit of `folder` lets remove an entry: its owner and the
-// folder's, and what to ask of them.
-struct StickyKeepers {
-    std::string who;  // "owned by …, who owns "f" too, whose sticky bit lets only them remove it"
-    std::string ask;  // "ask them to"
-};
-StickyKeepers sticky_keepers(const platform::RemovalAnswer::Keepers& keepers, const fs::path& folder) {
-    const std::string owner = platform::describe_user(keepers.entry_owner);
-    if (keepers.entry_owner == keepers.folder_owner) {
-        return {"owned by " + owner + ", who owns " + quoted(folder) + " too, whose sticky bit lets only them remove it",
-                "ask them to"};
-    }
-    return {"owned by " + owner + "; the sticky bit of " + quoted(folder) + " lets only them or its owner, " +
-                platform::describe_user(keepers.folder_owner) + ", remove it",
-            "ask one of them to"};
-}
-
-// Why a flag keeps `subject` ("it", or "it holds "x", which"), the entry at
-// `path` in the folder `holder`, and who may take the flag away.
-std::string flagged_text(const platform::RemovalAnswer::Flagged& flagged, const std::string& subject,
-                         const fs::path& path, const fs::path& holder) {
-    using Flag = platform::RemovalAnswer::Flagged::Flag;
-    const bool immutable = flagged.flag == Flag::Immutable;
-    const std::string words = immutable ? "immutable" : "append-only";
-    const fs::path& carrier = flagged.on_the_folder ? holder : path;
-    const std::string command =
-        fmt::format("`chattr -{} {}`", immutable ? 'i' : 'a', kimbly::shell_quoted(carrier.string()));
-    // No permission passes such a flag, and only root's power clears it.
-    const std::string remedy =
-        platform::may_change_file_flags() ? "run " + command : "only root may clear it: ask root to run " + command;
-    if (flagged.on_the_folder) return subject + " lies in " + quoted(holder) + ", which is " + words + "; " + remedy;
-    return subject + " is " + words + "; " + remedy;
-}
-
-// Why the system will not let the user remove the entry at `path` from the
-// folder `holder`, whose facts are `holding`, as `removal` tells when no
-// sticky bit refuses; or, when `top`, change what the folder walked, at
-// `path`, holds: a flag or a read-only disk.
-std::string kept_by_the_system(const platform::RemovalAnswer& removal, bool top, const fs::path& path,
-                               const fs::path& holder, const platform::EntryFacts& holding) {
-    const std::string subject = top ? "it" : "it holds " + quoted(path) + ", which";
-    if (removal.flagged) return flagged_text(*removal.flagged, subject, path, holder);
-    if (removal.refusal == EROFS) {
-        return subject + " lies on a read-only file system; generate into a folder on one you may write";
-    }
-    const KeptOut kept = kept_out(holding, holder);
-    return subject + " the folder holding it, with " + kept.what + ", keeps you from removing; " + kept.remedy;
-}
-
-// Why the entry `refused` of the target stopped the removal, and the ways
-// out of a run of `use`. Keeping the files is weighed as that run: a
-// package to be built is judged whole, so what keeps the removal mostly
-// refuses it too.
-std::string why_refused(const Keeping& keeping, const platform::RefusedEntry& refused, const fs::path& target,
-                        const TargetUse& use) {
-    using By = Keeping::By;
-    const bool top = refused.relative_path.empty();
-    const fs::path path = top ? target : target / refused.relative_path;
-    const std::string inner = "it holds " + quoted(path) + ", ";
-    const std::string subject = top ? "it" : inner + "which";
-    const auto or_keeping = [&](std::string_view whose, std::string way) {
-        return ways_out(use, {std::move(way)}, {keeping_the_files(target, whose)});
-    };
-    const platform::TreeEntry& entry = refused.entry;
-    const KeptOut kept = kept_out(entry, path);
-    if (refused.not_empty) {
-        return subject + " is not empty, and " + kept.what + " keeps you from listing what it holds; " + kept.remedy;
-    }
-    switch (keeping.by) {
-        case By::Owner: {
-            const std::string owner = platform::describe_user(entry.owner);
-            if (top) return "it is owned by " + owner + "; ask them to remove it, or use a folder of your own";
-            const std::string remove = keeping.removable ? "remove it first (or ask its owner to)"
-                                                         : "ask its owner to remove it first";
-            return inner + "owned by " + owner + "; " + or_keeping("the", remove);
-        }
-        case By::StickyBit: {
-            const StickyKeepers keepers = sticky_keepers(*keeping.removal.sticky, path.parent_path());
-            return inner + keepers.who + "; " + or_keeping("the", keepers.ask);
-        }
-        case By::Holder:
-            return kept_by_the_system(keeping.removal, top, path, path.parent_path(), keeping.holder);
-        case By::MountPoint:
-            return top ? "it is a mount point; " + or_keeping("its", "name a folder inside it")
-                       : "it holds the mount point " + quoted(path) + "; " + or_keeping("the", "unmount it first");
-        case By::Nothing:
-        case By::Emptying:
-            break;
-    }
-    return subject + " cannot be emptied: " + kept.what + " keeps you from removing what it holds; " + kept.remedy;
 }
 
 void refuse_to_build(const fs::path& target, const std::optional<Distrust>& distrust) {
@@ -349,44 +238,6 @@ platform::BeforeMaking checking_where_made(Trust& trust, const fs::path& target,
     };
 }
 
-// Where the link found at `target` leads, as the system has it now, to be
-// named by that path: the folder, or where it would be made; none when the
-// way there cannot be walked.
-std::optional<fs::path> where_the_link_leads(const platform::FolderEmptying& removal) {
-    try {
-        const platform::Place place = platform::place_of(
-            removal.name(), platform::PlaceFor::Folder,
-            {.missing = platform::MissingFolders::Stop, .from = &removal.holder()});
-        const std::optional<fs::path> reached = platform::where_now(place.folder.get());
-        if (!reached) return std::nullopt;
-        return place.missing.empty() ? *reached : *reached / place.missing;
-    } catch (const platform::Error&) {
-        return std::nullopt;
-    }
-}
-
-// Why the link found at `target` is not removed: the user's own (or root's)
-// may be named by what it leads to; another user's is theirs. The ways out
-// are weighed as runs of `use`.
-std::string why_a_link_is_refused(const platform::FolderEmptying& removal, const fs::path& target,
-                                  const TargetUse& use) {
-    const platform::UserId owner = naming_the_target("Cannot look at", target, [&] {
-        return platform::facts_of(removal.holder().get(), removal.name().native(), target).owner;
-    });
-    if (owner != platform::effective_user_id() && owner != 0) {
-        return "it is another user's link, owned by " + platform::describe_user(owner) +
-               "; remove it, or name another folder";
-    }
-    std::vector<AdvisedRun> runs;
-    if (const auto led_to = where_the_link_leads(removal)) {
-        runs.push_back({.words = "name the folder it leads to, " + quoted(*led_to),
-                        .doing = "naming the folder it leads to, " + quoted(*led_to) + ",",
-                        .target = *led_to});
-    }
-    runs.push_back(keeping_the_files(target, "its"));
-    return "it is a symbolic link; " + ways_out(use, {}, runs);
-}
-
 // Empties the folder `found` found at `target` of everything below it, if
 // it is there, after the checks prepare_target names, and logs how much
 // goes; the folder itself stays as its user set it up. `chain` is the walk
@@ -410,7 +261,10 @@ void empty_target(Trust& trust, platform::FolderEmptying& found, const Chain& ch
     // Checked as a link and emptied as the folder it names, or the other way
     // round, a link target is never what the user was told.
     if (found.found() == FolderEmptying::Found::Link) {
-        throw Error(refusing + why_a_link_is_refused(found, target, use));
+        const platform::UserId owner = naming_the_target("Cannot look at", target, [&] {
+            return platform::facts_of(found.holder().get(), found.name().native(), target).owner;
+        });
+        throw Error(refusing + why_a_link_is_refused(found, owner, target, use));
     }
     if (found.found() == FolderEmptying::Found::NotAFolder) throw Error(refusing + "it is no folder");
     check_removable(chain, target, use);
@@ -453,8 +307,6 @@ void empty_target(Trust& trust, platform::FolderEmptying& found, const Chain& ch
 }
 
 }  // namespace
-
-std::string quoted(const fs::path& path) { return kimbly::quoted_text(path.native()); }
 
 platform::FolderEmptying check_target(const fs::path& target) {
     if (target.empty()) throw Error("Refusing an empty target path; name the folder to generate into");

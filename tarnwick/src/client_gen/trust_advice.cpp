@@ -6,7 +6,7 @@
 #include <kimbly/platform/core/error.hpp>
 #include <kimbly/shell_quote.hpp>
 
-#include "tarnwick/client_gen/target.hpp"
+#include "tarnwick/client_gen/wording.hpp"
 
 namespace tarnwick::client_gen {
 

@@ -11,6 +11,7 @@
 #include <kimbly/platform/files/folder_emptying.hpp>
 
 #include "tarnwick/client_gen/error.hpp"
+#include "tarnwick/client_gen/target.hpp"
 #include "tarnwick/client_gen/trust_advice.hpp"
 
 namespace tarnwick::client_gen {

@@ -679,7 +679,8 @@ TEST_F(ClientGenTargets, NoMomentOfARunOpensTheTargetToAnotherUser) {
     int other_status = 0;
     ::kill(other, SIGKILL);
     ASSERT_EQ(::waitpid(other, &other_status, 0), other);
-    EXPECT_TRUE(WIFSIGNALED(other_status)) << "the other user got in, or could not watch: " << other_status;
+    const auto ended = kimbly::platform::ExitStatus::of_wait_status(other_status);
+    EXPECT_TRUE(ended.signal()) << "the other user got in, or could not watch: " << ended.text();
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_FALSE(fs::is_symlink(path("shared/clients/Dockerfile")));
     EXPECT_EQ(test_support::extended_attributes(path("shared/clients")), acl_before);

@@ -23,24 +23,21 @@ namespace {
 constexpr std::string_view ACCESS_ACL = "system.posix_acl_access";
 constexpr std::string_view DEFAULT_ACL = "system.posix_acl_default";
 
-[[noreturn]] void cannot_keep(const std::filesystem::path& path, std::string_view attribute, std::string_view made,
-                              int error_number) {
+[[noreturn]] void cannot_keep(const std::filesystem::path& path, std::string_view attribute, int error_number) {
     const std::string what = attribute == ACCESS_ACL    ? std::string("its access ACL")
                              : attribute == DEFAULT_ACL ? std::string("its default ACL")
                                                         : "its extended attribute " + kimbly::quoted_text(attribute);
-    throw not_kept(path, fmt::format("{} cannot be kept on {}", what, made), error_number);
+    throw not_kept(path, what + " cannot be kept on the new file", error_number);
 }
 
-std::vector<std::string> attribute_names(const std::filesystem::path& path, const std::string& original,
-                                         std::string_view made) {
+std::vector<std::string> attribute_names(const std::filesystem::path& path, const std::string& original) {
     int error_number = 0;
     const auto list = read_sized(
         [&](char* out, std::size_t size) { return ::listxattr(original.c_str(), out, size); }, error_number);
     if (!list) {
         // A file system without extended attributes has none to keep.
         if (error_number == ENOTSUP) return {};
-        throw not_kept(path, fmt::format("its extended attributes cannot be read to keep them on {}", made),
-                       error_number);
+        throw not_kept(path, "its extended attributes cannot be read to keep them on the new file", error_number);
     }
     std::vector<std::string> names;
     for (std::size_t start = 0; start < list->size();) {
@@ -51,29 +48,27 @@ std::vector<std::string> attribute_names(const std::filesystem::path& path, cons
     return names;
 }
 
-// Gives `copy` the extended attributes of `original`, telling a failure as
-// one to keep them on `made` ("the new file").
-void keep_extended_attributes(const std::filesystem::path& path, int original_fd, int copy,
-                                                  std::string_view made) {
+// Gives `copy` the extended attributes of `original`.
+void keep_extended_attributes(const std::filesystem::path& path, int original_fd, int copy) {
     // The old file is reached through its descriptor's name, which needs no
     // right to read it: a descriptor opened only to look at a file takes no
     // attribute calls of its own.
     const std::string original = descriptor_name(original_fd);
-    for (const std::string& name : attribute_names(path, original, made)) {
+    for (const std::string& name : attribute_names(path, original)) {
         int error_number = 0;
         const auto value = read_sized(
             [&](char* out, std::size_t size) { return ::getxattr(original.c_str(), name.c_str(), out, size); },
             error_number);
         if (!value) {
             if (error_number == ENODATA) continue;  // removed since it was listed
-            cannot_keep(path, name, made, error_number);
+            cannot_keep(path, name, error_number);
         }
         // What the system gave the new file already (a security label) is kept as it is.
         int unused = 0;
         const auto already = read_sized(
             [&](char* out, std::size_t size) { return ::fgetxattr(copy, name.c_str(), out, size); }, unused);
         if (already != value && ::fsetxattr(copy, name.c_str(), value->data(), value->size(), 0) != 0) {
-            cannot_keep(path, name, made, errno);
+            cannot_keep(path, name, errno);
         }
     }
 }
@@ -98,7 +93,7 @@ void keep_attributes(const std::filesystem::path& path, int original, const stru
                                 describe_user(status.st_uid)));
     }
     (void)::fchown(copy, static_cast<uid_t>(-1), status.st_gid);
-    keep_extended_attributes(path, original, copy, "the new file");
+    keep_extended_attributes(path, original, copy);
     // The access ACL set the mode's group bits from its mask; the old mode
     // holds the same mask, and its set-id and sticky bits besides.
     (void)::fchmod(copy, status.st_mode & 07777);

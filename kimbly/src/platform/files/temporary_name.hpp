@@ -1,6 +1,6 @@
 #pragma once
-// The name of what is made beside an entry to take its place once it is
-// whole: a saved file, a folder made again.
+// The name of what is made beside a saved file to take its place once it
+// is whole.
 #include <string>
 
 namespace kimbly::platform {

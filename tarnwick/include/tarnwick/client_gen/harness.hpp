@@ -27,10 +27,10 @@
 #include "tarnwick/client_gen/reads_above.hpp"
 #include "tarnwick/client_gen/target.hpp"
 #include "tarnwick/client_gen/test_mode.hpp"
+#include "tarnwick/client_gen/wording.hpp"
 
 namespace tarnwick::client_gen {
 
-inline constexpr std::string_view LOG_TARGET = "tarnwick::client_gen";
 inline constexpr std::uint16_t TEST_PORT = 31005;
 inline constexpr std::string_view TEST_TOKEN = "HORNBEAM_QUAIL";
 

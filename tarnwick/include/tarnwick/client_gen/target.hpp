@@ -5,48 +5,21 @@
 // failure names the path it is about. A path is read as the system reads
 // it: a `..` after a link leads above where the link leads.
 #include <filesystem>
-#include <functional>
-#include <optional>
-#include <vector>
 
 #include <kimbly/platform/files/folder.hpp>
 #include <kimbly/platform/files/folder_emptying.hpp>
 #include <kimbly/platform/files/folder_lock.hpp>
 
-#include "tarnwick/client_gen/reads_above.hpp"
+#include "tarnwick/client_gen/target_use.hpp"
+#include "tarnwick/client_gen/wording.hpp"
 
 namespace tarnwick::client_gen {
-
-// `path` quoted as messages show names (kimbly::quoted_text).
-std::string quoted(const std::filesystem::path& path);
 
 // Throws Error when `target` is empty or is something other than a folder.
 // Gives what it found there, held for prepare_target: the target is walked
 // from the root this once, and folders missing on the way are made from
 // where that walk stopped.
 kimbly::platform::FolderEmptying check_target(const std::filesystem::path& target);
-
-// What preparing the target asks.
-struct TargetUse {
-    bool clean = true;  // emptied first, else kept and added to
-    // Its packages are built or run: the folders on its way must be out of
-    // reach of anyone the user does not trust, and so, when kept, must
-    // everything in it.
-    bool builds = false;
-    // What the tools building its packages look for in every folder above
-    // them, for each language asked whose tools do: the folders above the
-    // target must then be out of reach of additions by anyone the user does
-    // not trust, and what each looks for there is judged.
-    std::vector<ReadsAbove> reads_above = {};
-    // What generating into a folder, as it is, would write there: each file,
-    // and whether that changes it. Throws what would refuse those writes.
-    // It tells what a run that a refusal advises would lose; without it,
-    // only whether that run would pass is weighed.
-    std::function<kimbly::platform::Rewrites(const kimbly::platform::Folder&)> written = {};
-    // Decides only: every check is made as the run would make it, but
-    // nothing is removed or made, and a refusal weighs no ways out.
-    bool rehearsal = false;
-};
 
 // The lock of the folder check_target found at `target`, which the run
 // holds from its checks to its last file, so that two runs on one folder,

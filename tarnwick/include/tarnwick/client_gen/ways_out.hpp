@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tarnwick/client_gen/target.hpp"
+#include "tarnwick/client_gen/target_use.hpp"
 
 namespace tarnwick::client_gen {
 

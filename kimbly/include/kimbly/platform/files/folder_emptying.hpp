@@ -119,9 +119,6 @@ public:
     explicit FolderEmptying(Place place);
 
     Found found() const { return found_; }
-    // The folder itself; only when found() is Folder.
-    const TreeEntry& top() const { return top_; }
-
     // Judges the folder and every entry below it, as check_tree does, except
     // that a folder the process may not list is counted as an entry and
     // remembered: only its removal can tell whether it is empty.
