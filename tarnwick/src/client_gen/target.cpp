@@ -18,6 +18,7 @@
 #include <kimbly/platform/paths/place.hpp>
 #include <kimbly/platform/files/folder_emptying.hpp>
 #include <kimbly/platform/files/folder_lock.hpp>
+#include <kimbly/platform/files/run_locks.hpp>
 #include <kimbly/platform/core/file_identity.hpp>
 #include <kimbly/platform/access/may_remove.hpp>
 #include <kimbly/platform/access/user.hpp>
@@ -65,6 +66,37 @@ platform::Folder folder_at(const fs::path& path, const fs::path& shown, const pl
 // operation and number kept.
 platform::Error of_the_target(const fs::path& target, const platform::Error& error, std::string_view words) {
     return platform::Error::of_file(target, with_way_out(error)).worded_quoting(words);
+}
+
+// Who holds the lock of a folder, as the system tells.
+std::string holder_words(const platform::LockHolder& holder) {
+    if (!holder.process) return "another run";
+    std::string words = "process " + std::to_string(*holder.process);
+    if (holder.user) words += ", run by " + platform::describe_user(*holder.user) + ",";
+    return words;
+}
+
+// Said at every level that shows warnings: a run that waits says nothing
+// else meanwhile.
+void say_waiting(const fs::path& folder, const platform::LockHolder& holder) {
+    kimbly::logger::warn(LOG_TARGET, "Waiting for {} to finish with {}", holder_words(holder), quoted(folder));
+}
+
+void say_unlocked(const fs::path& folder, std::string_view why) {
+    kimbly::logger::warn(LOG_TARGET,
+                         "Cannot lock {}: {}; another run on it meanwhile would not wait for this one to finish",
+                         quoted(folder), why);
+}
+
+std::optional<platform::FileIdentity> identity(const platform::OwnedFd& folder) {
+    return platform::identity_of_descriptor(folder.get());
+}
+
+// Whether the folder holds nothing but lock files.
+bool holds_nothing(const platform::Folder& folder, const fs::path& target) {
+    return naming_the_target("Cannot look at", target, [&] {
+               return platform::check_tree(folder, [](const platform::TreeEntry&) { return true; }).entries;
+           }) == 0;
 }
 
 bool holds(const Chain& chain, const platform::FileIdentity& folder) {
@@ -293,12 +325,14 @@ void empty_target(Trust& trust, platform::FolderEmptying& found, const Chain& ch
         kept = keeping(trust, entry);
         return kept.by == Keeping::By::Nothing;
     };
-    const auto checked = naming_the_target("Cannot look at", target, [&] { return found.check(may_go); });
+    const auto checked =
+        naming_the_target("Cannot look at", target, [&] { return found.check(may_go, say_waiting); });
     if (checked.refused) throw Error(refusing + why_refused(kept, *checked.refused, target, use));
     if (use.rehearsal || checked.entries == 0) return;
     kimbly::logger::info(LOG_TARGET, "Removing the {} {} below {}", checked.entries,
                          checked.entries == 1 ? "entry" : "entries", quoted(target));
-    const auto emptied = naming_the_target("Cannot remove", target, [&] { return found.empty(may_go); });
+    const auto emptied =
+        naming_the_target("Cannot remove", target, [&] { return found.empty(may_go, say_waiting); });
     if (emptied.refused) {
         throw Error(refusing + why_refused(kept, *emptied.refused, target, use) + "; " +
                     std::to_string(emptied.entries) + " of the " + std::to_string(checked.entries) +
@@ -333,6 +367,10 @@ platform::FolderEmptying check_target(const fs::path& target) {
 
 namespace {
 
+// Thrown where the target was made by another hand since it was found
+// missing: it is judged as a folder found.
+struct MadeMeanwhile {};
+
 // Makes the target folder where `found` found nothing: in the folder that
 // held it, never by its path again, so that a folder on the way swapped
 // meanwhile does not move where the packages land. When the folders on the
@@ -344,12 +382,8 @@ platform::Folder make_target(Trust& trust, const platform::FolderEmptying& found
         if (found.missing().empty()) return platform::Folder::make_in(found.holder(), found.name(), target);
         return platform::Folder::make(found.place(), checking_where_made(trust, target, use));
     } catch (const platform::Error& error) {
-        // Made since it was found missing: whoever made it may have planted
-        // anything in it.
-        if (error.error_number() == EEXIST) {
-            throw Error("Refusing to generate into " + quoted(target) +
-                        ": something else made it first; look at what it holds and remove it, or name another folder");
-        }
+        // Made since it was found missing: judged as whoever made it left it.
+        if (error.error_number() == EEXIST) throw MadeMeanwhile{};
         throw of_the_target(target, error, "Cannot create the folder");
     }
 }
@@ -390,52 +424,9 @@ platform::Folder open_kept_target(Trust& trust, const platform::FolderEmptying& 
     }
 }
 
-// Who holds the lock of a target, as the system tells.
-std::string holder_words(const platform::LockHolder& holder) {
-    if (!holder.process) return "another run";
-    std::string words = "process " + std::to_string(*holder.process);
-    if (holder.user) words += ", run by " + platform::describe_user(*holder.user) + ",";
-    return words;
-}
-
-// Takes the lock of the target folder `folder`, saying whom it waits for,
-// and whether it waited. Where the file system keeps no locks, the run goes
-// on without one, and says what that costs.
-platform::FolderLock lock_folder(const platform::OwnedFd& folder, const fs::path& target, bool& waited) {
-    try {
-        return platform::FolderLock::take(folder, target, [&](const platform::LockHolder& holder) {
-            waited = true;
-            kimbly::logger::info(LOG_TARGET, "Waiting for {} to finish with {}", holder_words(holder), quoted(target));
-        });
-    } catch (const platform::Error& error) {
-        if (error.operation() != platform::Operation::Lock) throw failed_on_the_target("Cannot lock", target, error);
-        kimbly::logger::warn(LOG_TARGET,
-                             "Cannot lock {}: {}; another run on it meanwhile would not wait for this one to finish",
-                             quoted(target), error.cause());
-        return {};
-    }
-}
-
-// The lock of the folder made at `target`, taken once it is there: another
-// run that found it then may have taken it first, and what it wrote is not
-// this run's to write over.
-platform::FolderLock lock_made(const platform::Folder& folder, const fs::path& target) {
-    bool waited = false;
-    platform::FolderLock lock = lock_folder(folder.descriptor(), target, waited);
-    if (waited && naming_the_target("Cannot look at", target, [&] {
-                      return platform::check_tree(folder, [](const platform::TreeEntry&) { return true; }).entries;
-                  }) > 0) {
-        throw Error("Refusing to generate into " + quoted(target) +
-                    ": another run wrote into it since this run made it; look at what it holds, or name another "
-                    "folder");
-    }
-    return lock;
-}
-
 }  // namespace
 
-platform::Folder prepare_target(platform::FolderEmptying found, const fs::path& target, const TargetUse& use,
-                                platform::FolderLock* lock) {
+platform::Folder prepare_target(platform::FolderEmptying found, const fs::path& target, const TargetUse& use) {
     using platform::Folder;
     using Found = platform::FolderEmptying::Found;
     const auto up_from = [&](const platform::OwnedFd& folder) {
@@ -458,21 +449,12 @@ platform::Folder prepare_target(platform::FolderEmptying found, const fs::path& 
             folder = Folder::held(found.descriptor(), target);
         } else if (!use.rehearsal) {
             folder = make_target(trust, found, target, use);
-            if (lock && !lock->held()) *lock = lock_made(folder, target);
             if (use.builds) check_way(trust, folder.descriptor(), target, target);
         }
     } else {
         folder = open_kept_target(trust, found, target, use);
         // Only a rehearsal gives none: the folder would be made, where it was judged.
         if (!folder.valid()) return folder;
-        if (lock && !lock->held()) {
-            if (found.found() == Found::Nothing) {
-                *lock = lock_made(folder, target);
-            } else {
-                bool waited = false;
-                *lock = lock_folder(folder.descriptor(), target, waited);
-            }
-        }
         // The folder found is the one walked up from already.
         const Chain way = found.found() == Found::Folder ? chain : up_from(folder.descriptor());
         // Where the user's link led is judged once it is known.
@@ -495,22 +477,121 @@ platform::Folder prepare_target(platform::FolderEmptying found, const fs::path& 
     return folder;
 }
 
-platform::FolderLock hold_target(platform::FolderEmptying& found, const fs::path& target) {
-    const auto identity = [](const platform::FolderEmptying& emptying) {
-        return platform::identity_of_descriptor(emptying.descriptor().get());
-    };
-    while (found.found() == platform::FolderEmptying::Found::Folder) {
-        bool waited = false;
-        platform::FolderLock lock = lock_folder(found.descriptor(), target, waited);
-        if (!waited) return lock;
-        // What the other run left is judged as it is now; a folder that took
-        // the name meanwhile is another, and its own lock is taken.
-        platform::FolderEmptying again = check_target(target);
-        const bool same = again.found() == platform::FolderEmptying::Found::Folder && identity(again) == identity(found);
-        found = std::move(again);
-        if (same) return lock;
+namespace {
+
+std::shared_ptr<platform::RunLocks> run_locks() {
+    return std::make_shared<platform::RunLocks>(
+        say_waiting, [](const platform::Error& error) { say_unlocked(error.path(), error.cause()); });
+}
+
+// The first folder above `folder` whose lock another run holds: that run
+// may write below it, into this target too. None where no other run holds
+// one, as far as the user can tell.
+std::optional<platform::ChainFolder> written_above(const platform::OwnedFd& folder, const fs::path& target,
+                                                   const platform::RunLocks& locks) {
+    const auto chain =
+        naming_the_target("Cannot look at", target, [&] { return platform::folders_up_from(folder, target); });
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        const platform::ChainFolder& above = chain[i];
+        if (above.opened && !locks.holds(above.identity) && platform::FolderLock::held_elsewhere(*above.opened)) {
+            return above;
+        }
     }
-    return {};
+    return std::nullopt;
+}
+
+}  // namespace
+
+HeldTarget::HeldTarget(platform::FolderEmptying found, const fs::path& target, const TargetUse& use)
+    : locks_(run_locks()) {
+    using Found = platform::FolderEmptying::Found;
+    using Taken = platform::RunLocks::Taken;
+    const auto take = [&](const platform::OwnedFd& folder, const fs::path& shown) {
+        return naming_the_target("Cannot lock", target, [&] { return locks_->hold(folder, shown); });
+    };
+    // A run writing a folder above the target goes first, whichever began
+    // first: this one lets go of all it holds, so that the other never
+    // waits for it, waits, and begins again.
+    const auto behind_a_run_above = [&](const platform::OwnedFd& folder) {
+        const auto above = written_above(folder, target, *locks_);
+        if (!above) return false;
+        locks_ = run_locks();
+        const fs::path shown = platform::where_now(*above->opened, target.parent_path());
+        naming_the_target("Cannot lock", target, [&] {
+            platform::FolderLock::take(*above->opened, shown, say_waiting, platform::FolderLock::Taking::TakeUp);
+        });
+        return true;
+    };
+    Taken target_lock = Taken::None;
+    for (;;) {
+        if (found.found() == Found::Folder) {
+            const auto judged = identity(found.descriptor());
+            target_lock = take(found.descriptor(), target);
+            if (target_lock == Taken::AfterAWait) {
+                // What the other run left is judged as it is now; a folder
+                // that took the name meanwhile is another, with its own lock.
+                platform::FolderEmptying again = check_target(target);
+                const bool same = again.found() == Found::Folder && identity(again.descriptor()) == judged;
+                found = std::move(again);
+                if (!same) {
+                    if (judged) locks_->let_go(*judged);
+                    continue;
+                }
+            }
+            if (behind_a_run_above(found.descriptor())) {
+                found = check_target(target);
+                continue;
+            }
+            folder_ = prepare_target(std::move(found), target, use);
+            break;
+        }
+        if (found.found() == Found::Nothing) {
+            // Made in the folder that holds it, whose lock keeps two runs
+            // from making it at once: the second finds the first's.
+            const auto holder = identity(found.holder());
+            const fs::path holder_shown = found.missing().empty() ? target.parent_path() : found.place().folder_shown;
+            if (take(found.holder(), holder_shown) == Taken::AfterAWait) {
+                found = check_target(target);
+                if (found.found() != Found::Nothing) {
+                    if (holder) locks_->let_go(*holder);
+                    continue;
+                }
+            }
+            platform::Folder made;
+            try {
+                made = prepare_target(std::move(found), target, use);
+            } catch (const MadeMeanwhile&) {
+            }
+            if (made.valid()) target_lock = take(made.descriptor(), target);
+            if (holder) locks_->let_go(*holder);
+            if (made.valid() && behind_a_run_above(made.descriptor())) {
+                found = check_target(target);
+                continue;
+            }
+            // Another run may have found it first, written into it and gone,
+            // whether this one waited or not: what it left is judged.
+            if (made.valid() && holds_nothing(made, target)) {
+                folder_ = std::move(made);
+                break;
+            }
+            found = check_target(target);
+            continue;
+        }
+        // A link, followed where the files are kept: the folder it leads to
+        // is judged again once it is locked.
+        platform::Folder reached = prepare_target(std::move(found), target, use);
+        const auto led_to = identity(reached.descriptor());
+        const bool held = led_to && locks_->holds(*led_to);
+        target_lock = take(reached.descriptor(), target);
+        if (held && !behind_a_run_above(reached.descriptor())) {
+            folder_ = std::move(reached);
+            break;
+        }
+        found = check_target(target);
+    }
+    // Told only now: a run the checks refuse writes nothing there anyway.
+    if (target_lock == Taken::None) say_unlocked(target, "you may not add its lock file to it");
+    folder_ = folder_.locking(locks_);
 }
 
 void check_package_tree(const platform::Folder& package) {

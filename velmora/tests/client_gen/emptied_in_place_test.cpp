@@ -328,8 +328,9 @@ TEST_F(FolderEmptiedInPlace, AStopLeavesNothingOfItsOwnAndTheNextRunFinishes) {
 }
 
 // Two runs on one folder at once take turns: the second waits for the
-// first, saying for whom, and then empties what the first made. The folder
-// ends holding one whole package, the second's, and both say "Success".
+// first, saying for whom even where it shows warnings alone, and then
+// empties what the first made. The folder ends holding one whole package,
+// the second's, and both succeed.
 TEST_F(FolderEmptiedInPlace, TwoRunsOnOneFolderTakeTurns) {
     const fs::path reference = path("reference");
     ASSERT_EQ(start(path("ref-run"), {reference.string(), "--client-gen-language", "Go"}).wait().status, 0);
@@ -340,7 +341,8 @@ TEST_F(FolderEmptiedInPlace, TwoRunsOnOneFolderTakeTurns) {
     ASSERT_TRUE(test_support::poll_until([&] { return contains(read_file(path("python-run/stderr.txt")), "Removing"); }));
     // Held still half-way, however quick the machine, until the second waits.
     ASSERT_EQ(::kill(python.pid(), SIGSTOP), 0);
-    Process go_run = start(path("go-run"), {target.string(), "--client-gen-language", "Go"});
+    // Said at every level that shows warnings.
+    Process go_run = start(path("go-run"), {target.string(), "--client-gen-language", "Go", "--log-level", "warn"});
     EXPECT_TRUE(test_support::poll_until([&] { return contains(read_file(path("go-run/stderr.txt")), "Waiting"); }));
     ASSERT_EQ(::kill(python.pid(), SIGCONT), 0);
     const Outcome first = python.wait();
@@ -351,7 +353,6 @@ TEST_F(FolderEmptiedInPlace, TwoRunsOnOneFolderTakeTurns) {
     EXPECT_TRUE(contains(go.err, fmt::format("Waiting for process {}, run by {}, to finish with \"{}\"", python.pid(),
                                              kimbly::platform::describe_user(::geteuid()), target.string())))
         << go.err;
-    EXPECT_TRUE(contains(go.err, "Success")) << go.err;
     EXPECT_EQ(paths_below(target), paths_below(reference));
 }
 

@@ -148,6 +148,22 @@ Acl parse_acl(std::string_view bytes, const std::filesystem::path& shown) {
     return acl;
 }
 
+std::string acl_bytes(const Acl& acl) {
+    std::string bytes;
+    const auto put = [&](std::uint32_t value, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) bytes.push_back(static_cast<char>(value >> (8 * i) & 0xff));
+    };
+    put(ACL_VERSION, HEADER_SIZE);
+    for (const AclEntry& entry : acl) {
+        put(static_cast<std::uint32_t>(entry.tag), 2);
+        put(entry.permissions, 2);
+        // The system takes an id of all bits set for the entries that name nobody.
+        const bool named = entry.tag == AclEntry::Tag::User || entry.tag == AclEntry::Tag::Group;
+        put(named ? entry.id : 0xffffffffU, 4);
+    }
+    return bytes;
+}
+
 bool EntryFacts::is_folder() const { return S_ISDIR(mode); }
 
 bool EntryFacts::is_link() const { return S_ISLNK(mode); }

@@ -11,6 +11,7 @@
 #include "kimbly/platform/access/process_may.hpp"
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/files/files.hpp"
+#include "kimbly/platform/files/run_locks.hpp"
 #include "kimbly/platform/access/save_refusal.hpp"
 #include "platform/paths/folder_opening.hpp"
 #include "platform/paths/folder_steps.hpp"
@@ -127,6 +128,12 @@ Folder Folder::trusting(OwnerJudge owners) const {
     return copy;
 }
 
+Folder Folder::locking(std::shared_ptr<RunLocks> locks) const {
+    Folder copy = *this;
+    copy.locks_ = std::move(locks);
+    return copy;
+}
+
 Folder Folder::rehearsal(std::shared_ptr<Rewrites> rewrites) const {
     Folder copy = *this;
     copy.rehearsal_ = true;
@@ -220,6 +227,7 @@ Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
             // Only read: what it holds is compared all the same.
             rewrites_->in_the_way[reached] = InTheWay::Refused;
         }
+        if (locks_ && !rehearsal_) locks_->hold(next, reached);
         folder = std::move(next);
     }
     Folder reached_folder = *this;

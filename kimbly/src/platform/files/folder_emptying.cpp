@@ -16,6 +16,7 @@
 
 #include "kimbly/platform/access/process_may.hpp"
 #include "kimbly/platform/core/error.hpp"
+#include "kimbly/platform/files/folder_lock.hpp"
 #include "platform/access/entry_facts.hpp"
 #include "platform/paths/folder_steps.hpp"
 
@@ -113,13 +114,43 @@ enum class Unlisted {
     Removed,  // removed when it is empty, refused when not
 };
 
+// How a walk takes the locks of the folders below the top, whose own lock
+// its caller holds: so that it judges and removes nothing while another run
+// writes there.
+struct Locking {
+    enum class Way {
+        None,
+        // The lock of each folder another run keeps (or left) a lock file in,
+        // kept in `taken` for the removal.
+        TakeUp,
+        // Every folder's while it is emptied, taken from `taken` or made,
+        // so that no run begins there meanwhile.
+        Make,
+    };
+    Way way = Way::None;
+    std::vector<FolderLock>* taken = nullptr;
+    const LockWaiting* waiting = nullptr;
+};
+
+// Whether `name`, of the status `status`, is a run's lock file: never an
+// entry of the tree, judged or counted.
+bool is_lock_file(std::string_view name, const EntryStatus& status) {
+    return name == FOLDER_LOCK_NAME && S_ISREG(status.mode);
+}
+
 // One pass over a tree, judging or removing, depth first. Each folder on the
 // way down is a level: its name and status and the names it holds, never a
 // whole path, so that what the walk keeps grows with the depth alone.
 class TreeWalk {
 public:
-    TreeWalk(const fs::path& shown, const TreeEntryCheck& judge, bool removing, Unlisted unlisted)
-        : shown_(shown), judge_(judge), removing_(removing), unlisted_(unlisted), here_(shown.native()) {}
+    TreeWalk(const fs::path& shown, const TreeEntryCheck& judge, bool removing, Unlisted unlisted,
+             Locking locking = {})
+        : shown_(shown),
+          judge_(judge),
+          removing_(removing),
+          unlisted_(unlisted),
+          locking_(locking),
+          here_(shown.native()) {}
 
     // Of what the top holds, the walk takes `names` alone, looked up by
     // name: the top is then opened only to be searched, never listed.
@@ -160,6 +191,7 @@ private:
         std::vector<std::string> names;
         std::size_t next = 0;
         std::size_t shown_size = 0;  // of here_ at the level above
+        FolderLock lock;             // below the top, as the walk's Locking takes it
     };
 
     // The entry `name` of the deepest level (or that level itself), relative
@@ -211,8 +243,10 @@ private:
             if (!here_.empty() && here_.back() != '/') here_ += '/';
             here_ += name;
         }
-        levels_.push_back({std::move(fd), std::move(name), status, {}, 0, above});
+        levels_.push_back({std::move(fd), std::move(name), status, {}, 0, above, {}});
         Level& entered = levels_.back();
+        // Locked before it is listed: what is judged is what no other run writes.
+        if (levels_.size() > 1) entered.lock = lock(entered);
         if (only_ && levels_.size() == 1) {
             entered.names.assign(only_->begin(), only_->end());
         } else if (const int error = names_in(entered.fd.get(), entered.names)) {
@@ -236,6 +270,7 @@ private:
             if (error == EACCES && only_ && levels_.size() == 1) return true;
             fail(Operation::LookAt, error, name);
         }
+        if (is_lock_file(name, status)) return true;
         TreeEntry entry;
         if (!judged(status, level, name, entry)) return false;
         if (S_ISDIR(status.mode)) {
@@ -299,16 +334,65 @@ private:
             }
             holder.fd = std::move(above);
         }
-        if (removing_ && ::unlinkat(holder.fd.get(), done.name.c_str(), AT_REMOVEDIR) != 0) {
-            fail(Operation::Remove, errno, done.name);
+        if (removing_) {
+            // The lock file goes last, and its lock only once the folder is
+            // gone: a run that waited for it finds nothing left to take.
+            if (done.lock.held()) {
+                done.lock.remove_file();
+            } else {
+                EntryStatus left;
+                const std::string lock_name(FOLDER_LOCK_NAME);
+                if (status_at(done.fd.get(), lock_name.c_str(), left) == 0 && is_lock_file(lock_name, left) &&
+                    ::unlinkat(done.fd.get(), lock_name.c_str(), 0) != 0 && errno != ENOENT) {
+                    fail(Operation::Remove, errno, lock_name);
+                }
+            }
+            if (::unlinkat(holder.fd.get(), done.name.c_str(), AT_REMOVEDIR) != 0) {
+                fail(Operation::Remove, errno, done.name);
+            }
         }
         ++outcome_.entries;
+    }
+
+    // The lock of the folder `level`, below the top, as the walk takes them.
+    FolderLock lock(const Level& level) {
+        if (locking_.way == Locking::Way::None) return {};
+        const FileIdentity identity{static_cast<std::uint64_t>(level.status.device),
+                                    static_cast<std::uint64_t>(level.status.inode)};
+        std::vector<FolderLock>& taken = *locking_.taken;
+        if (const auto found = std::find_if(taken.begin(), taken.end(),
+                                            [&](const FolderLock& lock) { return lock.folder() == identity; });
+            found != taken.end()) {
+            if (locking_.way == Locking::Way::TakeUp) return {};
+            FolderLock lock = std::move(*found);
+            taken.erase(found);
+            return lock;
+        }
+        // Below the levels kept open, only a lock another run keeps is
+        // taken, so that a deep tree cannot use up the descriptors.
+        const bool make = locking_.way == Locking::Way::Make && levels_.size() <= OPEN_LEVELS + 1;
+        const LockWaiting no_wait;
+        FolderLock lock;
+        try {
+            lock = FolderLock::take(level.fd, shown(), locking_.waiting ? *locking_.waiting : no_wait,
+                                    make ? FolderLock::Taking::Make : FolderLock::Taking::TakeUp);
+        } catch (const Error& error) {
+            // Where no lock can be had, none keeps the walk from its work.
+            if (error.operation() != Operation::Lock) throw;
+            return {};
+        }
+        if (locking_.way == Locking::Way::TakeUp && lock.held()) {
+            taken.push_back(std::move(lock));
+            return {};
+        }
+        return lock;
     }
 
     const fs::path& shown_;
     const TreeEntryCheck& judge_;
     const bool removing_;
     const Unlisted unlisted_;
+    const Locking locking_;
     std::optional<std::span<const std::string_view>> only_;
     TreeOutcome outcome_;
     std::vector<Level> levels_;
@@ -413,14 +497,15 @@ FolderEmptying::FolderEmptying(Place place) : path_(place.shown), place_(std::mo
     top_ = status.entry(fd_.get(), {}, status.mount_root || status.device != holder.device, path);
 }
 
-TreeOutcome FolderEmptying::check(const TreeEntryCheck& judge) {
+TreeOutcome FolderEmptying::check(const TreeEntryCheck& judge, const LockWaiting& waiting) {
     if (found_ != Found::Folder) return {};
-    TreeOutcome outcome = TreeWalk(path_, judge, false, Unlisted::Counted).run(fd_.get(), top_);
+    TreeOutcome outcome = TreeWalk(path_, judge, false, Unlisted::Counted, {Locking::Way::TakeUp, &taken_, &waiting})
+                              .run(fd_.get(), top_);
     unlisted_ = outcome.unlisted;
     return outcome;
 }
 
-TreeOutcome FolderEmptying::empty(const TreeEntryCheck& judge) {
+TreeOutcome FolderEmptying::empty(const TreeEntryCheck& judge, const LockWaiting& waiting) {
     if (found_ != Found::Folder) return {};
     // Only its removal tells whether a folder the process may not list is
     // empty: those go first, and one that is not stops the emptying while
@@ -431,7 +516,9 @@ TreeOutcome FolderEmptying::empty(const TreeEntryCheck& judge) {
         if (first.refused) return {first.unlisted, first.refused, first.unlisted};
         cleared = first.unlisted;
     }
-    TreeOutcome outcome = TreeWalk(path_, judge, true, Unlisted::Removed).run(fd_.get(), top_);
+    TreeOutcome outcome =
+        TreeWalk(path_, judge, true, Unlisted::Removed, {Locking::Way::Make, &taken_, &waiting}).run(fd_.get(), top_);
+    taken_.clear();
     outcome.entries += cleared;
     outcome.unlisted += cleared;
     return outcome;

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cinttypes>
@@ -12,13 +13,29 @@
 #include <string>
 #include <utility>
 
+#include "kimbly/platform/access/may_remove.hpp"
 #include "kimbly/platform/core/error.hpp"
+#include "kimbly/shown_text.hpp"
+#include "platform/core/stat_identity.hpp"
+#include "platform/files/lock_file_access.hpp"
+#include "platform/this_process/signals.hpp"
 
 namespace kimbly::platform {
 
 namespace fs = std::filesystem;
 
+struct FolderLock::Held {
+    OwnedFd folder;  // a copy of the folder's descriptor: the file goes from there
+    OwnedFd file;
+    FileIdentity folder_identity;
+    FileIdentity file_identity;
+    RemovedAtStop at_stop;
+    bool removed = false;
+};
+
 namespace {
+
+const std::string NAME(FOLDER_LOCK_NAME);
 
 // The process holding an flock of the file `status` is of, as the system
 // lists the locks it keeps ("1: FLOCK  ADVISORY  WRITE 4242 fd:01:1835 0
@@ -59,33 +76,148 @@ int locked(int fd, int operation) {
     return 0;
 }
 
+// The user may add no entry to the folder: a run of theirs makes nothing
+// there, and needs no lock against another run's new entries.
+bool adds_nothing(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+// Opening the lock file there failed with `error`: named as what stands at
+// its name, as the folder's `shown` has it.
+Error unopened(int folder, const fs::path& shown, int error) {
+    const fs::path file = shown / NAME;
+    struct stat found {};
+    const bool there = ::fstatat(folder, NAME.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0;
+    if (there && !S_ISREG(found.st_mode)) {
+        return Error(Operation::Open, file, pakko::ErrorKind::PermissionDenied,
+                     "something other than a regular file takes the name of the lock file");
+    }
+    if (there && error == EACCES) {
+        return Error(Operation::Lock, shown, pakko::ErrorKind::PermissionDenied,
+                     "its lock file " + quoted_text(NAME) + ", made by " + describe_user(found.st_uid) +
+                         ", is closed to you");
+    }
+    return Error(Operation::Open, file, error);
+}
+
 }  // namespace
 
-FolderLock FolderLock::take(const OwnedFd& folder, const fs::path& shown,
-                            const std::function<void(const LockHolder&)>& waiting) {
+FolderLock::FolderLock() = default;
+FolderLock::FolderLock(std::unique_ptr<Held> held) : held_(std::move(held)) {}
+FolderLock::FolderLock(FolderLock&& other) noexcept = default;
+
+FolderLock FolderLock::take(const OwnedFd& folder, const fs::path& shown, const LockWaiting& waiting, Taking taking) {
     // A copy of the descriptor needs no right to open the folder again.
-    OwnedFd fd(::fcntl(folder.get(), F_DUPFD_CLOEXEC, 0));
-    if (!fd.valid()) throw Error(Operation::Open, shown, errno);
-    int error = locked(fd.get(), LOCK_EX | LOCK_NB);
-    if (error == EWOULDBLOCK) {
+    OwnedFd at(::fcntl(folder.get(), F_DUPFD_CLOEXEC, 0));
+    if (!at.valid()) throw Error(Operation::Open, shown, errno);
+    struct stat folder_status {};
+    if (::fstat(at.get(), &folder_status) != 0) throw Error(Operation::LookAt, shown, errno);
+    // A folder that takes no new entry, or lets none go (append-only),
+    // would keep a lock file for good.
+    if (taking == Taking::Make && !process_may_change_entries(at.get(), shown)) taking = Taking::TakeUp;
+    // Not blocking: a pipe at its name must not stop the program.
+    constexpr int FLAGS = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    for (;;) {
+        OwnedFd file;
+        bool made = false;
+        if (taking == Taking::Make) {
+            file = OwnedFd(::openat(at.get(), NAME.c_str(), FLAGS | O_CREAT | O_EXCL, 0600));
+            if (file.valid()) {
+                made = true;
+                try {
+                    open_to_the_folders_changers(file.get(), at, shown);
+                } catch (const Error& error) {
+                    ::unlinkat(at.get(), NAME.c_str(), 0);
+                    throw Error(Operation::Lock, shown, error.error_number(), error.cause());
+                }
+            } else if (adds_nothing(errno)) {
+                return {};
+            } else if (errno != EEXIST) {
+                throw unopened(at.get(), shown, errno);
+            }
+        }
+        if (!made) {
+            file = OwnedFd(::openat(at.get(), NAME.c_str(), FLAGS));
+            if (!file.valid()) {
+                // Its holder removed it meanwhile: made again, or none to take up.
+                if (errno == ENOENT) {
+                    if (taking == Taking::TakeUp) return {};
+                    continue;
+                }
+                const int error = errno;
+                // A folder the user may not search: nothing of theirs goes in or out there.
+                struct stat there {};
+                if (error == EROFS || (error == EACCES && ::fstatat(at.get(), NAME.c_str(), &there,
+                                                                      AT_SYMLINK_NOFOLLOW) != 0 && errno == EACCES)) {
+                    return {};
+                }
+                throw unopened(at.get(), shown, error);
+            }
+        }
         struct stat status {};
-        if (::fstat(fd.get(), &status) == 0 && waiting) waiting(holder_of(status));
-        error = locked(fd.get(), LOCK_EX);
+        if (::fstat(file.get(), &status) != 0) throw Error(Operation::LookAt, shown / NAME, errno);
+        if (!S_ISREG(status.st_mode)) throw unopened(at.get(), shown, EINVAL);
+        int error = locked(file.get(), LOCK_EX | LOCK_NB);
+        if (error == EWOULDBLOCK) {
+            if (waiting) waiting(shown, holder_of(status));
+            error = locked(file.get(), LOCK_EX);
+        }
+        if (error != 0) {
+            if (made) ::unlinkat(at.get(), NAME.c_str(), 0);
+            throw Error(Operation::Lock, shown, error);
+        }
+        // Its holder removes the file before letting go: the lock is the one
+        // of the file at that name now, which another run may have made.
+        struct stat now {};
+        if (::fstatat(at.get(), NAME.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != status.st_dev ||
+            now.st_ino != status.st_ino) {
+            continue;
+        }
+        auto held = std::make_unique<Held>();
+        held->folder_identity = identity_of(folder_status);
+        held->file_identity = identity_of(status);
+        held->at_stop = RemovedAtStop(at.get(), NAME, held->file_identity);
+        held->folder = std::move(at);
+        held->file = std::move(file);
+        return FolderLock(std::move(held));
     }
-    if (error != 0) throw Error(Operation::Lock, shown, error);
-    return FolderLock(std::move(fd));
+}
+
+bool FolderLock::held_elsewhere(const OwnedFd& folder) {
+    const OwnedFd file(
+        ::openat(folder.get(), NAME.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.valid()) return false;
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    if (locked(file.get(), LOCK_EX | LOCK_NB) == EWOULDBLOCK) return true;
+    ::flock(file.get(), LOCK_UN);
+    return false;
+}
+
+const FileIdentity& FolderLock::folder() const { return held_->folder_identity; }
+
+void FolderLock::remove_file() noexcept {
+    if (!held_ || held_->removed) return;
+    held_->removed = true;
+    held_->at_stop = {};
+    // Only the file the lock is of: one another hand put in its place stays.
+    struct stat there {};
+    if (::fstatat(held_->folder.get(), NAME.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+        identity_of(there) == held_->file_identity) {
+        ::unlinkat(held_->folder.get(), NAME.c_str(), 0);
+    }
 }
 
 FolderLock::~FolderLock() {
-    // Said outright: the folder's other descriptors, and a child's copy for
-    // a moment, share what the lock is held by, and would keep it.
-    if (fd_.valid()) ::flock(fd_.get(), LOCK_UN);
+    if (!held_) return;
+    remove_file();
+    // Said outright: a child forked meanwhile shares what the lock is held
+    // by until it starts its program, and would keep it.
+    ::flock(held_->file.get(), LOCK_UN);
 }
 
 FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
     if (this != &other) {
         FolderLock gone(std::move(*this));
-        fd_ = std::move(other.fd_);
+        held_ = std::move(other.held_);
     }
     return *this;
 }

@@ -31,8 +31,9 @@ struct Slot {
 };
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// A game log and a spare: the program holds one file at a time.
-std::array<Slot, 4> slots;
+// A game log, and the lock files of the folders a run of client generation
+// writes: one for each folder of the packages it holds locked at once.
+std::array<Slot, 256> slots;
 
 // Whether a stop is under way. A handler's mask holds the other stops back
 // only in the thread that runs it: another thread may take one meanwhile.

@@ -32,7 +32,8 @@ void set_action(int signal, void (*handler)(int)) noexcept;
 
 // While it lives, the file `file`, named `name` in the open folder `folder`,
 // is removed when SIGINT, SIGTERM or SIGHUP stops the program: a file made
-// at start-up for a save that no stop lets begin. Only that file: whatever
+// at start-up for a save that no stop lets begin, or the lock file of a
+// folder a run writes. Only that file: whatever
 // holds the name by then is compared with it first, so a file put in its
 // place is never removed. `folder` must stay open while this lives. Without
 // set_up_signals(), or where the program ignores the signal, nothing is

@@ -1,86 +1,306 @@
-// Runs that write into one folder take turns: a second taker of its lock
-// waits, told who holds it, and goes on once the holder lets it go,
-// however the holder ends.
+// Runs that write into one folder take turns through its lock file: a
+// second taker waits, told who holds it, and goes on once the holder lets
+// it go, however the holder ends; only those who may change the folder can
+// open the file; and what is left of a killed holder is taken up. Every
+// other taker is a process of its own that opens the folder itself, as
+// another run does, and is waited for within a bound: a lock that is never
+// let go fails the test instead of hanging it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <optional>
+#include <sstream>
+#include <string>
 
+#include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/core/owned_fd.hpp"
 #include "kimbly/platform/files/folder_lock.hpp"
+#include "test_support/accounts.hpp"
+#include "test_support/acls.hpp"
+#include "test_support/private_disk.hpp"
 #include "test_support/scratch_folder.hpp"
+#include "test_support/waits.hpp"
 
 namespace {
 
+namespace fs = std::filesystem;
+using kimbly::platform::FOLDER_LOCK_NAME;
 using kimbly::platform::FolderLock;
 using kimbly::platform::LockHolder;
 using kimbly::platform::OwnedFd;
 
+OwnedFd folder_opened_for_locking(const fs::path& folder) {
+    return OwnedFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+// Another process taking the folder's lock: it says through a pipe whom it
+// waits for ("waits <process> <user>") and when it has the lock ("took",
+// or "none" where it got none), then holds it until it is told to go or is
+// killed. `before` runs first in it, to become another user.
+class OtherTaker {
+public:
+    explicit OtherTaker(const fs::path& folder, std::function<void()> before = {}) {
+        int told[2];
+        int go[2];
+        EXPECT_EQ(::pipe2(told, O_CLOEXEC), 0);
+        EXPECT_EQ(::pipe2(go, O_CLOEXEC), 0);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // Only its own ends of its pipes: another taker's, inherited,
+            // would keep that one from ever being told to go.
+            for (int fd = 3; fd < 1024; ++fd) {
+                if (fd != told[1] && fd != go[0]) ::close(fd);
+            }
+            if (before) before();
+            const auto say = [&](const std::string& line) {
+                if (::write(told[1], line.data(), line.size()) < 0) std::_Exit(3);
+            };
+            try {
+                const FolderLock lock = FolderLock::take(folder_opened_for_locking(folder), folder, [&](const fs::path&, const LockHolder& holder) {
+                    say("waits " + std::to_string(holder.process.value_or(-1)) + " " +
+                        std::to_string(holder.user ? static_cast<long>(*holder.user) : -1L) + "\n");
+                });
+                say(lock.held() ? "took\n" : "none\n");
+                char byte = 0;
+                while (::read(go[0], &byte, 1) < 0) {
+                }
+            } catch (const std::exception& error) {
+                say(std::string("failed ") + error.what() + "\n");
+            }
+            std::_Exit(0);
+        }
+        ::close(told[1]);
+        ::close(go[0]);
+        told_ = OwnedFd(told[0]);
+        go_ = OwnedFd(go[1]);
+    }
+    ~OtherTaker() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    OtherTaker(const OtherTaker&) = delete;
+    OtherTaker& operator=(const OtherTaker&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+    // Its next line, or none when it says nothing within the bound.
+    std::optional<std::string> next_line() {
+        const auto deadline = std::chrono::steady_clock::now() + test_support::PATIENCE;
+        while (buffer_.find('\n') == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd ready{told_.get(), POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
+            char chunk[256];
+            const ssize_t got = ::read(told_.get(), chunk, sizeof chunk);
+            if (got <= 0) return std::nullopt;
+            buffer_.append(chunk, static_cast<std::size_t>(got));
+        }
+        const std::size_t end = buffer_.find('\n');
+        std::string line = buffer_.substr(0, end);
+        buffer_.erase(0, end + 1);
+        return line;
+    }
+    // Lets it end, holding the lock until then.
+    void let_go() { go_.reset(); }
+    // Ends it as SIGKILL would end a run.
+    void kill() {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    OwnedFd told_;
+    OwnedFd go_;
+    std::string buffer_;
+};
+
+std::string waits_line(pid_t process, uid_t user) {
+    return "waits " + std::to_string(process) + " " + std::to_string(user);
+}
+
 TEST(FolderLockTest, ASecondTakerWaitsToldWhoHoldsItUntilTheHolderEnds) {
     const test_support::ScratchFolder scratch{"folder_lock_"};
-    const OwnedFd folder(::open(scratch.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    ASSERT_TRUE(folder.valid());
     enum class End { Exit, Kill };
     for (const End end : {End::Exit, End::Kill}) {
         SCOPED_TRACE(end == End::Exit ? "the holder exits" : "the holder is killed");
-        int taken[2];
-        int go[2];
-        ASSERT_EQ(::pipe2(taken, O_CLOEXEC), 0);
-        ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
-        const pid_t holder = ::fork();
-        ASSERT_GE(holder, 0);
-        if (holder == 0) {
-            // Opened on its own, as another run opens it.
-            const OwnedFd own(::open(scratch.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            const FolderLock lock = FolderLock::take(own, scratch.path(), {});
-            char byte = 'x';
-            if (::write(taken[1], &byte, 1) != 1) ::_exit(1);
-            // Holds it until told, or until killed.
-            while (::read(go[0], &byte, 1) < 0) {
-            }
-            ::_exit(0);
-        }
-        ::close(taken[1]);
-        ::close(go[0]);
-        char byte = 0;
-        ASSERT_EQ(::read(taken[0], &byte, 1), 1);
-        std::optional<LockHolder> told;
-        const FolderLock lock = FolderLock::take(folder, scratch.path(), [&](const LockHolder& holding) {
-            told = holding;
-            if (end == End::Exit) {
-                EXPECT_EQ(::write(go[1], "x", 1), 1);
-            } else {
-                ::kill(holder, SIGKILL);
-            }
-        });
-        EXPECT_TRUE(lock.held());
-        ASSERT_TRUE(told);
-        EXPECT_EQ(told->process, holder);
-        EXPECT_EQ(told->user, ::geteuid());
-        int status = 0;
-        EXPECT_EQ(::waitpid(holder, &status, 0), holder);
-        ::close(taken[0]);
-        ::close(go[1]);
+        OtherTaker holder(scratch.path());
+        ASSERT_EQ(holder.next_line(), "took");
+        OtherTaker second(scratch.path());
+        EXPECT_EQ(second.next_line(), waits_line(holder.pid(), ::geteuid()));
+        end == End::Exit ? holder.let_go() : holder.kill();
+        EXPECT_EQ(second.next_line(), "took");
     }
 }
 
-// Let go, the lock is the next taker's at once.
-TEST(FolderLockTest, ALockLetGoIsTakenWithoutAWait) {
+// Held here, the lock keeps a process that opens the folder on its own
+// waiting; let go, it is that process's at once, and no file is left.
+TEST(FolderLockTest, ALockLetGoIsTheNextTakersAtOnce) {
     const test_support::ScratchFolder scratch{"folder_lock_"};
-    const OwnedFd folder(::open(scratch.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    ASSERT_TRUE(folder.valid());
-    bool waited = false;
-    const auto waiting = [&](const LockHolder&) { waited = true; };
-    {
-        const FolderLock first = FolderLock::take(folder, scratch.path(), waiting);
-        EXPECT_TRUE(first.held());
+    std::optional<FolderLock> lock = FolderLock::take(folder_opened_for_locking(scratch.path()), scratch.path(), {});
+    ASSERT_TRUE(lock->held());
+    EXPECT_TRUE(fs::is_regular_file(scratch / std::string(FOLDER_LOCK_NAME)));
+    OtherTaker waiting(scratch.path());
+    EXPECT_EQ(waiting.next_line(), waits_line(::getpid(), ::geteuid()));
+    lock.reset();
+    EXPECT_EQ(waiting.next_line(), "took");
+    waiting.let_go();
+    OtherTaker later(scratch.path());
+    EXPECT_EQ(later.next_line(), "took") << "taken without a wait";
+    later.let_go();
+    EXPECT_EQ(::waitpid(later.pid(), nullptr, 0), later.pid());
+    EXPECT_FALSE(fs::exists(scratch / std::string(FOLDER_LOCK_NAME)));
+}
+
+// An exclusive flock holds on a network file system only on a file open
+// for writing: the lock file is held so.
+TEST(FolderLockTest, TheLockFileIsHeldOpenForWriting) {
+    const test_support::ScratchFolder scratch{"folder_lock_"};
+    const FolderLock lock = FolderLock::take(folder_opened_for_locking(scratch.path()), scratch.path(), {});
+    ASSERT_TRUE(lock.held());
+    const fs::path file = scratch / std::string(FOLDER_LOCK_NAME);
+    int found = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (fs::read_symlink(entry.path(), error) != file) continue;
+        ++found;
+        std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+        std::string field;
+        int flags = 0;
+        while (info >> field) {
+            if (field == "flags:") info >> std::oct >> flags;
+        }
+        EXPECT_EQ(flags & O_ACCMODE, O_RDWR);
     }
-    const FolderLock second = FolderLock::take(folder, scratch.path(), waiting);
-    EXPECT_TRUE(second.held());
-    EXPECT_FALSE(waited);
+    EXPECT_EQ(found, 1);
+}
+
+// What a run killed while holding the lock leaves is no obstacle: the next
+// taker has the lock at once, and the file goes when it lets go.
+TEST(FolderLockTest, ALockFileAKilledRunLeftIsTakenUpAndGoesWithTheNextRun) {
+    const test_support::ScratchFolder scratch{"folder_lock_"};
+    const fs::path file = scratch / std::string(FOLDER_LOCK_NAME);
+    for (const auto taking : {FolderLock::Taking::TakeUp, FolderLock::Taking::Make}) {
+        {
+            OtherTaker killed(scratch.path());
+            ASSERT_EQ(killed.next_line(), "took");
+            killed.kill();
+        }
+        ASSERT_TRUE(fs::exists(file));
+        bool waited = false;
+        {
+            const FolderLock lock =
+                FolderLock::take(folder_opened_for_locking(scratch.path()), scratch.path(),
+                                 [&](const fs::path&, const LockHolder&) { waited = true; }, taking);
+            EXPECT_TRUE(lock.held());
+        }
+        EXPECT_FALSE(waited);
+        EXPECT_FALSE(fs::exists(file));
+    }
+    // Where no run keeps one, taking up makes none.
+    EXPECT_FALSE(FolderLock::take(folder_opened_for_locking(scratch.path()), scratch.path(), {},
+                                  FolderLock::Taking::TakeUp)
+                     .held());
+    EXPECT_FALSE(fs::exists(file));
+}
+
+// Only a regular file is a lock file: a link, a pipe or a folder at its
+// name is refused, naming it, and the pipe stops nothing.
+TEST(FolderLockTest, NothingButARegularFileIsTakenForTheLockFile) {
+    const test_support::ScratchFolder scratch{"folder_lock_"};
+    const fs::path file = scratch / std::string(FOLDER_LOCK_NAME);
+    const std::function<void()> planted[] = {
+        [&] { fs::create_symlink(scratch / "elsewhere", file); },
+        [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0666), 0); },
+        [&] { fs::create_directory(file); },
+    };
+    for (const auto& plant : planted) {
+        plant();
+        try {
+            (void)FolderLock::take(folder_opened_for_locking(scratch.path()), scratch.path(), {});
+            ADD_FAILURE() << "taken over what was planted at its name";
+        } catch (const kimbly::platform::Error& error) {
+            EXPECT_EQ(error.path(), file);
+            EXPECT_EQ(error.cause(), "something other than a regular file takes the name of the lock file");
+        }
+        fs::remove(file);
+    }
+}
+
+// Who may open the lock file of a folder: whoever may change the folder,
+// by its bits or an ACL, its owner too where another user made the file,
+// and nobody else, so that a reader of the folder cannot hold its runs.
+TEST(FolderLockTest, OnlyThoseWhoMayChangeTheFolderMayOpenItsLockFile) {
+    if (auto why = test_support::why_no_team_accounts()) GTEST_SKIP() << *why;
+    const test_support::ScratchFolder scratch{"folder_lock_"};
+    if (auto why = test_support::why_no_setfacl(scratch.path())) GTEST_SKIP() << *why;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const test_support::TeamAccounts team(true);
+    const auto& alice = team.first();
+    const auto& bob = team.second();
+    const auto& carol = team.third();
+    struct Case {
+        std::string name;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        std::string acl;  // given with setfacl -m, or none
+        // Who may open the lock file root made there: alice, bob and carol
+        // (all three in the team), and nobody, who is not.
+        bool alice, bob, carol, nobody;
+    };
+    const Case cases[] = {
+        {"alice's 0755 folder", alice.uid, alice.own_group, 0755, {}, true, false, false, false},
+        {"alice's team folder, 2775", alice.uid, team.team(), 02775, {}, true, true, true, false},
+        {"the team's 2755 folder, which the team may only read", alice.uid, team.team(), 02755, {}, true, false,
+         false, false},
+        {"alice's folder bob may write through an ACL, carol only read", alice.uid, alice.own_group, 0755,
+         "u:" + bob.name + ":rwx,u:" + carol.name + ":r-x", true, true, false, false},
+        {"root's folder the team may write through an ACL", 0, 0, 0755, "g:" + team.team_name() + ":rwx", true,
+         true, true, false},
+        {"root's folder everyone may write, sticky", 0, 0, 01777, {}, true, true, true, true},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = scratch / ("case" + std::to_string(++number));
+        fs::create_directory(folder);
+        ASSERT_EQ(::chown(folder.c_str(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+        if (!c.acl.empty()) test_support::setfacl(folder, c.acl);
+        const FolderLock lock = FolderLock::take(folder_opened_for_locking(folder), folder, {});
+        ASSERT_TRUE(lock.held());
+        const fs::path file = folder / std::string(FOLDER_LOCK_NAME);
+        for (const auto& [account, may] :
+             {std::pair{&alice, c.alice}, {&bob, c.bob}, {&carol, c.carol}, {nullptr, c.nobody}}) {
+            SCOPED_TRACE(account ? account->name : "nobody");
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                account ? test_support::become(*account, team.team()) : test_support::become_nobody();
+                const int read_only = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+                const int writing = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+                // Opened at all, it could be held: a shared flock of a reader holds off an exclusive one.
+                std::_Exit(writing >= 0 ? 0 : read_only >= 0 ? 2 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_EQ(WEXITSTATUS(status), may ? 0 : 1);
+        }
+    }
 }
 
 }  // namespace

@@ -242,8 +242,8 @@ void test_all(const HarnessInputs& in) {
     // Packages go into the folder the checks judged, which no other run
     // writes into until this one is done with it.
     ClientGenOptions options = in.options;
-    kimbly::platform::FolderLock lock = hold_target(found, options.target_dir);
-    options.folder = prepare_target(std::move(found), options.target_dir, use, &lock);
+    const HeldTarget held(std::move(found), options.target_dir, use);
+    options.folder = held.folder();
     if (!in.test_options.clean) {
         // Files kept from before may refuse what is written over them (a
         // teammate's file the user may not write): found now, nothing is

@@ -7,6 +7,7 @@
 // saves all ask who_may_change() and judge its answer, each by its own trust.
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,8 @@ using Acl = std::vector<AclEntry>;
 // than read, write and search, or has no entry at all. The system never
 // keeps such an ACL; one found is not the system's to have judged.
 Acl parse_acl(std::string_view bytes, const std::filesystem::path& shown);
+// The binary form of `acl`, which parse_acl reads back.
+std::string acl_bytes(const Acl& acl);
 
 // What the system keeps about an entry that tells who may change it.
 struct EntryFacts {

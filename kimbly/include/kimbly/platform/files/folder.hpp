@@ -17,6 +17,8 @@
 
 namespace kimbly::platform {
 
+class RunLocks;
+
 // Who may use a folder: its permission bits (set-group-id and sticky bits
 // included) and its group.
 struct FolderAccess {
@@ -78,6 +80,10 @@ public:
     // (as a team's members) as the user's own, and so do the folders
     // reached from it. By default only the user's are.
     Folder trusting(OwnerJudge owners) const;
+    // The same folder, whose writes, and those of the folders reached from
+    // it, each take the lock of the folder they write into from `locks`
+    // first (a rehearsal takes none). The folder's own is held already.
+    Folder locking(std::shared_ptr<RunLocks> locks) const;
     // The same folder for a rehearsal of what is to be written: folder()
     // and write_file() judge each step as they would take it, and throw
     // what they would throw, but make and write nothing, so that a run that
@@ -129,6 +135,7 @@ private:
     std::shared_ptr<const OwnedFd> fd_;
     std::filesystem::path path_;
     OwnerJudge owners_;  // none: the user alone
+    std::shared_ptr<RunLocks> locks_;
     bool rehearsal_ = false;
     // In a rehearsal, a folder that would be made: fd_ is the one that
     // would hold it, and everything below it would be new.

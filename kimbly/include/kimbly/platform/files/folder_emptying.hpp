@@ -16,10 +16,12 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "kimbly/platform/access/changers.hpp"
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/files/folder.hpp"
+#include "kimbly/platform/files/folder_lock.hpp"
 #include "kimbly/platform/core/owned_fd.hpp"
 #include "kimbly/platform/paths/place.hpp"
 
@@ -121,8 +123,11 @@ public:
     Found found() const { return found_; }
     // Judges the folder and every entry below it, as check_tree does, except
     // that a folder the process may not list is counted as an entry and
-    // remembered: only its removal can tell whether it is empty.
-    TreeOutcome check(const TreeEntryCheck& judge);
+    // remembered: only its removal can tell whether it is empty. The caller
+    // holds the folder's own lock; a folder below it that another run keeps
+    // a lock file in is judged once that run is done with it (`waiting` is
+    // told whom it waits for), and its lock is kept for the emptying.
+    TreeOutcome check(const TreeEntryCheck& judge, const LockWaiting& waiting = {});
 
     // The folder that holds it; for Nothing, the deepest folder there is
     // on the way to it, which holds it unless missing() names folders.
@@ -144,9 +149,11 @@ public:
     // stay, and the emptying stops there. A folder the process may not list
     // goes when it is empty and is refused when not; when check() found such
     // folders, they go first, so that one that is not empty stops the
-    // emptying before anything else goes. Throws Error naming the entry
-    // that could not be removed.
-    TreeOutcome empty(const TreeEntryCheck& judge);
+    // emptying before anything else goes. Each folder below it is locked
+    // while it is emptied, so that no run begins there meanwhile, and waits
+    // for a run that did (`waiting` is told whom for). Throws Error naming
+    // the entry that could not be removed.
+    TreeOutcome empty(const TreeEntryCheck& judge, const LockWaiting& waiting = {});
 
 private:
     std::filesystem::path path_;
@@ -157,6 +164,7 @@ private:
     OwnedFd fd_;
     TreeEntry top_;
     std::size_t unlisted_ = 0;  // what the last check() could not list
+    std::vector<FolderLock> taken_;  // of folders below it, taken up by check() for the emptying
 };
 
 }  // namespace kimbly::platform

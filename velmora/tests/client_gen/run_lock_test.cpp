@@ -1,0 +1,173 @@
+// Runs that write one folder take turns through a lock that only those who
+// may change the folder can hold: a stranger who may only read it holds no
+// run back, and two runs making one new folder end with one whole package,
+// of the run that said "Success" last, however their steps interleave.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <kimbly/platform/access/user.hpp>
+#include <test_support/waits.hpp>
+
+#include "program_process.hpp"
+#include "test_support/accounts.hpp"
+#include "test_support/private_disk.hpp"
+#include "test_support/program_copy.hpp"
+
+namespace {
+
+using namespace velmora_test;
+using test_support::Account;
+
+// Every entry below `top`, by its path from there.
+std::set<fs::path> tree_of(const fs::path& top) {
+    std::set<fs::path> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(top)) entries.insert(fs::relative(entry.path(), top));
+    return entries;
+}
+
+class RunLock : public ProgramTest {
+protected:
+    // Starts the program from a folder of its own, `name`, with a home of
+    // the test's own; its output lands there.
+    Process start(const std::string& name, std::vector<std::string> args, std::vector<std::string> launcher = {},
+                  const fs::path& program = EXE) const {
+        const fs::path cwd = path(name);
+        fs::create_directories(cwd);
+        fs::permissions(cwd, fs::perms(0777));
+        args.insert(args.begin(), "--client-gen");
+        return Process(cwd, std::move(args), {"HOME=" + path("home").string()}, std::nullopt, std::move(launcher),
+                       program);
+    }
+    std::string err_of(const std::string& name) const { return read_file(path(name) / "stderr.txt"); }
+
+    // The whole package a run of `language` makes in a folder of its own.
+    std::set<fs::path> package_of(const std::string& language) {
+        const fs::path reference = path("reference-" + language);
+        const Outcome made = start("reference-run-" + language, {reference.string(), "--client-gen-language", language})
+                                 .wait();
+        EXPECT_EQ(made.status, 0) << made.err;
+        return tree_of(reference);
+    }
+};
+
+// A stranger who may only read alice's package holds shared locks on it, on
+// the folder that holds it and on every entry of them they can open: none
+// of them is the lock runs take, and her runs never wait for the stranger.
+TEST_F(RunLock, AStrangerWhoMayOnlyReadHoldsNoRunBack) {
+    if (auto why = test_support::why_no_team_accounts()) GTEST_SKIP() << *why;
+    const test_support::ProgramCopy copy{EXE};
+    if (auto why = copy.why_unreachable()) GTEST_SKIP() << *why;
+    const test_support::TeamAccounts team;
+    const Account& alice = team.first();
+    const std::vector<std::string> as_alice{"setpriv", fmt::format("--reuid={}", alice.uid),
+                                            fmt::format("--regid={}", alice.own_group), "--clear-groups"};
+    const fs::path holder = path("alice");
+    const fs::path target = holder / "pkg";
+    fs::create_directory(holder);
+    fs::create_directory(path("home"));
+    ASSERT_EQ(::chown(holder.c_str(), alice.uid, alice.own_group), 0);
+    ASSERT_EQ(::chown(path("home").c_str(), alice.uid, alice.own_group), 0);
+    const std::vector<std::string> python{target.string(), "--client-gen-language", "Python"};
+    ASSERT_EQ(start("first", python, as_alice, copy.path()).wait().status, 0) << err_of("first");
+    const auto whole = tree_of(target);
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t stranger = ::fork();
+    ASSERT_GE(stranger, 0);
+    if (stranger == 0) {
+        ::close(ready[0]);
+        test_support::become_nobody();
+        std::vector<int> held;
+        const auto hold = [&](const fs::path& entry) {
+            const int fd = ::open(entry.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0) held.push_back(fd);
+        };
+        hold(holder);
+        for (const auto& entry : fs::recursive_directory_iterator(holder)) hold(entry.path());
+        (void)!::write(ready[1], held.size() > 2 ? "y" : "n", 1);
+        ::pause();
+        std::_Exit(0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(byte, 'y') << "the stranger could hold nothing";
+
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "--client-gen-preserve-files" : "clean");
+        std::vector<std::string> args = python;
+        if (kept) args.push_back("--client-gen-preserve-files");
+        const Outcome outcome = start("again", args, as_alice, copy.path()).wait_at_most(std::chrono::seconds(120));
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.err.find("Waiting"), std::string::npos) << outcome.err;
+        EXPECT_EQ(tree_of(target), whole);
+    }
+    // Two of her runs at once take turns with each other alone.
+    Process go_run = start("go", {target.string(), "--client-gen-language", "Go"}, as_alice, copy.path());
+    Process python_run = start("python", python, as_alice, copy.path());
+    const Outcome go = go_run.wait_at_most(std::chrono::seconds(120));
+    const Outcome python_outcome = python_run.wait_at_most(std::chrono::seconds(120));
+    ::kill(stranger, SIGKILL);
+    ::waitpid(stranger, nullptr, 0);
+    EXPECT_EQ(go.status, 0) << go.err;
+    EXPECT_EQ(python_outcome.status, 0) << python_outcome.err;
+    const auto ended = tree_of(target);
+    EXPECT_TRUE(ended == whole || ended == package_of("Go")) << "a mix of the two packages, or neither";
+}
+
+// Two runs making one new folder: the first is held still the moment the
+// folder is there, before or after it locked it, and the second, on the
+// folder it then finds, goes first or waits. Either way both say "Success",
+// neither advises removing what the other made, and the folder holds the
+// whole package of the run that ended last.
+TEST_F(RunLock, TwoRunsMakingOneNewFolderTakeTurns) {
+    const auto python = package_of("Python");
+    const auto go = package_of("Go");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const fs::path target = path(fmt::format("new{}/pkg", round));
+        fs::create_directories(target.parent_path());
+        const std::string maker_name = fmt::format("maker{}", round);
+        Process maker = start(maker_name, {target.string(), "--client-gen-language", "Python"});
+        ASSERT_TRUE(test_support::poll_until([&] { return fs::exists(target); }));
+        ASSERT_EQ(::kill(maker.pid(), SIGSTOP), 0);
+        // On a quick machine it may be done already.
+        const bool maker_done = err_of(maker_name).find("Success") != std::string::npos;
+        const std::string second_name = fmt::format("second{}", round);
+        Process second = start(second_name, {target.string(), "--client-gen-language", "Go"});
+        bool waited = false;
+        ASSERT_TRUE(test_support::poll_until([&] {
+            waited = err_of(second_name).find("Waiting for process " + std::to_string(maker.pid())) !=
+                     std::string::npos;
+            return waited || err_of(second_name).find("Success") != std::string::npos;
+        }));
+        ASSERT_EQ(::kill(maker.pid(), SIGCONT), 0);
+        const Outcome first = maker.wait();
+        const Outcome then = second.wait();
+        for (const Outcome* outcome : {&first, &then}) {
+            EXPECT_EQ(outcome->status, 0) << outcome->err;
+            EXPECT_NE(outcome->err.find("Success"), std::string::npos) << outcome->err;
+            EXPECT_EQ(outcome->err.find("remove"), std::string::npos) << outcome->err;
+        }
+        // The second ended last unless it went first while the maker was held.
+        const bool second_last = waited || maker_done;
+        EXPECT_EQ(tree_of(target), second_last ? go : python)
+            << (waited ? "the second waited" : maker_done ? "the maker was done" : "the second went first");
+    }
+}
+
+}  // namespace

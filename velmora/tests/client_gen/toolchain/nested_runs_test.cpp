@@ -1,0 +1,131 @@
+// A run that empties a folder and a run on a folder inside it take turns,
+// whichever began first: alice regenerates her team's folder X while bob,
+// her teammate, plays the test game with the package in X/Python. Each is
+// held still at its busiest moment until the other says whom it waits for;
+// both then say "Success", and X ends holding whole packages only.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "client_run.hpp"
+#include "program_process.hpp"
+#include "test_support/accounts.hpp"
+#include "test_support/program_copy.hpp"
+#include "test_support/waits.hpp"
+
+namespace {
+
+using namespace velmora_test;
+using test_support::Account;
+
+std::set<fs::path> nested_tree_of(const fs::path& top) {
+    std::set<fs::path> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(top)) entries.insert(fs::relative(entry.path(), top));
+    return entries;
+}
+
+class NestedRuns : public ProgramTest {
+protected:
+    void SetUp() override {
+        if (auto why = test_support::why_no_team_accounts()) GTEST_SKIP() << *why;
+        if (auto why = copy_.why_unreachable()) GTEST_SKIP() << *why;
+        if (const auto taken = client_run::test_game_port_taken()) GTEST_SKIP() << *taken;
+        team_.emplace();
+    }
+
+    // Starts the program as `member`, with the team's usual umask, from a
+    // folder of its own, `name`, where its output lands.
+    Process start_as(const Account& member, const std::string& name, std::vector<std::string> args) const {
+        const fs::path cwd = path(name);
+        fs::create_directories(cwd);
+        EXPECT_EQ(::chown(cwd.c_str(), member.uid, member.own_group), 0);
+        args.insert(args.begin(), "--client-gen");
+        return Process(cwd, std::move(args), {"HOME=" + cwd.string(), "PYTHONDONTWRITEBYTECODE=1"}, std::nullopt,
+                       {"setpriv", fmt::format("--reuid={}", member.uid), fmt::format("--regid={}", member.own_group),
+                        fmt::format("--groups={},{}", member.own_group, team_->team()), "sh", "-c",
+                        "umask 002 && exec \"$0\" \"$@\""},
+                       copy_.path());
+    }
+    std::string err_of(const std::string& name) const { return read_file(path(name) / "stderr.txt"); }
+    bool says(const std::string& name, const std::string& words) const {
+        return err_of(name).find(words) != std::string::npos;
+    }
+
+    // X, the team's folder of alice's, holding `junk` files to empty.
+    fs::path team_folder(const std::string& name, int junk) const {
+        const fs::path folder = path(name);
+        for (int i = 0; i < junk; ++i) {
+            const fs::path sub = folder / fmt::format("junk{}", i / 100);
+            if (i % 100 == 0) fs::create_directories(sub);
+            write_file(sub / std::to_string(i), "x");
+        }
+        fs::create_directories(folder);
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            EXPECT_EQ(::lchown(entry.path().c_str(), team_->first().uid, team_->team()), 0);
+            if (entry.is_directory()) fs::permissions(entry.path(), fs::perms(02775));
+        }
+        EXPECT_EQ(::chown(folder.c_str(), team_->first().uid, team_->team()), 0);
+        fs::permissions(folder, fs::perms(02775));
+        return folder;
+    }
+
+    test_support::ProgramCopy copy_{EXE};
+    std::optional<test_support::TeamAccounts> team_;
+};
+
+TEST_F(NestedRuns, AnEmptyingOfXAndATestGameInXPythonTakeTurns) {
+    const Account& alice = team_->first();
+    const Account& bob = team_->second();
+    // The whole packages, each made alone.
+    const fs::path alone = team_folder("alone", 0);
+    ASSERT_EQ(start_as(alice, "alone-run", {alone.string(), "--client-gen-language", "Python", "Ruby"}).wait().status,
+              0)
+        << err_of("alone-run");
+    const auto python = nested_tree_of(alone / "Python");
+    const auto ruby = nested_tree_of(alone / "Ruby");
+    const std::vector<std::string> both{"--client-gen-language", "Python", "Ruby"};
+    const std::vector<std::string> bobs{"--client-gen-language", "Python", "--client-gen-test-mode", "run"};
+
+    for (const bool bob_first : {true, false}) {
+        SCOPED_TRACE(bob_first ? "bob's test game first" : "alice's emptying first");
+        const std::string tag = bob_first ? "b" : "a";
+        const fs::path x = team_folder("x" + tag, bob_first ? 200 : 10000);
+        std::vector<std::string> alices{x.string()};
+        alices.insert(alices.end(), both.begin(), both.end());
+        std::vector<std::string> bob_args{(x / "Python").string()};
+        bob_args.insert(bob_args.end(), bobs.begin(), bobs.end());
+        const std::string first_name = "first" + tag;
+        const std::string second_name = "second" + tag;
+        Process first = bob_first ? start_as(bob, first_name, bob_args) : start_as(alice, first_name, alices);
+        // Held still in the test game, or half-way through the emptying.
+        ASSERT_TRUE(test_support::poll_until([&] { return says(first_name, bob_first ? "Running..." : "Removing"); }))
+            << err_of(first_name);
+        ASSERT_EQ(::kill(first.pid(), SIGSTOP), 0);
+        Process second = bob_first ? start_as(alice, second_name, alices) : start_as(bob, second_name, bob_args);
+        EXPECT_TRUE(test_support::poll_until(
+            [&] { return says(second_name, fmt::format("Waiting for process {}, run by ", first.pid())); }))
+            << err_of(second_name);
+        ASSERT_EQ(::kill(first.pid(), SIGCONT), 0);
+        const Outcome first_outcome = first.wait();
+        const Outcome second_outcome = second.wait();
+        for (const Outcome* outcome : {&first_outcome, &second_outcome}) {
+            EXPECT_EQ(outcome->status, 0) << outcome->err;
+            EXPECT_NE(outcome->err.find("Success"), std::string::npos) << outcome->err;
+        }
+        EXPECT_EQ(nested_tree_of(x / "Python"), python);
+        EXPECT_EQ(nested_tree_of(x / "Ruby"), ruby);
+        std::set<fs::path> top;
+        for (const auto& entry : fs::directory_iterator(x)) top.insert(entry.path().filename());
+        EXPECT_EQ(top, (std::set<fs::path>{"Python", "Ruby"}));
+    }
+}
+
+}  // namespace
