@@ -156,7 +156,8 @@ std::string otherwise_for(const Distrust& distrust) {
         case Place::InThePackage:
         case Place::BehindALink:
             if (distrust.removable) return "remove " + std::string(what);
-            // Nobody may remove it from a read-only disk.
+            // None to ask: a read-only disk, or a folder of the user's own
+            // that keeps the user out.
             return distrust.removers.empty() ? "use a folder of your own" : ask_to_remove(distrust, what);
         case Place::AboveThePackage:
             if (distrust.removable) return "remove " + std::string(what);

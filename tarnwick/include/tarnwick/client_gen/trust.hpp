@@ -28,8 +28,11 @@ namespace tarnwick::client_gen {
 // Where an entry that others could change lies, which tells what helps.
 enum class Place {
     OnTheWay,     // a folder on the way to the package: another folder would do
-    InThePackage, // an entry of the package: removing it would do, where the user may
-    BehindALink,  // where a link of the package leads, or on the way there: removing the link would do, as above
+    // An entry of the package: removing it would do, where the user may.
+    InThePackage,
+    // Where a link of the package leads, or on the way there: removing the
+    // link would do, where the user may.
+    BehindALink,
     // What a tool reads in a folder above the package, or where a link
     // there leads: removing it (the link) would do, where the user may.
     AboveThePackage,
