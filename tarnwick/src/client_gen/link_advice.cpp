@@ -16,7 +16,8 @@ platform::Error with_way_out(const platform::Error& error) {
     platform::Error advised = error;
     if (const auto* unlisted = dynamic_cast<const platform::FolderNotListed*>(&error)) {
         // What it holds cannot be judged until its owner lets the user look.
-        const KeptOut kept = kept_out(unlisted->facts(), error.path());
+        // Met below the folder a walk started from, it is never the target.
+        const KeptOut kept = kept_out(unlisted->facts(), error.path(), Fate::Emptied);
         return std::move(advised).hinted("; " + kept.what + " keeps you from reading it: " + kept.remedy);
     }
     const auto* refused = dynamic_cast<const platform::LinkRefused*>(&error);

@@ -1,11 +1,13 @@
 #include "tarnwick/client_gen/target_refusals.hpp"
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
+#include <kimbly/platform/access/changers.hpp>
 #include <kimbly/platform/core/error.hpp>
 #include <kimbly/platform/paths/place.hpp>
 #include <kimbly/platform/paths/folder_chain.hpp>
@@ -56,18 +58,19 @@ std::string flagged_text(const platform::RemovalAnswer::Flagged& flagged, const 
     return subject + " is " + words + "; " + remedy;
 }
 
-// Why the system will not let the user remove the entry at `path` from the
-// folder `holder`, whose facts are `holding`, as `removal` tells when no
-// sticky bit refuses; or, when `top`, change what the folder walked, at
-// `path`, holds: a flag or a read-only disk.
-std::string kept_by_the_system(const platform::RemovalAnswer& removal, bool top, const fs::path& path,
-                               const fs::path& holder, const platform::EntryFacts& holding) {
-    const std::string subject = top ? "it" : "it holds " + quoted(path) + ", which";
+// Why the system will not let the user remove the entry at `path` ("it",
+// or "it holds "x", which" as `subject`) from the folder `holder`, whose
+// facts are `holding` and whose `fate` tells what its owner may be asked,
+// as `removal` tells when no sticky bit refuses; or, for the folder walked,
+// change what it holds: a flag or a read-only disk.
+std::string kept_by_the_system(const platform::RemovalAnswer& removal, const std::string& subject,
+                               const fs::path& path, const fs::path& holder, const platform::EntryFacts& holding,
+                               Fate fate) {
     if (removal.flagged) return flagged_text(*removal.flagged, subject, path, holder);
     if (removal.refusal == EROFS) {
         return subject + " lies on a read-only file system; generate into a folder on one you may write";
     }
-    const KeptOut kept = kept_out(holding, holder);
+    const KeptOut kept = kept_out(holding, holder, fate);
     return subject + " the folder holding it, with " + kept.what + ", keeps you from removing; " + kept.remedy;
 }
 
@@ -87,6 +90,40 @@ std::optional<fs::path> where_the_link_leads(const platform::FolderEmptying& rem
     }
 }
 
+// Why another user's link found at `target`, owned by `owner`, is not
+// removed: naming where it leads would write where they chose, so it goes
+// first, at the hand of whoever the system lets remove it, or another
+// folder is named. The folder holding it stays whatever the run does.
+std::string why_another_users_link(const platform::FolderEmptying& removal, platform::UserId owner,
+                                   const fs::path& target) {
+    const std::string elsewhere = ", or name another folder";
+    const std::string whose = "it is another user's link, owned by " + platform::describe_user(owner);
+    const fs::path named = platform::without_trailing_separators(target);
+    const fs::path holder = named.has_parent_path() ? named.parent_path() : fs::path(".");
+    platform::RemovalAnswer answer;
+    platform::EntryFacts holding;
+    try {
+        answer = platform::process_may_remove(removal.holder(), removal.name().native(), target);
+        if (!answer) holding = platform::facts_of(removal.holder(), holder);
+    } catch (const platform::Error&) {
+        // Who may remove it is not known: only another folder surely does.
+        return whose + "; name another folder";
+    }
+    if (answer) return whose + "; remove it" + elsewhere;
+    if (answer.sticky) {
+        const StickyKeepers keepers = sticky_keepers(*answer.sticky, holder);
+        return "it is another user's link, " + keepers.who + "; " + keepers.ask + elsewhere;
+    }
+    if (answer.flagged) return whose + "; " + flagged_text(*answer.flagged, "it", target, holder) + elsewhere;
+    if (answer.refusal == EROFS) {
+        return whose + "; it lies on a read-only file system; generate into a folder on one you may write";
+    }
+    // Let in, the user may remove it and make the folder in its place.
+    const KeptOut kept = kept_out(holding, holder, Fate::Stays);
+    return whose + "; the folder holding it, " + quoted(holder) + ", with " + kept.what +
+           ", keeps you from removing it; " + kept.remedy + elsewhere;
+}
+
 }  // namespace
 
 // Why the entry `refused` of the target stopped the removal, and the ways
@@ -104,14 +141,18 @@ std::string why_refused(const Keeping& keeping, const platform::RefusedEntry& re
         return ways_out(use, {std::move(way)}, {keeping_the_files(target, whose)});
     };
     const platform::TreeEntry& entry = refused.entry;
-    const KeptOut kept = kept_out(entry, path);
+    // The target is the user's to have generated again, never removed;
+    // what it holds goes with the emptying anyway.
+    const KeptOut kept = kept_out(entry, path, top ? Fate::TheTarget : Fate::Emptied);
     if (refused.not_empty) {
         return subject + " is not empty, and " + kept.what + " keeps you from listing what it holds; " + kept.remedy;
     }
     switch (keeping.by) {
         case By::Owner: {
             const std::string owner = platform::describe_user(entry.owner);
-            if (top) return "it is owned by " + owner + "; ask them to remove it, or use a folder of your own";
+            if (top) {
+                return "it is owned by " + owner + "; generate into a folder of your own, or ask them to regenerate it";
+            }
             const std::string remove = keeping.removable ? "remove it first (or ask its owner to)"
                                                          : "ask its owner to remove it first";
             return inner + "owned by " + owner + "; " + or_keeping("the", remove);
@@ -120,8 +161,11 @@ std::string why_refused(const Keeping& keeping, const platform::RefusedEntry& re
             const StickyKeepers keepers = sticky_keepers(*keeping.removal.sticky, path.parent_path());
             return inner + keepers.who + "; " + or_keeping("the", keepers.ask);
         }
-        case By::Holder:
-            return kept_by_the_system(keeping.removal, top, path, path.parent_path(), keeping.holder);
+        case By::Holder: {
+            const bool in_the_target = !top && !refused.relative_path.has_parent_path();
+            return kept_by_the_system(keeping.removal, subject, path, path.parent_path(), keeping.holder,
+                                      in_the_target ? Fate::TheTarget : Fate::Emptied);
+        }
         case By::MountPoint:
             return top ? "it is a mount point; " + or_keeping("its", "name a folder inside it")
                        : "it holds the mount point " + quoted(path) + "; " + or_keeping("the", "unmount it first");
@@ -137,10 +181,7 @@ std::string why_refused(const Keeping& keeping, const platform::RefusedEntry& re
 // are weighed as runs of `use`.
 std::string why_a_link_is_refused(const platform::FolderEmptying& removal, platform::UserId owner,
                                   const fs::path& target, const TargetUse& use) {
-    if (owner != platform::effective_user_id() && owner != 0) {
-        return "it is another user's link, owned by " + platform::describe_user(owner) +
-               "; remove it, or name another folder";
-    }
+    if (owner != platform::effective_user_id() && owner != 0) return why_another_users_link(removal, owner, target);
     std::vector<AdvisedRun> runs;
     if (const auto led_to = where_the_link_leads(removal)) {
         runs.push_back({.words = "name the folder it leads to, " + quoted(*led_to),

@@ -1,6 +1,7 @@
 #include "tarnwick/client_gen/trust.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 #include <kimbly/platform/access/may_remove.hpp>
@@ -35,10 +36,29 @@ std::vector<fs::path> names_of_chain(std::size_t size, const fs::path& shown, co
 
 // Whether the user may remove `entry`, which the walk stands at, as the
 // system will judge it: from the folder holding it, and for a folder, what
-// it holds.
-bool may_remove(const platform::TreeEntry& entry) {
-    if (!platform::process_may_remove(entry.folder, entry.name, entry.shown())) return false;
-    return !entry.is_folder() || platform::may_empty(entry);
+// it holds; and where not, who could: the sticky bit's keepers, root past a
+// flag, the owner of the folder holding it (who may open it up), or the
+// owner of a folder the user may not empty. Nobody, on a read-only disk.
+void judge_removal(const platform::TreeEntry& entry, Distrust& distrust) {
+    const fs::path shown = entry.shown();
+    const platform::RemovalAnswer answer = platform::process_may_remove(entry.folder, entry.name, shown);
+    std::vector<platform::UserId> removers;
+    if (answer) {
+        distrust.removable = !entry.is_folder() || platform::may_empty(entry);
+        if (!distrust.removable) removers = {entry.owner};
+    } else if (answer.sticky) {
+        removers = {answer.sticky->entry_owner, answer.sticky->folder_owner};
+    } else if (answer.flagged) {
+        removers = {0};
+    } else if (answer.refusal != EROFS) {
+        removers = {platform::facts_of(entry.folder, {}, shown.parent_path()).owner};
+    }
+    // The user is no one to ask, and each is asked once.
+    for (const platform::UserId remover : removers) {
+        if (remover == platform::effective_user_id()) continue;
+        if (std::find(distrust.removers.begin(), distrust.removers.end(), remover) != distrust.removers.end()) continue;
+        distrust.removers.push_back(remover);
+    }
 }
 
 }  // namespace
@@ -240,14 +260,14 @@ std::optional<Distrust> Trust::check_walk(Place place, const fs::path& shown, co
         // The folder itself was checked already: on the way, or as where a link leads.
         if (entry.name.empty()) return true;
         found = check_tree_entry(entry, place);
-        if (found && place == Place::AboveThePackage) {
-            // Found there, through a link or not, what helps is the entry
-            // the walk stands at, which the system is asked about now that
-            // the walk can reach it.
-            found->place = place;
-            found->removable = may_remove(entry);
-        }
-        return !found;
+        if (!found) return true;
+        // Found here, through a link or not, what helps is the entry the
+        // walk stands at, which the system is asked about now that the walk
+        // can reach it; behind a link, the walk that met the link asks.
+        // Above the package, what a link there leads to is above it too.
+        if (place == Place::AboveThePackage) found->place = place;
+        if (place != Place::BehindALink) judge_removal(entry, *found);
+        return false;
     });
     if (!outcome.refused || !found) return found;
     // Named only now: the walk knows an entry's path once it stopped there.

@@ -1,5 +1,7 @@
 #include "tarnwick/client_gen/trust_advice.hpp"
 
+#include <string_view>
+
 #include <fmt/format.h>
 #include <kimbly/platform/access/changers.hpp>
 #include <kimbly/platform/access/user.hpp>
@@ -129,17 +131,36 @@ Reasons reasons_for(const std::vector<Changer>& changers) {
     return reasons;
 }
 
+// "ask daemon (uid 1) or root (uid 0) to remove it": those the system
+// would let remove what the reader may not; "them" when that is the
+// entry's owner alone, whom the refusal names.
+std::string ask_to_remove(const Distrust& distrust, std::string_view what) {
+    std::string listed;
+    if (distrust.removers == std::vector{distrust.facts.owner}) {
+        listed = "them";
+    } else {
+        for (const platform::UserId remover : distrust.removers) {
+            listed += (listed.empty() ? "" : " or ") + platform::describe_user(remover);
+        }
+    }
+    return "ask " + listed + " to remove " + std::string(what);
+}
+
 // What the reader may do instead of mending the entry.
 std::string otherwise_for(const Distrust& distrust) {
+    // What there is to remove: the entry, or the link that leads to it.
+    const std::string_view what = distrust.link.empty() ? "it" : "the link";
     switch (distrust.place) {
         case Place::OnTheWay:
             return "use a folder of your own";
         case Place::InThePackage:
-            return "remove it";
         case Place::BehindALink:
-            return "remove the link";
+            if (distrust.removable) return "remove " + std::string(what);
+            // None to ask: a read-only disk, or a folder of the user's own
+            // that keeps the user out.
+            return distrust.removers.empty() ? "use a folder of your own" : ask_to_remove(distrust, what);
         case Place::AboveThePackage:
-            if (distrust.removable) return distrust.link.empty() ? "remove it" : "remove the link";
+            if (distrust.removable) return "remove " + std::string(what);
             // Any folder of the user's below the one the tool finds it in,
             // their home too, would have it above as well; nothing is
             // outside the root.
@@ -192,15 +213,23 @@ std::string distrust_text(const Distrust& distrust) {
     return named + ", owned by " + owner + ", " + reasons.why + "; " + remedy;
 }
 
-KeptOut kept_out(const platform::EntryFacts& folder, const std::filesystem::path& path) {
+KeptOut kept_out(const platform::EntryFacts& folder, const std::filesystem::path& path, Fate fate) {
     // With an ACL, its bits are not the whole answer.
     std::string what =
         folder.access.empty() ? fmt::format("its mode {:04o}", folder.mode & 07777) : std::string("its ACL");
     if (folder.owner == platform::effective_user_id()) {
         return {std::move(what), fmt::format("run `chmod u+rwx {}`", kimbly::shell_quoted(path.string()))};
     }
-    return {std::move(what),
-            "ask its owner, " + platform::describe_user(folder.owner) + ", to let you in or to remove it"};
+    const std::string ask = "ask its owner, " + platform::describe_user(folder.owner) + ", to let you in";
+    switch (fate) {
+        case Fate::Emptied:
+            return {std::move(what), ask + " or to remove it"};
+        case Fate::TheTarget:
+            return {std::move(what), ask + " or to regenerate it, or generate into a folder of your own"};
+        case Fate::Stays:
+            break;
+    }
+    return {std::move(what), ask};
 }
 
 }  // namespace tarnwick::client_gen

@@ -439,8 +439,9 @@ TEST_F(PackageTrust, AGroupWhoseLookupFailsIsNotTrusted) {
 }
 
 // A member of a team who is not root reads what would help them: a
-// teammate's entry is theirs to mend, or the reader's to remove; a folder
-// a teammate owns is theirs, and another folder would do.
+// teammate's entry is theirs to mend, or the reader's to remove where the
+// system lets the reader, else those it lets are asked; a folder a
+// teammate owns is theirs, and another folder would do.
 TEST_F(PackageTrust, ARefusalNamesWhatTheReaderCanDo) {
     if (auto why = test_support::why_no_team_accounts()) GTEST_SKIP() << *why;
     const test_support::TeamAccounts team;
@@ -498,6 +499,48 @@ TEST_F(PackageTrust, ARefusalNamesWhatTheReaderCanDo) {
              own(file_, STRANGER, STRANGER);
          },
          file + " is owned by daemon (uid 1); remove it", true},
+        // What the reader may not remove is asked of those the system would let.
+        {"a stranger's file in a teammate's folder the reader may not write",
+         [&] {
+             own(package_ / "sub", teammate.uid, teammate.own_group);
+             mode(package_ / "sub", 0755);
+             own(file_, STRANGER, STRANGER);
+         },
+         file + " is owned by daemon (uid 1); ask " + owner + " to remove it"},
+        {"a stranger's file in a teammate's sticky team folder",
+         [&] {
+             teams(package_ / "sub");
+             mode(package_ / "sub", 01775);
+             own(file_, STRANGER, STRANGER);
+         },
+         file + " is owned by daemon (uid 1); ask daemon (uid 1) or " + owner + " to remove it"},
+        {"a stranger's folder the reader may not empty",
+         [&] {
+             fs::create_directory(package_ / "sub" / "theirs");
+             std::ofstream(package_ / "sub" / "theirs" / "file") << "text";
+             own(package_ / "sub" / "theirs", STRANGER, STRANGER);
+         },
+         quoted(package_ / "sub" / "theirs") +
+             " is owned by daemon (uid 1), who could replace what it holds; ask them to remove it"},
+        {"a teammate's file anyone may write, in a folder of theirs the reader may not write",
+         [&] {
+             own(package_ / "sub", teammate.uid, teammate.own_group);
+             mode(package_ / "sub", 0755);
+             teams(file_);
+             mode(file_, 0666);
+         },
+         file + ", owned by " + owner + ", is writable by everyone; ask its owner, " + owner + ", to run " +
+             command("chmod o-w", file_) + ", or ask them to remove it"},
+        {"a teammate's link to a stranger's file, in a folder of theirs the reader may not write",
+         [&] {
+             own(package_ / "sub", teammate.uid, teammate.own_group);
+             mode(package_ / "sub", 0755);
+             fs::create_symlink(outside_ / "util.cpp", package_ / "sub" / "link");
+             own(package_ / "sub" / "link", teammate.uid, teammate.own_group);
+             own(outside_ / "util.cpp", STRANGER, STRANGER);
+         },
+         quoted(package_ / "sub" / "link") + " leads to " + quoted(outside_ / "util.cpp") +
+             ", which is owned by daemon (uid 1); ask " + owner + " to remove the link"},
         // Giving the team write makes no stranger a teammate.
         {"a team folder a stranger owns", [&] { own(way_, STRANGER, team.team()); },
          quoted(way_) + " is owned by daemon (uid 1), who could replace what it holds; use a folder of your own"},

@@ -177,8 +177,8 @@ TEST_F(ClientGenTargets, RefusedTargetsAndOptionsRemoveNothing) {
          "mkdir -p shared/deep && echo mine > shared/kept && : > shared/deep/theirs && chown 65534 shared/deep/theirs",
          Home::Test, "shared/kept"},
         {{"theirs"}, 1,
-         "Error: Refusing to empty \"theirs\": it is owned by nobody (uid 65534); ask them to remove it, or use a "
-         "folder of your own",
+         "Error: Refusing to empty \"theirs\": it is owned by nobody (uid 65534); generate into a folder of your "
+         "own, or ask them to regenerate it",
          "mkdir theirs && echo mine > theirs/kept && chown 65534 theirs", Home::Test, "theirs/kept"},
         {{"mounted"}, 1,
          "Error: Refusing to empty \"mounted\": it is a mount point; name a folder inside it, or keep its files with "
@@ -1146,6 +1146,86 @@ TEST_F(ClientGenTargets, ATeammatesClosedFolderIsNamedWithItsOwner) {
         const auto outcome = generate_as_root("umask 002", Home::Test, args, as(alice));
         EXPECT_EQ(outcome.status, 0) << outcome.err;
     }
+}
+
+// A refusal asks the user to remove only what the system lets them
+// remove, and never the folder they named: another user's link goes at the
+// hand of those the system lets remove it, and another user's folder is
+// theirs to regenerate. Two users who are no team play it, each running
+// with no group but their own. Done as the refusal says, at the hand it
+// names, what it asks lets the next run pass.
+TEST_F(ClientGenTargets, ARefusalAsksWhoMayRemoveWhatTheUserMayNot) {
+    if (auto why = test_support::why_no_team_accounts()) GTEST_SKIP() << *why;
+    const test_support::TeamAccounts accounts;
+    const test_support::Account& alice = accounts.first();
+    const test_support::Account& bob = accounts.second();
+    const auto as = [](const test_support::Account& account) {
+        return fmt::format("setpriv --reuid={} --regid={} --groups={}", account.uid, account.own_group,
+                           account.own_group);
+    };
+    const auto named = [](const test_support::Account& account) {
+        return fmt::format("{} (uid {})", account.name, account.uid);
+    };
+    struct Case {
+        std::string name;
+        std::string set_up;  // as root
+        const test_support::Account* user;  // who names the target
+        std::string target;
+        std::string error;
+        std::string follow;  // as root, what the refusal asks, each step at the hand it names
+        const test_support::Account* then;  // whose run then passes; root's when none
+        bool needs_acls = false;
+    };
+    const std::string bobs_link = "it is another user's link, owned by " + named(bob);
+    const Case cases[] = {
+        {"bob's link in root's sticky folder, named by alice",
+         "mkdir shared aim && chmod 1777 shared && " + as(bob) + " ln -s ../aim shared/lnk", &alice, "shared/lnk",
+         bobs_link + "; the sticky bit of \"shared\" lets only them or its owner, root (uid 0), remove it; ask one of "
+                     "them to, or name another folder",
+         as(bob) + " rm shared/lnk", &alice},
+        {"bob's link in his own folder, named by alice",
+         fmt::format("mkdir theirs aim && chown {} theirs && chmod 0755 theirs && ", bob.uid) + as(bob) +
+             " ln -s ../aim theirs/lnk",
+         &alice, "theirs/lnk",
+         bobs_link + "; the folder holding it, \"theirs\", with its mode 0755, keeps you from removing it; ask its "
+                     "owner, " + named(bob) + ", to let you in, or name another folder",
+         as(bob) + " chmod 0777 theirs && " + as(alice) + " rm theirs/lnk", &alice},
+        {"alice's folder an ACL shares with bob, named by bob",
+         fmt::format("mkdir hers && echo mine > hers/notes && chown -R {} hers && chmod 0755 hers && setfacl -m "
+                     "u:{}:rwx hers",
+                     alice.uid, bob.name),
+         &bob, "hers",
+         "it is owned by " + named(alice) + "; generate into a folder of your own, or ask them to regenerate it", "",
+         &alice, true},
+        {"root's folder alice may not empty",
+         "mkdir roots && echo mine > roots/kept && chmod 0755 roots", &alice, "roots",
+         "it cannot be emptied: its mode 0755 keeps you from removing what it holds; ask its owner, root (uid 0), to "
+         "let you in or to regenerate it, or generate into a folder of your own",
+         "", nullptr},
+    };
+    const auto no_acls = test_support::why_no_acls(dir_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needs_acls && no_acls) continue;
+        ASSERT_TRUE(run_shell(dir_, c.set_up, false)) << read_file(path("shell.txt"));
+        const std::vector<std::string> args{c.target, "--client-gen-language", "Python"};
+        const auto before = entries_below(path(c.target));
+        const auto refused = generate_as_root("true", Home::Test, args, as(*c.user));
+        EXPECT_EQ(refused.status, 1) << refused.err;
+        EXPECT_TRUE(contains(refused.err, "Error: Refusing to empty \"" + c.target + "\": " + c.error + "\n"))
+            << refused.err;
+        EXPECT_EQ(entries_below(path(c.target)), before);
+        if (!c.follow.empty()) {
+            ASSERT_TRUE(run_shell(dir_, c.follow, false)) << read_file(path("shell.txt"));
+        }
+        const auto passed = generate_as_root("true", Home::Test, args, c.then ? as(*c.then) : "");
+        EXPECT_EQ(passed.status, 0) << passed.err;
+        EXPECT_TRUE(fs::exists(path(c.target) / "main.py"));
+        // Where another user's link led was never written.
+        EXPECT_FALSE(fs::exists(path("aim/main.py")));
+        for (const char* made : {"shared", "theirs", "aim", "hers", "roots"}) fs::remove_all(path(made));
+    }
+    if (no_acls) GTEST_SKIP() << "the ACL case: " << *no_acls;
 }
 
 // The folder the program runs from holds its assets and its configuration,

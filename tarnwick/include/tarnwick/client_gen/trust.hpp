@@ -28,8 +28,11 @@ namespace tarnwick::client_gen {
 // Where an entry that others could change lies, which tells what helps.
 enum class Place {
     OnTheWay,     // a folder on the way to the package: another folder would do
-    InThePackage, // an entry of the package: removing it would do
-    BehindALink,  // where a link of the package leads, or on the way there: removing the link would do
+    // An entry of the package: removing it would do, where the user may.
+    InThePackage,
+    // Where a link of the package leads, or on the way there: removing the
+    // link would do, where the user may.
+    BehindALink,
     // What a tool reads in a folder above the package, or where a link
     // there leads: removing it (the link) would do, where the user may.
     AboveThePackage,
@@ -49,10 +52,13 @@ struct Distrust {
     // Nothing is there yet: `path` and `facts` are the folder it would be
     // made in, and the changers those who could make it.
     bool missing = false;
-    // Above the package: whether the system lets the user remove the entry
-    // (or the link that leads to it), and the folder above the package the
-    // tool finds it in, which a package outside it would not have above it.
+    // In the package or above it: whether the system lets the user remove
+    // the entry (or the link that leads to it), and where it does not, those
+    // it would let, whom to ask (none on a read-only disk).
     bool removable = false;
+    std::vector<kimbly::platform::UserId> removers = {};
+    // Above the package: the folder the tool finds it in, which a package
+    // outside it would not have above it.
     std::filesystem::path looked_in = {};
 };
 

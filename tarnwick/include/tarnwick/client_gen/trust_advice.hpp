@@ -25,8 +25,13 @@ struct KeptOut {
     std::string what;    // "its mode 0700", or "its ACL", whose bits are not the whole answer
     std::string remedy;  // "run `chmod u+rwx 'path'`", or "ask its owner, bob (uid 1002), to let you in or to remove it"
 };
+// What the run would do with such a folder, which decides what its owner
+// may be asked: one the emptying would take anyway may go; the target the
+// user named is the user's to have regenerated, never removed; one above
+// the target stays, and its owner is asked only to let the user in.
+enum class Fate { Emptied, TheTarget, Stays };
 // For the folder `folder`, shown as `path`: the user's own is theirs to
 // open up; another's, its owner's.
-KeptOut kept_out(const kimbly::platform::EntryFacts& folder, const std::filesystem::path& path);
+KeptOut kept_out(const kimbly::platform::EntryFacts& folder, const std::filesystem::path& path, Fate fate);
 
 }  // namespace tarnwick::client_gen
