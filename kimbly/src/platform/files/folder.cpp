@@ -128,7 +128,7 @@ Folder Folder::trusting(OwnerJudge owners) const {
     return copy;
 }
 
-Folder Folder::locking(std::shared_ptr<RunLocks> locks) const {
+Folder Folder::locking(std::weak_ptr<RunLocks> locks) const {
     Folder copy = *this;
     copy.locks_ = std::move(locks);
     return copy;
@@ -227,7 +227,7 @@ Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
             // Only read: what it holds is compared all the same.
             rewrites_->in_the_way[reached] = InTheWay::Refused;
         }
-        if (locks_ && !rehearsal_) locks_->hold(next, reached);
+        if (const auto locks = locks_.lock(); locks && !rehearsal_) locks->hold(next, reached);
         folder = std::move(next);
     }
     Folder reached_folder = *this;

@@ -82,8 +82,9 @@ public:
     Folder trusting(OwnerJudge owners) const;
     // The same folder, whose writes, and those of the folders reached from
     // it, each take the lock of the folder they write into from `locks`
-    // first (a rehearsal takes none). The folder's own is held already.
-    Folder locking(std::shared_ptr<RunLocks> locks) const;
+    // first, while its owner keeps them (a rehearsal takes none). The
+    // folder's own is held already.
+    Folder locking(std::weak_ptr<RunLocks> locks) const;
     // The same folder for a rehearsal of what is to be written: folder()
     // and write_file() judge each step as they would take it, and throw
     // what they would throw, but make and write nothing, so that a run that
@@ -135,7 +136,7 @@ private:
     std::shared_ptr<const OwnedFd> fd_;
     std::filesystem::path path_;
     OwnerJudge owners_;  // none: the user alone
-    std::shared_ptr<RunLocks> locks_;
+    std::weak_ptr<RunLocks> locks_;  // the run's, which outlive no run
     bool rehearsal_ = false;
     // In a rehearsal, a folder that would be made: fd_ is the one that
     // would hold it, and everything below it would be new.
