@@ -30,8 +30,12 @@ void leave_to_team(int holder, int made, const std::filesystem::path& shown) {
     const auto mode = static_cast<std::uint32_t>(status.st_mode & 07777);
     // Mostly made under the team's umask already: nothing to ask the holder.
     if (shared_with_team(mode) == mode || status.st_uid != ::geteuid()) return;
-    const EntryFacts folder = facts_of(holder, {}, shown.parent_path());
-    if (!is_team_folder(folder) || status.st_gid != folder.group) return;
+    // Only its status first: most folders are no team's, and their ACLs
+    // and mount need not be read for every entry made in them.
+    struct stat above {};
+    if (::fstat(holder, &above) != 0) throw Error(Operation::LookAt, shown.parent_path(), errno);
+    if ((above.st_mode & S_ISGID) == 0 || above.st_gid != status.st_gid) return;
+    if (!is_team_folder(facts_of(holder, {}, shown.parent_path()))) return;
     // A member of the group keeps a folder's set-group-id bit through the change.
     if (::fchmod(made, static_cast<mode_t>(shared_with_team(mode))) != 0) {
         throw Error(Operation::ChangeMode, shown, errno);
