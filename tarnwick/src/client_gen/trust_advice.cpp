@@ -1,5 +1,6 @@
 #include "tarnwick/client_gen/trust_advice.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -91,8 +92,22 @@ Reasons reasons_for(const std::vector<Changer>& changers) {
     const std::uint32_t mask = platform::creation_mask();
     Means masked{.words = fmt::format("gives write on every entry made in it, under the umask {:04o}, to", mask),
                  .command = ""};
+    // No umask takes this write away: the group's write on the folder gives
+    // it, which `chmod g-w` ends, and which a clause on the folder's own
+    // write names already.
+    Means team{.words = "gives write on every entry made in it, whatever the umask, to", .command = "chmod"};
     std::uint32_t narrower = mask;
     for (const Changer& changer : changers) {
+        if (changer.through == Changer::Through::TeamFolder) {
+            const bool said = std::any_of(changers.begin(), changers.end(), [&](const Changer& other) {
+                return other.kind == Kind::OwningGroup && !other.inherited && other.id == changer.id;
+            });
+            if (!said) team.changers.push_back(changer);
+            if (std::find(bits.arguments.begin(), bits.arguments.end(), "g-w") == bits.arguments.end()) {
+                bits.arguments.push_back("g-w");
+            }
+            continue;
+        }
         if (changer.through == Changer::Through::CreationMask) {
             masked.changers.push_back(changer);
             narrower |= changer.kind == Kind::Everyone ? KEEPS_EVERYONES_WRITE : KEEPS_GROUP_WRITE;
@@ -113,7 +128,7 @@ Reasons reasons_for(const std::vector<Changer>& changers) {
     // Write inherited through the default ACL is one clause, whatever entry gives it.
     made.changers.insert(made.changers.end(), made_acl.changers.begin(), made_acl.changers.end());
     Reasons reasons;
-    for (const Means* means : {&bits, &acl, &made, &masked}) {
+    for (const Means* means : {&bits, &acl, &made, &team, &masked}) {
         if (means->changers.empty()) continue;
         reasons.why += (reasons.why.empty() ? "" : ", and ") + means->words + " " + whom(means->changers);
     }

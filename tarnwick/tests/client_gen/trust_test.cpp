@@ -438,6 +438,51 @@ TEST_F(PackageTrust, AGroupWhoseLookupFailsIsNotTrusted) {
     }
 }
 
+// What is made in a team's folder is its group's to write whatever the
+// umask: where that group cannot be trusted, the refusal says so, and
+// offers no narrower umask, which would not take that write away.
+TEST_F(PackageTrust, ATeamFolderGivesItsGroupWhatIsMadeInItWhateverTheUmask) {
+    constexpr gid_t NOGROUP = 65534;  // which the process joined
+    const fs::path database = scratch_ / "database";
+    fs::create_directory(database);
+    const fs::path holder = scratch_ / "holder";
+    fs::create_directory(holder);
+    own(holder, 0, NOGROUP);
+    const std::string start = quoted(holder) + ", owned by root (uid 0), ";
+    const std::string group = "the group gid 65534, whose members the group database could not tell (Permission "
+                              "denied (os error 13)), so no member of it is trusted; run " +
+                              command("chmod g-w", holder);
+    struct TeamCase {
+        const char* name;
+        mode_t bits;
+        mode_t umask;
+        std::string distrust;
+    };
+    const TeamCase cases[] = {
+        {"a team folder, a member's usual umask", 02775, 022, start + "is writable by " + group},
+        // Its sticky bit keeps its group from what it holds, not from what it makes.
+        {"a sticky one", 03775, 022, start + "gives write on every entry made in it, whatever the umask, to " + group},
+        {"the same, the team's umask", 03775, 002,
+         start + "gives write on every entry made in it, whatever the umask, to " + group},
+    };
+    const auto holder_refusal = [&] {
+        const auto distrust = tarnwick::client_gen::Trust().check_way_to(
+            test_support::open_folder(holder).descriptor(), holder, tarnwick::client_gen::LastFolder::HoldsThePackage);
+        return distrust ? tarnwick::client_gen::distrust_text(*distrust) : "";
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mode(holder, c.bits);
+        IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, [&] {
+            ::umask(c.umask);
+            // A team the database tells the members of.
+            EXPECT_EQ(holder_refusal(), "");
+            test_support::break_group_database(database);
+            EXPECT_EQ(holder_refusal(), c.distrust);
+        });
+    }
+}
+
 // A member of a team who is not root reads what would help them: a
 // teammate's entry is theirs to mend, or the reader's to remove where the
 // system lets the reader, else those it lets are asked; a folder a

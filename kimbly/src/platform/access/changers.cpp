@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "kimbly/platform/core/error.hpp"
+#include "platform/access/team_folder.hpp"
 
 namespace kimbly::platform {
 namespace {
@@ -114,9 +115,13 @@ void acl_writers(const Acl& acl, const EntryFacts& entry, bool inherited, std::v
 
 // Those the umask leaves write on what the process makes in `folder`,
 // which has no default ACL: the group the entry will have, and everyone.
+// In a team's folder its group gets the write the umask leaves the owner,
+// whatever the umask takes from the group.
 void mask_writers(const EntryFacts& folder, std::vector<Changer>& changers) {
     const std::uint32_t mask = creation_mask();
-    if ((mask & S_IWGRP) == 0) {
+    if ((mask & S_IWUSR) == 0 && is_team_folder(folder)) {
+        changers.push_back({Changer::Kind::OwningGroup, folder.group, true, Changer::Through::TeamFolder});
+    } else if ((mask & S_IWGRP) == 0) {
         changers.push_back({Changer::Kind::OwningGroup, group_of_new_entry(folder), true, Changer::Through::CreationMask});
     }
     if ((mask & S_IWOTH) == 0) changers.push_back({Changer::Kind::Everyone, 0, true, Changer::Through::CreationMask});

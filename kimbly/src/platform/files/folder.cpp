@@ -13,6 +13,7 @@
 #include "kimbly/platform/files/files.hpp"
 #include "kimbly/platform/files/run_locks.hpp"
 #include "kimbly/platform/access/save_refusal.hpp"
+#include "platform/access/team_folder.hpp"
 #include "platform/paths/folder_opening.hpp"
 #include "platform/paths/folder_steps.hpp"
 #include "platform/files/whole_write.hpp"
@@ -198,10 +199,9 @@ Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
     for (const fs::path& part : relative) {
         if (part.empty() || part == ".") continue;
         reached /= part;
-        const bool make = missing == MissingFolders::Create;
-        if (make && !rehearsal_ && ::mkdirat(folder.get(), part.c_str(), 0777) != 0 && errno != EEXIST) {
-            throw Error(Operation::MakeFolder, shown, errno).worded(words);
-        }
+        const bool make = missing == MissingFolders::Create && !rehearsal_;
+        const bool made = make && ::mkdirat(folder.get(), part.c_str(), 0777) == 0;
+        if (make && !made && errno != EEXIST) throw Error(Operation::MakeFolder, shown, errno).worded(words);
         OwnedFd next(::openat(folder.get(), part.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
         if (!next.valid()) {
             const int error = errno;
@@ -227,6 +227,8 @@ Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
             // Only read: what it holds is compared all the same.
             rewrites_->in_the_way[reached] = InTheWay::Refused;
         }
+        // Shared before anything is made in it: what is made there then is the team's too.
+        if (made) leave_to_team(folder.get(), next.get(), reached);
         if (const auto locks = locks_.lock(); locks && !rehearsal_) locks->hold(next, reached);
         folder = std::move(next);
     }
@@ -344,7 +346,13 @@ OwnedFd Folder::create_file(const fs::path& relative, MissingFolders missing) co
     // it is truncated. Removed in between, it is made again.
     for (int attempt = 0; fd < 0 && attempt < 3; ++attempt) {
         fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) break;
+        if (fd >= 0) {
+            // A file there already keeps its mode: only a new one is shared.
+            OwnedFd made(fd);
+            leave_to_team(dir, fd, shown);
+            fd = made.release();
+            break;
+        }
         if (errno != EEXIST) throw failed(Operation::Open, errno);
         fd = ::openat(dir, name.c_str(), EXISTING_FLAGS);
         if (fd >= 0) {

@@ -94,6 +94,11 @@ struct Changer {
         // The bits the process's umask leaves what it makes in a folder
         // without a default ACL: inherited, as the group's or everyone's.
         CreationMask,
+        // The write a team's folder (a set-group-id folder its group, one
+        // the process runs with, may write, without a default ACL) has the
+        // process give its group on what it makes there, whatever the umask:
+        // inherited, as the group's.
+        TeamFolder,
     };
     Kind kind = Kind::Owner;
     std::uint32_t id = 0;  // the user or group; 0 for everyone
@@ -120,7 +125,8 @@ enum class Stake {
     // tells, and the write that the folder's default ACL gives what is made
     // in it, its owning group's entry given to the group the entry will have
     // (group_of_new_entry); without a default ACL, the write the process's
-    // umask leaves that group and everyone.
+    // umask leaves that group and everyone, and in a team's folder the
+    // write the process gives its group whatever the umask.
     WhatIsMadeInIt,
 };
 

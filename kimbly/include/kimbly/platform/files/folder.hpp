@@ -114,13 +114,18 @@ public:
     // is made, is a `relative` that leads out of it ("..", or from the root). Throws Error worded
     // "Cannot create the folder <path>" (or, with MissingFolders::Fail,
     // "Cannot open the folder <path>").
+    // What is made in a team's folder (set-group-id, writable by its group,
+    // which the process runs with, and without a default ACL) is left to
+    // the team whatever the umask: its group gets the read, write and
+    // search the owner has. Elsewhere the umask or the default ACL decides.
     Folder folder(const std::filesystem::path& relative, MissingFolders missing = MissingFolders::Create) const;
 
     // Creates the file `relative` below this folder, or truncates the
     // user's own, and writes `content` unchanged. An existing entry that is
     // a link, no regular file or another user's is refused, never followed.
     // (Another user's, here and below, is one the folder does not take as
-    // the user's own: see trusting().)
+    // the user's own: see trusting().) A file made is left to the team in a
+    // team's folder, as folder() says; one there already keeps its mode.
     // Throws Error worded "Cannot write <path>", or, for its folder,
     // as folder() does.
     void write_file(const std::filesystem::path& relative, std::string_view content,

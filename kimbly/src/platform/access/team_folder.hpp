@@ -1,0 +1,30 @@
+#pragma once
+// A team's folder: set-group-id, so that what is made in it takes its group
+// and, for a folder, the bit again; writable by that group, one the process
+// runs with; and with no default ACL to decide what is made in it. What the
+// process makes there is left writable by the team whatever its umask, as a
+// shared repository's files are: made under a member's private umask, they
+// would be that member's alone, and the others could no longer change,
+// remove or make again what they share.
+#include <cstdint>
+#include <filesystem>
+
+#include "kimbly/platform/access/changers.hpp"
+
+namespace kimbly::platform {
+
+// Whether `folder` is a team's folder to this process.
+bool is_team_folder(const EntryFacts& folder);
+
+// The permission bits an entry of mode `mode` takes in a team's folder: its
+// group gains the read, write and search its owner has, and everyone gains
+// nothing. Its set-id and sticky bits stay.
+std::uint32_t shared_with_team(std::uint32_t mode);
+
+// Gives `made`, an entry this process has just made in the opened folder
+// `holder`, what shared_with_team() tells, when `holder` is a team's
+// folder; leaves it as it is otherwise, and when it is not the process's
+// own (another's hand put it there since). Throws Error naming `shown`.
+void leave_to_team(int holder, int made, const std::filesystem::path& shown);
+
+}  // namespace kimbly::platform
