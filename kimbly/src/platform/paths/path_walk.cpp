@@ -156,9 +156,7 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
     bool making = false;
     bool made_next = false;  // the walk made the folder it goes into next
     const auto tell = [&](const OwnedFd& folder, const std::filesystem::path& shown_folder) {
-        const OwnedFd holder(::openat(folder.get(), ".", FOLDER_FLAGS));
-        if (!holder.valid()) throw Error(Operation::Open, path, errno);
-        rules.before_making(holder, shown_folder.empty() ? "." : shown_folder);
+        rules.before_making(folder, shown_folder.empty() ? "." : shown_folder);
     };
     MadeFolders made;
     while (!pending.empty()) {
