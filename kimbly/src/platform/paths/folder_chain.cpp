@@ -47,9 +47,9 @@ std::vector<ChainFolder> folders_up_from(const OwnedFd& folder, const std::files
         const OwnedFd& below = *chain.back().opened;
         OwnedFd next_folder = opened_to_pass(below.get(), "..");
         if (!next_folder.valid()) {
-            // The folder below is one the user may not search, named
-            // itself, where the system has it: as "." it would seem to be
-            // the folder `shown` names.
+            // The folder below is one the user may not search: named
+            // itself, where the system has it, never by `shown` (such as
+            // "."), which names the folder the chain starts at.
             const int error = errno;
             throw Error(Operation::Open, where_now(below, above), error);
         }
