@@ -56,10 +56,13 @@ auto naming_the_target(const std::string& what, const fs::path& target, Step ste
     }
 }
 
-// The folder `path` names, walked from `way`'s folder (the working folder
-// by default) and opened to be looked into; messages name it `shown`.
+// The target folder `path` names, walked from `way`'s folder (the working
+// folder by default) and opened to be read, as what is written into it is
+// listed and locked; messages name it `shown`.
 platform::Folder folder_at(const fs::path& path, const fs::path& shown, const platform::PlaceWay& way = {}) {
-    return platform::Folder::held(platform::place_of(path, platform::PlaceFor::Folder, way).folder, shown);
+    platform::Place place = platform::place_of(path, platform::PlaceFor::Folder, way);
+    place.shown = shown;
+    return platform::Folder::at(place);
 }
 
 // `error` of the target, told as `words` ("Cannot create the folder"), its
@@ -104,9 +107,11 @@ bool holds(const Chain& chain, const platform::FileIdentity& folder) {
 }
 
 // The folder `path` and those above it; none when it cannot be reached.
+// Only compared by what they are: each is opened only to pass through, so
+// that a folder the user may search but not list takes part.
 std::optional<Chain> chain_of(const fs::path& path) {
     try {
-        return platform::folders_up_from(folder_at(path, path).descriptor(), path);
+        return platform::folders_up_from(platform::place_of(path, platform::PlaceFor::Folder).folder, path);
     } catch (const platform::Error&) {
         return std::nullopt;
     }

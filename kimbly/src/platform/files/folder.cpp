@@ -14,7 +14,6 @@
 #include "kimbly/platform/files/run_locks.hpp"
 #include "kimbly/platform/access/save_refusal.hpp"
 #include "platform/access/team_folder.hpp"
-#include "platform/paths/folder_opening.hpp"
 #include "platform/paths/folder_steps.hpp"
 #include "platform/files/whole_write.hpp"
 
@@ -70,12 +69,8 @@ Folder Folder::make(const Place& place, const BeforeMaking& before_making) {
     // ".", ".." and "/" name folders that are always there.
     if (names_no_entry(place.name)) throw Error(Operation::MakeFolder, place.shown, EEXIST);
     if (place.missing.empty()) {
-        if (before_making) {
-            // The walk held it only to pass through: opened to be looked into.
-            const OwnedFd holder(::openat(place.folder.get(), ".", FOLDER_FLAGS));
-            if (!holder.valid()) throw Error(Operation::Open, place.folder_shown, errno);
-            before_making(holder, place.folder_shown);
-        }
+        // Judged as the walk holds it: a folder made in it takes no right to list it.
+        if (before_making) before_making(place.folder, place.folder_shown);
         return make_in(place.folder, place.name, place.shown);
     }
     bool told = false;
@@ -92,10 +87,12 @@ Folder Folder::make(const Place& place, const BeforeMaking& before_making) {
     const fs::path above = from / place.missing;
     OwnedFd holder;
     try {
-        holder = open_folder_path(place.missing, {.missing = MissingFolders::Create,
-                                                  .before_making = telling,
-                                                  .from = &place.folder,
-                                                  .from_shown = from});
+        holder = place_of(place.missing, PlaceFor::Folder,
+                          {.missing = MissingFolders::Create,
+                           .before_making = telling,
+                           .from = &place.folder,
+                           .from_shown = from})
+                     .folder;
     } catch (const Error& error) {
         throw Error::of_file(above, error);
     }
@@ -114,13 +111,17 @@ Folder Folder::make_in(const OwnedFd& holder, const fs::path& name, fs::path pat
     if (status_of_descriptor(made.get(), path).st_uid != effective_user_id()) {
         throw Error(Operation::MakeFolder, path, EEXIST);
     }
+    // Shared before anything is made in it: what is made there then is the team's too.
+    leave_to_team(holder.get(), made.get(), path);
     return {std::move(made), std::move(path)};
 }
 
 Folder Folder::held(const OwnedFd& folder, fs::path path) {
-    OwnedFd opened(::openat(folder.get(), ".", FOLDER_FLAGS));
-    if (!opened.valid()) throw Error(Operation::Open, path, errno);
-    return {std::move(opened), std::move(path)};
+    // A copy of the descriptor: opening the folder again would take rights
+    // the first opening did not, to list one the user may only search.
+    OwnedFd copy(::fcntl(folder.get(), F_DUPFD_CLOEXEC, 0));
+    if (!copy.valid()) throw Error(Operation::Open, path, errno);
+    return {std::move(copy), std::move(path)};
 }
 
 Folder Folder::trusting(OwnerJudge owners) const {

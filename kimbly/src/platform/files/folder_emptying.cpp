@@ -451,9 +451,9 @@ TreeOutcome check_entries(const OwnedFd& folder, const fs::path& shown, std::spa
 
 FolderEmptying::FolderEmptying(Place place) : path_(place.shown), place_(std::move(place)) {
     const fs::path& path = path_;
-    // The walk opened the folder only to pass through it.
-    place_.folder = OwnedFd(::openat(place_.folder.get(), ".", FOLDER_FLAGS));
-    if (!place_.folder.valid()) throw Error(Operation::Open, path.parent_path(), errno);
+    // What holds it is kept as the walk opened it, only to pass through
+    // and be looked at: emptying a folder, or making one, takes no right to
+    // list the folder holding it, which a lab's shared folder need not give.
     const bool own_name = !names_no_entry(place_.name);
     // Nothing can be there when what would hold it is missing.
     if (!place_.missing.empty()) {
@@ -465,8 +465,9 @@ FolderEmptying::FolderEmptying(Place place) : path_(place.shown), place_(std::mo
         // be a link, nor can it be removed by that name.
         fd_ = OwnedFd(::openat(place_.folder.get(), place_.name.empty() ? "." : place_.name.c_str(), FOLDER_FLAGS));
         if (!fd_.valid()) throw Error(Operation::Open, path, errno);
-        holder_ = OwnedFd(::openat(fd_.get(), "..", FOLDER_FLAGS));
-        if (!holder_.valid()) throw Error(Operation::Open, path, errno);
+        holder_ = OwnedFd(::openat(fd_.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        // Named as what was opened: as "." it would seem to be the folder itself.
+        if (!holder_.valid()) throw Error(Operation::Open, path / "..", errno);
     } else {
         name_ = place_.name;
         EntryStatus status;

@@ -22,8 +22,13 @@ namespace {
 // Deeper than any real tree; a chain that long is a loop of mounts.
 constexpr std::size_t MOST_LEVELS = 4096;
 
+// Each folder is opened only to pass through and be looked at: going up
+// takes the right to search the folder below, never to list anything.
+OwnedFd opened_to_pass(int folder, const char* name) {
+    return OwnedFd(::openat(folder, name, O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
 ChainFolder chain_folder(OwnedFd fd, const std::filesystem::path& shown) {
-    if (!fd.valid()) throw Error(Operation::Open, shown, errno);
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0) throw Error(Operation::LookAt, shown, errno);
     const EntryFacts facts = facts_at(fd.get(), {}, status, shown);
@@ -33,11 +38,23 @@ ChainFolder chain_folder(OwnedFd fd, const std::filesystem::path& shown) {
 }  // namespace
 
 std::vector<ChainFolder> folders_up_from(const OwnedFd& folder, const std::filesystem::path& shown) {
-    std::vector<ChainFolder> chain{
-        chain_folder(OwnedFd(::openat(folder.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC)), shown)};
+    OwnedFd itself = opened_to_pass(folder.get(), ".");
+    if (!itself.valid()) throw Error(Operation::Open, shown, errno);
+    std::vector<ChainFolder> chain{chain_folder(std::move(itself), shown)};
+    // Each folder above, as messages name it: `shown` and a ".." a level.
+    std::filesystem::path above = shown;
     while (chain.size() < MOST_LEVELS) {
-        ChainFolder next =
-            chain_folder(OwnedFd(::openat(chain.back().opened->get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC)), shown);
+        const OwnedFd& below = *chain.back().opened;
+        OwnedFd next_folder = opened_to_pass(below.get(), "..");
+        if (!next_folder.valid()) {
+            // The folder below is one the user may not search: named
+            // itself, where the system has it, never by `shown` (such as
+            // "."), which names the folder the chain starts at.
+            const int error = errno;
+            throw Error(Operation::Open, where_now(below, above), error);
+        }
+        above /= "..";
+        ChainFolder next = chain_folder(std::move(next_folder), above);
         // The root is its own "..".
         if (next.identity == chain.back().identity) return chain;
         chain.push_back(std::move(next));

@@ -16,6 +16,7 @@
 #include "kimbly/platform/access/changers.hpp"
 #include "kimbly/platform/access/may_remove.hpp"
 #include "kimbly/platform/core/error.hpp"
+#include "platform/access/team_folder.hpp"
 #include "kimbly/platform/access/save_refusal.hpp"
 #include "kimbly/platform/paths/link_refusal.hpp"
 #include "kimbly/platform/access/user.hpp"
@@ -156,9 +157,7 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
     bool making = false;
     bool made_next = false;  // the walk made the folder it goes into next
     const auto tell = [&](const OwnedFd& folder, const std::filesystem::path& shown_folder) {
-        const OwnedFd holder(::openat(folder.get(), ".", FOLDER_FLAGS));
-        if (!holder.valid()) throw Error(Operation::Open, path, errno);
-        rules.before_making(holder, shown_folder.empty() ? "." : shown_folder);
+        rules.before_making(folder, shown_folder.empty() ? "." : shown_folder);
     };
     MadeFolders made;
     while (!pending.empty()) {
@@ -195,6 +194,10 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
                 if (::mkdirat(end.folder.get(), name.c_str(), 0777) == 0) {
                     made.add(end.folder, name);
                     made_next = true;
+                    // Shared before anything is made in it: what is made there then is the team's too.
+                    const OwnedFd fresh(
+                        ::openat(end.folder.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+                    if (fresh.valid()) leave_to_team(end.folder.get(), fresh.get(), shown / name);
                 } else if (errno != EEXIST) {
                     // EEXIST: made by another meanwhile, and so judged before
                     // anything is made in it.

@@ -71,8 +71,9 @@ struct WalkRules {
     bool to_any = false;
     bool make_missing = false;  // a missing folder on the way is made, then judged
     // Told, with make_missing, of the folder the first missing folder is to
-    // be made in (opened to be looked into) and its path as the walk reached
-    // it; it stops the walk, before anything is made, by throwing.
+    // be made in (as the walk holds it: opened only to be walked from and
+    // looked at) and its path as the walk reached it; it stops the walk,
+    // before anything is made, by throwing.
     std::function<void(const OwnedFd&, const std::filesystem::path&)> before_making = {};
     LinkRule links = LinkRule::Writes;
     // The folder a relative path starts from, shown as `from_shown`; the

@@ -31,6 +31,10 @@ void take_found(Place& place, const struct stat& status) {
     place.found_kind = kind_of(status);
 }
 
+// A folder on the way that the user may not search, named itself: the
+// path past it says nothing of what stopped the walk.
+Error closed_on_the_way(const fs::path& folder) { return Error(Operation::Open, folder, EACCES); }
+
 WalkRules folder_rules(const PlaceWay& way) {
     return {.to_folder = true,
             .make_missing = way.missing == MissingFolders::Create,
@@ -44,6 +48,7 @@ WalkRules folder_rules(const PlaceWay& way) {
 Place folder_place(const fs::path& path, const PlaceWay& way) {
     PathEnd end = walk_path(path, folder_rules(way));
     if (end.found == PathEnd::Found::Unreachable) {
+        if (end.error == EACCES) throw closed_on_the_way(end.reached);
         if (end.error != ENOENT || way.missing != MissingFolders::Stop) throw Error(Operation::Open, path, end.error);
         return {.folder = std::move(end.folder),
                 .name = {},
@@ -103,6 +108,8 @@ Place making_place(const fs::path& path, const PlaceWay& way) {
     struct stat status {};
     if (::fstatat(place.folder.get(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
         take_found(place, status);
+    } else if (errno == EACCES) {
+        throw closed_on_the_way(place.folder_shown);
     } else if (errno != ENOENT) {
         throw Error(Operation::LookAt, path, errno);
     }

@@ -71,8 +71,9 @@ public:
     // messages, as make() does: nothing is walked again, so the folder lands
     // in `holder` whatever was renamed or linked on the way to it.
     static Folder make_in(const OwnedFd& holder, const std::filesystem::path& name, std::filesystem::path path);
-    // The folder opened as `folder` (opened again, so that it stays open
-    // when `folder` is closed), named `path` in messages.
+    // The folder opened as `folder`, named `path` in messages: a copy of
+    // the descriptor, which stays open when `folder` is closed and may do
+    // what `folder` may (one opened only to be walked from stays so).
     static Folder held(const OwnedFd& folder, std::filesystem::path path);
 
     bool valid() const { return fd_ != nullptr; }

@@ -117,7 +117,9 @@ public:
     // (so that a link the path names is found as a link), and, so that
     // the folders on the way to a missing folder are made from where the
     // walk stopped, MissingFolders::Stop. Throws Error when the folder
-    // holding it cannot be opened or looked into.
+    // holding it cannot be reached or looked at. Only the folder itself is
+    // opened to be read: the folders holding it need only let the user
+    // search them.
     explicit FolderEmptying(Place place);
 
     Found found() const { return found_; }
@@ -158,7 +160,7 @@ public:
 private:
     std::filesystem::path path_;
     Found found_ = Found::Nothing;
-    Place place_;                  // its folder opened to be looked into
+    Place place_;                  // its folder as the walk opened it, only to pass through
     OwnedFd holder_;               // for a folder without a name, the one that holds it
     std::filesystem::path name_;   // its name there; empty when it has none (".", "/")
     OwnedFd fd_;

@@ -26,8 +26,10 @@ struct ChainFolder {
 };
 
 // `folder` itself first, then each folder above it, the root last, each
-// kept open. Throws Error naming `shown` when one of them cannot be
-// reached.
+// kept open only to pass through: going up takes the right to search each
+// folder, never to list one. Throws Error when one of them cannot be
+// reached, naming `shown`, or the folder the user may not search to go
+// up from it, as the system has it now.
 std::vector<ChainFolder> folders_up_from(const OwnedFd& folder, const std::filesystem::path& shown);
 
 // Where the system has the folder now, as an absolute path, for messages

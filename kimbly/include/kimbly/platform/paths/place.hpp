@@ -35,7 +35,10 @@ enum class MissingFolders {
 
 // Told of the folder the first missing folder of a path is to be made in,
 // and of that folder's path as the walk reached it, before anything is
-// made: it refuses by throwing, and then nothing is left behind.
+// made: it refuses by throwing, and then nothing is left behind. The
+// folder is opened only to be walked from and looked at (O_PATH), since
+// making a folder in it takes no right to list it: what judges it looks
+// at it and looks names up in it, and lists nothing.
 using BeforeMaking = std::function<void(const OwnedFd& holder, const std::filesystem::path& shown)>;
 
 // What the program is to do at the place: it decides which links the walk
@@ -109,11 +112,15 @@ struct Place {
     std::filesystem::path missing = {};
 };
 
-// The place `path` leads to, for `purpose`. Throws Error naming `path`
-// (for Making, the folder the last name lies in): with the system's number
-// for a folder on the way that is missing or closed (ENOENT, ENOTDIR,
-// EACCES; for Saving, the place tells these instead) or for a loop of
-// links (ELOOP), or a refusal naming the link that was not followed.
+// The place `path` leads to, for `purpose`. Only searching the folders on
+// the way is asked of the user: none of them is opened to be read. Throws
+// Error naming `path` (for Making, the folder the last name lies in): with
+// the system's number for a folder on the way that is missing (ENOENT,
+// ENOTDIR; for Saving, the place tells these instead) or for a loop of
+// links (ELOOP), or a refusal naming the link that was not followed. A
+// folder on the way that the user may not search (EACCES) is named itself,
+// for Making and Folder (for Reading, the error names `path`; for Saving,
+// the place tells it).
 // Nothing there yet is no error: the place is where it would be.
 Place place_of(const std::filesystem::path& path, PlaceFor purpose, const PlaceWay& way = {});
 
