@@ -331,7 +331,10 @@ void empty_target(Trust& trust, platform::FolderEmptying& found, const Chain& ch
         return kept.by == Keeping::By::Nothing;
     };
     const auto checked =
-        naming_the_target("Cannot look at", target, [&] { return found.check(may_go, say_waiting); });
+        naming_the_target("Cannot look at", target, [&] {
+            // A rehearsal waits for nobody: the run weighing it holds locks of its own.
+            return use.rehearsal ? found.check(may_go) : found.check_to_empty(may_go, say_waiting);
+        });
     if (checked.refused) throw Error(refusing + why_refused(kept, *checked.refused, target, use));
     if (use.rehearsal || checked.entries == 0) return;
     kimbly::logger::info(LOG_TARGET, "Removing the {} {} below {}", checked.entries,

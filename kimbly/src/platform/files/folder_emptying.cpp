@@ -498,10 +498,16 @@ FolderEmptying::FolderEmptying(Place place) : path_(place.shown), place_(std::mo
     top_ = status.entry(fd_.get(), {}, status.mount_root || status.device != holder.device, path);
 }
 
-TreeOutcome FolderEmptying::check(const TreeEntryCheck& judge, const LockWaiting& waiting) {
+TreeOutcome FolderEmptying::check(const TreeEntryCheck& judge) { return checked(judge, nullptr); }
+
+TreeOutcome FolderEmptying::check_to_empty(const TreeEntryCheck& judge, const LockWaiting& waiting) {
+    return checked(judge, &waiting);
+}
+
+TreeOutcome FolderEmptying::checked(const TreeEntryCheck& judge, const LockWaiting* taking_up) {
     if (found_ != Found::Folder) return {};
-    TreeOutcome outcome = TreeWalk(path_, judge, false, Unlisted::Counted, {Locking::Way::TakeUp, &taken_, &waiting})
-                              .run(fd_.get(), top_);
+    const Locking locking = taking_up ? Locking{Locking::Way::TakeUp, &taken_, taking_up} : Locking{};
+    TreeOutcome outcome = TreeWalk(path_, judge, false, Unlisted::Counted, locking).run(fd_.get(), top_);
     unlisted_ = outcome.unlisted;
     return outcome;
 }

@@ -3,6 +3,7 @@
 #include <linux/capability.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,12 +15,14 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "kimbly/platform/access/may_remove.hpp"
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/files/folder_emptying.hpp"
+#include "kimbly/platform/files/folder_lock.hpp"
 #include "test_support/accounts.hpp"
 #include "test_support/acls.hpp"
 #include "test_support/capabilities.hpp"
@@ -505,6 +508,71 @@ TEST_F(FolderEmptyingTest, AFolderTheUserMayNotListStopsTheJudgementOfATree) {
             EXPECT_EQ(error.facts().mode & 07777, 02700u);
         }
     });
+}
+
+}  // namespace
+
+namespace {
+
+// A run below the folder emptied is waited for, named, before anything is
+// judged there: its lock file and all it wrote meanwhile go with the rest.
+// A lock file a killed run left below is taken up at once, and goes too;
+// the emptying's own, at the top, which its caller holds, stays.
+TEST_F(FolderEmptyingTest, AnEmptyingWaitsForARunBelowItAndLeavesNoLockFileBelow) {
+    using kimbly::platform::FOLDER_LOCK_NAME;
+    using kimbly::platform::FolderLock;
+    const std::string lock_name(FOLDER_LOCK_NAME);
+    const auto take = [](const fs::path& folder) {
+        const kimbly::platform::OwnedFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        return FolderLock::take(fd, folder, {});
+    };
+    const FolderLock own = take(top_);
+    // A run killed in sub/deep left its lock file.
+    const pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        const FolderLock lock = take(top_ / "sub" / "deep");
+        ::raise(SIGKILL);
+    }
+    ASSERT_EQ(::waitpid(killed, nullptr, 0), killed);
+    ASSERT_TRUE(fs::exists(top_ / "sub" / "deep" / lock_name));
+    // A run in sub holds its lock until told, and writes one more file first.
+    int taken[2];
+    int go[2];
+    ASSERT_EQ(::pipe2(taken, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
+    const pid_t running = ::fork();
+    ASSERT_GE(running, 0);
+    if (running == 0) {
+        const FolderLock lock = take(top_ / "sub");
+        (void)!::write(taken[1], "t", 1);
+        char byte = 0;
+        while (::read(go[0], &byte, 1) < 0) {
+        }
+        std::ofstream(top_ / "sub" / "written.txt") << "late";
+        std::_Exit(0);
+    }
+    ::close(taken[1]);
+    ::close(go[0]);
+    char byte = 0;
+    ASSERT_EQ(::read(taken[0], &byte, 1), 1);
+    std::vector<fs::path> waited_for;
+    FolderEmptying emptying = test_support::emptying_of(top_);
+    const auto checked = emptying.check_to_empty(users_own, [&](const fs::path& folder, const auto& holder) {
+        waited_for.push_back(folder);
+        EXPECT_EQ(holder.process, running);
+        EXPECT_EQ(::write(go[1], "g", 1), 1);
+    });
+    EXPECT_EQ(waited_for, std::vector<fs::path>{top_ / "sub"});
+    EXPECT_FALSE(checked.refused);
+    EXPECT_EQ(checked.entries, ENTRIES + 1) << "what the run below wrote is judged";
+    EXPECT_FALSE(emptying.empty(users_own).refused);
+    std::set<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(top_)) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, std::set<std::string>{lock_name});
+    ::waitpid(running, nullptr, 0);
+    ::close(taken[0]);
+    ::close(go[1]);
 }
 
 }  // namespace

@@ -125,11 +125,15 @@ public:
     Found found() const { return found_; }
     // Judges the folder and every entry below it, as check_tree does, except
     // that a folder the process may not list is counted as an entry and
-    // remembered: only its removal can tell whether it is empty. The caller
-    // holds the folder's own lock; a folder below it that another run keeps
-    // a lock file in is judged once that run is done with it (`waiting` is
-    // told whom it waits for), and its lock is kept for the emptying.
-    TreeOutcome check(const TreeEntryCheck& judge, const LockWaiting& waiting = {});
+    // remembered: only its removal can tell whether it is empty. Takes no
+    // lock: what a rehearsal or a refusal judges.
+    TreeOutcome check(const TreeEntryCheck& judge);
+    // The same before an emptying, whose caller holds the folder's own
+    // lock: a folder below it that another run keeps a lock file in is
+    // judged once that run is done with it (`waiting` is told whom it waits
+    // for), and a lock file a killed run left there is taken up; the locks
+    // are kept for the emptying.
+    TreeOutcome check_to_empty(const TreeEntryCheck& judge, const LockWaiting& waiting);
 
     // The folder that holds it; for Nothing, the deepest folder there is
     // on the way to it, which holds it unless missing() names folders.
@@ -158,6 +162,10 @@ public:
     TreeOutcome empty(const TreeEntryCheck& judge, const LockWaiting& waiting = {});
 
 private:
+    // check(), taking up the locks of the folders below it where told
+    // whom it waits for.
+    TreeOutcome checked(const TreeEntryCheck& judge, const LockWaiting* taking_up);
+
     std::filesystem::path path_;
     Found found_ = Found::Nothing;
     Place place_;                  // its folder as the walk opened it, only to pass through
