@@ -598,7 +598,11 @@ HeldTarget::HeldTarget(platform::FolderEmptying found, const fs::path& target, c
         found = check_target(target);
     }
     // Told only now: a run the checks refuse writes nothing there anyway.
-    if (target_lock == Taken::None) say_unlocked(target, "you may not add its lock file to it");
+    if (target_lock == Taken::None) {
+        const bool open_to_all = (folder_.access().mode & 0002) != 0;
+        say_unlocked(target, open_to_all ? "everyone may write it, and so anyone could hold its lock"
+                                         : "you may not add its lock file to it");
+    }
     folder_ = folder_.locking(locks_);
 }
 

@@ -76,6 +76,10 @@ int locked(int fd, int operation) {
     return 0;
 }
 
+// Anyone could hold the lock of a folder everyone may write, and hold
+// every run there back: such a folder takes none.
+bool open_to_everyone(const struct stat& folder) { return (folder.st_mode & S_IWOTH) != 0; }
+
 // The user may add no entry to the folder: a run of theirs makes nothing
 // there, and needs no lock against another run's new entries.
 bool adds_nothing(int error) { return error == EACCES || error == EPERM || error == EROFS; }
@@ -110,6 +114,7 @@ FolderLock FolderLock::take(const OwnedFd& folder, const fs::path& shown, const 
     if (!at.valid()) throw Error(Operation::Open, shown, errno);
     struct stat folder_status {};
     if (::fstat(at.get(), &folder_status) != 0) throw Error(Operation::LookAt, shown, errno);
+    if (open_to_everyone(folder_status)) return {};
     // A folder that takes no new entry, or lets none go (append-only),
     // would keep a lock file for good.
     if (taking == Taking::Make && !process_may_change_entries(at.get(), shown)) taking = Taking::TakeUp;
@@ -182,6 +187,8 @@ FolderLock FolderLock::take(const OwnedFd& folder, const fs::path& shown, const 
 }
 
 bool FolderLock::held_elsewhere(const OwnedFd& folder) {
+    struct stat folder_status {};
+    if (::fstat(folder.get(), &folder_status) != 0 || open_to_everyone(folder_status)) return false;
     const OwnedFd file(
         ::openat(folder.get(), NAME.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.valid()) return false;

@@ -22,6 +22,8 @@
 #include <sstream>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/core/owned_fd.hpp"
 #include "kimbly/platform/files/folder_lock.hpp"
@@ -243,6 +245,7 @@ TEST(FolderLockTest, NothingButARegularFileIsTakenForTheLockFile) {
 // Who may open the lock file of a folder: whoever may change the folder,
 // by its bits or an ACL, its owner too where another user made the file,
 // and nobody else, so that a reader of the folder cannot hold its runs.
+// A folder everyone may write takes no lock: anyone could hold it.
 TEST(FolderLockTest, OnlyThoseWhoMayChangeTheFolderMayOpenItsLockFile) {
     if (auto why = test_support::why_no_team_accounts()) GTEST_SKIP() << *why;
     const test_support::ScratchFolder scratch{"folder_lock_"};
@@ -271,8 +274,14 @@ TEST(FolderLockTest, OnlyThoseWhoMayChangeTheFolderMayOpenItsLockFile) {
          "u:" + bob.name + ":rwx,u:" + carol.name + ":r-x", true, true, false, false},
         {"root's folder the team may write through an ACL", 0, 0, 0755, "g:" + team.team_name() + ":rwx", true,
          true, true, false},
-        {"root's folder everyone may write, sticky", 0, 0, 01777, {}, true, true, true, true},
     };
+    for (const mode_t open_to_all : {0777, 01777, 01733}) {
+        const fs::path folder = scratch / fmt::format("open{:o}", open_to_all);
+        fs::create_directory(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), open_to_all), 0);
+        EXPECT_FALSE(FolderLock::take(folder_opened_for_locking(folder), folder, {}).held()) << folder;
+        EXPECT_FALSE(fs::exists(folder / std::string(FOLDER_LOCK_NAME)));
+    }
     int number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

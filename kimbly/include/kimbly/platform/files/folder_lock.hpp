@@ -58,8 +58,9 @@ public:
     //
     // Holds nothing where the user may add no entry to the folder (its
     // permissions, a flag, a read-only disk), since a run of the user's
-    // writes no new entry there; and with TakeUp where no lock file is
-    // there. Throws Error of Lock where the file system keeps no locks, or
+    // writes no new entry there; where everyone may write the folder, since
+    // anyone could then hold its lock and every run there with it; and
+    // with TakeUp where no lock file is there. Throws Error of Lock where the file system keeps no locks, or
     // where the lock file there is closed to the user (another user's,
     // from before the folder was shared with them), and Error of Open
     // where something other than a regular file takes its name.
@@ -68,7 +69,8 @@ public:
 
     // Whether another run holds the lock of the folder `folder` is open on
     // (O_PATH will do), as far as the user can tell: never waits, and false
-    // where the lock file is missing, closed to the user or let go.
+    // where the lock file is missing, closed to the user or let go, or the
+    // folder is one that takes no lock.
     static bool held_elsewhere(const OwnedFd& folder);
 
     // Removes the lock file, then lets the lock go.
