@@ -205,6 +205,21 @@ inline std::string match_config(const std::string& players, std::optional<std::u
 
 inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// Whether a run ended well and said so, with what it said where not.
+inline ::testing::AssertionResult succeeded(const Outcome& outcome) {
+    if (outcome.status == 0 && contains(outcome.err, "Success")) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "status " << outcome.status << ": " << outcome.err;
+}
+
+// The path `text` quotes right after `lead`, which ends with the opening
+// quote: the run a refusal advises. Empty where it is not offered.
+inline fs::path quoted_after(const std::string& text, const std::string& lead) {
+    const auto start = text.find(lead);
+    if (start == std::string::npos) return {};
+    const auto from = start + lead.size();
+    return text.substr(from, text.find('"', from) - from);
+}
+
 inline Results read_results(const fs::path& file) {
     const std::string text = read_file(file);
     Results results = pakko::json::parse<Results>(text);

@@ -28,9 +28,8 @@
 #include <test_support/waits.hpp>
 
 #include "program_process.hpp"
-#include "test_support/accounts.hpp"
+#include "team_members.hpp"
 #include "test_support/acls.hpp"
-#include "test_support/program_copy.hpp"
 
 namespace {
 
@@ -91,13 +90,6 @@ std::set<fs::path> names_held(const fs::path& folder) {
     return names;
 }
 
-// Every entry below `top`, by its path from there.
-std::set<fs::path> paths_below(const fs::path& top) {
-    std::set<fs::path> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(top)) entries.insert(fs::relative(entry.path(), top));
-    return entries;
-}
-
 // Fills `folder` with `count` files in folders of a hundred: enough for
 // its emptying to take a while.
 void fill(const fs::path& folder, int count) {
@@ -106,16 +98,6 @@ void fill(const fs::path& folder, int count) {
         if (i % 100 == 0) fs::create_directories(sub);
         write_file(sub / std::to_string(i), "x");
     }
-}
-
-// The advised run's target, as the refusal words it: the folder a link
-// leads to; empty when it is not offered.
-fs::path folder_led_to(const std::string& refusal) {
-    const std::string advice = "name the folder it leads to, \"";
-    const auto start = refusal.find(advice);
-    if (start == std::string::npos) return {};
-    const auto from = start + advice.size();
-    return refusal.substr(from, refusal.find('"', from) - from);
 }
 
 class FolderEmptiedInPlace : public ProgramTest {
@@ -129,40 +111,19 @@ protected:
     }
 };
 
-// Team members run the program, each with a home of their own.
-class TeamFolderEmptiedInPlace : public FolderEmptiedInPlace {
+// Carol, the third member, is one the folder keeps out.
+class TeamFolderEmptiedInPlace : public TeamMembersTest {
 protected:
-    void SetUp() override {
-        if (auto why = test_support::why_no_team_accounts()) GTEST_SKIP() << *why;
-        if (auto why = test_support::why_no_setfacl(dir_)) GTEST_SKIP() << *why;
-        if (auto why = copy_.why_unreachable()) GTEST_SKIP() << *why;
-        team_.emplace(true);
-    }
+    TeamFolderEmptiedInPlace() : TeamMembersTest(true) {}
 
-    // `member`'s setpriv command line, in their own group and the team's.
-    std::vector<std::string> as(const Account& member) const {
-        return {"setpriv", fmt::format("--reuid={}", member.uid), fmt::format("--regid={}", member.own_group),
-                fmt::format("--groups={},{}", member.own_group, team_->team())};
+    void SetUp() override {
+        if (auto why = test_support::why_no_setfacl(dir_)) GTEST_SKIP() << *why;
+        TeamMembersTest::SetUp();
     }
 
     Outcome generate_as(const Account& member, std::vector<std::string> args) const {
-        const fs::path home = dir_ / ("home-" + member.name);
-        fs::create_directories(home);
-        EXPECT_EQ(::chown(home.c_str(), member.uid, member.own_group), 0);
-        args.insert(args.begin(), "--client-gen");
-        return Process(dir_, std::move(args), {"HOME=" + home.string()}, std::nullopt, as(member), copy_.path()).wait();
+        return start_as(member, dir_, std::move(args)).wait();
     }
-
-    // Whether the shell `script` succeeds as `member`.
-    bool shell_as(const Account& member, const std::string& script) const {
-        std::string command;
-        for (const std::string& part : as(member)) command += part + " ";
-        command += "sh -c " + kimbly::shell_quoted(script) + " >/dev/null 2>&1";
-        return std::system(command.c_str()) == 0;
-    }
-
-    test_support::ProgramCopy copy_{EXE};
-    std::optional<test_support::TeamAccounts> team_;
 };
 
 // Alice's folder comes back as she set it up, whoever regenerates it and
@@ -259,7 +220,8 @@ TEST_F(TeamFolderEmptiedInPlace, StaysAsItsUserSetItUpWhoeverRegeneratesIt) {
             args[0] = (holder / "link").string();
             const Outcome refusal = generate_as(*c.runner, args);
             EXPECT_EQ(refusal.status, 1) << refusal.err;
-            args[0] = folder_led_to(refusal.err).string();
+            // The advised run's target: the folder the link leads to.
+            args[0] = quoted_after(refusal.err, "name the folder it leads to, \"").string();
             ASSERT_FALSE(args[0].empty()) << refusal.err;
         } else if (c.named == Named::ByItsNameBuilt) {
             args.insert(args.end(), {"--client-gen-test-mode", "build"});

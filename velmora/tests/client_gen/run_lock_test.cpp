@@ -21,21 +21,13 @@
 #include <test_support/waits.hpp>
 
 #include "program_process.hpp"
-#include "test_support/accounts.hpp"
+#include "team_members.hpp"
 #include "test_support/private_disk.hpp"
-#include "test_support/program_copy.hpp"
 
 namespace {
 
 using namespace velmora_test;
 using test_support::Account;
-
-// Every entry below `top`, by its path from there.
-std::set<fs::path> tree_of(const fs::path& top) {
-    std::set<fs::path> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(top)) entries.insert(fs::relative(entry.path(), top));
-    return entries;
-}
 
 class RunLock : public ProgramTest {
 protected:
@@ -58,7 +50,7 @@ protected:
         const Outcome made = start("reference-run-" + language, {reference.string(), "--client-gen-language", language})
                                  .wait();
         EXPECT_EQ(made.status, 0) << made.err;
-        return tree_of(reference);
+        return paths_below(reference);
     }
 };
 
@@ -71,8 +63,7 @@ TEST_F(RunLock, AStrangerWhoMayOnlyReadHoldsNoRunBack) {
     if (auto why = copy.why_unreachable()) GTEST_SKIP() << *why;
     const test_support::TeamAccounts team;
     const Account& alice = team.first();
-    const std::vector<std::string> as_alice{"setpriv", fmt::format("--reuid={}", alice.uid),
-                                            fmt::format("--regid={}", alice.own_group), "--clear-groups"};
+    const std::vector<std::string> as_alice = launcher_of(alice, team.team());
     const fs::path holder = path("alice");
     const fs::path target = holder / "pkg";
     fs::create_directory(holder);
@@ -81,7 +72,7 @@ TEST_F(RunLock, AStrangerWhoMayOnlyReadHoldsNoRunBack) {
     ASSERT_EQ(::chown(path("home").c_str(), alice.uid, alice.own_group), 0);
     const std::vector<std::string> python{target.string(), "--client-gen-language", "Python"};
     ASSERT_EQ(start("first", python, as_alice, copy.path()).wait().status, 0) << err_of("first");
-    const auto whole = tree_of(target);
+    const auto whole = paths_below(target);
 
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
@@ -114,7 +105,7 @@ TEST_F(RunLock, AStrangerWhoMayOnlyReadHoldsNoRunBack) {
         const Outcome outcome = start("again", args, as_alice, copy.path()).wait_at_most(std::chrono::seconds(120));
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_EQ(outcome.err.find("Waiting"), std::string::npos) << outcome.err;
-        EXPECT_EQ(tree_of(target), whole);
+        EXPECT_EQ(paths_below(target), whole);
     }
     // Two of her runs at once take turns with each other alone.
     Process go_run = start("go", {target.string(), "--client-gen-language", "Go"}, as_alice, copy.path());
@@ -125,7 +116,7 @@ TEST_F(RunLock, AStrangerWhoMayOnlyReadHoldsNoRunBack) {
     ::waitpid(stranger, nullptr, 0);
     EXPECT_EQ(go.status, 0) << go.err;
     EXPECT_EQ(python_outcome.status, 0) << python_outcome.err;
-    const auto ended = tree_of(target);
+    const auto ended = paths_below(target);
     EXPECT_TRUE(ended == whole || ended == package_of("Go")) << "a mix of the two packages, or neither";
 }
 
@@ -159,13 +150,12 @@ TEST_F(RunLock, TwoRunsMakingOneNewFolderTakeTurns) {
         const Outcome first = maker.wait();
         const Outcome then = second.wait();
         for (const Outcome* outcome : {&first, &then}) {
-            EXPECT_EQ(outcome->status, 0) << outcome->err;
-            EXPECT_NE(outcome->err.find("Success"), std::string::npos) << outcome->err;
+            EXPECT_TRUE(succeeded(*outcome));
             EXPECT_EQ(outcome->err.find("remove"), std::string::npos) << outcome->err;
         }
         // The second ended last unless it went first while the maker was held.
         const bool second_last = waited || maker_done;
-        EXPECT_EQ(tree_of(target), second_last ? go : python)
+        EXPECT_EQ(paths_below(target), second_last ? go : python)
             << (waited ? "the second waited" : maker_done ? "the maker was done" : "the second went first");
     }
 }

@@ -10,15 +10,13 @@
 #include <unistd.h>
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "program_process.hpp"
-#include "test_support/accounts.hpp"
-#include "test_support/program_copy.hpp"
+#include "team_members.hpp"
 
 namespace {
 
@@ -36,34 +34,8 @@ std::string name_of(const Mode& mode) {
     return fmt::format("{}, {}", mode.test_mode, mode.clean ? "emptied" : "its files kept");
 }
 
-// The advised run's target, as a refusal words it: the folder by its own
-// name; empty when that is not offered.
-fs::path own_name_offered(const std::string& refusal) {
-    const std::string advice = "name it by its own name, \"";
-    const auto start = refusal.find(advice);
-    if (start == std::string::npos) return {};
-    const auto from = start + advice.size();
-    return refusal.substr(from, refusal.find('"', from) - from);
-}
-
-class SearchedHolders : public ProgramTest {
+class SearchedHolders : public TeamMembersTest {
 protected:
-    void SetUp() override {
-        if (auto why = test_support::why_no_team_accounts()) GTEST_SKIP() << *why;
-        if (auto why = copy_.why_unreachable()) GTEST_SKIP() << *why;
-        team_.emplace();
-    }
-
-    const Account& alice() const { return team_->first(); }
-    const Account& bob() const { return team_->second(); }
-
-    // Makes `path` a folder of `owner`'s and `group`'s, set to `mode`.
-    static void folder(const fs::path& path, uid_t owner, gid_t group, mode_t mode) {
-        fs::create_directories(path);
-        ASSERT_EQ(::chown(path.c_str(), owner, group), 0);
-        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-    }
-
     // Puts "notes.txt", not a file generation makes, into `target`, as
     // `owner` left it there.
     static void notes(const fs::path& target, uid_t owner, gid_t group) {
@@ -76,22 +48,10 @@ protected:
     // `mode`, in her own group and the team's. What the program writes to
     // its streams lands beside, never in the folder it starts from.
     Outcome generate(const fs::path& from, const fs::path& target, const Mode& mode) const {
-        std::vector<std::string> args{"--client-gen",        target.string(), "--client-gen-language", "Python",
-                                      "--client-gen-test-mode", mode.test_mode};
+        std::vector<std::string> args{target.string(), "--client-gen-language", "Python", "--client-gen-test-mode",
+                                      mode.test_mode};
         if (!mode.clean) args.emplace_back("--client-gen-preserve-files");
-        const fs::path home = dir_ / "home-alice";
-        fs::create_directories(home);
-        EXPECT_EQ(::chown(home.c_str(), alice().uid, alice().own_group), 0);
-        const std::vector<std::string> as{"env",
-                                          "-C",
-                                          from.string(),
-                                          "setpriv",
-                                          fmt::format("--reuid={}", alice().uid),
-                                          fmt::format("--regid={}", alice().own_group),
-                                          fmt::format("--groups={},{}", alice().own_group, team_->team())};
-        const fs::path output = dir_ / "output";
-        fs::create_directories(output);
-        return Process(output, std::move(args), {"HOME=" + home.string()}, std::nullopt, as, copy_.path()).wait();
+        return start_as(alice(), "output", std::move(args), {.from = from}).wait();
     }
 
     // A run that passes, leaving the package, and "notes.txt" where the
@@ -102,9 +62,6 @@ protected:
         EXPECT_TRUE(fs::exists(target / "main.py"));
         EXPECT_EQ(fs::exists(target / "notes.txt"), had_notes && !mode.clean);
     }
-
-    test_support::ProgramCopy copy_{EXE};
-    std::optional<test_support::TeamAccounts> team_;
 };
 
 // Each set-up made again for each mode: a run in one must not lean on
@@ -175,7 +132,7 @@ TEST_F(SearchedHolders, DotFromInsideRunsAndTheRunsItIsOfferedPass) {
         // From the folder holding it, "." names it too.
         const Outcome dotted = generate(scratch, "alice/.", mode);
         EXPECT_EQ(dotted.status, 1) << dotted.err;
-        const fs::path by_name = own_name_offered(dotted.err);
+        const fs::path by_name = quoted_after(dotted.err, "name it by its own name, \"");
         EXPECT_EQ(by_name, fs::canonical(own)) << dotted.err;
         if (by_name.empty()) continue;
         expect_passed(generate(scratch, by_name, mode), own, mode, false);

@@ -7,9 +7,7 @@
 // own.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,9 +17,8 @@
 #include <kimbly/shell_quote.hpp>
 
 #include "program_process.hpp"
-#include "test_support/accounts.hpp"
+#include "team_members.hpp"
 #include "test_support/acls.hpp"
-#include "test_support/program_copy.hpp"
 
 namespace {
 
@@ -37,61 +34,13 @@ struct stat status_of(const fs::path& path) {
 // Its permission bits, as chmod takes them: "2775".
 std::string mode_of(const fs::path& path) { return fmt::format("{:04o}", status_of(path).st_mode & 07777); }
 
-class TeamUmask : public ProgramTest {
+class TeamUmask : public TeamMembersTest {
 protected:
-    void SetUp() override {
-        if (auto why = test_support::why_no_team_accounts()) GTEST_SKIP() << *why;
-        if (auto why = copy_.why_unreachable()) GTEST_SKIP() << *why;
-        team_.emplace();
-    }
-
-    const Account& alice() const { return team_->first(); }
-    const Account& bob() const { return team_->second(); }
-
-    // The folder `name`, `owner`'s and of `group`, with the bits `mode`.
-    fs::path folder(const std::string& name, uid_t owner, gid_t group, mode_t mode) const {
-        const fs::path made = path(name);
-        fs::create_directories(made);
-        EXPECT_EQ(::chown(made.c_str(), owner, group), 0);
-        EXPECT_EQ(::chmod(made.c_str(), mode), 0);
-        return made;
-    }
-
-    // `member`, in their own group and the team's, under `umask`: what
-    // runs a command as they would run it from their shell.
-    std::vector<std::string> as(const Account& member, const std::string& umask) const {
-        return {"setpriv",
-                fmt::format("--reuid={}", member.uid),
-                fmt::format("--regid={}", member.own_group),
-                fmt::format("--groups={},{}", member.own_group, team_->team()),
-                "sh",
-                "-c",
-                "umask " + umask + " && exec \"$@\"",
-                "sh"};
-    }
-
-    // The Python package, `args` starting with its target.
+    // The Python package, `args` starting with its target, made under `umask`.
     Outcome generate_as(const Account& member, const std::string& umask, std::vector<std::string> args) const {
-        const fs::path home = path("home-" + member.name);
-        fs::create_directories(home);
-        EXPECT_EQ(::chown(home.c_str(), member.uid, member.own_group), 0);
-        args.insert(args.begin(), "--client-gen");
         args.insert(args.end(), {"--client-gen-language", "Python"});
-        return Process(dir_, std::move(args), {"HOME=" + home.string()}, std::nullopt, as(member, umask),
-                       copy_.path())
-            .wait();
+        return start_as(member, dir_, std::move(args), {.umask = umask}).wait();
     }
-
-    // Whether the shell `script` succeeds as `member`, under the umask 022.
-    bool shell_as(const Account& member, const std::string& script) const {
-        std::string command;
-        for (const std::string& part : as(member, "022")) command += kimbly::shell_quoted(part) + " ";
-        command += "sh -c " + kimbly::shell_quoted(script) + " >/dev/null 2>&1";
-        return std::system(command.c_str()) == 0;
-    }
-
-    test_support::ProgramCopy copy_{EXE};
-    std::optional<test_support::TeamAccounts> team_;
 };
 
 // Alice made her package in her team's folder with the team's umask 002;

@@ -15,10 +15,9 @@
 
 #include <fmt/format.h>
 
+#include "client_gen/team_members.hpp"
 #include "client_run.hpp"
 #include "program_process.hpp"
-#include "test_support/accounts.hpp"
-#include "test_support/program_copy.hpp"
 #include "test_support/waits.hpp"
 
 namespace {
@@ -26,33 +25,18 @@ namespace {
 using namespace velmora_test;
 using test_support::Account;
 
-std::set<fs::path> nested_tree_of(const fs::path& top) {
-    std::set<fs::path> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(top)) entries.insert(fs::relative(entry.path(), top));
-    return entries;
-}
-
-class NestedRuns : public ProgramTest {
+class NestedRuns : public TeamMembersTest {
 protected:
     void SetUp() override {
-        if (auto why = test_support::why_no_team_accounts()) GTEST_SKIP() << *why;
-        if (auto why = copy_.why_unreachable()) GTEST_SKIP() << *why;
         if (const auto taken = client_run::test_game_port_taken()) GTEST_SKIP() << *taken;
-        team_.emplace();
+        TeamMembersTest::SetUp();
     }
 
     // Starts the program as `member`, with the team's usual umask, from a
     // folder of its own, `name`, where its output lands.
     Process start_as(const Account& member, const std::string& name, std::vector<std::string> args) const {
-        const fs::path cwd = path(name);
-        fs::create_directories(cwd);
-        EXPECT_EQ(::chown(cwd.c_str(), member.uid, member.own_group), 0);
-        args.insert(args.begin(), "--client-gen");
-        return Process(cwd, std::move(args), {"HOME=" + cwd.string(), "PYTHONDONTWRITEBYTECODE=1"}, std::nullopt,
-                       {"setpriv", fmt::format("--reuid={}", member.uid), fmt::format("--regid={}", member.own_group),
-                        fmt::format("--groups={},{}", member.own_group, team_->team()), "sh", "-c",
-                        "umask 002 && exec \"$0\" \"$@\""},
-                       copy_.path());
+        return TeamMembersTest::start_as(member, name, std::move(args), {.umask = "002"},
+                                         {"PYTHONDONTWRITEBYTECODE=1"});
     }
     std::string err_of(const std::string& name) const { return read_file(path(name) / "stderr.txt"); }
     bool says(const std::string& name, const std::string& words) const {
@@ -76,9 +60,6 @@ protected:
         fs::permissions(folder, fs::perms(02775));
         return folder;
     }
-
-    test_support::ProgramCopy copy_{EXE};
-    std::optional<test_support::TeamAccounts> team_;
 };
 
 TEST_F(NestedRuns, AnEmptyingOfXAndATestGameInXPythonTakeTurns) {
@@ -89,8 +70,8 @@ TEST_F(NestedRuns, AnEmptyingOfXAndATestGameInXPythonTakeTurns) {
     ASSERT_EQ(start_as(alice, "alone-run", {alone.string(), "--client-gen-language", "Python", "Ruby"}).wait().status,
               0)
         << err_of("alone-run");
-    const auto python = nested_tree_of(alone / "Python");
-    const auto ruby = nested_tree_of(alone / "Ruby");
+    const auto python = paths_below(alone / "Python");
+    const auto ruby = paths_below(alone / "Ruby");
     const std::vector<std::string> both{"--client-gen-language", "Python", "Ruby"};
     const std::vector<std::string> bobs{"--client-gen-language", "Python", "--client-gen-test-mode", "run"};
 
@@ -116,12 +97,9 @@ TEST_F(NestedRuns, AnEmptyingOfXAndATestGameInXPythonTakeTurns) {
         ASSERT_EQ(::kill(first.pid(), SIGCONT), 0);
         const Outcome first_outcome = first.wait();
         const Outcome second_outcome = second.wait();
-        for (const Outcome* outcome : {&first_outcome, &second_outcome}) {
-            EXPECT_EQ(outcome->status, 0) << outcome->err;
-            EXPECT_NE(outcome->err.find("Success"), std::string::npos) << outcome->err;
-        }
-        EXPECT_EQ(nested_tree_of(x / "Python"), python);
-        EXPECT_EQ(nested_tree_of(x / "Ruby"), ruby);
+        for (const Outcome* outcome : {&first_outcome, &second_outcome}) EXPECT_TRUE(succeeded(*outcome));
+        EXPECT_EQ(paths_below(x / "Python"), python);
+        EXPECT_EQ(paths_below(x / "Ruby"), ruby);
         std::set<fs::path> top;
         for (const auto& entry : fs::directory_iterator(x)) top.insert(entry.path().filename());
         EXPECT_EQ(top, (std::set<fs::path>{"Python", "Ruby"}));
