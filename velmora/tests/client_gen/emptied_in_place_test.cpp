@@ -280,6 +280,12 @@ TEST_F(FolderEmptiedInPlace, AStopLeavesNothingOfItsOwnAndTheNextRunFinishes) {
         EXPECT_EQ(outcome.status, 128 + signal) << outcome.err;
         EXPECT_EQ(names_held(holder), std::set<fs::path>{"pkg"});
         EXPECT_EQ(kept_of(target), before);
+        // Its lock files go with a stop it hears of; what SIGKILL leaves, the next run takes up.
+        if (signal != SIGKILL) {
+            for (const fs::path& entry : paths_below(target)) {
+                EXPECT_NE(entry.filename(), ".velmora.lock") << entry;
+            }
+        }
         const Outcome next = start(path("run"), args).wait();
         EXPECT_EQ(next.status, 0) << next.err;
         EXPECT_EQ(paths_below(target), whole);
