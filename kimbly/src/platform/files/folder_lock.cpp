@@ -123,8 +123,20 @@ FolderLock FolderLock::take(const OwnedFd& folder, const fs::path& shown, const 
     for (;;) {
         OwnedFd file;
         bool made = false;
+        // Held for removal from the moment the file is there: a stop a moment
+        // later would leave it.
+        RemovedAtStop at_stop;
         if (taking == Taking::Make) {
-            file = OwnedFd(::openat(at.get(), NAME.c_str(), FLAGS | O_CREAT | O_EXCL, 0600));
+            int made_error = 0;
+            at_stop = RemovedAtStop::made(at.get(), NAME, [&]() -> std::optional<FileIdentity> {
+                file = OwnedFd(::openat(at.get(), NAME.c_str(), FLAGS | O_CREAT | O_EXCL, 0600));
+                if (!file.valid()) {
+                    made_error = errno;
+                    return std::nullopt;
+                }
+                return identity_of_descriptor(file.get());
+            });
+            errno = made_error;
             if (file.valid()) {
                 made = true;
                 try {
@@ -179,7 +191,7 @@ FolderLock FolderLock::take(const OwnedFd& folder, const fs::path& shown, const 
         auto held = std::make_unique<Held>();
         held->folder_identity = identity_of(folder_status);
         held->file_identity = identity_of(status);
-        held->at_stop = RemovedAtStop(at.get(), NAME, held->file_identity);
+        held->at_stop = made ? std::move(at_stop) : RemovedAtStop(at.get(), NAME, held->file_identity);
         held->folder = std::move(at);
         held->file = std::move(file);
         return FolderLock(std::move(held));
@@ -204,13 +216,14 @@ const FileIdentity& FolderLock::folder() const { return held_->folder_identity; 
 void FolderLock::remove_file() noexcept {
     if (!held_ || held_->removed) return;
     held_->removed = true;
-    held_->at_stop = {};
     // Only the file the lock is of: one another hand put in its place stays.
     struct stat there {};
     if (::fstatat(held_->folder.get(), NAME.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
         identity_of(there) == held_->file_identity) {
         ::unlinkat(held_->folder.get(), NAME.c_str(), 0);
     }
+    // Let go of only once it is gone: a stop in between finds it removed.
+    held_->at_stop = {};
 }
 
 FolderLock::~FolderLock() {

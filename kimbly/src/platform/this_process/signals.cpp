@@ -1,6 +1,8 @@
 #include "platform/this_process/signals.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +11,9 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 namespace kimbly::platform {
@@ -40,6 +44,11 @@ std::array<Slot, 256> slots;
 std::atomic<bool> stopping{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
+// Files being made to be held for removal (RemovedAtStop::made): a stop
+// waits until each is held, so that none is made after it looked.
+std::atomic<int> making{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
 // Only calls that are safe in a handler. The first stop alone removes the
 // files: two at once could each find a file the other had not yet removed,
 // and remove what took its name since. A later stop returns, since the
@@ -48,13 +57,16 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 // returns and ends the program as it would have.
 void stop(int signal) {
     const int saved_errno = errno;
-    if (stopping.exchange(true)) {
+    if (stopping.exchange(true, std::memory_order_seq_cst)) {
         errno = saved_errno;
         return;
     }
+    // Made in threads that hold the stops back meanwhile, so never this one.
+    while (making.load(std::memory_order_seq_cst) != 0) {
+    }
     const pid_t self = ::getpid();
     for (Slot& slot : slots) {
-        if (slot.state.load(std::memory_order_acquire) != Slot::Held || slot.owner != self) continue;
+        if (slot.state.load(std::memory_order_seq_cst) != Slot::Held || slot.owner != self) continue;
         struct stat there {};
         if (::fstatat(slot.folder, slot.name, &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == slot.device &&
             there.st_ino == slot.inode) {
@@ -107,10 +119,32 @@ RemovedAtStop::RemovedAtStop(int folder, std::string_view name, FileIdentity fil
         slot.inode = static_cast<ino_t>(file.inode);
         name.copy(slot.name, name.size());
         slot.name[name.size()] = '\0';
-        slot.state.store(Slot::Held, std::memory_order_release);
+        slot.state.store(Slot::Held, std::memory_order_seq_cst);
         slot_ = static_cast<int>(index);
         return;
     }
+}
+
+RemovedAtStop RemovedAtStop::made(int folder, std::string_view name,
+                                  const std::function<std::optional<FileIdentity>()>& make) {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int signal : STOPS) sigaddset(&stops, signal);
+    sigset_t before;
+    ::pthread_sigmask(SIG_BLOCK, &stops, &before);
+    making.fetch_add(1, std::memory_order_seq_cst);
+    RemovedAtStop held;
+    const bool stopped = stopping.load(std::memory_order_seq_cst);
+    if (!stopped) {
+        if (const auto file = make()) held = RemovedAtStop(folder, name, *file);
+    }
+    making.fetch_sub(1, std::memory_order_seq_cst);
+    // A stop under way ends the program: nothing is made after it began.
+    if (stopped) {
+        for (;;) ::pause();
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return held;
 }
 
 RemovedAtStop::~RemovedAtStop() {

@@ -2,6 +2,8 @@
 // How the program meets signals: a departed peer and a full file-size limit
 // are error values, never a killed process; and a stop from the terminal or
 // by name leaves no file behind that the program made for a save not begun.
+#include <functional>
+#include <optional>
 #include <string_view>
 
 #include "kimbly/platform/core/file_identity.hpp"
@@ -43,6 +45,14 @@ class RemovedAtStop {
 public:
     RemovedAtStop() = default;
     RemovedAtStop(int folder, std::string_view name, FileIdentity file) noexcept;
+    // Makes the file `name` in `folder` by `make`, which gives its identity
+    // (none where it made nothing, which holds nothing) and throws nothing,
+    // and holds it: a stop that comes meanwhile, in any thread, waits until
+    // it is held, so that no file made here outlives a stop the program
+    // hears of. Once a stop is under way, nothing is made, and the calling
+    // thread waits for the stop to end the program.
+    static RemovedAtStop made(int folder, std::string_view name,
+                              const std::function<std::optional<FileIdentity>()>& make);
     ~RemovedAtStop();
     RemovedAtStop(RemovedAtStop&& other) noexcept;
     RemovedAtStop& operator=(RemovedAtStop&& other) noexcept;
