@@ -530,10 +530,19 @@ HeldTarget::HeldTarget(platform::FolderEmptying found, const fs::path& target, c
         });
         return true;
     };
+    // The lock a pass took of the folder at the target's name, which the
+    // next pass may no longer find there: held on, it would hold back the
+    // runs of a folder this one no longer writes.
+    std::optional<platform::FileIdentity> taken_before;
+    const auto let_go_unless = [&](const std::optional<platform::FileIdentity>& found_now) {
+        if (taken_before && taken_before != found_now) locks_->let_go(*taken_before);
+        taken_before.reset();
+    };
     Taken target_lock = Taken::None;
     for (;;) {
         if (found.found() == Found::Folder) {
             const auto judged = identity(found.descriptor());
+            let_go_unless(judged);
             target_lock = take(found.descriptor(), target);
             if (target_lock == Taken::AfterAWait) {
                 // What the other run left is judged as it is now; a folder
@@ -542,7 +551,7 @@ HeldTarget::HeldTarget(platform::FolderEmptying found, const fs::path& target, c
                 const bool same = again.found() == Found::Folder && identity(again.descriptor()) == judged;
                 found = std::move(again);
                 if (!same) {
-                    if (judged) locks_->let_go(*judged);
+                    taken_before = judged;
                     continue;
                 }
             }
@@ -556,6 +565,7 @@ HeldTarget::HeldTarget(platform::FolderEmptying found, const fs::path& target, c
         if (found.found() == Found::Nothing) {
             // Made in the folder that holds it, whose lock keeps two runs
             // from making it at once: the second finds the first's.
+            let_go_unless(std::nullopt);
             const auto holder = identity(found.holder());
             const fs::path holder_shown = found.missing().empty() ? target.parent_path() : found.place().folder_shown;
             if (take(found.holder(), holder_shown) == Taken::AfterAWait) {
@@ -582,6 +592,7 @@ HeldTarget::HeldTarget(platform::FolderEmptying found, const fs::path& target, c
                 folder_ = std::move(made);
                 break;
             }
+            if (made.valid()) taken_before = identity(made.descriptor());
             found = check_target(target);
             continue;
         }
@@ -589,12 +600,14 @@ HeldTarget::HeldTarget(platform::FolderEmptying found, const fs::path& target, c
         // is judged again once it is locked.
         platform::Folder reached = prepare_target(std::move(found), target, use);
         const auto led_to = identity(reached.descriptor());
+        let_go_unless(led_to);
         const bool held = led_to && locks_->holds(*led_to);
         target_lock = take(reached.descriptor(), target);
         if (held && !behind_a_run_above(reached.descriptor())) {
             folder_ = std::move(reached);
             break;
         }
+        taken_before = led_to;
         found = check_target(target);
     }
     // Told only now: a run the checks refuse writes nothing there anyway.

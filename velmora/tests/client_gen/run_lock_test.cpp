@@ -1,7 +1,8 @@
 // Runs that write one folder take turns through a lock that only those who
 // may change the folder can hold: a stranger who may only read it holds no
 // run back, and two runs making one new folder end with one whole package,
-// of the run that said "Success" last, however their steps interleave.
+// of the run that said "Success" last, however their steps interleave; a
+// run holds the lock of no folder it no longer writes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,6 +19,8 @@
 
 #include <fmt/format.h>
 #include <kimbly/platform/access/user.hpp>
+#include <kimbly/platform/core/owned_fd.hpp>
+#include <kimbly/platform/files/folder_lock.hpp>
 #include <test_support/waits.hpp>
 
 #include "program_process.hpp"
@@ -27,7 +30,13 @@
 namespace {
 
 using namespace velmora_test;
+using kimbly::platform::FolderLock;
+using kimbly::platform::OwnedFd;
 using test_support::Account;
+
+OwnedFd opened(const fs::path& folder) { return OwnedFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)); }
+
+FolderLock locked(const fs::path& folder) { return FolderLock::take(opened(folder), folder, {}); }
 
 class RunLock : public ProgramTest {
 protected:
@@ -158,6 +167,41 @@ TEST_F(RunLock, TwoRunsMakingOneNewFolderTakeTurns) {
         EXPECT_EQ(paths_below(target), second_last ? go : python)
             << (waited ? "the second waited" : maker_done ? "the maker was done" : "the second went first");
     }
+}
+
+// A preserve run on a link waits for the folder it leads to; the link is
+// pointed elsewhere meanwhile. Once the first folder is let go, the run
+// follows the link again and waits for the second, holding nothing of the
+// first, which it no longer writes: a run there goes on at once.
+TEST_F(RunLock, ALinkPointedElsewhereDuringAWaitHoldsNothingWhereItLedBefore) {
+    const fs::path before = path("before");
+    const fs::path after = path("after");
+    const fs::path link = path("pkg");
+    fs::create_directories(before);
+    fs::create_directories(after);
+    fs::create_directory_symlink(before, link);
+    FolderLock before_lock = locked(before);
+    FolderLock after_lock = locked(after);
+    ASSERT_TRUE(before_lock.held() && after_lock.held());
+    const std::string waiting = "Waiting for process " + std::to_string(::getpid());
+    const auto waits = [&] {
+        const std::string err = err_of("run");
+        std::size_t count = 0;
+        for (auto at = err.find(waiting); at != std::string::npos; at = err.find(waiting, at + 1)) ++count;
+        return count;
+    };
+    Process run = start("run", {link.string(), "--client-gen-language", "Python", "--client-gen-preserve-files"});
+    ASSERT_TRUE(test_support::poll_until([&] { return waits() == 1; })) << err_of("run");
+    fs::remove(link);
+    fs::create_directory_symlink(after, link);
+    before_lock = {};
+    ASSERT_TRUE(test_support::poll_until([&] { return waits() == 2; })) << err_of("run");
+    EXPECT_FALSE(FolderLock::held_elsewhere(opened(before)));
+    after_lock = {};
+    const Outcome outcome = run.wait_at_most(std::chrono::seconds(120));
+    EXPECT_TRUE(succeeded(outcome)) << outcome.err;
+    EXPECT_TRUE(fs::is_empty(before));
+    EXPECT_TRUE(fs::exists(after / "main.py"));
 }
 
 }  // namespace
