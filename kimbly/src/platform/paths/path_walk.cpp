@@ -195,8 +195,7 @@ PathEnd walk_path(const std::filesystem::path& path, const WalkRules& rules) {
                     made.add(end.folder, name);
                     made_next = true;
                     // Shared before anything is made in it: what is made there then is the team's too.
-                    const OwnedFd fresh(
-                        ::openat(end.folder.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+                    const OwnedFd fresh(::openat(end.folder.get(), name.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
                     if (fresh.valid()) leave_to_team(end.folder.get(), fresh.get(), shown / name);
                 } else if (errno != EEXIST) {
                     // EEXIST: made by another meanwhile, and so judged before

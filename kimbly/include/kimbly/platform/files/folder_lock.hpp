@@ -60,10 +60,11 @@ public:
     // permissions, a flag, a read-only disk), since a run of the user's
     // writes no new entry there; where everyone may write the folder, since
     // anyone could then hold its lock and every run there with it; and
-    // with TakeUp where no lock file is there. Throws Error of Lock where the file system keeps no locks, or
-    // where the lock file there is closed to the user (another user's,
-    // from before the folder was shared with them), and Error of Open
-    // where something other than a regular file takes its name.
+    // with TakeUp where no lock file is there. Throws Error of Lock where
+    // the file system keeps no locks, or where the lock file there is
+    // closed to the user (another user's, from before the folder was shared
+    // with them), and Error of Open where something other than a regular
+    // file takes its name.
     static FolderLock take(const OwnedFd& folder, const std::filesystem::path& shown, const LockWaiting& waiting,
                            Taking taking = Taking::Make);
 
