@@ -26,6 +26,8 @@
 #include "tarnwick/client_gen/process.hpp"
 #include "tarnwick/client_gen/reads_above.hpp"
 #include "tarnwick/client_gen/target.hpp"
+#include "tarnwick/client_gen/target_plan.hpp"
+#include "tarnwick/client_gen/target_trust.hpp"
 #include "tarnwick/client_gen/test_mode.hpp"
 #include "tarnwick/client_gen/wording.hpp"
 
