@@ -1,4 +1,4 @@
-#include "tarnwick/client_gen/refusal.hpp"
+#include "tarnwick/client_gen/target/refusal.hpp"
 
 #include "tarnwick/client_gen/wording.hpp"
 

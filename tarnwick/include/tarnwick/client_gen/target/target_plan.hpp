@@ -14,10 +14,10 @@
 #include <kimbly/platform/files/folder.hpp>
 #include <kimbly/platform/files/folder_emptying.hpp>
 
-#include "tarnwick/client_gen/refusal.hpp"
-#include "tarnwick/client_gen/target_refusals.hpp"
-#include "tarnwick/client_gen/target_use.hpp"
-#include "tarnwick/client_gen/trust.hpp"
+#include "tarnwick/client_gen/target/refusal.hpp"
+#include "tarnwick/client_gen/target/target_refusals.hpp"
+#include "tarnwick/client_gen/target/target_use.hpp"
+#include "tarnwick/client_gen/target/trust.hpp"
 
 namespace tarnwick::client_gen {
 

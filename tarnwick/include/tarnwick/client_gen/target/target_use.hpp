@@ -6,7 +6,7 @@
 
 #include <kimbly/platform/files/folder.hpp>
 
-#include "tarnwick/client_gen/reads_above.hpp"
+#include "tarnwick/client_gen/target/reads_above.hpp"
 
 namespace tarnwick::client_gen {
 
