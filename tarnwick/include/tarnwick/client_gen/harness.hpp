@@ -24,8 +24,10 @@
 #include "tarnwick/client_gen/gen_options.hpp"
 #include "tarnwick/client_gen/package.hpp"
 #include "tarnwick/client_gen/process.hpp"
-#include "tarnwick/client_gen/reads_above.hpp"
-#include "tarnwick/client_gen/target.hpp"
+#include "tarnwick/client_gen/target/reads_above.hpp"
+#include "tarnwick/client_gen/target/target.hpp"
+#include "tarnwick/client_gen/target/target_plan.hpp"
+#include "tarnwick/client_gen/target/target_trust.hpp"
 #include "tarnwick/client_gen/test_mode.hpp"
 #include "tarnwick/client_gen/wording.hpp"
 

@@ -29,12 +29,13 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include <kimbly/platform/files/folder.hpp>
 #include <kimbly/platform/paths/folder_chain.hpp>
 
-#include "tarnwick/client_gen/trust.hpp"
+#include "tarnwick/client_gen/target/trust.hpp"
 
 namespace tarnwick::client_gen {
 
@@ -97,7 +98,7 @@ std::optional<Distrust> open_to_additions(std::span<const kimbly::platform::Chai
                                           const std::filesystem::path& now,
                                           LastFolder last = LastFolder::IsThePackage);
 
-// What refuse_reads_above() refuses: the first folder open to additions,
+// What why_reads_above_refused() refuses: the first folder open to additions,
 // or else, judged by the trust of the way that walk built, the first entry
 // of `reads.names` in a folder of `chain` above the package (for
 // `LastFolder::HoldsThePackage`, the first folder too) that someone outside
@@ -107,12 +108,15 @@ std::optional<Distrust> open_to_additions(std::span<const kimbly::platform::Chai
 std::optional<Distrust> distrust_above(std::span<const kimbly::platform::ChainFolder> chain,
                                        const std::filesystem::path& now, LastFolder last, const ReadsAbove& reads);
 
-// Throws Error refusing to build `package` when such a folder or entry lies
-// on `chain`, naming it, what the tools would read there and the way out.
-void refuse_reads_above(std::span<const kimbly::platform::ChainFolder> chain, const std::filesystem::path& now,
-                        LastFolder last, const std::filesystem::path& package, const ReadsAbove& reads);
+// Why a package is not built where such a folder or entry lies on
+// `chain`, naming it, what the tools would read there and the way out;
+// none where none does.
+std::optional<std::string> why_reads_above_refused(std::span<const kimbly::platform::ChainFolder> chain,
+                                                   const std::filesystem::path& now, LastFolder last,
+                                                   const ReadsAbove& reads);
 
-// The same for the package `package`, judged where it lies.
+// Throws Error refusing to build the package `package`, judged where it
+// lies, for that reason.
 void check_reads_above(const kimbly::platform::Folder& package, const ReadsAbove& reads);
 
 }  // namespace tarnwick::client_gen

@@ -3,13 +3,12 @@
 // what the reader can do: what keeps an entry from going, and a link at
 // the target's name.
 #include <filesystem>
-#include <string>
 
 #include <kimbly/platform/access/may_remove.hpp>
 #include <kimbly/platform/access/user.hpp>
 #include <kimbly/platform/files/folder_emptying.hpp>
 
-#include "tarnwick/client_gen/target_use.hpp"
+#include "tarnwick/client_gen/target/refusal.hpp"
 
 namespace tarnwick::client_gen {
 
@@ -33,13 +32,13 @@ struct Keeping {
 
 
 // Why the entry `refused` of the target stopped the removal, and the ways
-// out of a run of `use`.
-std::string why_refused(const Keeping& keeping, const kimbly::platform::RefusedEntry& refused,
-                        const std::filesystem::path& target, const TargetUse& use);
+// out.
+Refusal why_refused(const Keeping& keeping, const kimbly::platform::RefusedEntry& refused,
+                    const std::filesystem::path& target);
 
 // Why the link `removal` found at `target`, owned by `owner`, is not
-// removed, and the ways out of a run of `use`.
-std::string why_a_link_is_refused(const kimbly::platform::FolderEmptying& removal, kimbly::platform::UserId owner,
-                                  const std::filesystem::path& target, const TargetUse& use);
+// removed, and the ways out.
+Refusal why_a_link_is_refused(const kimbly::platform::FolderEmptying& removal, kimbly::platform::UserId owner,
+                              const std::filesystem::path& target);
 
 }  // namespace tarnwick::client_gen

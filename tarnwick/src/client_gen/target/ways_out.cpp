@@ -1,18 +1,19 @@
-#include "tarnwick/client_gen/ways_out.hpp"
+#include "tarnwick/client_gen/target/ways_out.hpp"
 
 #include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include <fmt/format.h>
 #include <kimbly/platform/files/folder.hpp>
 #include <kimbly/platform/files/folder_emptying.hpp>
 
 #include "tarnwick/client_gen/error.hpp"
-#include "tarnwick/client_gen/target.hpp"
-#include "tarnwick/client_gen/trust_advice.hpp"
+#include "tarnwick/client_gen/target/target_plan.hpp"
+#include "tarnwick/client_gen/target/trust_advice.hpp"
 
 namespace tarnwick::client_gen {
 
@@ -118,33 +119,28 @@ std::optional<Losses> losses_of(const platform::Folder& folder, bool clean, cons
     return losses;
 }
 
-// What the decision on an advised run, made again, found: why it would
-// refuse the run, in its own words, or else what the run would lose (none
-// where it could not be told).
+// What the decision on an advised run found: why it would refuse the run,
+// in its own words, or else what the run would lose (none where it could
+// not be told).
 struct Weighed {
     std::optional<std::string> refusal = {};
     std::optional<Losses> losses = {};
 };
 
-// The refusal `message` of the run on `target` without its opening,
-// "Refusing to build "target": ", which the sentence holding it names.
-std::string reason_of(const std::string& message, const fs::path& target) {
-    const std::string opening = quoted(target) + ": ";
-    const std::size_t at = message.find(opening);
-    return message.starts_with("Refusing to ") && at != std::string::npos ? message.substr(at + opening.size())
-                                                                         : message;
-}
-
 Weighed weigh(const AdvisedRun& run, const TargetUse& use) {
     TargetUse advised = use;
     advised.clean = run.clean;
-    advised.rehearsal = true;
     try {
-        const platform::Folder folder = prepare_target(check_target(run.target), run.target, advised);
-        if (!folder.valid()) return {.losses = Losses{}};
-        return {.losses = losses_of(folder, run.clean, use)};
-    } catch (const Error& refused) {
-        return {.refusal = reason_of(refused.what(), run.target)};
+        const TargetPlan plan = plan_target(find_target(run.target), run.target, advised);
+        // Told with its plain ways out alone: weighing the runs it advises
+        // in turn would never end.
+        if (const auto* refused = std::get_if<TargetPlan::Refuse>(&plan.step)) {
+            return {.refusal = reason_with_plain_ways(refused->refusal)};
+        }
+        const platform::Folder* folder = planned_folder(plan);
+        // A folder made new holds nothing to lose.
+        if (!folder) return {.losses = Losses{}};
+        return {.losses = losses_of(*folder, run.clean, use)};
     } catch (const std::exception&) {
         return {};
     }
@@ -182,40 +178,28 @@ std::string lost_words(const AdvisedRun& run, const Losses& losses) {
 
 }  // namespace
 
-AdvisedRun keeping_the_files(const fs::path& target, std::string_view whose) {
-    const std::string flag = " files with --client-gen-preserve-files";
-    return {.words = "keep " + std::string(whose) + flag,
-            .doing = "keeping " + std::string(whose) + flag,
-            .target = target,
-            .clean = false};
-}
-
-std::string ways_out(const TargetUse& use, const std::vector<std::string>& given,
-                     const std::vector<AdvisedRun>& runs) {
-    // A folder made new holds nothing to lose.
-    static constexpr std::string_view NEW_FOLDER = "name a new folder";
-    std::string plain;
-    for (const std::string& way : given) plain += (plain.empty() ? "" : ", or ") + way;
-    // A rehearsal's refusal only stops it, or tells why a way out it was
-    // weighing is not offered: it weighs none of its own.
-    if (use.rehearsal) return plain.empty() ? std::string(NEW_FOLDER) : plain;
+std::string refusal_words(const Refusal& refusal, const TargetUse& use) {
+    std::string words = opening(refusal) + refusal.reason;
+    if (!refusal.ways_out) return words;
+    std::vector<std::string> plain = refusal.ways_out->given;
     std::string costly;
     std::string refused;
-    for (const AdvisedRun& run : runs) {
+    for (const AdvisedRun& run : refusal.ways_out->runs) {
         const Weighed weighed = weigh(run, use);
         if (weighed.refusal && refused.empty()) refused = run.doing + " would be refused: " + *weighed.refusal;
         if (!weighed.losses) continue;
         if (!weighed.losses->any()) {
-            plain += (plain.empty() ? "" : ", or ") + run.words;
+            plain.push_back(run.words);
         } else {
             costly += "; " + lost_words(run, *weighed.losses);
         }
     }
-    if (!plain.empty()) return plain + costly;
-    if (!costly.empty()) return costly.substr(2) + "; " + std::string(NEW_FOLDER);
+    words += "; ";
+    if (!plain.empty()) return words + either_of(plain) + costly;
+    if (!costly.empty()) return words + costly.substr(2) + "; " + std::string(NEW_FOLDER);
     // What refused the way out says what would do, where a new folder
     // might be refused alike.
-    return refused.empty() ? std::string(NEW_FOLDER) : refused;
+    return words + (refused.empty() ? std::string(NEW_FOLDER) : refused);
 }
 
 }  // namespace tarnwick::client_gen

@@ -1,10 +1,10 @@
-#include "tarnwick/client_gen/reads_above.hpp"
+#include "tarnwick/client_gen/target/reads_above.hpp"
 
 #include <string>
 
 #include "tarnwick/client_gen/error.hpp"
 #include "tarnwick/client_gen/wording.hpp"
-#include "tarnwick/client_gen/trust_advice.hpp"
+#include "tarnwick/client_gen/target/trust_advice.hpp"
 
 namespace tarnwick::client_gen {
 
@@ -24,18 +24,19 @@ std::optional<Distrust> distrust_above(std::span<const platform::ChainFolder> ch
     return trust.check_entries_above(chain, now, last, reads.names);
 }
 
-void refuse_reads_above(std::span<const platform::ChainFolder> chain, const std::filesystem::path& now,
-                        LastFolder last, const std::filesystem::path& package, const ReadsAbove& reads) {
+std::optional<std::string> why_reads_above_refused(std::span<const platform::ChainFolder> chain,
+                                                   const std::filesystem::path& now, LastFolder last,
+                                                   const ReadsAbove& reads) {
     const auto distrust = distrust_above(chain, now, last, reads);
-    if (!distrust) return;
-    throw Error("Refusing to build " + quoted(package) + ": " + std::string(reads.what) +
-                " in the folders above the package, and " + distrust_text(*distrust));
+    if (!distrust) return std::nullopt;
+    return std::string(reads.what) + " in the folders above the package, and " + distrust_text(*distrust);
 }
 
 void check_reads_above(const platform::Folder& package, const ReadsAbove& reads) {
     const auto chain = platform::folders_up_from(package.descriptor(), package.path());
-    refuse_reads_above(chain, platform::where_now(package.descriptor(), package.path()), LastFolder::IsThePackage,
-                       package.path(), reads);
+    const auto reason = why_reads_above_refused(
+        chain, platform::where_now(package.descriptor(), package.path()), LastFolder::IsThePackage, reads);
+    if (reason) throw Error("Refusing to build " + quoted(package.path()) + ": " + *reason);
 }
 
 }  // namespace tarnwick::client_gen

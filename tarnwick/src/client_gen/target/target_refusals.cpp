@@ -1,9 +1,10 @@
-#include "tarnwick/client_gen/target_refusals.hpp"
+#include "tarnwick/client_gen/target/target_refusals.hpp"
 
 #include <cerrno>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -13,8 +14,7 @@
 #include <kimbly/platform/paths/folder_chain.hpp>
 #include <kimbly/shell_quote.hpp>
 
-#include "tarnwick/client_gen/trust_advice.hpp"
-#include "tarnwick/client_gen/ways_out.hpp"
+#include "tarnwick/client_gen/target/trust_advice.hpp"
 #include "tarnwick/client_gen/wording.hpp"
 
 namespace tarnwick::client_gen {
@@ -127,61 +127,65 @@ std::string why_another_users_link(const platform::FolderEmptying& removal, plat
 }  // namespace
 
 // Why the entry `refused` of the target stopped the removal, and the ways
-// out of a run of `use`. Keeping the files is weighed as that run: a
-// package to be built is judged whole, so what keeps the removal mostly
-// refuses it too.
-std::string why_refused(const Keeping& keeping, const platform::RefusedEntry& refused, const fs::path& target,
-                        const TargetUse& use) {
+// out. Keeping the files is weighed as that run: a package to be built is
+// judged whole, so what keeps the removal mostly refuses it too.
+Refusal why_refused(const Keeping& keeping, const platform::RefusedEntry& refused, const fs::path& target) {
     using By = Keeping::By;
     const bool top = refused.relative_path.empty();
     const fs::path path = top ? target : target / refused.relative_path;
     const std::string inner = "it holds " + quoted(path) + ", ";
     const std::string subject = top ? "it" : inner + "which";
+    const auto refusing = [&](std::string reason, std::optional<WaysOut> ways_out = std::nullopt) {
+        return Refusal{Refusal::To::Empty, target, std::move(reason), std::move(ways_out)};
+    };
     const auto or_keeping = [&](std::string_view whose, std::string way) {
-        return ways_out(use, {std::move(way)}, {keeping_the_files(target, whose)});
+        return WaysOut{.given = {std::move(way)}, .runs = {keeping_the_files(target, whose)}};
     };
     const platform::TreeEntry& entry = refused.entry;
     // The target is the user's to have generated again, never removed;
     // what it holds goes with the emptying anyway.
     const KeptOut kept = kept_out(entry, path, top ? Fate::TheTarget : Fate::Emptied);
     if (refused.not_empty) {
-        return subject + " is not empty, and " + kept.what + " keeps you from listing what it holds; " + kept.remedy;
+        return refusing(subject + " is not empty, and " + kept.what + " keeps you from listing what it holds; " +
+                        kept.remedy);
     }
     switch (keeping.by) {
         case By::Owner: {
             const std::string owner = platform::describe_user(entry.owner);
             if (top) {
-                return "it is owned by " + owner + "; generate into a folder of your own, or ask them to regenerate it";
+                return refusing("it is owned by " + owner +
+                                "; generate into a folder of your own, or ask them to regenerate it");
             }
             const std::string remove = keeping.removable ? "remove it first (or ask its owner to)"
                                                          : "ask its owner to remove it first";
-            return inner + "owned by " + owner + "; " + or_keeping("the", remove);
+            return refusing(inner + "owned by " + owner, or_keeping("the", remove));
         }
         case By::StickyBit: {
             const StickyKeepers keepers = sticky_keepers(*keeping.removal.sticky, path.parent_path());
-            return inner + keepers.who + "; " + or_keeping("the", keepers.ask);
+            return refusing(inner + keepers.who, or_keeping("the", keepers.ask));
         }
         case By::Holder: {
             const bool in_the_target = !top && !refused.relative_path.has_parent_path();
-            return kept_by_the_system(keeping.removal, subject, path, path.parent_path(), keeping.holder,
-                                      in_the_target ? Fate::TheTarget : Fate::Emptied);
+            return refusing(kept_by_the_system(keeping.removal, subject, path, path.parent_path(), keeping.holder,
+                                               in_the_target ? Fate::TheTarget : Fate::Emptied));
         }
         case By::MountPoint:
-            return top ? "it is a mount point; " + or_keeping("its", "name a folder inside it")
-                       : "it holds the mount point " + quoted(path) + "; " + or_keeping("the", "unmount it first");
+            return top ? refusing("it is a mount point", or_keeping("its", "name a folder inside it"))
+                       : refusing("it holds the mount point " + quoted(path), or_keeping("the", "unmount it first"));
         case By::Nothing:
         case By::Emptying:
             break;
     }
-    return subject + " cannot be emptied: " + kept.what + " keeps you from removing what it holds; " + kept.remedy;
+    return refusing(subject + " cannot be emptied: " + kept.what + " keeps you from removing what it holds; " +
+                    kept.remedy);
 }
 
 // Why the link found at `target` is not removed: the user's own (or root's)
-// may be named by what it leads to; another user's is theirs. The ways out
-// are weighed as runs of `use`.
-std::string why_a_link_is_refused(const platform::FolderEmptying& removal, platform::UserId owner,
-                                  const fs::path& target, const TargetUse& use) {
-    if (owner != platform::effective_user_id() && owner != 0) return why_another_users_link(removal, owner, target);
+// may be named by what it leads to; another user's is theirs.
+Refusal why_a_link_is_refused(const platform::FolderEmptying& removal, platform::UserId owner, const fs::path& target) {
+    if (owner != platform::effective_user_id() && owner != 0) {
+        return {Refusal::To::Empty, target, why_another_users_link(removal, owner, target)};
+    }
     std::vector<AdvisedRun> runs;
     if (const auto led_to = where_the_link_leads(removal)) {
         runs.push_back({.words = "name the folder it leads to, " + quoted(*led_to),
@@ -189,7 +193,7 @@ std::string why_a_link_is_refused(const platform::FolderEmptying& removal, platf
                         .target = *led_to});
     }
     runs.push_back(keeping_the_files(target, "its"));
-    return "it is a symbolic link; " + ways_out(use, {}, runs);
+    return {Refusal::To::Empty, target, "it is a symbolic link", WaysOut{.runs = std::move(runs)}};
 }
 
 }  // namespace tarnwick::client_gen

@@ -6,11 +6,11 @@
 
 #include <kimbly/platform/files/folder.hpp>
 
-#include "tarnwick/client_gen/reads_above.hpp"
+#include "tarnwick/client_gen/target/reads_above.hpp"
 
 namespace tarnwick::client_gen {
 
-// What preparing the target asks.
+// What a run asks of its target.
 struct TargetUse {
     bool clean = true;  // emptied first, else kept and added to
     // Its packages are built or run: the folders on its way must be out of
@@ -27,9 +27,6 @@ struct TargetUse {
     // It tells what a run that a refusal advises would lose; without it,
     // only whether that run would pass is weighed.
     std::function<kimbly::platform::Rewrites(const kimbly::platform::Folder&)> written = {};
-    // Decides only: every check is made as the run would make it, but
-    // nothing is removed or made, and a refusal weighs no ways out.
-    bool rehearsal = false;
 };
 
 }  // namespace tarnwick::client_gen
