@@ -71,24 +71,20 @@ platform::Error of_the_target(const fs::path& target, const platform::Error& err
     return platform::Error::of_file(target, with_way_out(error)).worded_quoting(words);
 }
 
-// Who holds the lock of a folder, as the system tells.
-std::string holder_words(const platform::LockHolder& holder) {
-    if (!holder.process) return "another run";
-    std::string words = "process " + std::to_string(*holder.process);
-    if (holder.user) words += ", run by " + platform::describe_user(*holder.user) + ",";
-    return words;
-}
-
 // Said at every level that shows warnings: a run that waits says nothing
 // else meanwhile.
 void say_waiting(const fs::path& folder, const platform::LockHolder& holder) {
-    kimbly::logger::warn(LOG_TARGET, "Waiting for {} to finish with {}", holder_words(holder), quoted(folder));
+    // "Waiting for process 4242, run by bob (uid 1002), to finish with …"
+    kimbly::logger::warn(LOG_TARGET, "Waiting for {}{} to finish with {}", platform::holder_words(holder),
+                         holder.user ? "," : "", quoted(folder));
 }
 
-void say_unlocked(const fs::path& folder, std::string_view why) {
+// Said once a folder: `lockless`, where the file system keeps no locks,
+// once for every folder the run writes on it.
+void say_unlocked(const fs::path& folder, std::string_view why, bool lockless = false) {
     kimbly::logger::warn(LOG_TARGET,
-                         "Cannot lock {}: {}; another run on it meanwhile would not wait for this one to finish",
-                         quoted(folder), why);
+                         "Cannot lock {}: {}; another run on it{} meanwhile would not wait for this one to finish",
+                         quoted(folder), why, lockless ? ", or on any folder this run writes on that file system," : "");
 }
 
 std::optional<platform::FileIdentity> identity(const platform::OwnedFd& folder) {
@@ -337,14 +333,21 @@ void empty_target(Trust& trust, platform::FolderEmptying& found, const Chain& ch
         });
     if (checked.refused) throw Error(refusing + why_refused(kept, *checked.refused, target, use));
     if (use.rehearsal || checked.entries == 0) return;
-    kimbly::logger::info(LOG_TARGET, "Removing the {} {} below {}", checked.entries,
-                         checked.entries == 1 ? "entry" : "entries", quoted(target));
+    // Said once nothing is left to refuse the emptying before it begins.
+    const auto beginning = [&] {
+        kimbly::logger::info(LOG_TARGET, "Removing the {} {} below {}", checked.entries,
+                             checked.entries == 1 ? "entry" : "entries", quoted(target));
+    };
     const auto emptied =
-        naming_the_target("Cannot remove", target, [&] { return found.empty(may_go, say_waiting); });
+        naming_the_target("Cannot remove", target, [&] { return found.empty(may_go, say_waiting, beginning); });
     if (emptied.refused) {
-        throw Error(refusing + why_refused(kept, *emptied.refused, target, use) + "; " +
-                    std::to_string(emptied.entries) + " of the " + std::to_string(checked.entries) +
-                    " entries below it were removed before it was found");
+        std::string words = refusing + why_refused(kept, *emptied.refused, target, use);
+        // Found before anything went, it is refused as the check would have.
+        if (emptied.entries > 0) {
+            words += "; " + std::to_string(emptied.entries) + " of the " + std::to_string(checked.entries) +
+                     " entries below it were removed before it was found";
+        }
+        throw Error(words);
     }
 }
 
@@ -489,20 +492,23 @@ namespace {
 
 std::shared_ptr<platform::RunLocks> run_locks() {
     return std::make_shared<platform::RunLocks>(
-        say_waiting, [](const platform::Error& error) { say_unlocked(error.path(), error.cause()); });
+        say_waiting,
+        [](const platform::Error& error) { say_unlocked(error.path(), error.cause(), error.error_number() == ENOLCK); });
 }
 
-// The first folder above `folder` whose lock another run holds: that run
-// may write below it, into this target too. None where no other run holds
-// one, as far as the user can tell.
-std::optional<platform::ChainFolder> written_above(const platform::OwnedFd& folder, const fs::path& target,
-                                                   const platform::RunLocks& locks) {
-    const auto chain =
+// The first folder above `folder` whose lock another run holds that could
+// write the way down to this target, and the folder it holds on that way.
+// None where no other run holds one, as far as the user can tell.
+std::optional<std::pair<platform::ChainFolder, platform::ChainFolder>> written_above(
+    const platform::OwnedFd& folder, const fs::path& target, const platform::RunLocks& locks) {
+    auto chain =
         naming_the_target("Cannot look at", target, [&] { return platform::folders_up_from(folder, target); });
     for (std::size_t i = 1; i < chain.size(); ++i) {
         const platform::ChainFolder& above = chain[i];
-        if (above.opened && !locks.holds(above.identity) && platform::FolderLock::held_elsewhere(*above.opened)) {
-            return above;
+        const platform::ChainFolder& below = chain[i - 1];
+        if (above.opened && below.opened && !locks.holds(above.identity) &&
+            platform::FolderLock::held_above(*above.opened, *below.opened)) {
+            return std::pair{std::move(chain[i]), std::move(chain[i - 1])};
         }
     }
     return std::nullopt;
@@ -524,9 +530,10 @@ HeldTarget::HeldTarget(platform::FolderEmptying found, const fs::path& target, c
         const auto above = written_above(folder, target, *locks_);
         if (!above) return false;
         locks_ = run_locks();
-        const fs::path shown = platform::where_now(*above->opened, target.parent_path());
+        const auto& [holder, below] = *above;
+        const fs::path shown = platform::where_now(*holder.opened, target.parent_path());
         naming_the_target("Cannot lock", target, [&] {
-            platform::FolderLock::take(*above->opened, shown, say_waiting, platform::FolderLock::Taking::TakeUp);
+            platform::FolderLock::wait_above(*holder.opened, *below.opened, shown, say_waiting);
         });
         return true;
     };
@@ -538,7 +545,7 @@ HeldTarget::HeldTarget(platform::FolderEmptying found, const fs::path& target, c
         if (taken_before && taken_before != found_now) locks_->let_go(*taken_before);
         taken_before.reset();
     };
-    Taken target_lock = Taken::None;
+    Taken target_lock = Taken::AtOnce;
     for (;;) {
         if (found.found() == Found::Folder) {
             const auto judged = identity(found.descriptor());
@@ -611,10 +618,10 @@ HeldTarget::HeldTarget(platform::FolderEmptying found, const fs::path& target, c
         found = check_target(target);
     }
     // Told only now: a run the checks refuse writes nothing there anyway.
-    if (target_lock == Taken::None) {
-        const bool open_to_all = (folder_.access().mode & 0002) != 0;
-        say_unlocked(target, open_to_all ? "everyone may write it, and so anyone could hold its lock"
-                                         : "you may not add its lock file to it");
+    if (target_lock == Taken::OpenToEveryone) {
+        say_unlocked(target, "everyone may write it, and so anyone could hold its lock");
+    } else if (target_lock == Taken::AddsNothing) {
+        say_unlocked(target, "you may not add its lock file to it");
     }
     folder_ = folder_.locking(locks_);
 }

@@ -174,10 +174,17 @@ TEST(FolderLockTest, TheLockFileIsHeldOpenForWriting) {
     const FolderLock lock = FolderLock::take(folder_opened_for_locking(scratch.path()), scratch.path(), {});
     ASSERT_TRUE(lock.held());
     const fs::path file = scratch / std::string(FOLDER_LOCK_NAME);
+    struct stat lock_file {};
+    ASSERT_EQ(::stat(file.c_str(), &lock_file), 0);
     int found = 0;
     for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        if (fs::read_symlink(entry.path(), error) != file) continue;
+        // Told by the file it is open on: one made without a name at first
+        // keeps that in its link there.
+        struct stat open_on {};
+        if (::stat(entry.path().c_str(), &open_on) != 0 || open_on.st_dev != lock_file.st_dev ||
+            open_on.st_ino != lock_file.st_ino) {
+            continue;
+        }
         ++found;
         std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
         std::string field;
@@ -219,26 +226,50 @@ TEST(FolderLockTest, ALockFileAKilledRunLeftIsTakenUpAndGoesWithTheNextRun) {
     EXPECT_FALSE(fs::exists(file));
 }
 
-// Only a regular file is a lock file: a link, a pipe or a folder at its
-// name is refused, naming it, and the pipe stops nothing.
-TEST(FolderLockTest, NothingButARegularFileIsTakenForTheLockFile) {
+// Only what a run could have left is a lock file: an empty regular file
+// whose owner may change the folder. Anything else at its name is refused
+// as the folder's lock, naming what it is, and stays as it was: a pipe
+// stops nothing, and a file with data or a stranger's file is nobody's lock.
+TEST(FolderLockTest, NothingButWhatARunLeavesIsTakenForTheLockFile) {
     const test_support::ScratchFolder scratch{"folder_lock_"};
     const fs::path file = scratch / std::string(FOLDER_LOCK_NAME);
-    const std::function<void()> planted[] = {
-        [&] { fs::create_symlink(scratch / "elsewhere", file); },
-        [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0666), 0); },
-        [&] { fs::create_directory(file); },
+    const auto empty_file = [&] { std::ofstream(file).flush(); };
+    struct Case {
+        std::string what;
+        std::function<void()> plant;
     };
-    for (const auto& plant : planted) {
-        plant();
-        try {
-            (void)FolderLock::take(folder_opened_for_locking(scratch.path()), scratch.path(), {});
-            ADD_FAILURE() << "taken over what was planted at its name";
-        } catch (const kimbly::platform::Error& error) {
-            EXPECT_EQ(error.path(), file);
-            EXPECT_EQ(error.cause(), "something other than a regular file takes the name of the lock file");
+    const Case cases[] = {
+        {"a symbolic link", [&] { fs::create_symlink(scratch / "elsewhere", file); }},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0666), 0); }},
+        {"a folder", [&] { fs::create_directory(file); }},
+        {"a file that holds data", [&] { std::ofstream(file) << "notes"; }},
+        {"a file of nobody (uid 65534), who may not change the folder",
+         [&] {
+             empty_file();
+             ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.what.find("nobody") != std::string::npos && ::geteuid() != 0) continue;
+        c.plant();
+        struct stat before {};
+        ASSERT_EQ(::lstat(file.c_str(), &before), 0);
+        for (const auto taking : {FolderLock::Taking::Make, FolderLock::Taking::TakeUp}) {
+            try {
+                (void)FolderLock::take(folder_opened_for_locking(scratch.path()), scratch.path(), {}, taking);
+                ADD_FAILURE() << "taken over what was planted at its name";
+            } catch (const kimbly::platform::Error& error) {
+                EXPECT_EQ(error.operation(), kimbly::platform::Operation::Lock);
+                EXPECT_EQ(error.path(), scratch.path());
+                EXPECT_EQ(error.cause(), "\"" + file.string() + "\" is " + c.what + ", not a lock file a run keeps");
+            }
         }
-        fs::remove(file);
+        struct stat after {};
+        ASSERT_EQ(::lstat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+        fs::remove_all(file);
     }
 }
 
