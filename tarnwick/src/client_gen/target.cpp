@@ -520,8 +520,10 @@ HeldTarget::HeldTarget(platform::FolderEmptying found, const fs::path& target, c
     : locks_(run_locks()) {
     using Found = platform::FolderEmptying::Found;
     using Taken = platform::RunLocks::Taken;
-    const auto take = [&](const platform::OwnedFd& folder, const fs::path& shown) {
-        return naming_the_target("Cannot lock", target, [&] { return locks_->hold(folder, shown); });
+    // The target's own lock, where it cannot be had, is told of once the
+    // target is prepared: an emptying may remove what stood in its way.
+    const auto take = [&](const platform::OwnedFd& folder, const fs::path& shown, bool telling = true) {
+        return naming_the_target("Cannot lock", target, [&] { return locks_->hold(folder, shown, telling); });
     };
     // A run writing a folder above the target goes first, whichever began
     // first: this one lets go of all it holds, so that the other never
@@ -550,7 +552,7 @@ HeldTarget::HeldTarget(platform::FolderEmptying found, const fs::path& target, c
         if (found.found() == Found::Folder) {
             const auto judged = identity(found.descriptor());
             let_go_unless(judged);
-            target_lock = take(found.descriptor(), target);
+            target_lock = take(found.descriptor(), target, false);
             if (target_lock == Taken::AfterAWait) {
                 // What the other run left is judged as it is now; a folder
                 // that took the name meanwhile is another, with its own lock.
@@ -587,7 +589,7 @@ HeldTarget::HeldTarget(platform::FolderEmptying found, const fs::path& target, c
                 made = prepare_target(std::move(found), target, use);
             } catch (const MadeMeanwhile&) {
             }
-            if (made.valid()) target_lock = take(made.descriptor(), target);
+            if (made.valid()) target_lock = take(made.descriptor(), target, false);
             if (holder) locks_->let_go(*holder);
             if (made.valid() && behind_a_run_above(made.descriptor())) {
                 found = check_target(target);
@@ -607,10 +609,12 @@ HeldTarget::HeldTarget(platform::FolderEmptying found, const fs::path& target, c
         // is judged again once it is locked.
         platform::Folder reached = prepare_target(std::move(found), target, use);
         const auto led_to = identity(reached.descriptor());
+        // Its lock taken, or found not to be had, on the pass before: where
+        // it could not be had, the folder is judged again all the same.
+        const bool taken = led_to && taken_before == led_to;
         let_go_unless(led_to);
-        const bool held = led_to && locks_->holds(*led_to);
-        target_lock = take(reached.descriptor(), target);
-        if (held && !behind_a_run_above(reached.descriptor())) {
+        target_lock = take(reached.descriptor(), target, false);
+        if (taken && !behind_a_run_above(reached.descriptor())) {
             folder_ = std::move(reached);
             break;
         }
@@ -618,6 +622,7 @@ HeldTarget::HeldTarget(platform::FolderEmptying found, const fs::path& target, c
         found = check_target(target);
     }
     // Told only now: a run the checks refuse writes nothing there anyway.
+    if (target_lock == Taken::Unlocked) target_lock = take(folder_.descriptor(), target);
     if (target_lock == Taken::OpenToEveryone) {
         say_unlocked(target, "everyone may write it, and so anyone could hold its lock");
     } else if (target_lock == Taken::AddsNothing) {

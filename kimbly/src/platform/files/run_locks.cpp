@@ -14,7 +14,7 @@ RunLocks::~RunLocks() {
     while (!locks_.empty()) locks_.pop_back();
 }
 
-RunLocks::Taken RunLocks::hold(const OwnedFd& folder, const std::filesystem::path& shown) {
+RunLocks::Taken RunLocks::hold(const OwnedFd& folder, const std::filesystem::path& shown, bool telling) {
     const auto identity = identity_of_descriptor(folder.get());
     if (!identity) throw Error(Operation::LookAt, shown, errno);
     if (holds(*identity)) return Taken::AtOnce;
@@ -36,7 +36,7 @@ RunLocks::Taken RunLocks::hold(const OwnedFd& folder, const std::filesystem::pat
         });
     } catch (const Error& error) {
         if (error.operation() != Operation::Lock) throw;
-        say_unlocked(error, *identity);
+        if (telling) say_unlocked(error, *identity);
         return Taken::Unlocked;
     }
     if (!lock.held()) {

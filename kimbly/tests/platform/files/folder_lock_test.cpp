@@ -275,8 +275,10 @@ TEST(FolderLockTest, NothingButWhatARunLeavesIsTakenForTheLockFile) {
 
 // Who may open the lock file of a folder: whoever may change the folder,
 // by its bits or an ACL, its owner too where another user made the file,
-// and nobody else, so that a reader of the folder cannot hold its runs.
-// A folder everyone may write takes no lock: anyone could hold it.
+// and nobody else, so that a reader of the folder cannot hold its runs; a
+// default ACL, which gives what is made there to those it names, gives
+// them nothing of the lock file. A folder everyone may write takes no lock:
+// anyone could hold it.
 TEST(FolderLockTest, OnlyThoseWhoMayChangeTheFolderMayOpenItsLockFile) {
     if (auto why = test_support::why_no_team_accounts()) GTEST_SKIP() << *why;
     const test_support::ScratchFolder scratch{"folder_lock_"};
@@ -292,9 +294,11 @@ TEST(FolderLockTest, OnlyThoseWhoMayChangeTheFolderMayOpenItsLockFile) {
         gid_t group;
         mode_t mode;
         std::string acl;  // given with setfacl -m, or none
-        // Who may open the lock file root made there: alice, bob and carol
-        // (all three in the team), and nobody, who is not.
+        // Who may open the lock file made there, by root or by `maker`:
+        // alice, bob and carol (all three in the team), and nobody, who is
+        // not.
         bool alice, bob, carol, nobody;
+        const test_support::Account* maker = nullptr;
     };
     const Case cases[] = {
         {"alice's 0755 folder", alice.uid, alice.own_group, 0755, {}, true, false, false, false},
@@ -305,6 +309,10 @@ TEST(FolderLockTest, OnlyThoseWhoMayChangeTheFolderMayOpenItsLockFile) {
          "u:" + bob.name + ":rwx,u:" + carol.name + ":r-x", true, true, false, false},
         {"root's folder the team may write through an ACL", 0, 0, 0755, "g:" + team.team_name() + ":rwx", true,
          true, true, false},
+        {"alice's own 0775 folder whose default ACL gives nobody's group write", alice.uid, alice.own_group, 0775,
+         "d:g:65534:rwx", true, false, false, false, &alice},
+        {"alice's team folder whose default ACL gives nobody write", alice.uid, team.team(), 02775, "d:u:65534:rwx",
+         true, true, true, false, &alice},
     };
     for (const mode_t open_to_all : {0777, 01777, 01733}) {
         const fs::path folder = scratch / fmt::format("open{:o}", open_to_all);
@@ -321,8 +329,15 @@ TEST(FolderLockTest, OnlyThoseWhoMayChangeTheFolderMayOpenItsLockFile) {
         ASSERT_EQ(::chown(folder.c_str(), c.owner, c.group), 0);
         ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
         if (!c.acl.empty()) test_support::setfacl(folder, c.acl);
-        const FolderLock lock = FolderLock::take(folder_opened_for_locking(folder), folder, {});
-        ASSERT_TRUE(lock.held());
+        std::optional<FolderLock> lock;
+        std::optional<OtherTaker> taker;
+        if (c.maker) {
+            taker.emplace(folder, [&] { test_support::become(*c.maker, team.team()); });
+            ASSERT_EQ(taker->next_line(), "took");
+        } else {
+            lock = FolderLock::take(folder_opened_for_locking(folder), folder, {});
+            ASSERT_TRUE(lock->held());
+        }
         const fs::path file = folder / std::string(FOLDER_LOCK_NAME);
         for (const auto& [account, may] :
              {std::pair{&alice, c.alice}, {&bob, c.bob}, {&carol, c.carol}, {nullptr, c.nobody}}) {

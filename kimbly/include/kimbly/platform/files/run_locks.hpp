@@ -42,9 +42,12 @@ public:
     RunLocks& operator=(RunLocks&&) = default;
 
     // Takes the lock of the folder `folder` is open on, named `shown`,
-    // unless the run holds it, or found before that it cannot. Throws Error
-    // where the folder cannot be looked at.
-    Taken hold(const OwnedFd& folder, const std::filesystem::path& shown);
+    // unless the run holds it, or found before that it cannot. Without
+    // `telling`, a folder that cannot be locked is neither told of nor
+    // remembered: its caller holds it again once it knows whether what
+    // stood in the way is still there. Throws Error where the folder cannot
+    // be looked at.
+    Taken hold(const OwnedFd& folder, const std::filesystem::path& shown, bool telling = true);
     bool holds(const FileIdentity& folder) const;
     // Lets the lock of `folder` go, its file removed; nothing when not held.
     void let_go(const FileIdentity& folder);
