@@ -51,6 +51,7 @@ void open_to_the_folders_changers(int file, const OwnedFd& folder, const std::fi
                 }
                 break;
             case Changer::Kind::Everyone:
+                // None: a folder everyone may write keeps no lock file.
                 break;
         }
     }

@@ -339,22 +339,35 @@ TEST(FolderLockTest, OnlyThoseWhoMayChangeTheFolderMayOpenItsLockFile) {
             ASSERT_TRUE(lock->held());
         }
         const fs::path file = folder / std::string(FOLDER_LOCK_NAME);
-        for (const auto& [account, may] :
-             {std::pair{&alice, c.alice}, {&bob, c.bob}, {&carol, c.carol}, {nullptr, c.nobody}}) {
-            SCOPED_TRACE(account ? account->name : "nobody");
-            const pid_t child = ::fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                account ? test_support::become(*account, team.team()) : test_support::become_nobody();
-                const int read_only = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-                const int writing = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
-                // Opened at all, it could be held: a shared flock of a reader holds off an exclusive one.
-                std::_Exit(writing >= 0 ? 0 : read_only >= 0 ? 2 : 1);
+        const auto check_who_may_open = [&] {
+            for (const auto& [account, may] :
+                 {std::pair{&alice, c.alice}, {&bob, c.bob}, {&carol, c.carol}, {nullptr, c.nobody}}) {
+                SCOPED_TRACE(account ? account->name : "nobody");
+                const pid_t child = ::fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    account ? test_support::become(*account, team.team()) : test_support::become_nobody();
+                    const int read_only = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+                    const int writing = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+                    // Opened at all, it could be held: a shared flock of a reader holds off an exclusive one.
+                    std::_Exit(writing >= 0 ? 0 : read_only >= 0 ? 2 : 1);
+                }
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                EXPECT_EQ(WEXITSTATUS(status), may ? 0 : 1);
             }
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-            EXPECT_EQ(WEXITSTATUS(status), may ? 0 : 1);
+        };
+        check_who_may_open();
+        if (!taker) continue;
+        // Killed, its maker leaves it as it was, for the next run of the
+        // folder's changers to take up at once.
+        taker->kill();
+        {
+            SCOPED_TRACE("left by a killed run");
+            check_who_may_open();
         }
+        OtherTaker next(folder, [&] { test_support::become(*c.maker, team.team()); });
+        EXPECT_EQ(next.next_line(), "took");
     }
 }
 
