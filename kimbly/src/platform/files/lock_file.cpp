@@ -126,10 +126,16 @@ struct Unnamed {
 
 Unnamed made_unnamed(int folder, const fs::path& shown) {
     Unnamed made;
-    made.file = OwnedFd(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-    if (made.file.valid()) return made;
-    // The system, or the file system, makes no file without a name.
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) throw Error(Operation::Open, shown / NAME, errno);
+    // Named later through the system's view of the process's descriptors,
+    // which a system without /proc lacks.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        made.file = OwnedFd(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+        if (made.file.valid()) return made;
+        // The system, or the file system, makes no file without a name.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            throw Error(Operation::Open, shown / NAME, errno);
+        }
+    }
     made.name = temporary_name(NAME);
     int error = 0;
     made.at_stop = RemovedAtStop::made(folder, made.name, [&]() -> std::optional<FileIdentity> {
@@ -145,8 +151,7 @@ Unnamed made_unnamed(int folder, const fs::path& shown) {
 }
 
 // Gives the file `made` the lock file's name in `folder`, where nothing
-// has it: by its descriptor where it has no name, which takes the system's
-// view of the process's descriptors.
+// has it: by its descriptor where it has no name.
 int named(int folder, const Unnamed& made) {
     if (!made.name.empty()) return ::linkat(folder, made.name.c_str(), folder, NAME.c_str(), 0) == 0 ? 0 : errno;
     const std::string descriptor = "/proc/self/fd/" + std::to_string(made.file.get());
