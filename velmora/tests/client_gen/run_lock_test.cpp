@@ -196,7 +196,8 @@ TEST_F(RunLock, ALinkPointedElsewhereDuringAWaitHoldsNothingWhereItLedBefore) {
     fs::create_directory_symlink(after, link);
     before_lock = {};
     ASSERT_TRUE(test_support::poll_until([&] { return waits() == 2; })) << err_of("run");
-    EXPECT_FALSE(FolderLock::held_elsewhere(opened(before)));
+    // Its lock there would keep a lock file there.
+    EXPECT_FALSE(fs::exists(before / ".velmora.lock"));
     after_lock = {};
     const Outcome outcome = run.wait_at_most(std::chrono::seconds(120));
     EXPECT_TRUE(succeeded(outcome)) << outcome.err;

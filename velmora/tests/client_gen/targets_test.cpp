@@ -1016,7 +1016,7 @@ TEST_F(ClientGenTargets, TheWayOutOfAnEmptyingRefusalLeadsToARunThatPasses) {
         {"a folder the user may not list, not empty",
          nobodys + "mkdir mine/t/locked && : > mine/t/locked/x" + to_nobody + " && chmod 0300 mine/t/locked",
          "Refusing to empty \"mine/t\": it holds \"mine/t/locked\", which is not empty, and its mode 0300 keeps you "
-         "from listing what it holds; run `chmod u+rwx 'mine/t/locked'`; 0 of the",
+         "from listing what it holds; run `chmod u+rwx 'mine/t/locked'`\n",
          Follow::Command, false, true},
         {"a folder the user may not search, not empty",
          nobodys + "mkdir mine/t/closed && : > mine/t/closed/x" + to_nobody + " && chmod 0600 mine/t/closed",
@@ -1037,6 +1037,8 @@ TEST_F(ClientGenTargets, TheWayOutOfAnEmptyingRefusalLeadsToARunThatPasses) {
         const auto refused = generate_as_root(mounted, Home::Test, args, c.as_nobody ? nobody : "");
         EXPECT_EQ(refused.status, 1) << refused.err;
         EXPECT_TRUE(contains(refused.err, "Error: " + c.error)) << refused.err;
+        // Refused before anything went, it never said it was removing.
+        EXPECT_FALSE(contains(refused.err, "Removing")) << refused.err;
         EXPECT_EQ(entries_below(path(target)), before);
         switch (c.follow) {
             case Follow::Command: {

@@ -20,9 +20,6 @@
 namespace kimbly::platform {
 namespace {
 
-constexpr const char* ACCESS_ACL = "system.posix_acl_access";
-constexpr const char* DEFAULT_ACL = "system.posix_acl_default";
-
 // The ACL `attribute` of the file `file` names. A descriptor opened only to
 // look at its file takes no attribute calls of its own, but its name in the
 // process folders leads to that very file; a name below it is not followed.

@@ -11,6 +11,10 @@
 
 namespace kimbly::platform {
 
+// The extended attributes the system keeps an entry's ACLs in.
+inline constexpr const char* ACCESS_ACL = "system.posix_acl_access";
+inline constexpr const char* DEFAULT_ACL = "system.posix_acl_default";
+
 // The facts of the entry `name` in the opened folder `folder` (the folder
 // itself for an empty name), a link there not followed, whose owner, group
 // and mode the caller looked at. Throws Error naming `shown`.

@@ -18,6 +18,7 @@
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/files/folder_lock.hpp"
 #include "platform/access/entry_facts.hpp"
+#include "platform/files/lock_file.hpp"
 #include "platform/paths/folder_steps.hpp"
 
 namespace kimbly::platform {
@@ -132,10 +133,13 @@ struct Locking {
     const LockWaiting* waiting = nullptr;
 };
 
-// Whether `name`, of the status `status`, is a run's lock file: never an
-// entry of the tree, judged or counted.
-bool is_lock_file(std::string_view name, const EntryStatus& status) {
-    return name == FOLDER_LOCK_NAME && S_ISREG(status.mode);
+// Whether `name` of the folder `folder`, named `shown`, is a run's lock
+// file: never an entry of the tree, judged or counted.
+bool is_lock_file(int folder, std::string_view name, const fs::path& shown) {
+    if (name != FOLDER_LOCK_NAME) return false;
+    struct stat status {};
+    return ::fstatat(folder, std::string(name).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           LockFile::counts(folder, status, shown);
 }
 
 // One pass over a tree, judging or removing, depth first. Each folder on the
@@ -270,7 +274,7 @@ private:
             if (error == EACCES && only_ && levels_.size() == 1) return true;
             fail(Operation::LookAt, error, name);
         }
-        if (is_lock_file(name, status)) return true;
+        if (is_lock_file(level.fd.get(), name, shown())) return true;
         TreeEntry entry;
         if (!judged(status, level, name, entry)) return false;
         if (S_ISDIR(status.mode)) {
@@ -340,12 +344,9 @@ private:
             if (done.lock.held()) {
                 done.lock.remove_file();
             } else {
-                EntryStatus left;
-                const std::string lock_name(FOLDER_LOCK_NAME);
-                if (status_at(done.fd.get(), lock_name.c_str(), left) == 0 && is_lock_file(lock_name, left) &&
-                    ::unlinkat(done.fd.get(), lock_name.c_str(), 0) != 0 && errno != ENOENT) {
-                    fail(Operation::Remove, errno, lock_name);
-                }
+                // One a killed run left goes; one another run holds stays,
+                // and stops the emptying.
+                LockFile::remove_left(done.fd.get(), shown(done.name));
             }
             if (::unlinkat(holder.fd.get(), done.name.c_str(), AT_REMOVEDIR) != 0) {
                 fail(Operation::Remove, errno, done.name);
@@ -377,8 +378,15 @@ private:
             lock = FolderLock::take(level.fd, shown(), locking_.waiting ? *locking_.waiting : no_wait,
                                     make ? FolderLock::Taking::Make : FolderLock::Taking::TakeUp);
         } catch (const Error& error) {
-            // Where no lock can be had, none keeps the walk from its work.
             if (error.operation() != Operation::Lock) throw;
+            // A run whose lock file is closed to the user cannot be waited
+            // for: what it writes is not to be judged, or removed, meanwhile.
+            if (const auto holder = LockFile::held_at(level.fd.get(), shown())) {
+                throw Error(Operation::Lock, shown(), pakko::ErrorKind::PermissionDenied,
+                            "another run writes it, " + holder_words(*holder) +
+                                ", and its lock file is closed to you; run again once that run is done");
+            }
+            // Where no lock can be had, none keeps the walk from its work.
             return {};
         }
         if (locking_.way == Locking::Way::TakeUp && lock.held()) {
@@ -512,7 +520,8 @@ TreeOutcome FolderEmptying::checked(const TreeEntryCheck& judge, const LockWaiti
     return outcome;
 }
 
-TreeOutcome FolderEmptying::empty(const TreeEntryCheck& judge, const LockWaiting& waiting) {
+TreeOutcome FolderEmptying::empty(const TreeEntryCheck& judge, const LockWaiting& waiting,
+                                  const std::function<void()>& beginning) {
     if (found_ != Found::Folder) return {};
     // Only its removal tells whether a folder the process may not list is
     // empty: those go first, and one that is not stops the emptying while
@@ -523,6 +532,7 @@ TreeOutcome FolderEmptying::empty(const TreeEntryCheck& judge, const LockWaiting
         if (first.refused) return {first.unlisted, first.refused, first.unlisted};
         cleared = first.unlisted;
     }
+    if (beginning) beginning();
     TreeOutcome outcome =
         TreeWalk(path_, judge, true, Unlisted::Removed, {Locking::Way::Make, &taken_, &waiting}).run(fd_.get(), top_);
     taken_.clear();

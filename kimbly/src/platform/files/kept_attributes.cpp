@@ -14,18 +14,16 @@
 #include "kimbly/platform/access/user.hpp"
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/shown_text.hpp"
+#include "platform/access/entry_facts.hpp"
 #include "platform/access/sized_read.hpp"
 #include "platform/core/descriptor_name.hpp"
 
 namespace kimbly::platform {
 namespace {
 
-constexpr std::string_view ACCESS_ACL = "system.posix_acl_access";
-constexpr std::string_view DEFAULT_ACL = "system.posix_acl_default";
-
 [[noreturn]] void cannot_keep(const std::filesystem::path& path, std::string_view attribute, int error_number) {
-    const std::string what = attribute == ACCESS_ACL    ? std::string("its access ACL")
-                             : attribute == DEFAULT_ACL ? std::string("its default ACL")
+    const std::string what = attribute == std::string_view(ACCESS_ACL)    ? std::string("its access ACL")
+                             : attribute == std::string_view(DEFAULT_ACL) ? std::string("its default ACL")
                                                         : "its extended attribute " + kimbly::quoted_text(attribute);
     throw not_kept(path, what + " cannot be kept on the new file", error_number);
 }

@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "kimbly/platform/access/changers.hpp"
 #include "kimbly/platform/core/error.hpp"
+#include "platform/access/entry_facts.hpp"
 
 namespace kimbly::platform {
 
@@ -16,13 +16,17 @@ namespace {
 
 constexpr std::uint16_t READ_WRITE = 6;
 
-// The mode that gives the file's owner, and its group and everyone where
-// asked, read and write.
-mode_t mode_for(bool owning_group, bool everyone) {
-    return S_IRUSR | S_IWUSR | (owning_group ? S_IRGRP | S_IWGRP : 0) | (everyone ? S_IROTH | S_IWOTH : 0);
-}
+// The mode that gives the file's owner, and its group where asked, read
+// and write.
+mode_t mode_for(bool owning_group) { return S_IRUSR | S_IWUSR | (owning_group ? S_IRGRP | S_IWGRP : 0); }
 
 }  // namespace
+
+std::vector<Changer> folder_changers(int folder, const std::filesystem::path& shown) {
+    std::vector<Changer> changers = who_may_change(facts_of(folder, {}, shown), Stake::TheEntry);
+    std::erase_if(changers, [](const Changer& changer) { return changer.inherited; });
+    return changers;
+}
 
 void open_to_the_folders_changers(int file, const OwnedFd& folder, const std::filesystem::path& shown) {
     struct stat status {};
@@ -32,10 +36,7 @@ void open_to_the_folders_changers(int file, const OwnedFd& folder, const std::fi
     std::set<UserId> users;
     std::set<GroupId> groups;
     bool owning_group = false;
-    bool everyone = false;
-    for (const Changer& changer : who_may_change(facts_of(folder, shown), Stake::TheEntry)) {
-        // What a default ACL gives what is made in the folder is no write on the folder.
-        if (changer.inherited) continue;
+    for (const Changer& changer : folder_changers(folder.get(), shown)) {
         switch (changer.kind) {
             case Changer::Kind::Owner:
             case Changer::Kind::User:
@@ -50,26 +51,32 @@ void open_to_the_folders_changers(int file, const OwnedFd& folder, const std::fi
                 }
                 break;
             case Changer::Kind::Everyone:
-                everyone = true;
+                // None: a folder everyone may write keeps no lock file.
                 break;
         }
     }
-    const auto by_bits = [&] {
-        if (::fchmod(file, mode_for(owning_group, everyone)) != 0) throw Error(Operation::ChangeMode, shown, errno);
-    };
-    if (users.empty() && groups.empty()) return by_bits();
+    if (users.empty() && groups.empty()) {
+        // The entries a default ACL gave it go first: with them, the mode's
+        // group bits would be their mask, and would let them in.
+        if (::fremovexattr(file, ACCESS_ACL) != 0 && errno != ENODATA && errno != ENOTSUP) {
+            throw Error(Operation::ChangeMode, shown, errno);
+        }
+        if (::fchmod(file, mode_for(owning_group)) != 0) throw Error(Operation::ChangeMode, shown, errno);
+        return;
+    }
+    // Written whole, it leaves nothing of what a default ACL gave.
     Acl acl{{AclEntry::Tag::Owner, READ_WRITE}};
     for (const UserId user : users) acl.push_back({AclEntry::Tag::User, READ_WRITE, user});
     acl.push_back({AclEntry::Tag::OwningGroup, owning_group ? READ_WRITE : std::uint16_t{0}});
     for (const GroupId group : groups) acl.push_back({AclEntry::Tag::Group, READ_WRITE, group});
     acl.push_back({AclEntry::Tag::Mask, READ_WRITE});
-    acl.push_back({AclEntry::Tag::Others, everyone ? READ_WRITE : std::uint16_t{0}});
+    acl.push_back({AclEntry::Tag::Others, 0});
     const std::string bytes = acl_bytes(acl);
-    if (::fsetxattr(file, "system.posix_acl_access", bytes.data(), bytes.size(), 0) == 0) return;
+    if (::fsetxattr(file, ACCESS_ACL, bytes.data(), bytes.size(), 0) == 0) return;
     // Where the file system keeps no ACLs, the folder has none either: the
     // others it names are its owner, or its group seen from another group.
     if (errno != ENOTSUP) throw Error(Operation::ChangeMode, shown, errno);
-    by_bits();
+    if (::fchmod(file, mode_for(owning_group)) != 0) throw Error(Operation::ChangeMode, shown, errno);
 }
 
 }  // namespace kimbly::platform

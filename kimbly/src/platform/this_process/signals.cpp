@@ -1,10 +1,8 @@
 #include "platform/this_process/signals.hpp"
 
-#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <limits.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -15,6 +13,8 @@
 #include <initializer_list>
 #include <optional>
 #include <utility>
+
+#include "platform/core/stat_identity.hpp"
 
 namespace kimbly::platform {
 namespace {
@@ -29,8 +29,7 @@ struct Slot {
     std::atomic<int> state{Free};
     pid_t owner = 0;  // a forked child that has not yet reset its handlers removes nothing
     int folder = -1;
-    dev_t device = 0;
-    ino_t inode = 0;
+    FileIdentity file;
     char name[NAME_MAX + 1] = {};
 };
 static_assert(std::atomic<int>::is_always_lock_free);
@@ -67,11 +66,7 @@ void stop(int signal) {
     const pid_t self = ::getpid();
     for (Slot& slot : slots) {
         if (slot.state.load(std::memory_order_seq_cst) != Slot::Held || slot.owner != self) continue;
-        struct stat there {};
-        if (::fstatat(slot.folder, slot.name, &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == slot.device &&
-            there.st_ino == slot.inode) {
-            ::unlinkat(slot.folder, slot.name, 0);
-        }
+        remove_if_still(slot.folder, slot.name, slot.file);
     }
     set_action(signal, SIG_DFL);
     ::raise(signal);
@@ -115,8 +110,7 @@ RemovedAtStop::RemovedAtStop(int folder, std::string_view name, FileIdentity fil
         if (!slot.state.compare_exchange_strong(free, Slot::Filling, std::memory_order_acquire)) continue;
         slot.owner = ::getpid();
         slot.folder = folder;
-        slot.device = static_cast<dev_t>(file.device);
-        slot.inode = static_cast<ino_t>(file.inode);
+        slot.file = file;
         name.copy(slot.name, name.size());
         slot.name[name.size()] = '\0';
         slot.state.store(Slot::Held, std::memory_order_seq_cst);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -573,6 +574,57 @@ TEST_F(FolderEmptyingTest, AnEmptyingWaitsForARunBelowItAndLeavesNoLockFileBelow
     ::waitpid(running, nullptr, 0);
     ::close(taken[0]);
     ::close(go[1]);
+}
+
+
+// A lock file below that is closed to the user cannot be waited for: where
+// a run holds it, the emptying stops before anything goes, naming that run;
+// where none does (its run was killed), it goes with the rest. Never is a
+// lock file another run holds removed.
+TEST_F(FolderEmptyingTest, ALockFileClosedToTheUserGoesOnlyWhereNoRunHoldsIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a lock file closed to the user is made by another user, which takes root";
+    using kimbly::platform::FOLDER_LOCK_NAME;
+    const fs::path lock_file = top_ / "sub" / std::string(FOLDER_LOCK_NAME);
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held by a run" : "left by a killed run");
+        // Root's, as a run of root's keeps it, closed to the user, nobody,
+        // whose tree it lies in.
+        { std::ofstream made(lock_file); }
+        ASSERT_EQ(::chmod(lock_file.c_str(), 0600), 0);
+        for (const auto& entry : fs::recursive_directory_iterator(top_)) {
+            if (entry.path() != lock_file) {
+                ASSERT_EQ(::lchown(entry.path().c_str(), NOBODY, NOBODY), 0);
+            }
+        }
+        ASSERT_EQ(::chown(top_.c_str(), NOBODY, NOBODY), 0);
+        const kimbly::platform::OwnedFd holding(held ? ::open(lock_file.c_str(), O_RDWR | O_CLOEXEC) : -1);
+        if (held) {
+            ASSERT_EQ(::flock(holding.get(), LOCK_EX), 0);
+        }
+        const pid_t holder = ::getpid();
+        IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, [&] {
+            test_support::become_nobody();
+            FolderEmptying emptying = test_support::emptying_of(top_);
+            try {
+                const auto checked = emptying.check_to_empty(users_own, {});
+                EXPECT_FALSE(held) << "judged while another run writes there";
+                EXPECT_FALSE(checked.refused);
+                EXPECT_FALSE(emptying.empty(users_own).refused);
+                EXPECT_TRUE(fs::is_empty(top_));
+            } catch (const kimbly::platform::Error& error) {
+                EXPECT_TRUE(held) << error.what();
+                EXPECT_EQ(error.path(), top_ / "sub");
+                EXPECT_EQ(error.cause(), fmt::format("another run writes it, process {}, run by root (uid 0), and its "
+                                                     "lock file is closed to you; run again once that run is done",
+                                                     holder));
+                EXPECT_TRUE(fs::exists(lock_file));
+                EXPECT_TRUE(fs::exists(top_ / "sub" / "b.txt"));
+            }
+        });
+        fs::remove_all(top_);
+        fs::create_directories(top_ / "sub" / "deep");
+        std::ofstream(top_ / "sub" / "b.txt") << "b";
+    }
 }
 
 }  // namespace

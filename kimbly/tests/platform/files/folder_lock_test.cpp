@@ -174,10 +174,17 @@ TEST(FolderLockTest, TheLockFileIsHeldOpenForWriting) {
     const FolderLock lock = FolderLock::take(folder_opened_for_locking(scratch.path()), scratch.path(), {});
     ASSERT_TRUE(lock.held());
     const fs::path file = scratch / std::string(FOLDER_LOCK_NAME);
+    struct stat lock_file {};
+    ASSERT_EQ(::stat(file.c_str(), &lock_file), 0);
     int found = 0;
     for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        if (fs::read_symlink(entry.path(), error) != file) continue;
+        // Told by the file it is open on: one made without a name at first
+        // keeps that in its link there.
+        struct stat open_on {};
+        if (::stat(entry.path().c_str(), &open_on) != 0 || open_on.st_dev != lock_file.st_dev ||
+            open_on.st_ino != lock_file.st_ino) {
+            continue;
+        }
         ++found;
         std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
         std::string field;
@@ -219,33 +226,59 @@ TEST(FolderLockTest, ALockFileAKilledRunLeftIsTakenUpAndGoesWithTheNextRun) {
     EXPECT_FALSE(fs::exists(file));
 }
 
-// Only a regular file is a lock file: a link, a pipe or a folder at its
-// name is refused, naming it, and the pipe stops nothing.
-TEST(FolderLockTest, NothingButARegularFileIsTakenForTheLockFile) {
+// Only what a run could have left is a lock file: an empty regular file
+// whose owner may change the folder. Anything else at its name is refused
+// as the folder's lock, naming what it is, and stays as it was: a pipe
+// stops nothing, and a file with data or a stranger's file is nobody's lock.
+TEST(FolderLockTest, NothingButWhatARunLeavesIsTakenForTheLockFile) {
     const test_support::ScratchFolder scratch{"folder_lock_"};
     const fs::path file = scratch / std::string(FOLDER_LOCK_NAME);
-    const std::function<void()> planted[] = {
-        [&] { fs::create_symlink(scratch / "elsewhere", file); },
-        [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0666), 0); },
-        [&] { fs::create_directory(file); },
+    const auto empty_file = [&] { std::ofstream(file).flush(); };
+    struct Case {
+        std::string what;
+        std::function<void()> plant;
     };
-    for (const auto& plant : planted) {
-        plant();
-        try {
-            (void)FolderLock::take(folder_opened_for_locking(scratch.path()), scratch.path(), {});
-            ADD_FAILURE() << "taken over what was planted at its name";
-        } catch (const kimbly::platform::Error& error) {
-            EXPECT_EQ(error.path(), file);
-            EXPECT_EQ(error.cause(), "something other than a regular file takes the name of the lock file");
+    const Case cases[] = {
+        {"a symbolic link", [&] { fs::create_symlink(scratch / "elsewhere", file); }},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0666), 0); }},
+        {"a folder", [&] { fs::create_directory(file); }},
+        {"a file that holds data", [&] { std::ofstream(file) << "notes"; }},
+        {"a file of nobody (uid 65534), who may not change the folder",
+         [&] {
+             empty_file();
+             ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.what.find("nobody") != std::string::npos && ::geteuid() != 0) continue;
+        c.plant();
+        struct stat before {};
+        ASSERT_EQ(::lstat(file.c_str(), &before), 0);
+        for (const auto taking : {FolderLock::Taking::Make, FolderLock::Taking::TakeUp}) {
+            try {
+                (void)FolderLock::take(folder_opened_for_locking(scratch.path()), scratch.path(), {}, taking);
+                ADD_FAILURE() << "taken over what was planted at its name";
+            } catch (const kimbly::platform::Error& error) {
+                EXPECT_EQ(error.operation(), kimbly::platform::Operation::Lock);
+                EXPECT_EQ(error.path(), scratch.path());
+                EXPECT_EQ(error.cause(), "\"" + file.string() + "\" is " + c.what + ", not a lock file a run keeps");
+            }
         }
-        fs::remove(file);
+        struct stat after {};
+        ASSERT_EQ(::lstat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+        fs::remove_all(file);
     }
 }
 
 // Who may open the lock file of a folder: whoever may change the folder,
 // by its bits or an ACL, its owner too where another user made the file,
-// and nobody else, so that a reader of the folder cannot hold its runs.
-// A folder everyone may write takes no lock: anyone could hold it.
+// and nobody else, so that a reader of the folder cannot hold its runs; a
+// default ACL, which gives what is made there to those it names, gives
+// them nothing of the lock file. A folder everyone may write takes no lock:
+// anyone could hold it.
 TEST(FolderLockTest, OnlyThoseWhoMayChangeTheFolderMayOpenItsLockFile) {
     if (auto why = test_support::why_no_team_accounts()) GTEST_SKIP() << *why;
     const test_support::ScratchFolder scratch{"folder_lock_"};
@@ -261,9 +294,11 @@ TEST(FolderLockTest, OnlyThoseWhoMayChangeTheFolderMayOpenItsLockFile) {
         gid_t group;
         mode_t mode;
         std::string acl;  // given with setfacl -m, or none
-        // Who may open the lock file root made there: alice, bob and carol
-        // (all three in the team), and nobody, who is not.
+        // Who may open the lock file made there, by root or by `maker`:
+        // alice, bob and carol (all three in the team), and nobody, who is
+        // not.
         bool alice, bob, carol, nobody;
+        const test_support::Account* maker = nullptr;
     };
     const Case cases[] = {
         {"alice's 0755 folder", alice.uid, alice.own_group, 0755, {}, true, false, false, false},
@@ -274,6 +309,10 @@ TEST(FolderLockTest, OnlyThoseWhoMayChangeTheFolderMayOpenItsLockFile) {
          "u:" + bob.name + ":rwx,u:" + carol.name + ":r-x", true, true, false, false},
         {"root's folder the team may write through an ACL", 0, 0, 0755, "g:" + team.team_name() + ":rwx", true,
          true, true, false},
+        {"alice's own 0775 folder whose default ACL gives nobody's group write", alice.uid, alice.own_group, 0775,
+         "d:g:65534:rwx", true, false, false, false, &alice},
+        {"alice's team folder whose default ACL gives nobody write", alice.uid, team.team(), 02775, "d:u:65534:rwx",
+         true, true, true, false, &alice},
     };
     for (const mode_t open_to_all : {0777, 01777, 01733}) {
         const fs::path folder = scratch / fmt::format("open{:o}", open_to_all);
@@ -290,25 +329,45 @@ TEST(FolderLockTest, OnlyThoseWhoMayChangeTheFolderMayOpenItsLockFile) {
         ASSERT_EQ(::chown(folder.c_str(), c.owner, c.group), 0);
         ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
         if (!c.acl.empty()) test_support::setfacl(folder, c.acl);
-        const FolderLock lock = FolderLock::take(folder_opened_for_locking(folder), folder, {});
-        ASSERT_TRUE(lock.held());
-        const fs::path file = folder / std::string(FOLDER_LOCK_NAME);
-        for (const auto& [account, may] :
-             {std::pair{&alice, c.alice}, {&bob, c.bob}, {&carol, c.carol}, {nullptr, c.nobody}}) {
-            SCOPED_TRACE(account ? account->name : "nobody");
-            const pid_t child = ::fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                account ? test_support::become(*account, team.team()) : test_support::become_nobody();
-                const int read_only = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-                const int writing = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
-                // Opened at all, it could be held: a shared flock of a reader holds off an exclusive one.
-                std::_Exit(writing >= 0 ? 0 : read_only >= 0 ? 2 : 1);
-            }
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-            EXPECT_EQ(WEXITSTATUS(status), may ? 0 : 1);
+        std::optional<FolderLock> lock;
+        std::optional<OtherTaker> taker;
+        if (c.maker) {
+            taker.emplace(folder, [&] { test_support::become(*c.maker, team.team()); });
+            ASSERT_EQ(taker->next_line(), "took");
+        } else {
+            lock = FolderLock::take(folder_opened_for_locking(folder), folder, {});
+            ASSERT_TRUE(lock->held());
         }
+        const fs::path file = folder / std::string(FOLDER_LOCK_NAME);
+        const auto check_who_may_open = [&] {
+            for (const auto& [account, may] :
+                 {std::pair{&alice, c.alice}, {&bob, c.bob}, {&carol, c.carol}, {nullptr, c.nobody}}) {
+                SCOPED_TRACE(account ? account->name : "nobody");
+                const pid_t child = ::fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    account ? test_support::become(*account, team.team()) : test_support::become_nobody();
+                    const int read_only = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+                    const int writing = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+                    // Opened at all, it could be held: a shared flock of a reader holds off an exclusive one.
+                    std::_Exit(writing >= 0 ? 0 : read_only >= 0 ? 2 : 1);
+                }
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                EXPECT_EQ(WEXITSTATUS(status), may ? 0 : 1);
+            }
+        };
+        check_who_may_open();
+        if (!taker) continue;
+        // Killed, its maker leaves it as it was, for the next run of the
+        // folder's changers to take up at once.
+        taker->kill();
+        {
+            SCOPED_TRACE("left by a killed run");
+            check_who_may_open();
+        }
+        OtherTaker next(folder, [&] { test_support::become(*c.maker, team.team()); });
+        EXPECT_EQ(next.next_line(), "took");
     }
 }
 

@@ -30,24 +30,20 @@ namespace {
 namespace fs = std::filesystem;
 namespace platform = kimbly::platform;
 
-// Who holds the lock of a folder, as the system tells.
-std::string holder_words(const platform::LockHolder& holder) {
-    if (!holder.process) return "another run";
-    std::string words = "process " + std::to_string(*holder.process);
-    if (holder.user) words += ", run by " + platform::describe_user(*holder.user) + ",";
-    return words;
-}
-
 // Said at every level that shows warnings: a run that waits says nothing
 // else meanwhile.
 void say_waiting(const fs::path& folder, const platform::LockHolder& holder) {
-    kimbly::logger::warn(LOG_TARGET, "Waiting for {} to finish with {}", holder_words(holder), quoted(folder));
+    // "Waiting for process 4242, run by bob (uid 1002), to finish with …"
+    kimbly::logger::warn(LOG_TARGET, "Waiting for {}{} to finish with {}", platform::holder_words(holder),
+                         holder.user ? "," : "", quoted(folder));
 }
 
-void say_unlocked(const fs::path& folder, std::string_view why) {
+// Said once a folder: `lockless`, where the file system keeps no locks,
+// once for every folder the run writes on it.
+void say_unlocked(const fs::path& folder, std::string_view why, bool lockless = false) {
     kimbly::logger::warn(LOG_TARGET,
-                         "Cannot lock {}: {}; another run on it meanwhile would not wait for this one to finish",
-                         quoted(folder), why);
+                         "Cannot lock {}: {}; another run on it{} meanwhile would not wait for this one to finish",
+                         quoted(folder), why, lockless ? ", or on any folder this run writes on that file system," : "");
 }
 
 std::optional<platform::FileIdentity> identity(const platform::OwnedFd& folder) {
@@ -109,14 +105,21 @@ platform::Folder make_target(TargetPlan::Make& make, const fs::path& target, con
 void empty_target(TargetPlan::Empty& empty, const fs::path& target, const TargetUse& use) {
     const std::size_t entries = empty.judged.entries;
     if (entries == 0) return;
-    kimbly::logger::info(LOG_TARGET, "Removing the {} {} below {}", entries, entries == 1 ? "entry" : "entries",
-                         quoted(target));
-    const auto emptied =
-        naming_the_target("Cannot remove", target, [&] { return empty.emptying.empty(empty.may_go, say_waiting); });
+    // Said once nothing is left to refuse the emptying before it begins.
+    const auto beginning = [&] {
+        kimbly::logger::info(LOG_TARGET, "Removing the {} {} below {}", entries, entries == 1 ? "entry" : "entries",
+                             quoted(target));
+    };
+    const auto emptied = naming_the_target(
+        "Cannot remove", target, [&] { return empty.emptying.empty(empty.may_go, say_waiting, beginning); });
     if (emptied.refused) {
-        throw Error(refusal_words(why_refused(*empty.kept, *emptied.refused, target), use) + "; " +
-                    std::to_string(emptied.entries) + " of the " + std::to_string(entries) +
-                    " entries below it were removed before it was found");
+        std::string words = refusal_words(why_refused(*empty.kept, *emptied.refused, target), use);
+        // Found before anything went, it is refused as the check would have.
+        if (emptied.entries > 0) {
+            words += "; " + std::to_string(emptied.entries) + " of the " + std::to_string(entries) +
+                     " entries below it were removed before it was found";
+        }
+        throw Error(words);
     }
 }
 
@@ -143,20 +146,23 @@ platform::TreeOutcome judged_when_free(platform::FolderEmptying& emptying, const
 
 std::shared_ptr<platform::RunLocks> run_locks() {
     return std::make_shared<platform::RunLocks>(
-        say_waiting, [](const platform::Error& error) { say_unlocked(error.path(), error.cause()); });
+        say_waiting,
+        [](const platform::Error& error) { say_unlocked(error.path(), error.cause(), error.error_number() == ENOLCK); });
 }
 
-// The first folder above `folder` whose lock another run holds: that run
-// may write below it, into this target too. None where no other run holds
-// one, as far as the user can tell.
-std::optional<platform::ChainFolder> written_above(const platform::OwnedFd& folder, const fs::path& target,
-                                                   const platform::RunLocks& locks) {
-    const auto chain =
+// The first folder above `folder` whose lock another run holds that could
+// write the way down to this target, and the folder it holds on that way.
+// None where no other run holds one, as far as the user can tell.
+std::optional<std::pair<platform::ChainFolder, platform::ChainFolder>> written_above(
+    const platform::OwnedFd& folder, const fs::path& target, const platform::RunLocks& locks) {
+    auto chain =
         naming_the_target("Cannot look at", target, [&] { return platform::folders_up_from(folder, target); });
     for (std::size_t i = 1; i < chain.size(); ++i) {
         const platform::ChainFolder& above = chain[i];
-        if (above.opened && !locks.holds(above.identity) && platform::FolderLock::held_elsewhere(*above.opened)) {
-            return above;
+        const platform::ChainFolder& below = chain[i - 1];
+        if (above.opened && below.opened && !locks.holds(above.identity) &&
+            platform::FolderLock::held_above(*above.opened, *below.opened)) {
+            return std::pair{std::move(chain[i]), std::move(chain[i - 1])};
         }
     }
     return std::nullopt;
@@ -168,8 +174,10 @@ HeldTarget::HeldTarget(platform::FolderEmptying found, const fs::path& target, c
     : locks_(run_locks()) {
     using Found = platform::FolderEmptying::Found;
     using Taken = platform::RunLocks::Taken;
-    const auto take = [&](const platform::OwnedFd& folder, const fs::path& shown) {
-        return naming_the_target("Cannot lock", target, [&] { return locks_->hold(folder, shown); });
+    // The target's own lock, where it cannot be had, is told of once the
+    // target is prepared: an emptying may remove what stood in its way.
+    const auto take = [&](const platform::OwnedFd& folder, const fs::path& shown, bool telling = true) {
+        return naming_the_target("Cannot lock", target, [&] { return locks_->hold(folder, shown, telling); });
     };
     // A run writing a folder above the target goes first, whichever began
     // first: this one lets go of all it holds, so that the other never
@@ -178,9 +186,10 @@ HeldTarget::HeldTarget(platform::FolderEmptying found, const fs::path& target, c
         const auto above = written_above(folder, target, *locks_);
         if (!above) return false;
         locks_ = run_locks();
-        const fs::path shown = platform::where_now(*above->opened, target.parent_path());
+        const auto& [holder, below] = *above;
+        const fs::path shown = platform::where_now(*holder.opened, target.parent_path());
         naming_the_target("Cannot lock", target, [&] {
-            platform::FolderLock::take(*above->opened, shown, say_waiting, platform::FolderLock::Taking::TakeUp);
+            platform::FolderLock::wait_above(*holder.opened, *below.opened, shown, say_waiting);
         });
         return true;
     };
@@ -196,12 +205,12 @@ HeldTarget::HeldTarget(platform::FolderEmptying found, const fs::path& target, c
     const auto carried_out = [&](platform::FolderEmptying found_now) {
         return carry_out(plan_target(std::move(found_now), target, use, judged_when_free), target, use);
     };
-    Taken target_lock = Taken::None;
+    Taken target_lock = Taken::AtOnce;
     for (;;) {
         if (found.found() == Found::Folder) {
             const auto judged = identity(found.descriptor());
             let_go_unless(judged);
-            target_lock = take(found.descriptor(), target);
+            target_lock = take(found.descriptor(), target, false);
             if (target_lock == Taken::AfterAWait) {
                 // What the other run left is judged as it is now; a folder
                 // that took the name meanwhile is another, with its own lock.
@@ -238,7 +247,7 @@ HeldTarget::HeldTarget(platform::FolderEmptying found, const fs::path& target, c
                 made = carried_out(std::move(found));
             } catch (const MadeMeanwhile&) {
             }
-            if (made.valid()) target_lock = take(made.descriptor(), target);
+            if (made.valid()) target_lock = take(made.descriptor(), target, false);
             if (holder) locks_->let_go(*holder);
             if (made.valid() && behind_a_run_above(made.descriptor())) {
                 found = check_target(target);
@@ -264,10 +273,12 @@ HeldTarget::HeldTarget(platform::FolderEmptying found, const fs::path& target, c
             continue;
         }
         const auto led_to = identity(reached.descriptor());
+        // Its lock taken, or found not to be had, on the pass before: where
+        // it could not be had, the folder is judged again all the same.
+        const bool taken = led_to && taken_before == led_to;
         let_go_unless(led_to);
-        const bool held = led_to && locks_->holds(*led_to);
-        target_lock = take(reached.descriptor(), target);
-        if (held && !behind_a_run_above(reached.descriptor())) {
+        target_lock = take(reached.descriptor(), target, false);
+        if (taken && !behind_a_run_above(reached.descriptor())) {
             folder_ = std::move(reached);
             break;
         }
@@ -275,10 +286,11 @@ HeldTarget::HeldTarget(platform::FolderEmptying found, const fs::path& target, c
         found = check_target(target);
     }
     // Told only now: a run the checks refuse writes nothing there anyway.
-    if (target_lock == Taken::None) {
-        const bool open_to_all = (folder_.access().mode & 0002) != 0;
-        say_unlocked(target, open_to_all ? "everyone may write it, and so anyone could hold its lock"
-                                         : "you may not add its lock file to it");
+    if (target_lock == Taken::Unlocked) target_lock = take(folder_.descriptor(), target);
+    if (target_lock == Taken::OpenToEveryone) {
+        say_unlocked(target, "everyone may write it, and so anyone could hold its lock");
+    } else if (target_lock == Taken::AddsNothing) {
+        say_unlocked(target, "you may not add its lock file to it");
     }
     folder_ = folder_.locking(locks_);
 }

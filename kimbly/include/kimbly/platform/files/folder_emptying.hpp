@@ -157,9 +157,12 @@ public:
     // folders, they go first, so that one that is not empty stops the
     // emptying before anything else goes. Each folder below it is locked
     // while it is emptied, so that no run begins there meanwhile, and waits
-    // for a run that did (`waiting` is told whom for). Throws Error naming
-    // the entry that could not be removed.
-    TreeOutcome empty(const TreeEntryCheck& judge, const LockWaiting& waiting = {});
+    // for a run that did (`waiting` is told whom for). `beginning` is told
+    // once the emptying is judged whole and the first of what the judge
+    // let go is about to go. Throws Error naming the entry that could not
+    // be removed.
+    TreeOutcome empty(const TreeEntryCheck& judge, const LockWaiting& waiting = {},
+                      const std::function<void()>& beginning = {});
 
 private:
     // check(), taking up the locks of the folders below it where told

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "kimbly/platform/access/user.hpp"
@@ -25,9 +26,10 @@
 
 namespace kimbly::platform {
 
-// The lock file's name in a folder a run writes. The walks of a tree pass a
-// regular file of this name over: it is a run's, never one of the files
-// the tree holds, and judged as nobody's.
+// The lock file's name in a folder a run writes, the runs' own: the walks
+// of a tree pass over a lock file at this name (an empty regular file whose
+// owner may change the folder, as runs keep and leave) as nobody's, and take
+// anything else there for an entry like any other.
 inline constexpr std::string_view FOLDER_LOCK_NAME = ".velmora.lock";
 
 // Who holds a lock, as far as the system tells: a process of another user
@@ -37,6 +39,10 @@ struct LockHolder {
     std::optional<std::int64_t> process;
     std::optional<UserId> user;
 };
+
+// "process 4242, run by bob (uid 1002)": the holder as far as the system
+// tells, or "another run" where it tells nothing.
+std::string holder_words(const LockHolder& holder);
 
 // Told, before a wait for the lock of the folder named `folder`, who holds
 // it.
@@ -48,6 +54,11 @@ public:
         Make,    // the lock file is made where there is none
         TakeUp,  // only one another run keeps, or left, is taken
     };
+    // Why a folder holds no lock of the user's runs at all.
+    enum class NoLock {
+        OpenToEveryone,  // anyone could hold it
+        AddsNothing,     // the user may add no entry there: no lock file of theirs
+    };
 
     // Holds nothing.
     FolderLock();
@@ -56,23 +67,30 @@ public:
     // first. After a wait it takes the lock file found then, since its
     // holder removed the one it waited for.
     //
-    // Holds nothing where the user may add no entry to the folder (its
-    // permissions, a flag, a read-only disk), since a run of the user's
-    // writes no new entry there; where everyone may write the folder, since
-    // anyone could then hold its lock and every run there with it; and
-    // with TakeUp where no lock file is there. Throws Error of Lock where
-    // the file system keeps no locks, or where the lock file there is
-    // closed to the user (another user's, from before the folder was shared
-    // with them), and Error of Open where something other than a regular
-    // file takes its name.
+    // Holds nothing where everyone may write the folder, since anyone could
+    // then hold its lock and every run there with it; where the user may add
+    // no entry to the folder (its permissions, a flag, a read-only disk),
+    // except a lock file another run keeps or left, since a run of the
+    // user's writes no new entry there; and with TakeUp where no lock file is
+    // there. Throws Error of Lock where the file system keeps no locks, where
+    // the lock file there is closed to the user (another user's, from before
+    // the folder was shared with them), and where something that is no lock
+    // file has its name.
     static FolderLock take(const OwnedFd& folder, const std::filesystem::path& shown, const LockWaiting& waiting,
                            Taking taking = Taking::Make);
 
-    // Whether another run holds the lock of the folder `folder` is open on
-    // (O_PATH will do), as far as the user can tell: never waits, and false
-    // where the lock file is missing, closed to the user or let go, or the
-    // folder is one that takes no lock.
-    static bool held_elsewhere(const OwnedFd& folder);
+    // The run that holds the lock of the folder `folder` (O_PATH will do)
+    // and could write the way down to `below`, a folder inside it (O_PATH
+    // will do): one whose lock file's owner, and its holder where the
+    // system tells who that is, may move or replace what leads there. In a
+    // sticky folder a member may change only their own entries, so their
+    // lock there guards nothing of another's. None where no such run holds
+    // it, as far as the user can tell; never waits.
+    static std::optional<LockHolder> held_above(const OwnedFd& folder, const OwnedFd& below);
+    // Waits, where held_above() tells of such a run, until it lets the lock
+    // go, `waiting` told first; takes nothing. Whether it waited.
+    static bool wait_above(const OwnedFd& folder, const OwnedFd& below, const std::filesystem::path& shown,
+                           const LockWaiting& waiting);
 
     // Removes the lock file, then lets the lock go.
     ~FolderLock();
@@ -80,6 +98,9 @@ public:
     FolderLock& operator=(FolderLock&& other) noexcept;
 
     bool held() const { return held_ != nullptr; }
+    // Why take() held nothing, where the folder keeps no lock of the
+    // user's runs; none otherwise.
+    std::optional<NoLock> no_lock() const { return no_lock_; }
     // The folder it locks; only when held.
     const FileIdentity& folder() const;
     // Removes the lock file while the lock is still held: the folder is to
@@ -90,8 +111,10 @@ public:
 private:
     struct Held;
     explicit FolderLock(std::unique_ptr<Held> held);
+    explicit FolderLock(NoLock why);
 
     std::unique_ptr<Held> held_;
+    std::optional<NoLock> no_lock_;
 };
 
 }  // namespace kimbly::platform
