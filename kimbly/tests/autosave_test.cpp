@@ -14,6 +14,8 @@
 #include <fmt/format.h>
 
 #include "kimbly/autosave.hpp"
+#include "kimbly/platform/paths/place.hpp"
+#include "kimbly/platform/paths/working_folder.hpp"
 #include "test_support/log_capture.hpp"
 #include "test_support/private_disk.hpp"
 #include "test_support/scratch_folder.hpp"
@@ -197,7 +199,8 @@ TEST_F(AutoSaveTest, SavingThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink)
 }
 
 // Written in place, the file would be lost to a full disk; the save fails
-// instead and says which folder refused it.
+// instead and says which folder refused it, by its path even where the file
+// was named alone, as the program's preferences are in its folder.
 TEST_F(AutoSaveTest, AFolderThatCannotTakeATemporaryFileKeepsTheFileAsItWas) {
     const fs::path locked = dir_ / "locked";
     fs::create_directory(locked);
@@ -207,25 +210,40 @@ TEST_F(AutoSaveTest, AFolderThatCannotTakeATemporaryFileKeepsTheFileAsItWas) {
     fs::permissions(file, fs::perms::all);
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    in_child([&] {
-        // Permissions do not bind the superuser: the check runs as nobody.
-        if (::geteuid() == 0) {
-            ASSERT_EQ(::chown(dir_.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
-            ASSERT_EQ(::chown(file.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
-            test_support::become_nobody();
-        }
-        {
-            auto prefs = AutoSave<Prefs>::load(file);
-            prefs.write().renderer = "3d";
-        }
-        EXPECT_EQ(read_file_if_present(file), old_text);
-        EXPECT_EQ(leftovers(dir_), std::vector<std::string>{});
-        const auto records = LogCapture::records(TARGET);
-        ASSERT_EQ(records.size(), 2u) << "the loading and the failed save";
-        EXPECT_EQ(records.back(), "ERROR Failed to create \"" + file.string() +
-                                      "\": no temporary file can be made in \"" + locked.string() +
-                                      "\": Permission denied (os error 13)");
-    });
+    struct Case {
+        const char* name;
+        fs::path named;
+    };
+    const Case cases[] = {
+        {"by its whole path", file},
+        {"by its name, from the working folder", "prefs.json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        in_child([&] {
+            // Permissions do not bind the superuser: the check runs as nobody.
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::chown(dir_.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
+                ASSERT_EQ(::chown(file.c_str(), test_support::NOBODY, test_support::NOBODY), 0);
+                test_support::become_nobody();
+            }
+            if (c.named.is_relative()) {
+                kimbly::platform::enter_working_folder(
+                    kimbly::platform::place_of(locked, kimbly::platform::PlaceFor::Folder));
+            }
+            {
+                auto prefs = AutoSave<Prefs>::load(c.named);
+                prefs.write().renderer = "3d";
+            }
+            EXPECT_EQ(read_file_if_present(file), old_text);
+            EXPECT_EQ(leftovers(dir_), std::vector<std::string>{});
+            const auto records = LogCapture::records(TARGET);
+            ASSERT_EQ(records.size(), 2u) << "the loading and the failed save";
+            EXPECT_EQ(records.back(), "ERROR Failed to create \"" + c.named.string() +
+                                          "\": no temporary file can be made in \"" + locked.string() +
+                                          "\": Permission denied (os error 13)");
+        });
+    }
     fs::permissions(locked, fs::perms::owner_all);
 }
 

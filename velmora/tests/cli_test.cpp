@@ -577,6 +577,11 @@ TEST_F(CliTest, StartUpRefusesSavesThatCouldOnlyFailAfterTheMatch) {
          "Failed to create replay file: open " + quoted(programs_folder / "game.log") +
              ": Permission denied (os error 13) (a relative path is taken from the program's folder)",
          {}, Before::BecomeNobody},
+        {"relative results, in the program's folder that the user may not write", {"--save-results", "results.json"},
+         "Failed to create results file: create temporary file " + quoted(programs_folder / "results.json") +
+             ": no temporary file can be made in " + quoted(programs_folder) +
+             ": Permission denied (os error 13) (a relative path is taken from the program's folder)",
+         {}, Before::BecomeNobody},
         {"a file mounted over its name", {"--save-results", path("mounted.json").string()},
          "Failed to create results file: rename " + quoted(path("mounted.json")) +
              ": it is a mount point, which cannot be replaced",

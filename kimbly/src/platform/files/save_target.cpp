@@ -141,8 +141,10 @@ Error no_temporary_file(const std::filesystem::path& path, const std::filesystem
 }  // namespace
 
 // Named as the path was looked at: a relative one below the working folder,
-// which need not be where the user started the program.
-SaveTarget::SaveTarget(Place place) : path_(as_looked_at(place.shown)), at_(std::move(place)) {
+// which need not be where the user started the program. So is its folder,
+// which a bare file name would otherwise show as ".".
+SaveTarget::SaveTarget(Place place)
+    : path_(as_looked_at(place.shown)), folder_shown_(as_looked_at(place.folder_shown)), at_(std::move(place)) {
     if (at_.unreachable != 0) {
         kind_ = Kind::Unreachable;
     } else if (at_.descriptor_name) {
@@ -246,7 +248,7 @@ OpenedSave SaveTarget::open(SaveWay way, SaveMode mode, const PlaceCheck& check)
             check_place(check);
             break;
     }
-    if (way == SaveWay::Replace) throw no_temporary_file(path_, at_.folder_shown, at_.unreachable);
+    if (way == SaveWay::Replace) throw no_temporary_file(path_, folder_shown_, at_.unreachable);
     throw Error(Operation::Open, path_, at_.unreachable);
 }
 
@@ -283,7 +285,7 @@ OpenedSave SaveTarget::open_temporary(SaveMode mode) const {
         if (opened.fd.valid()) break;
         if (errno != EEXIST) break;
     }
-    if (!opened.fd.valid()) throw no_temporary_file(path_, at_.folder_shown, errno);
+    if (!opened.fd.valid()) throw no_temporary_file(path_, folder_shown_, errno);
     try {
         if (old) keep_attributes(path_, old->entry.get(), old->status, opened.fd.get());
     } catch (...) {
@@ -368,7 +370,7 @@ void SaveTarget::check_kept_file(const PlaceCheck& check) const {
     if (::fstat(at_.folder.get(), &folder) == 0 && folder.st_nlink == 0) {
         throw Error(Operation::Open, path_, pakko::ErrorKind::NotFound,
                     fmt::format("its folder {} was removed after it was checked",
-                                kimbly::quoted_text(at_.folder_shown.native())));
+                                kimbly::quoted_text(folder_shown_.native())));
     }
     if (status.st_nlink == 0) {
         throw Error(Operation::Open, path_, pakko::ErrorKind::NotFound, "it was removed after it was checked");
@@ -463,7 +465,7 @@ SavedPlace SaveTarget::saved_place() const {
     if (kind_ != Kind::File) return {};
     struct stat status {};
     if (::fstat(at_.folder.get(), &status) == 0 && status.st_nlink == 0) {
-        return {SavedPlace::Fate::FolderRemoved, at_.folder_shown};
+        return {SavedPlace::Fate::FolderRemoved, folder_shown_};
     }
     if (folder_name_.empty()) return {};
     const std::filesystem::path judged = folder_name_ / at_.name;

@@ -102,6 +102,9 @@ private:
     OwnedFd open_stream_now(SaveWay way) const;
 
     std::filesystem::path path_;
+    // The folder the walk reached (or, unreachable, the one it could not),
+    // named as `path_` is, for messages.
+    std::filesystem::path folder_shown_;
     Kind kind_ = Kind::File;
     Place at_;
     bool in_proc_ = false;

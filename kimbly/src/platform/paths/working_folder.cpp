@@ -36,15 +36,18 @@ void enter_working_folder(const Place& folder) {
 
 std::filesystem::path as_looked_at(const std::filesystem::path& path) {
     if (path.is_absolute()) return path;
+    // "." names the working folder itself, which a "/." after its name
+    // would only clutter.
+    const auto below = [&](const std::filesystem::path& folder) { return path == "." ? folder : folder / path; };
     Entered& state = entered();
     {
         const std::lock_guard lock(state.mutex);
-        if (!state.folder.empty()) return state.folder / path;
+        if (!state.folder.empty()) return below(state.folder);
     }
     // A working folder that is gone has no name: the path is told as given.
     std::error_code unnamed;
-    std::filesystem::path named = std::filesystem::absolute(path, unnamed);
-    return unnamed ? path : named;
+    const std::filesystem::path folder = std::filesystem::current_path(unnamed);
+    return unnamed ? path : below(folder);
 }
 
 }  // namespace kimbly::platform

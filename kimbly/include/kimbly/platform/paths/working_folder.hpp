@@ -13,8 +13,9 @@ namespace kimbly::platform {
 void enter_working_folder(const Place& folder);
 
 // `path` as the program looks for it: a relative one below the working
-// folder as it was entered (or as the system tells it, before any was), an
-// absolute one as it is. Only the names are joined; nothing is resolved.
+// folder as it was entered (or as the system tells it, before any was), "."
+// that folder itself, an absolute one as it is. Only the names are joined;
+// nothing is resolved.
 std::filesystem::path as_looked_at(const std::filesystem::path& path);
 
 }  // namespace kimbly::platform
