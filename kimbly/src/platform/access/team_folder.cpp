@@ -24,6 +24,10 @@ bool is_team_folder(const EntryFacts& folder) {
 
 std::uint32_t shared_with_team(std::uint32_t mode) { return mode | (mode & S_IRWXU) >> 3; }
 
+std::uint32_t team_creation_mask(std::uint32_t mask) {
+    return (mask & ~static_cast<std::uint32_t>(S_IRWXG)) | (mask & S_IRWXU) >> 3;
+}
+
 void leave_to_team(int holder, int made, const std::filesystem::path& shown) {
     struct stat status {};
     if (::fstat(made, &status) != 0) throw Error(Operation::LookAt, shown, errno);

@@ -21,6 +21,12 @@ bool is_team_folder(const EntryFacts& folder);
 // nothing. Its set-id and sticky bits stay.
 std::uint32_t shared_with_team(std::uint32_t mode);
 
+// The umask under which what a tool makes in a team's folder is left as
+// shared_with_team() leaves the process's own: `mask` with its group's
+// bits replaced by its owner's, so that the group is kept from what the
+// owner is kept from and no more. Everyone's bits stay.
+std::uint32_t team_creation_mask(std::uint32_t mask);
+
 // Gives `made`, an entry this process has just made in the opened folder
 // `holder`, what shared_with_team() tells, when `holder` is a team's
 // folder; leaves it as it is otherwise, and when it is not the process's

@@ -13,8 +13,10 @@
 #include <utility>
 #include <variant>
 
+#include "platform/access/team_folder.hpp"
 #include "platform/processes/child_signals.hpp"
 #include "platform/processes/group_watch.hpp"
+#include "kimbly/platform/access/changers.hpp"
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/files/files.hpp"
 #include "kimbly/platform/paths/program_lookup.hpp"
@@ -137,6 +139,22 @@ StreamEnds open_streams(const Redirects& redirects, const Command& command) {
     return ends;
 }
 
+// Whether the child works in a team's folder. What it makes there (a
+// build's files, an interpreter's caches) is then left to the team as the
+// program's own files are: under a member's private umask it would be that
+// member's alone, and the next run of a teammate, or of the folder's owner,
+// could neither change nor remove it. Every child with a working folder is
+// a tool run in the folder the program made or was given to write, so the
+// folder decides, here alone; the umask is set in the child, as it is the
+// whole process's and other threads of the program make files meanwhile.
+bool works_for_the_team(const Command& command) {
+    try {
+        return is_team_folder(facts_of(command.working_dir.descriptor(), command.working_dir.path()));
+    } catch (const Error& error) {
+        throw_start_error(command, {StartStep::WorkingDir, error.error_number()});
+    }
+}
+
 // Everything the child needs between fork and exec, made beforehand: after
 // a fork of a program that runs threads, the child may only make calls that
 // allocate nothing and take no lock.
@@ -145,6 +163,7 @@ struct Prepared {
     std::vector<char*> argv;
     char** envp = nullptr;
     int working_folder = -1;  // -1 to keep the program's
+    bool in_team_folder = false;  // the working folder is a team's: the team's umask
     int stdin_fd = -1;   // each -1 to keep the program's
     int stdout_fd = -1;
     int stderr_fd = -1;
@@ -171,6 +190,8 @@ struct Prepared {
     if (prepared.working_folder >= 0 && ::fchdir(prepared.working_folder) != 0) {
         fail_in_child(prepared, StartStep::WorkingDir, errno);
     }
+    // Read by setting it, which only this thread sees now: the only one.
+    if (prepared.in_team_folder) ::umask(static_cast<mode_t>(team_creation_mask(::umask(0))));
     const std::pair<int, int> streams[] = {
         {prepared.stdin_fd, STDIN_FILENO}, {prepared.stdout_fd, STDOUT_FILENO}, {prepared.stderr_fd, STDERR_FILENO}};
     for (const auto& [from, to] : streams) {
@@ -320,7 +341,10 @@ void Child::start(const Command& command, const Redirects& redirects) {
     std::vector<char*> envp;
     if (command.environment) envp = exec_words(*command.environment);
     prepared.envp = command.environment ? envp.data() : environ;
-    if (command.working_dir.valid()) prepared.working_folder = command.working_dir.descriptor().get();
+    if (command.working_dir.valid()) {
+        prepared.working_folder = command.working_dir.descriptor().get();
+        prepared.in_team_folder = works_for_the_team(command);
+    }
 
     StreamEnds streams = open_streams(redirects, command);
     prepared.stdin_fd = streams.child_in.get();

@@ -265,6 +265,43 @@ TEST(Child, StartsWithEveryDefaultActionButItsOwnAndNoneBlocked) {
     }
 }
 
+// A child working in a team's folder (set-group-id, writable by its group,
+// one the program runs with) takes a umask that gives the group what it
+// gives the owner, so that what a tool makes there is the team's as the
+// program's own files are; everyone's part stays the program's. A child
+// anywhere else takes the program's umask.
+TEST(Child, InATeamsFolderTakesTheTeamsUmask) {
+    const test_support::ScratchFolder dir("kimbly_child_umask_");
+    struct Case {
+        std::string name;
+        std::optional<mode_t> folder;  // the working folder's mode, of the program's group; none for none
+        std::string umask;             // as the child's shell prints it
+    };
+    const Case cases[] = {
+        {"a team's folder", 02775, "0007"},
+        {"a set-group-id folder its group may not write", 02755, "0027"},
+        {"a folder its group may write, without the set-group-id bit", 0775, "0027"},
+        {"no working folder", std::nullopt, "0027"},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder working_dir;
+        if (c.folder) {
+            const fs::path path = dir / std::to_string(++number);
+            fs::create_directory(path);
+            ASSERT_EQ(::chmod(path.c_str(), *c.folder), 0);
+            working_dir = test_support::open_folder(path);
+        }
+        IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, [&] {
+            ::umask(027);
+            Child child(shell("umask", working_dir), {.output = stdio::Piped{}});
+            EXPECT_EQ(child.read_output(), c.umask + "\n");
+            EXPECT_TRUE(child.wait().success());
+        });
+    }
+}
+
 TEST(Child, ADroppedChildIsEndedAndKillMayComeFromAnotherThread) {
     auto started = std::chrono::steady_clock::now();
     {

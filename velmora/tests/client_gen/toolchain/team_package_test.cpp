@@ -15,12 +15,19 @@
 #include <fstream>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+#include <kimbly/shell_quote.hpp>
+
+#include "client_gen/team_members.hpp"
 #include "client_gen/test_files.hpp"
 #include "client_run.hpp"
+#include "program_process.hpp"
 #include "test_support/accounts.hpp"
 #include "test_support/acls.hpp"
 #include "test_support/folders.hpp"
@@ -355,6 +362,134 @@ TEST(TeamPackage, AMembersTeamFolderInHerOwnFolderServesBothMembers) {
          },
          members_share_packages},
     });
+}
+
+// What the tools of a test mode make in the package, run by bob, a member
+// of alice's team, under the usual umask 022: the build's and the
+// interpreter's files. In alice's 2775 team folder they are as the team's
+// own umask 002 leaves them (a tool that sets a file's mode itself, as
+// CMake does with what it configures from its templates, keeps its own),
+// so alice edits and removes them and makes her package again in a clean
+// run; in bob's own 0755 folder they are as 022 leaves them.
+class TeamToolOutput : public velmora_test::TeamMembersTest {
+protected:
+    void SetUp() override {
+        if (const auto taken = client_run::test_game_port_taken()) GTEST_SKIP() << *taken;
+        TeamMembersTest::SetUp();
+    }
+
+    // Runs client generation as `member` under `umask` into `package`, its
+    // output kept under `name`: whether it says "Success".
+    testing::AssertionResult generate(const test_support::Account& member, const std::string& umask,
+                                      const std::string& name, const fs::path& package, const std::string& language,
+                                      const std::vector<std::string>& more = {}) const {
+        std::vector<std::string> args{package.string(), "--client-gen-language", language};
+        args.insert(args.end(), more.begin(), more.end());
+        // Python writes its caches, whatever the tests were started with.
+        const velmora_test::Outcome outcome =
+            start_as(member, name, args, {.umask = umask}, {"PYTHONDONTWRITEBYTECODE="}).wait();
+        if (outcome.status == 0 && outcome.err.find("Success") != std::string::npos) {
+            return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure() << "exit status " << outcome.status << "\n" << outcome.err;
+    }
+
+    // The package `owner` generates in `holder`, and what bob's run of
+    // `bobs_args` under `umask` makes there beyond it, each entry by its
+    // path in the package with its status.
+    struct Made {
+        fs::path package;
+        std::set<fs::path> generated = {};
+        std::map<fs::path, struct stat> by_tools = {};
+    };
+    Made made_by_bobs_tools(const test_support::Account& owner, const fs::path& holder, const std::string& language,
+                            const std::vector<std::string>& bobs_args, const std::string& umask) const {
+        Made made{.package = holder / "pkg"};
+        const std::string tag = holder.filename().string();
+        EXPECT_TRUE(generate(owner, "022", "made-" + tag, made.package, language));
+        made.generated = velmora_test::paths_below(made.package);
+        EXPECT_TRUE(generate(bob(), umask, "tested-" + tag, made.package, language, bobs_args));
+        for (const fs::path& entry : velmora_test::paths_below(made.package)) {
+            if (made.generated.contains(entry)) continue;
+            struct stat status {};
+            EXPECT_EQ(::lstat((made.package / entry).c_str(), &status), 0) << entry;
+            made.by_tools.emplace(entry, status);
+        }
+        return made;
+    }
+};
+
+TEST_F(TeamToolOutput, IsTheTeamsInATeamFolderAndTheUmasksElsewhere) {
+    struct Case {
+        std::string name;
+        std::string language;
+        std::vector<std::string> bobs_args;
+        bool in_team_folder;  // alice's 2775 team folder, else bob's own 0755 folder
+        fs::path tools_own;   // an entry the tools make, by its path in the package
+    };
+    const std::vector<std::string> build{"--client-gen-test-mode", "build"};
+    const std::vector<std::string> run{"--client-gen-test-mode", "run"};
+    std::vector<std::string> kept_build = build;
+    kept_build.push_back("--client-gen-preserve-files");
+    const Case cases[] = {
+        {"C++ built over the files kept", "Cpp", kept_build, true, "CMakeFiles"},
+        {"C++ built in the folder emptied", "Cpp", build, true, "CMakeCache.txt"},
+        {"Python run", "Python", run, true, "__pycache__"},
+        {"Python run in bob's own folder", "Python", run, false, "__pycache__"},
+    };
+    const gid_t team = team_->team();
+    // The modes bob's tools leave under the team's own umask, by language.
+    std::map<std::string, std::map<fs::path, mode_t>> teams_umask;
+    const auto under_teams_umask = [&](const Case& c) -> const std::map<fs::path, mode_t>& {
+        std::map<fs::path, mode_t>& modes = teams_umask[c.language];
+        if (modes.empty()) {
+            const fs::path holder = folder("team-umask-" + c.language, alice().uid, team, 02775);
+            const Made made = made_by_bobs_tools(alice(), holder, c.language, c.bobs_args, "002");
+            for (const auto& [entry, status] : made.by_tools) modes.emplace(entry, status.st_mode & 07777);
+        }
+        return modes;
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string tag = std::to_string(++number);
+        const fs::path holder = c.in_team_folder ? folder("team" + tag, alice().uid, team, 02775)
+                                                 : folder("bobs" + tag, bob().uid, bob().own_group, 0755);
+        const Made made =
+            made_by_bobs_tools(c.in_team_folder ? alice() : bob(), holder, c.language, c.bobs_args, "022");
+        ASSERT_TRUE(made.by_tools.contains(c.tools_own));
+        // Each entry the tools made that is not as the folder has it made, with its mode.
+        std::vector<std::string> otherwise;
+        for (const auto& [entry, status] : made.by_tools) {
+            const mode_t mode = status.st_mode & 07777;
+            bool as_made = (mode & (S_IWGRP | S_IWOTH)) == 0;
+            if (c.in_team_folder) {
+                const std::map<fs::path, mode_t>& modes = under_teams_umask(c);
+                const auto teams = modes.find(entry);
+                // What the tools make in one run and not in another (a temporary file) is left out.
+                as_made = status.st_gid == team && (teams == modes.end() || teams->second == mode);
+            }
+            if (!as_made) otherwise.push_back(fmt::format("{} {:04o}", entry.string(), mode));
+        }
+        EXPECT_EQ(otherwise, std::vector<std::string>{});
+        if (!c.in_team_folder) continue;
+
+        // A file bob's tools made that the team may write, and one in a folder they made.
+        const auto is_file = [](const auto& made_entry) { return S_ISREG(made_entry.second.st_mode); };
+        const auto edited = std::find_if(made.by_tools.begin(), made.by_tools.end(), [&](const auto& entry) {
+            return is_file(entry) && (entry.second.st_mode & S_IWGRP) != 0;
+        });
+        const auto removed = std::find_if(made.by_tools.begin(), made.by_tools.end(), [&](const auto& entry) {
+            return is_file(entry) && made.by_tools.contains(entry.first.parent_path());
+        });
+        ASSERT_NE(edited, made.by_tools.end());
+        ASSERT_NE(removed, made.by_tools.end());
+        const auto shown = [&](const fs::path& entry) { return kimbly::shell_quoted((made.package / entry).string()); };
+        EXPECT_TRUE(shell_as(alice(), "echo '# hers' >> " + shown(edited->first))) << edited->first;
+        EXPECT_TRUE(shell_as(alice(), "rm " + shown(removed->first))) << removed->first;
+        EXPECT_TRUE(generate(alice(), "022", "again" + tag, made.package, c.language));
+        EXPECT_EQ(velmora_test::paths_below(made.package), made.generated);
+    }
 }
 
 }  // namespace

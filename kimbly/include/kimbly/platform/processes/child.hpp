@@ -23,6 +23,10 @@ struct Command {
     // The opened folder the child enters by its descriptor: the folder that
     // was opened, wherever it is now, whatever its path names by then. Its
     // path names it in messages. The caller's own folder when not valid().
+    // In a team's folder (set-group-id, writable by its group, one the
+    // program runs with, no default ACL) the child's umask keeps the group
+    // from no more than the owner, so that what it makes there is the
+    // team's, as the program's own files there are.
     Folder working_dir = {};
     // Every variable as "NAME=value"; the caller's own environment when absent.
     std::optional<std::vector<std::string>> environment = std::nullopt;
