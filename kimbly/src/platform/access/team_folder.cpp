@@ -24,6 +24,15 @@ bool is_team_folder(const EntryFacts& folder) {
 
 std::uint32_t shared_with_team(std::uint32_t mode) { return mode | (mode & S_IRWXU) >> 3; }
 
+bool tools_share_with_team(const EntryFacts& folder) {
+    if (!is_team_folder(folder)) return false;
+    const GroupId own = ::getegid();
+    if (group_entry(own).found != GroupEntry::Found::Entry) return false;
+    const std::vector<UserId> members = members_of(own);
+    const UserId user = effective_user_id();
+    return std::all_of(members.begin(), members.end(), [&](UserId member) { return member == user; });
+}
+
 std::uint32_t team_creation_mask(std::uint32_t mask) {
     return (mask & ~static_cast<std::uint32_t>(S_IRWXG)) | (mask & S_IRWXU) >> 3;
 }

@@ -27,6 +27,15 @@ std::uint32_t shared_with_team(std::uint32_t mode);
 // owner is kept from and no more. Everyone's bits stay.
 std::uint32_t team_creation_mask(std::uint32_t mask);
 
+// Whether a tool this process starts working in `folder` takes the team's
+// umask (team_creation_mask): where `folder` is a team's folder and the
+// process's own group is the user's alone. A umask is the whole tool's:
+// what it makes elsewhere, such as the caches in the user's home, takes the
+// process's own group, to which the team's umask gives write too; only
+// where no one else belongs to that group (each user's own group) does that
+// give nobody anything.
+bool tools_share_with_team(const EntryFacts& folder);
+
 // Gives `made`, an entry this process has just made in the opened folder
 // `holder`, what shared_with_team() tells, when `holder` is a team's
 // folder; leaves it as it is otherwise, and when it is not the process's

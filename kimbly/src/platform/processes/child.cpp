@@ -149,7 +149,7 @@ StreamEnds open_streams(const Redirects& redirects, const Command& command) {
 // whole process's and other threads of the program make files meanwhile.
 bool works_for_the_team(const Command& command) {
     try {
-        return is_team_folder(facts_of(command.working_dir.descriptor(), command.working_dir.path()));
+        return tools_share_with_team(facts_of(command.working_dir.descriptor(), command.working_dir.path()));
     } catch (const Error& error) {
         throw_start_error(command, {StartStep::WorkingDir, error.error_number()});
     }

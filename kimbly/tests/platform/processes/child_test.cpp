@@ -269,31 +269,44 @@ TEST(Child, StartsWithEveryDefaultActionButItsOwnAndNoneBlocked) {
 // one the program runs with) takes a umask that gives the group what it
 // gives the owner, so that what a tool makes there is the team's as the
 // program's own files are; everyone's part stays the program's. A child
-// anywhere else takes the program's umask.
+// anywhere else takes the program's umask, and so does one whose own group
+// others belong to: what it makes elsewhere would be theirs to write too.
 TEST(Child, InATeamsFolderTakesTheTeamsUmask) {
     const test_support::ScratchFolder dir("kimbly_child_umask_");
     struct Case {
         std::string name;
         std::optional<mode_t> folder;  // the working folder's mode, of the program's group; none for none
         std::string umask;             // as the child's shell prints it
+        // The program's own group, and the folder's: daemon's, whose user
+        // belongs to it too; else the program's as it is.
+        bool shared_group = false;
     };
     const Case cases[] = {
         {"a team's folder", 02775, "0007"},
         {"a set-group-id folder its group may not write", 02755, "0027"},
         {"a folder its group may write, without the set-group-id bit", 0775, "0027"},
         {"no working folder", std::nullopt, "0027"},
+        {"a team's folder, the program's own group shared with another user", 02775, "0027", true},
     };
+    constexpr gid_t DAEMON_GROUP = 1;
     int number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.shared_group && ::geteuid() != 0) continue;
         Folder working_dir;
         if (c.folder) {
             const fs::path path = dir / std::to_string(++number);
             fs::create_directory(path);
+            if (c.shared_group) {
+                ASSERT_EQ(::chown(path.c_str(), static_cast<uid_t>(-1), DAEMON_GROUP), 0);
+            }
             ASSERT_EQ(::chmod(path.c_str(), *c.folder), 0);
             working_dir = test_support::open_folder(path);
         }
         IN_CHILD_WITH_LOG(kimbly::logger::LevelFilter::Off, [&] {
+            if (c.shared_group) {
+                ASSERT_EQ(::setegid(DAEMON_GROUP), 0);
+            }
             ::umask(027);
             Child child(shell("umask", working_dir), {.output = stdio::Piped{}});
             EXPECT_EQ(child.read_output(), c.umask + "\n");
