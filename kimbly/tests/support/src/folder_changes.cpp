@@ -12,11 +12,13 @@
 namespace test_support {
 
 FolderChanges::FolderChanges(const std::filesystem::path& folder)
-    : watch_(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
-    if (!watch_.valid() ||
-        ::inotify_add_watch(watch_.get(), folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_MODIFY | IN_CLOSE_WRITE) < 0) {
+    : folder_(folder), watch_(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
+    constexpr std::uint32_t changes = IN_CREATE | IN_MOVED_TO | IN_MODIFY | IN_CLOSE_WRITE | IN_DELETE | IN_MOVED_FROM;
+    if (!watch_.valid() || ::inotify_add_watch(watch_.get(), folder.c_str(), changes) < 0) {
         throw std::system_error(errno, std::generic_category(), "Watching " + folder.string());
     }
+    // Listed once the watch is on, so that nothing goes unseen in between.
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) held_.insert(entry.path().filename());
 }
 
 bool FolderChanges::wait_until(const std::function<bool()>& done, std::chrono::milliseconds patience) const {
@@ -36,6 +38,18 @@ bool FolderChanges::wait_until(const std::function<bool()>& done, std::chrono::m
         }
     }
     return true;
+}
+
+bool FolderChanges::wait_for_a_removal(std::chrono::milliseconds patience) const {
+    return wait_until(
+        [&] {
+            return std::any_of(held_.begin(), held_.end(), [&](const std::filesystem::path& name) {
+                std::error_code error;
+                return std::filesystem::symlink_status(folder_ / name, error).type() ==
+                       std::filesystem::file_type::not_found;
+            });
+        },
+        patience);
 }
 
 }  // namespace test_support

@@ -1,12 +1,14 @@
 #pragma once
-// Waits that react the moment a folder changes (an entry made or moved in
-// it, a file in it written), for a test that must act at a moment another
-// process passes quickly: the moment a folder appears, or a line is
-// written. A poll looks again only after a pause, by which a quick process
-// may be long past that moment.
+// Waits that react the moment a folder changes (an entry made, moved or
+// removed in it, a file in it written), for a test that must act at a
+// moment another process passes quickly: the moment a folder appears, a
+// line is written, the first of many entries is removed. A poll looks
+// again only after a pause, by which a quick process may be long past that
+// moment.
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include <kimbly/platform/core/owned_fd.hpp>
 
@@ -26,7 +28,13 @@ public:
     // next wait at once.
     bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds patience = PATIENCE) const;
 
+    // Waits until an entry the folder held when the watch began is gone;
+    // false when none went within `patience`.
+    bool wait_for_a_removal(std::chrono::milliseconds patience = PATIENCE) const;
+
 private:
+    std::filesystem::path folder_;
+    std::set<std::filesystem::path> held_;  // its entries' names when the watch began
     kimbly::platform::OwnedFd watch_;
 };
 
