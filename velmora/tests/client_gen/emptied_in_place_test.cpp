@@ -25,6 +25,8 @@
 #include <fmt/format.h>
 #include <kimbly/platform/access/user.hpp>
 #include <kimbly/shell_quote.hpp>
+#include <test_support/folder_changes.hpp>
+#include <test_support/process_hold.hpp>
 #include <test_support/waits.hpp>
 
 #include "program_process.hpp"
@@ -268,14 +270,16 @@ TEST_F(FolderEmptiedInPlace, AStopLeavesNothingOfItsOwnAndTheNextRunFinishes) {
         ASSERT_EQ(::setxattr(target.c_str(), "user.x", "kept", 4, 0), 0);
         const Kept before = kept_of(target);
         const std::vector<std::string> args{target.string(), "--client-gen-language", "Python"};
-        fs::remove(path("run/stderr.txt"));
+        const test_support::FolderChanges changes(target);
         Process stopped = start(path("run"), args);
-        ASSERT_TRUE(test_support::poll_until([&] { return contains(read_file(path("run/stderr.txt")), "Removing"); }));
-        // Held still half-way, so that the stop comes there however quick
-        // the machine: it is taken the moment the run goes on.
-        ASSERT_EQ(::kill(stopped.pid(), SIGSTOP), 0);
-        ASSERT_EQ(::kill(stopped.pid(), signal), 0);
-        ASSERT_EQ(::kill(stopped.pid(), SIGCONT), 0);
+        test_support::ProcessHold hold(stopped.pid());
+        // Held still half-way, the moment the first folder of junk goes, so
+        // that the stop comes there however quick the machine: it is taken
+        // the moment the run goes on.
+        ASSERT_TRUE(changes.wait_for_a_removal());
+        ASSERT_TRUE(hold.hold()) << "it ended before it could be held";
+        ASSERT_TRUE(hold.signal(signal));
+        hold.let_go();
         const Outcome outcome = stopped.wait();
         EXPECT_EQ(outcome.status, 128 + signal) << outcome.err;
         EXPECT_EQ(names_held(holder), std::set<fs::path>{"pkg"});
@@ -305,14 +309,17 @@ TEST_F(FolderEmptiedInPlace, TwoRunsOnOneFolderTakeTurns) {
     const fs::path target = path("pkg");
     fs::create_directories(target);
     fill(target, 10000);
+    const test_support::FolderChanges changes(target);
     Process python = start(path("python-run"), {target.string(), "--client-gen-language", "Python"});
-    ASSERT_TRUE(test_support::poll_until([&] { return contains(read_file(path("python-run/stderr.txt")), "Removing"); }));
-    // Held still half-way, however quick the machine, until the second waits.
-    ASSERT_EQ(::kill(python.pid(), SIGSTOP), 0);
+    test_support::ProcessHold hold(python.pid());
+    // Held still half-way, the moment the first folder of junk goes, however
+    // quick the machine, until the second waits.
+    ASSERT_TRUE(changes.wait_for_a_removal());
+    ASSERT_TRUE(hold.hold()) << "it ended before it could be held";
     // Said at every level that shows warnings.
     Process go_run = start(path("go-run"), {target.string(), "--client-gen-language", "Go", "--log-level", "warn"});
     EXPECT_TRUE(test_support::poll_until([&] { return contains(read_file(path("go-run/stderr.txt")), "Waiting"); }));
-    ASSERT_EQ(::kill(python.pid(), SIGCONT), 0);
+    hold.let_go();
     const Outcome first = python.wait();
     const Outcome go = go_run.wait();
     EXPECT_EQ(first.status, 0) << first.err;

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@
 #include <kimbly/platform/access/user.hpp>
 #include <kimbly/platform/core/owned_fd.hpp>
 #include <kimbly/platform/files/folder_lock.hpp>
+#include <test_support/folder_changes.hpp>
+#include <test_support/process_hold.hpp>
 #include <test_support/waits.hpp>
 
 #include "program_process.hpp"
@@ -130,10 +133,11 @@ TEST_F(RunLock, AStrangerWhoMayOnlyReadHoldsNoRunBack) {
 }
 
 // Two runs making one new folder: the first is held still the moment the
-// folder is there, before or after it locked it, and the second, on the
-// folder it then finds, goes first or waits. Either way both say "Success",
-// neither advises removing what the other made, and the folder holds the
-// whole package of the run that ended last.
+// folder is there, before or after it locked it, or found done already on
+// a quick machine, and the second, on the folder it then finds, goes first
+// or waits. Whatever the order, both say "Success", neither advises
+// removing what the other made, and the folder holds the whole package of
+// the run that ended last. Each round says which order it saw.
 TEST_F(RunLock, TwoRunsMakingOneNewFolderTakeTurns) {
     const auto python = package_of("Python");
     const auto go = package_of("Go");
@@ -141,21 +145,23 @@ TEST_F(RunLock, TwoRunsMakingOneNewFolderTakeTurns) {
         SCOPED_TRACE("round " + std::to_string(round));
         const fs::path target = path(fmt::format("new{}/pkg", round));
         fs::create_directories(target.parent_path());
+        const test_support::FolderChanges changes(target.parent_path());
         const std::string maker_name = fmt::format("maker{}", round);
         Process maker = start(maker_name, {target.string(), "--client-gen-language", "Python"});
-        ASSERT_TRUE(test_support::poll_until([&] { return fs::exists(target); }));
-        ASSERT_EQ(::kill(maker.pid(), SIGSTOP), 0);
-        // On a quick machine it may be done already.
-        const bool maker_done = err_of(maker_name).find("Success") != std::string::npos;
+        test_support::ProcessHold maker_hold(maker.pid());
+        ASSERT_TRUE(changes.wait_until([&] { return fs::exists(target); }));
+        ASSERT_TRUE(maker_hold.hold() || maker_hold.ended()) << "it neither stood still nor ended";
+        // It says "Success" before it lets its lock go: a maker that said so
+        // has nothing left to write, held or ended.
+        const bool maker_done = contains(err_of(maker_name), "Success");
         const std::string second_name = fmt::format("second{}", round);
         Process second = start(second_name, {target.string(), "--client-gen-language", "Go"});
         bool waited = false;
         ASSERT_TRUE(test_support::poll_until([&] {
-            waited = err_of(second_name).find("Waiting for process " + std::to_string(maker.pid())) !=
-                     std::string::npos;
-            return waited || err_of(second_name).find("Success") != std::string::npos;
+            waited = contains(err_of(second_name), "Waiting for process " + std::to_string(maker.pid()));
+            return waited || contains(err_of(second_name), "Success");
         }));
-        ASSERT_EQ(::kill(maker.pid(), SIGCONT), 0);
+        maker_hold.let_go();
         const Outcome first = maker.wait();
         const Outcome then = second.wait();
         for (const Outcome* outcome : {&first, &then}) {
@@ -164,8 +170,11 @@ TEST_F(RunLock, TwoRunsMakingOneNewFolderTakeTurns) {
         }
         // The second ended last unless it went first while the maker was held.
         const bool second_last = waited || maker_done;
-        EXPECT_EQ(paths_below(target), second_last ? go : python)
-            << (waited ? "the second waited" : maker_done ? "the maker was done" : "the second went first");
+        const std::string order = waited       ? "the second waited"
+                                  : maker_done ? "the maker was done"
+                                               : "the second went first";
+        std::cout << "round " << round << ": " << order << "\n";
+        EXPECT_EQ(paths_below(target), second_last ? go : python) << order;
     }
 }
 

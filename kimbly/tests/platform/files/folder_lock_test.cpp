@@ -116,6 +116,12 @@ public:
     }
     // Lets it end, holding the lock until then.
     void let_go() { go_.reset(); }
+    // Lets it end, and waits for its end: its lock is let go by then.
+    void end() {
+        let_go();
+        EXPECT_EQ(::waitpid(pid_, nullptr, 0), pid_);
+        pid_ = -1;
+    }
     // Ends it as SIGKILL would end a run.
     void kill() {
         ::kill(pid_, SIGKILL);
@@ -159,11 +165,10 @@ TEST(FolderLockTest, ALockLetGoIsTheNextTakersAtOnce) {
     EXPECT_EQ(waiting.next_line(), waits_line(::getpid(), ::geteuid()));
     lock.reset();
     EXPECT_EQ(waiting.next_line(), "took");
-    waiting.let_go();
+    waiting.end();
     OtherTaker later(scratch.path());
     EXPECT_EQ(later.next_line(), "took") << "taken without a wait";
-    later.let_go();
-    EXPECT_EQ(::waitpid(later.pid(), nullptr, 0), later.pid());
+    later.end();
     EXPECT_FALSE(fs::exists(scratch / std::string(FOLDER_LOCK_NAME)));
 }
 

@@ -245,7 +245,11 @@ TEST(Child, StartsWithEveryDefaultActionButItsOwnAndNoneBlocked) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto start_as_the_program = [&] {
-            for (const int signal : {SIGHUP, SIGPIPE, SIGXFSZ, SIGTTOU, SIGCHLD}) std::signal(signal, SIG_DFL);
+            // The tests' own launcher may have given some too: a shell's
+            // background job starts with SIGINT and SIGQUIT ignored.
+            for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ, SIGTTOU, SIGCHLD}) {
+                std::signal(signal, SIG_DFL);
+            }
             for (const int signal : c.given) std::signal(signal, SIG_IGN);
             kimbly::platform::set_up_signals();
             sigset_t blocked;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string_view>
 
@@ -46,14 +47,37 @@ bool ends_soon(pid_t pid, std::chrono::milliseconds patience) {
 
 bool is_gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
-bool is_running(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    if (!stat) return false;
+namespace {
+
+// The state in `stat`, a stat file of /proc ('R', 'S', 'T', 'Z' and so
+// on), '?' where it cannot be read from there; none where it is gone.
+std::optional<char> state_in(const std::filesystem::path& stat_file) {
+    std::ifstream stat(stat_file);
+    if (!stat) return std::nullopt;
     std::string line;
     std::getline(stat, line);
     // The state follows the command name, which is in parentheses.
     const auto close = line.rfind(')');
-    return close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'Z';
+    return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+}
+
+}  // namespace
+
+bool is_running(pid_t pid) {
+    const auto state = state_in("/proc/" + std::to_string(pid) + "/stat");
+    return state && *state != 'Z';
+}
+
+bool is_stopped(pid_t pid) {
+    // A thread gone meanwhile runs no more than a stopped one.
+    std::error_code error;
+    std::filesystem::directory_iterator thread("/proc/" + std::to_string(pid) + "/task", error);
+    bool any = false;
+    for (; !error && thread != std::filesystem::directory_iterator(); thread.increment(error)) {
+        if (state_in(thread->path() / "stat").value_or('T') != 'T') return false;
+        any = true;
+    }
+    return any && !error;
 }
 
 pid_t parent_of(pid_t pid) {

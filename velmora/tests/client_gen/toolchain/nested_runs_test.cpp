@@ -4,7 +4,6 @@
 // held still at its busiest moment until the other says whom it waits for;
 // both then say "Success", and X ends holding whole packages only.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +17,8 @@
 #include "client_gen/team_members.hpp"
 #include "client_run.hpp"
 #include "program_process.hpp"
+#include "test_support/folder_changes.hpp"
+#include "test_support/process_hold.hpp"
 #include "test_support/waits.hpp"
 
 namespace {
@@ -85,16 +86,24 @@ TEST_F(NestedRuns, AnEmptyingOfXAndATestGameInXPythonTakeTurns) {
         bob_args.insert(bob_args.end(), bobs.begin(), bobs.end());
         const std::string first_name = "first" + tag;
         const std::string second_name = "second" + tag;
+        const test_support::FolderChanges emptied(x);
         Process first = bob_first ? start_as(bob, first_name, bob_args) : start_as(alice, first_name, alices);
-        // Held still in the test game, or half-way through the emptying.
-        ASSERT_TRUE(test_support::poll_until([&] { return says(first_name, bob_first ? "Running..." : "Removing"); }))
-            << err_of(first_name);
-        ASSERT_EQ(::kill(first.pid(), SIGSTOP), 0);
+        test_support::ProcessHold hold(first.pid());
+        // Held still in the test game, or half-way through the emptying (the
+        // moment the first folder of junk goes), however quick the machine.
+        if (bob_first) {
+            ASSERT_TRUE(test_support::FolderChanges(path(first_name)).wait_until([&] {
+                return says(first_name, "Running...");
+            })) << err_of(first_name);
+        } else {
+            ASSERT_TRUE(emptied.wait_for_a_removal()) << err_of(first_name);
+        }
+        ASSERT_TRUE(hold.hold()) << "it ended before it could be held: " << err_of(first_name);
         Process second = bob_first ? start_as(alice, second_name, alices) : start_as(bob, second_name, bob_args);
         EXPECT_TRUE(test_support::poll_until(
             [&] { return says(second_name, fmt::format("Waiting for process {}, run by ", first.pid())); }))
             << err_of(second_name);
-        ASSERT_EQ(::kill(first.pid(), SIGCONT), 0);
+        hold.let_go();
         const Outcome first_outcome = first.wait();
         const Outcome second_outcome = second.wait();
         for (const Outcome* outcome : {&first_outcome, &second_outcome}) EXPECT_TRUE(succeeded(*outcome));

@@ -39,6 +39,9 @@ bool is_gone(pid_t pid);
 // Whether `pid` runs: neither gone nor a zombie.
 bool is_running(pid_t pid);
 
+// Whether `pid` stands still: each of its threads stopped by a signal.
+bool is_stopped(pid_t pid);
+
 // The parent of `pid` (the watch of a child, say); -1 when it is gone.
 pid_t parent_of(pid_t pid);
 
