@@ -8,13 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
-#include <thread>
 
 #include "kimbly/platform/files/folder_emptying.hpp"
 #include "test_support/folders.hpp"
@@ -66,25 +63,29 @@ TEST_F(LargeFolderEmptying, NoFolderModeChangesHoweverTheEmptyingEnds) {
             fs::remove_all(tree);
             continue;
         }
+        // Cut short once it is under way, while most folders are still
+        // there: the emptying holds itself still there, judging its 2000th
+        // entry, so that the signal comes at that point however quick or
+        // loaded the machine.
+        constexpr int HELD_AT = 2000;
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            int judged = 0;
             FolderEmptying emptying = test_support::emptying_of(tree);
-            emptying.empty(users_own);
+            emptying.empty([&](const TreeEntry& entry) {
+                if (++judged == HELD_AT) ::raise(SIGSTOP);
+                return users_own(entry);
+            });
             ::_exit(0);
         }
-        // Cut short once it is under way, while most folders are still there.
-        const auto folders_left = [&] {
-            const fs::directory_iterator entries(tree);
-            return std::distance(fs::begin(entries), fs::end(entries));
-        };
-        while (folders_left() > 60) std::this_thread::sleep_for(std::chrono::microseconds(200));
-        ::kill(child, signal);
         int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+        ASSERT_TRUE(WIFSTOPPED(status)) << "the emptying ended before it was half-way";
+        ASSERT_EQ(::kill(child, signal), 0);
+        ASSERT_EQ(::kill(child, SIGCONT), 0);
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        if (!WIFSIGNALED(status)) {
-            ADD_FAILURE() << "the emptying ended before the signal came; make the tree larger";
-        }
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
         std::size_t left = 0;
         for (const auto& [path, mode] : folder_modes(tree)) {
             ++left;
