@@ -59,7 +59,7 @@ struct FakeLanguage {
         write_file(options, "Dockerfile", "FROM scratch");
     }
     static void build_local(const ClientGenOptions&) { calls.push_back(std::string("build ") + Name); }
-    static Command run_local(const ClientGenOptions& options) { return Command{"client", {}, options.folder}; }
+    static Command run_local(const ClientGenOptions& options) { return Command{"client", {}, options.folder.handle()}; }
 };
 
 constexpr char ALPHA[] = "Alpha";
@@ -721,7 +721,7 @@ constexpr char BUILT[] = "Built";
 struct Built : FakeLanguage<BUILT> {
     static inline int build_status = 0;
     static void build_local(const ClientGenOptions& options) {
-        run(Command{"sh", {"-c", "exit " + std::to_string(build_status)}, options.folder});
+        run(Command{"sh", {"-c", "exit " + std::to_string(build_status)}, options.folder.handle()});
     }
     static Command run_local(const ClientGenOptions& options) { return built_program(options); }
 };
