@@ -76,7 +76,7 @@ kimbly::platform::WritingFolder package_folder(const kimbly::platform::WritingFo
                                                std::string_view language,
                                                const std::optional<std::set<std::string>>& filter) {
     if (filter && filter->size() == 1) return target;
-    return target.folder(language);
+    return advising_package_writes([&] { return target.folder(language); });
 }
 
 void write_strategy_files(const kimbly::platform::WritingFolder& package,

@@ -550,7 +550,8 @@ TEST_F(HarnessTest, APreservedTargetMustBeTheUsersOwn) {
              give_nobody(out / "Alpha" / "Dockerfile");
          },
          TestMode::Gen,
-         "Cannot write \"" + (out / "Alpha" / "Dockerfile").string() + "\": it is owned by nobody (uid 65534)",
+         "Cannot write \"" + (out / "Alpha" / "Dockerfile").string() +
+             "\": it is owned by nobody (uid 65534): remove it first, or use a folder of your own",
          {}},
         {"a file of the package is a link",
          [&] {

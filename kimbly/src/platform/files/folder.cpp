@@ -42,9 +42,12 @@ SaveRefused write_refusal(Error refused, int folder, const std::string& name, co
 }
 
 // Throws `refused`, the refusal of the entry `name` (`shown`) of `owner`'s
-// in `folder`.
-[[noreturn]] void refuse_entry(Error refused, SaveRefusal::Reason, int, const std::string&, const fs::path&, uid_t) {
-    throw refused;
+// in `folder`: for another user's, something planted where the user's
+// files go, with the facts of `reason` that a way out is worded from.
+[[noreturn]] void refuse_entry(Error refused, SaveRefusal::Reason reason, int folder, const std::string& name,
+                               const fs::path& shown, uid_t owner) {
+    if (owner == effective_user_id()) throw refused;
+    throw SaveRefused(std::move(refused), {reason, shown, owner, process_may_remove(folder, name, shown)});
 }
 
 bool users_own(const BelowSteps& steps, UserId owner) {
