@@ -13,7 +13,7 @@ void GenResult::add(std::string path, std::string content) {
     files.push_back({std::move(path), std::move(content)});
 }
 
-void GenResult::write_to(const kimbly::platform::Folder& folder) const {
+void GenResult::write_to(const kimbly::platform::WritingFolder& folder) const {
     for (const auto& file : files) folder.write_file(file.path, file.content);
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <kimbly/platform/files/folder.hpp>
+#include <kimbly/platform/files/writing_folder.hpp>
 
 namespace pakko_gen {
 
@@ -22,10 +22,10 @@ struct GenResult {
     void add(std::string path, std::string content);
 
     // Writes every file below the opened `folder`, making the folders it
-    // needs and truncating the user's own files (Folder::write_file). The
-    // first failure is thrown as a pakko::IoError naming the file or folder;
-    // files written before it stay.
-    void write_to(const kimbly::platform::Folder& folder) const;
+    // needs and truncating the user's own files (WritingFolder::write_file).
+    // The first failure is thrown as a pakko::IoError naming the file or
+    // folder; files written before it stay.
+    void write_to(const kimbly::platform::WritingFolder& folder) const;
 };
 
 }  // namespace pakko_gen

@@ -32,9 +32,9 @@ void gen(const ClientGenOptions& options, const std::vector<pakko::SchemaPtr>& r
 void build_local(const ClientGenOptions& options) {
     Command configure{"cmake",
                       {"-DCMAKE_CXX_STANDARD=17", "-DCMAKE_BUILD_TYPE=RELEASE", "-DCMAKE_VERBOSE_MAKEFILE=ON", "."},
-                      options.folder};
+                      options.folder.handle()};
     run(configure);
-    run(Command{"cmake", {"--build", ".", "--config", "Release"}, options.folder});
+    run(Command{"cmake", {"--build", ".", "--config", "Release"}, options.folder.handle()});
 }
 
 }  // namespace tarnwick::client_gen::cpp_package

@@ -11,11 +11,11 @@ namespace tarnwick::client_gen {
 namespace dotnet {
 
 void build_local(const ClientGenOptions& options) {
-    run(Command{"dotnet", {"build", "-c", "Release"}, options.folder});
+    run(Command{"dotnet", {"build", "-c", "Release"}, options.folder.handle()});
 }
 
 Command run_local(const ClientGenOptions& options) {
-    return Command{"dotnet", {"run", "-c", "Release"}, options.folder};
+    return Command{"dotnet", {"run", "-c", "Release"}, options.folder.handle()};
 }
 
 std::vector<FixedFile> image_files(std::string_view strategy_file) {

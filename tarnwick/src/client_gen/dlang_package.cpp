@@ -31,14 +31,14 @@ void gen(const ClientGenOptions& options, const std::vector<pakko::SchemaPtr>& r
 // The package needs no other dub package, so dub fetches nothing.
 void build_local(const ClientGenOptions& options) {
     Command build = command("dub build -b release");
-    build.working_dir = options.folder;
+    build.working_dir = options.folder.handle();
     run(build);
 }
 
 // dub passes what follows "--" on to the program: host, port and token.
 Command run_local(const ClientGenOptions& options) {
     Command result = command("dub run -b release --");
-    result.working_dir = options.folder;
+    result.working_dir = options.folder.handle();
     return result;
 }
 

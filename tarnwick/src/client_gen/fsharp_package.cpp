@@ -27,7 +27,7 @@ void gen(const ClientGenOptions& options, const std::vector<pakko::SchemaPtr>& r
         for (const auto& root : roots) generator.add(*root);
         return std::move(generator).result();
     }();
-    model.write_to(options.folder);
+    advising_package_writes([&] { model.write_to(options.folder); });
     auto files = dotnet::image_files("MyStrategy.fs");
     for (const char* name : {"DebugInterface.fs", "Runner.fs", "MyStrategy.fs"}) {
         files.push_back({name, std::string(client_template(std::string("fsharp/") + name))});

@@ -38,7 +38,7 @@ void gen(const ClientGenOptions& options, const std::vector<pakko::SchemaPtr>& r
 // there). Both are switched off, after whatever GOFLAGS the user gives.
 void build_local(const ClientGenOptions& options) {
     Command build = command("go").arg("build").arg("-o").arg(options.name);
-    build.working_dir = options.folder;
+    build.working_dir = options.folder.handle();
     set_variable(build, "GOWORK", "off");
     const char* users_flags = std::getenv("GOFLAGS");
     std::string flags = users_flags != nullptr && *users_flags != '\0' ? std::string(users_flags) + " " : "";

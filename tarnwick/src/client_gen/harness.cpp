@@ -72,13 +72,15 @@ void warn_unknown_fields(std::string_view language, const pakko::json::Value& va
     }
 }
 
-kimbly::platform::Folder package_folder(const kimbly::platform::Folder& target, std::string_view language,
-                                        const std::optional<std::set<std::string>>& filter) {
+kimbly::platform::WritingFolder package_folder(const kimbly::platform::WritingFolder& target,
+                                               std::string_view language,
+                                               const std::optional<std::set<std::string>>& filter) {
     if (filter && filter->size() == 1) return target;
-    return target.folder(language);
+    return advising_package_writes([&] { return target.folder(language); });
 }
 
-void write_strategy_files(const kimbly::platform::Folder& package, const std::map<std::string, std::string>& files) {
+void write_strategy_files(const kimbly::platform::WritingFolder& package,
+                          const std::map<std::string, std::string>& files) {
     for (const auto& [relative, text] : files) {
         write_package_file(package, relative, text, kimbly::platform::MissingFolders::Fail);
     }

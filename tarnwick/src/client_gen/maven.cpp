@@ -37,14 +37,14 @@ std::vector<FixedFile> project_files(Compiler compiler, std::string_view languag
 
 void build_local(const ClientGenOptions& options) {
     Command build = command("mvn package --batch-mode");
-    build.working_dir = options.folder;
+    build.working_dir = options.folder.handle();
     run(build);
 }
 
 Command run_local(const ClientGenOptions& options) {
     return Command{"java",
                    {"-jar", "target/" + pakko::to_snake_case(options.name) + "-jar-with-dependencies.jar"},
-                   options.folder};
+                   options.folder.handle()};
 }
 
 }  // namespace tarnwick::client_gen::maven

@@ -1,7 +1,6 @@
 #include "tarnwick/client_gen/package.hpp"
 
 #include <kimbly/panic.hpp>
-#include <kimbly/save_advice.hpp>
 #include <pakko/names.hpp>
 
 namespace tarnwick::client_gen {
@@ -17,14 +16,9 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
 
 }  // namespace
 
-void write_package_file(const kimbly::platform::Folder& folder, const std::filesystem::path& relative,
+void write_package_file(const kimbly::platform::WritingFolder& folder, const std::filesystem::path& relative,
                         std::string_view content, kimbly::platform::MissingFolders missing) {
-    try {
-        folder.write_file(relative, content, missing);
-    } catch (const kimbly::platform::SaveRefused& refused) {
-        // Another folder takes the package as well as this one.
-        throw kimbly::advised(refused, "or use a folder of your own");
-    }
+    advising_package_writes([&] { folder.write_file(relative, content, missing); });
 }
 
 void write_file(const ClientGenOptions& options, const std::filesystem::path& relative, std::string_view content) {
@@ -45,7 +39,7 @@ void write_fixed_files(const ClientGenOptions& options, std::span<const FixedFil
 
 Command built_program(const ClientGenOptions& options) {
     Command result = command((std::filesystem::path(".") / options.name).string());
-    result.working_dir = options.folder;
+    result.working_dir = options.folder.handle();
     return result;
 }
 

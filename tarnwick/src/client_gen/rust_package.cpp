@@ -28,14 +28,14 @@ void gen(const ClientGenOptions& options, const std::vector<pakko::SchemaPtr>& r
 
 void build_local(const ClientGenOptions& options) {
     Command build = command("cargo build --release");
-    build.working_dir = options.folder;
+    build.working_dir = options.folder.handle();
     run(build);
 }
 
 // cargo passes what follows "--" on to the program: host, port and token.
 Command run_local(const ClientGenOptions& options) {
     Command result = command("cargo run --release --");
-    result.working_dir = options.folder;
+    result.working_dir = options.folder.handle();
     return result;
 }
 

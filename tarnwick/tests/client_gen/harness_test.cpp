@@ -59,7 +59,7 @@ struct FakeLanguage {
         write_file(options, "Dockerfile", "FROM scratch");
     }
     static void build_local(const ClientGenOptions&) { calls.push_back(std::string("build ") + Name); }
-    static Command run_local(const ClientGenOptions& options) { return Command{"client", {}, options.folder}; }
+    static Command run_local(const ClientGenOptions& options) { return Command{"client", {}, options.folder.handle()}; }
 };
 
 constexpr char ALPHA[] = "Alpha";
@@ -550,7 +550,8 @@ TEST_F(HarnessTest, APreservedTargetMustBeTheUsersOwn) {
              give_nobody(out / "Alpha" / "Dockerfile");
          },
          TestMode::Gen,
-         "Cannot write \"" + (out / "Alpha" / "Dockerfile").string() + "\": it is owned by nobody (uid 65534)",
+         "Cannot write \"" + (out / "Alpha" / "Dockerfile").string() +
+             "\": it is owned by nobody (uid 65534): remove it first, or use a folder of your own",
          {}},
         {"a file of the package is a link",
          [&] {
@@ -721,7 +722,7 @@ constexpr char BUILT[] = "Built";
 struct Built : FakeLanguage<BUILT> {
     static inline int build_status = 0;
     static void build_local(const ClientGenOptions& options) {
-        run(Command{"sh", {"-c", "exit " + std::to_string(build_status)}, options.folder});
+        run(Command{"sh", {"-c", "exit " + std::to_string(build_status)}, options.folder.handle()});
     }
     static Command run_local(const ClientGenOptions& options) { return built_program(options); }
 };

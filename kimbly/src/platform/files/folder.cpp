@@ -10,10 +10,7 @@
 #include "kimbly/platform/access/may_remove.hpp"
 #include "kimbly/platform/access/process_may.hpp"
 #include "kimbly/platform/core/error.hpp"
-#include "kimbly/platform/files/files.hpp"
-#include "kimbly/platform/files/run_locks.hpp"
 #include "kimbly/platform/access/save_refusal.hpp"
-#include "platform/access/team_folder.hpp"
 #include "platform/paths/folder_steps.hpp"
 #include "platform/files/whole_write.hpp"
 
@@ -44,6 +41,23 @@ SaveRefused write_refusal(Error refused, int folder, const std::string& name, co
             {SaveRefusal::Reason::MayNotWrite, shown, owner, process_may_remove(folder, name, shown)}};
 }
 
+// Throws `refused`, the refusal of the entry `name` (`shown`) of `owner`'s
+// in `folder`: for another user's, something planted where the user's
+// files go, with the facts of `reason` that a way out is worded from.
+[[noreturn]] void refuse_entry(Error refused, SaveRefusal::Reason reason, int folder, const std::string& name,
+                               const fs::path& shown, uid_t owner) {
+    if (owner == effective_user_id()) throw refused;
+    throw SaveRefused(std::move(refused), {reason, shown, owner, process_may_remove(folder, name, shown)});
+}
+
+bool users_own(const BelowSteps& steps, UserId owner) {
+    return steps.owners ? steps.owners(owner) : owner == effective_user_id();
+}
+
+bool noted(const BelowSteps& steps, const fs::path& entry, InTheWay what) {
+    return steps.noted && steps.noted(entry, what);
+}
+
 // `relative` below `base`, as messages name it: a "." in it names nothing.
 fs::path joined(const fs::path& base, const fs::path& relative) {
     fs::path whole = base;
@@ -65,13 +79,13 @@ Folder Folder::at(const Place& place) {
     return {std::move(folder), place.shown};
 }
 
-Folder Folder::make(const Place& place, const BeforeMaking& before_making) {
+Folder Folder::make(const Place& place, const BeforeMaking& before_making, const BelowSteps& steps) {
     // ".", ".." and "/" name folders that are always there.
     if (names_no_entry(place.name)) throw Error(Operation::MakeFolder, place.shown, EEXIST);
     if (place.missing.empty()) {
         // Judged as the walk holds it: a folder made in it takes no right to list it.
         if (before_making) before_making(place.folder, place.folder_shown);
-        return make_in(place.folder, place.name, place.shown);
+        return make_in(place.folder, place.name, place.shown, steps);
     }
     bool told = false;
     BeforeMaking telling;
@@ -99,10 +113,10 @@ Folder Folder::make(const Place& place, const BeforeMaking& before_making) {
     // Every missing folder was made meanwhile, by another: judged before
     // anything is made in it.
     if (before_making && !told) before_making(holder, above);
-    return make_in(holder, place.name, place.shown);
+    return make_in(holder, place.name, place.shown, steps);
 }
 
-Folder Folder::make_in(const OwnedFd& holder, const fs::path& name, fs::path path) {
+Folder Folder::make_in(const OwnedFd& holder, const fs::path& name, fs::path path, const BelowSteps& steps) {
     if (names_no_entry(name.native())) throw Error(Operation::MakeFolder, path, EEXIST);
     if (::mkdirat(holder.get(), name.c_str(), 0777) != 0) throw Error(Operation::MakeFolder, path, errno);
     OwnedFd made(::openat(holder.get(), name.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
@@ -111,8 +125,7 @@ Folder Folder::make_in(const OwnedFd& holder, const fs::path& name, fs::path pat
     if (status_of_descriptor(made.get(), path).st_uid != effective_user_id()) {
         throw Error(Operation::MakeFolder, path, EEXIST);
     }
-    // Shared before anything is made in it: what is made there then is the team's too.
-    leave_to_team(holder.get(), made.get(), path);
+    if (steps.made) steps.made(holder.get(), made.get(), path);
     return {std::move(made), std::move(path)};
 }
 
@@ -122,29 +135,6 @@ Folder Folder::held(const OwnedFd& folder, fs::path path) {
     OwnedFd copy(::fcntl(folder.get(), F_DUPFD_CLOEXEC, 0));
     if (!copy.valid()) throw Error(Operation::Open, path, errno);
     return {std::move(copy), std::move(path)};
-}
-
-Folder Folder::trusting(OwnerJudge owners) const {
-    Folder copy = *this;
-    copy.owners_ = std::move(owners);
-    return copy;
-}
-
-Folder Folder::locking(std::weak_ptr<RunLocks> locks) const {
-    Folder copy = *this;
-    copy.locks_ = std::move(locks);
-    return copy;
-}
-
-Folder Folder::rehearsal(std::shared_ptr<Rewrites> rewrites) const {
-    Folder copy = *this;
-    copy.rehearsal_ = true;
-    copy.rewrites_ = std::move(rewrites);
-    return copy;
-}
-
-bool Folder::takes_as_users_own(UserId owner) const {
-    return owners_ ? owners_(owner) : owner == effective_user_id();
 }
 
 UserId Folder::owner() const { return status_of_descriptor(fd_->get(), path_).st_uid; }
@@ -164,7 +154,22 @@ void Folder::set_access(const FolderAccess& access) const {
     }
 }
 
+fs::path Folder::shown_below(const fs::path& relative) const { return joined(path_, relative); }
+
 Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
+    return below(relative, missing, {}).folder;
+}
+
+void Folder::write_file(const fs::path& relative, std::string_view content, MissingFolders missing) const {
+    write_below(relative, content, missing, {});
+}
+
+OwnedFd Folder::create_file(const fs::path& relative, MissingFolders missing) const {
+    return file_below(relative, missing, {});
+}
+
+Folder::Below Folder::below(const fs::path& relative, MissingFolders missing, const BelowSteps& steps,
+                            bool short_of_it) const {
     const fs::path shown = joined(path_, relative);
     const std::string_view words =
         missing == MissingFolders::Create ? "Cannot create the folder" : "Cannot open the folder";
@@ -182,112 +187,69 @@ Folder Folder::folder(const fs::path& relative, MissingFolders missing) const {
     }
     OwnedFd folder(::openat(fd_->get(), ".", FOLDER_FLAGS));
     if (!folder.valid()) throw Error(Operation::Open, shown, errno).worded(words);
-    if (missing_) {
-        Folder below = *this;
-        below.path_ = shown;
-        return below;
-    }
-    // In a rehearsal, the folder that would be made in `holder` (by this
-    // call, or by a write the rehearsal only judged), all below it new.
-    const auto would_be_made = [&](OwnedFd holder) {
-        Folder above = *this;
-        above.fd_ = std::make_shared<const OwnedFd>(std::move(holder));
-        above.path_ = shown;
-        above.missing_ = true;
-        return above;
-    };
+    // Where what it was to reach would be made (by this walk, or by a write
+    // that was only judged), all below it is new.
+    const auto stopped = [&](OwnedFd holder) { return Below{Folder(std::move(holder), shown), true}; };
+    if (short_of_it) return stopped(std::move(folder));
     fs::path reached = path_;
     for (const fs::path& part : relative) {
         if (part.empty() || part == ".") continue;
         reached /= part;
-        const bool make = missing == MissingFolders::Create && !rehearsal_;
+        const bool make = missing == MissingFolders::Create && !steps.judged_only;
         const bool made = make && ::mkdirat(folder.get(), part.c_str(), 0777) == 0;
         if (make && !made && errno != EEXIST) throw Error(Operation::MakeFolder, shown, errno).worded(words);
         OwnedFd next(::openat(folder.get(), part.c_str(), FOLDER_FLAGS | O_NOFOLLOW));
         if (!next.valid()) {
             const int error = errno;
-            if (error == ENOENT && rehearsal_) {
-                if (const MayAnswer may = process_may(folder, MAKING, shown); !may) {
-                    if (!noting()) throw Error(Operation::LookAt, shown, may.refusal).worded(words);
-                    rewrites_->in_the_way[reached] = InTheWay::Refused;
+            if (error == ENOENT && steps.judged_only) {
+                if (const MayAnswer may = process_may(folder, MAKING, shown);
+                    !may && !noted(steps, reached, InTheWay::Refused)) {
+                    throw Error(Operation::LookAt, shown, may.refusal).worded(words);
                 }
-                return would_be_made(std::move(folder));
+                return stopped(std::move(folder));
             }
             struct stat found {};
-            const bool link =
-                ::fstatat(folder.get(), part.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(found.st_mode);
-            if (noting() && (link || error == ENOTDIR)) {
-                rewrites_->in_the_way[reached] = link ? InTheWay::Link : InTheWay::WrongKind;
-                return would_be_made(std::move(folder));
+            const bool there = ::fstatat(folder.get(), part.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0;
+            const bool link = there && S_ISLNK(found.st_mode);
+            if ((link || error == ENOTDIR) && noted(steps, reached, link ? InTheWay::Link : InTheWay::WrongKind)) {
+                return stopped(std::move(folder));
             }
-            if (link) throw refused(reached, "a symbolic link");
+            if (link) {
+                refuse_entry(refused(reached, "a symbolic link"), SaveRefusal::Reason::OthersLink, folder.get(),
+                             part.native(), reached, found.st_uid);
+            }
+            // Another kind of entry where a folder goes.
+            if (there && error == ENOTDIR) {
+                refuse_entry(Error(Operation::Open, shown, error).worded(words), SaveRefusal::Reason::MayNotWrite,
+                             folder.get(), part.native(), reached, found.st_uid);
+            }
             throw Error(Operation::Open, shown, error).worded(words);
         }
-        if (const uid_t owner = status_of_descriptor(next.get(), reached).st_uid; !takes_as_users_own(owner)) {
-            if (!noting()) throw refused(reached, owned_by_another(owner));
-            // Only read: what it holds is compared all the same.
-            rewrites_->in_the_way[reached] = InTheWay::Refused;
+        // Only read, when noted: what it holds is compared all the same.
+        if (const uid_t owner = status_of_descriptor(next.get(), reached).st_uid;
+            !users_own(steps, owner) && !noted(steps, reached, InTheWay::Refused)) {
+            refuse_entry(refused(reached, owned_by_another(owner)), SaveRefusal::Reason::MayNotWrite, folder.get(),
+                         part.native(), reached, owner);
         }
         // Shared before anything is made in it: what is made there then is the team's too.
-        if (made) leave_to_team(folder.get(), next.get(), reached);
-        if (const auto locks = locks_.lock(); locks && !rehearsal_) locks->hold(next, reached);
+        if (made && steps.made) steps.made(folder.get(), next.get(), reached);
+        if (steps.reached) steps.reached(next, reached);
         folder = std::move(next);
     }
-    Folder reached_folder = *this;
-    reached_folder.fd_ = std::make_shared<const OwnedFd>(std::move(folder));
-    reached_folder.path_ = shown;
-    return reached_folder;
+    return {Folder(std::move(folder), shown)};
 }
 
-void Folder::note_write(const fs::path& relative, std::string_view content, MissingFolders missing) const {
-    // The folders on the way note what stands in theirs.
-    const Folder holder = relative.has_parent_path() ? folder(relative.parent_path(), missing) : *this;
-    const fs::path shown = joined(path_, relative);
-    bool& changes = rewrites_->files[shown];
-    changes = false;
-    if (holder.missing_) return;
-    const fs::path name = relative.filename();
-    if (names_no_entry(name.native())) {
-        throw Error(Operation::Open, shown, EISDIR).worded_quoting("Cannot write");
-    }
-    const int dir = holder.descriptor().get();
-    struct stat found {};
-    const bool there = ::fstatat(dir, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!there && errno != ENOENT) throw Error(Operation::LookAt, shown, errno);
-    if (there && !S_ISREG(found.st_mode)) {
-        rewrites_->in_the_way[shown] = S_ISLNK(found.st_mode) ? InTheWay::Link : InTheWay::WrongKind;
-        return;
-    }
-    try {
-        // Judged as the write would judge it.
-        holder.create_file(name, missing);
-    } catch (const Error&) {
-        rewrites_->in_the_way[shown] = InTheWay::Refused;
-    }
-    if (!there) return;
-    const OwnedFd file(::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!file.valid()) {
-        // One the user may write but not read would be lost unseen.
-        changes = errno != ENOENT;
-        return;
-    }
-    const struct stat status = status_of_descriptor(file.get(), shown);
-    changes = static_cast<std::uintmax_t>(status.st_size) != content.size() || read_all(file) != content;
-}
-
-void Folder::write_file(const fs::path& relative, std::string_view content, MissingFolders missing) const {
-    if (noting()) {
-        note_write(relative, content, missing);
-        return;
-    }
-    OwnedFd file = create_file(relative, missing);
+void Folder::write_below(const fs::path& relative, std::string_view content, MissingFolders missing,
+                         const BelowSteps& steps, bool short_of_it) const {
+    OwnedFd file = file_below(relative, missing, steps, short_of_it);
     if (!file.valid()) return;
     if (const int error = write_whole_and_close(file.release(), content)) {
         throw Error(Operation::Write, joined(path_, relative), error).worded_quoting("Cannot write");
     }
 }
 
-OwnedFd Folder::create_file(const fs::path& relative, MissingFolders missing) const {
+OwnedFd Folder::file_below(const fs::path& relative, MissingFolders missing, const BelowSteps& steps,
+                           bool short_of_it) const {
     const fs::path shown = joined(path_, relative);
     const auto failed = [&](Operation operation, int error) {
         return Error(operation, shown, error).worded_quoting("Cannot write");
@@ -296,42 +258,64 @@ OwnedFd Folder::create_file(const fs::path& relative, MissingFolders missing) co
         return Error(Operation::Write, shown, pakko::ErrorKind::PermissionDenied, "it is " + why)
             .worded_quoting("Cannot write");
     };
-    Folder holder = *this;
+    Below holder{*this, short_of_it};
     if (relative.has_parent_path()) {
+        // Its folder's refusal, told as the file's.
+        const auto of_the_file = [&](const Error& error) {
+            return Error(error.operation(), shown, error.kind(), error.cause()).worded_quoting("Cannot write");
+        };
         if (missing == MissingFolders::Create) {
-            holder = folder(relative.parent_path(), missing);
+            holder = below(relative.parent_path(), missing, steps, short_of_it);
         } else {
             try {
-                holder = folder(relative.parent_path(), missing);
+                holder = below(relative.parent_path(), missing, steps, short_of_it);
+            } catch (const SaveRefused& refusal) {
+                throw SaveRefused(of_the_file(refusal), refusal.refusal());
             } catch (const Error& error) {
-                throw Error(error.operation(), shown, error.kind(), error.cause()).worded_quoting("Cannot write");
+                throw of_the_file(error);
             }
         }
     }
     const fs::path name = relative.filename();
     if (names_no_entry(name.native())) throw failed(Operation::Open, EISDIR);
-    const int dir = holder.descriptor().get();
+    const int dir = holder.folder.descriptor().get();
     // What is there already must be the user's own regular file.
     const auto judge_existing = [&](int existing) {
         const struct stat status = status_of_descriptor(existing, shown);
-        if (!S_ISREG(status.st_mode)) throw refused("no regular file");
-        if (!holder.takes_as_users_own(status.st_uid)) throw refused(owned_by_another(status.st_uid));
+        if (!S_ISREG(status.st_mode)) {
+            refuse_entry(refused("no regular file"), SaveRefusal::Reason::MayNotWrite, dir, name, shown, status.st_uid);
+        }
+        if (!users_own(steps, status.st_uid)) {
+            refuse_entry(refused(owned_by_another(status.st_uid)), SaveRefusal::Reason::MayNotWrite, dir, name, shown,
+                         status.st_uid);
+        }
     };
     // What could not be opened for writing, unless it is gone.
     const auto judge_unopened = [&](int error) {
         struct stat found {};
         if (::fstatat(dir, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0) {
-            if (S_ISLNK(found.st_mode)) throw refused("a symbolic link");
-            if (error == ENXIO) throw refused("no regular file");
+            if (S_ISLNK(found.st_mode)) {
+                refuse_entry(refused("a symbolic link"), SaveRefusal::Reason::OthersLink, dir, name, shown,
+                             found.st_uid);
+            }
+            if (error == ENXIO) {
+                refuse_entry(refused("no regular file"), SaveRefusal::Reason::MayNotWrite, dir, name, shown,
+                             found.st_uid);
+            }
             // A file the user may not write: its owner's to open, or the user's own to mend.
             if (error == EACCES) throw write_refusal(failed(Operation::Open, error), dir, name, shown, found.st_uid);
+            // Another kind of entry where the file goes.
+            if (error != ENOENT) {
+                refuse_entry(failed(Operation::Open, error), SaveRefusal::Reason::MayNotWrite, dir, name, shown,
+                             found.st_uid);
+            }
         }
         if (error != ENOENT) throw failed(Operation::Open, error);
     };
     // Not blocking: a pipe planted there must not stop the program.
     constexpr int EXISTING_FLAGS = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    if (rehearsal_) {
-        if (holder.missing_) return {};
+    if (steps.judged_only) {
+        if (holder.short_of_it) return {};
         // Opened for writing but never written: whatever refuses the write
         // refuses this, and nothing changes.
         if (const OwnedFd existing(::openat(dir, name.c_str(), EXISTING_FLAGS)); existing.valid()) {
@@ -350,7 +334,7 @@ OwnedFd Folder::create_file(const fs::path& relative, MissingFolders missing) co
         if (fd >= 0) {
             // A file there already keeps its mode: only a new one is shared.
             OwnedFd made(fd);
-            leave_to_team(dir, fd, shown);
+            if (steps.made) steps.made(dir, fd, shown);
             fd = made.release();
             break;
         }

@@ -15,6 +15,8 @@
 
 #include "kimbly/platform/core/error.hpp"
 #include "kimbly/platform/files/folder.hpp"
+#include "kimbly/platform/files/folder_rehearsal.hpp"
+#include "kimbly/platform/files/writing_folder.hpp"
 #include "platform/paths/folder_opening.hpp"
 #include "kimbly/platform/files/folder_emptying.hpp"
 #include "test_support/files.hpp"
@@ -29,6 +31,7 @@ namespace {
 using kimbly::platform::Folder;
 using kimbly::platform::FolderAccess;
 using kimbly::platform::MissingFolders;
+using kimbly::platform::WritingFolder;
 using test_support::NOBODY;
 using test_support::read_file;
 
@@ -155,8 +158,8 @@ TEST_F(FolderTest, MakeRefusesWhatIsAlreadyThere) {
 // Each write is rehearsed first: the rehearsal refuses what the write
 // refuses, and makes and writes nothing.
 TEST_F(FolderTest, WritesRefuseWhatIsNotTheUsersOwnFile) {
-    const Folder folder = test_support::open_folder(dir_ / "pkg", MissingFolders::Create);
-    const Folder rehearsal = folder.rehearsal();
+    const WritingFolder folder = test_support::open_folder(dir_ / "pkg", MissingFolders::Create);
+    const WritingFolder rehearsal = folder.rehearsal();
     const fs::path pkg = dir_ / "pkg";
     const bool root = !test_support::why_not_root();
     const auto theirs = [&](const fs::path& path) { ASSERT_EQ(::lchown(path.c_str(), NOBODY, NOBODY), 0); };
@@ -227,7 +230,7 @@ TEST_F(FolderTest, WritesRefuseWhatIsNotTheUsersOwnFile) {
     if (root) {
         EXPECT_EQ(read_file(pkg / "main.py"), "theirs");
         // A teammate's file is the team's, when the folder is told to take it.
-        const Folder team =
+        const WritingFolder team =
             folder.trusting([](kimbly::platform::UserId owner) { return owner == NOBODY || owner == 0; });
         EXPECT_EQ(folder_error_of([&] { team.write_file("main.py", "ours"); }), "");
         EXPECT_EQ(read_file(pkg / "main.py"), "ours");
@@ -244,9 +247,9 @@ TEST_F(FolderTest, WritesRefuseWhatIsNotTheUsersOwnFile) {
 TEST_F(FolderTest, ANotingRehearsalComparesEveryFileWhateverIsInTheWay) {
     using kimbly::platform::InTheWay;
     const fs::path pkg = dir_ / "pkg";
-    const Folder folder = test_support::open_folder(pkg, MissingFolders::Create);
+    const WritingFolder folder = test_support::open_folder(pkg, MissingFolders::Create);
     const auto rewrites = std::make_shared<kimbly::platform::Rewrites>();
-    const Folder rehearsal = folder.rehearsal(rewrites);
+    const WritingFolder rehearsal = folder.rehearsal(rewrites);
     const bool root = !test_support::why_not_root();
     const auto plant = [&](const fs::path& relative, const std::string& text) {
         fs::create_directories((pkg / relative).parent_path());

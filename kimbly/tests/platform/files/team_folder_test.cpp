@@ -19,7 +19,7 @@
 
 #include "kimbly/platform/access/changers.hpp"
 #include "kimbly/platform/access/user.hpp"
-#include "kimbly/platform/files/folder.hpp"
+#include "kimbly/platform/files/writing_folder.hpp"
 #include "test_support/acls.hpp"
 #include "test_support/files.hpp"
 #include "test_support/folders.hpp"
@@ -119,7 +119,7 @@ TEST_F(TeamFolder, WhatIsMadeInItStaysTheTeamsWhateverTheUmask) {
         }
         const fs::path holder = c.holder(fmt::format("case{}", ++number));
         const UmaskFor umask(c.umask);
-        const kimbly::platform::Folder opened = test_support::open_folder(holder);
+        const kimbly::platform::WritingFolder opened = test_support::open_folder(holder);
         opened.write_file("main.py", "main");
         opened.write_file("model/deeper/types.py", "types");
         EXPECT_EQ(mode_of(holder / "main.py"), octal(c.file));
@@ -150,7 +150,7 @@ TEST_F(TeamFolder, WhatIsThereAlreadyKeepsItsMode) {
     fs::create_directory(holder / "model");
     ASSERT_EQ(::chmod((holder / "model").c_str(), 02755), 0);
     const UmaskFor umask(022);
-    const kimbly::platform::Folder opened = test_support::open_folder(holder);
+    const kimbly::platform::WritingFolder opened = test_support::open_folder(holder);
     opened.rehearsal().write_file("strategy/my_strategy.py", "mine");
     EXPECT_FALSE(fs::exists(holder / "strategy"));
     opened.write_file("main.py", "new");

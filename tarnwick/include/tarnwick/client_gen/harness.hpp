@@ -73,12 +73,14 @@ void check_gen_options_languages(const GenOptionsByLanguage& by_language, std::s
 
 // The package folder of one language in the opened target folder, made
 // when missing.
-kimbly::platform::Folder package_folder(const kimbly::platform::Folder& target, std::string_view language,
-                                        const std::optional<std::set<std::string>>& filter);
+kimbly::platform::WritingFolder package_folder(const kimbly::platform::WritingFolder& target,
+                                               std::string_view language,
+                                               const std::optional<std::set<std::string>>& filter);
 
 // Writes each file over the package's own; the folders they go into are
 // the package's, never made here.
-void write_strategy_files(const kimbly::platform::Folder& package, const std::map<std::string, std::string>& files);
+void write_strategy_files(const kimbly::platform::WritingFolder& package,
+                          const std::map<std::string, std::string>& files);
 
 // Builds the language image and the image of its untouched package.
 void build_docker(const kimbly::platform::Folder& package, std::string_view language);
@@ -133,7 +135,7 @@ struct HarnessInputs {
 
 // Generates one language's package, with the test strategies over its
 // own, and gives the options it was generated with. In a rehearsal (see
-// Folder::rehearsal) nothing is written and nothing is said.
+// WritingFolder::rehearsal) nothing is written and nothing is said.
 template <ClientGen L>
 ClientGenOptions generate(const HarnessInputs& in) {
     ClientGenOptions options = in.options;
@@ -172,24 +174,24 @@ void test(const HarnessInputs& in) {
         // Each step runs in the folder judged just before it: its children
         // enter the opened folder, never a path another user could swap.
         if (mode == TestMode::Build || mode == TestMode::Run) {
-            check_for_local_tools<L>(options.folder);
+            check_for_local_tools<L>(options.folder.handle());
             kimbly::logger::info(LOG_TARGET, "Building...");
             in_step(Step::Build, L::NAME, [&] { L::build_local(options); });
         }
         if (mode == TestMode::BuildDocker || mode == TestMode::RunDocker) {
-            check_package_tree(options.folder);
-            in_step(Step::BuildDocker, L::NAME, [&] { build_docker(options.folder, L::NAME); });
+            check_package_tree(options.folder.handle());
+            in_step(Step::BuildDocker, L::NAME, [&] { build_docker(options.folder.handle(), L::NAME); });
         }
         if (mode == TestMode::Run || mode == TestMode::RunDocker) {
             const bool local = mode == TestMode::Run;
-            local ? check_for_local_tools<L>(options.folder) : check_package_tree(options.folder);
+            local ? check_for_local_tools<L>(options.folder.handle()) : check_package_tree(options.folder.handle());
             kimbly::logger::info(LOG_TARGET, "Running...");
             in_step(local ? Step::TestGame : Step::TestGameInDocker, L::NAME, [&] {
                 const Command client = local ? L::run_local(options)
                                                    .arg("127.0.0.1")
                                                    .arg(std::to_string(TEST_PORT))
                                                    .arg(std::string(TEST_TOKEN))
-                                             : docker_client(options.folder, in.test_options.host_from_docker);
+                                             : docker_client(options.folder.handle(), in.test_options.host_from_docker);
                 in.test_game(client, in.test_options.host_from_docker);
             });
         }
@@ -228,7 +230,7 @@ void test_all(const HarnessInputs& in) {
     }
     // What every selected language would write into `rehearsal`, a
     // rehearsal folder, judged but written nowhere.
-    const auto rehearse = [&](const kimbly::platform::Folder& rehearsal) {
+    const auto rehearse = [&](const kimbly::platform::WritingFolder& rehearsal) {
         ClientGenOptions into = in.options;
         into.folder = rehearsal;
         const HarnessInputs rehearsing{into, in.strategies, in.filter, in.gen_options, in.test_options, in.test_game};
@@ -236,7 +238,7 @@ void test_all(const HarnessInputs& in) {
     };
     // What generating into a folder as it is would write there, for a
     // refusal to tell what a run it advises would lose.
-    use.written = [&](const kimbly::platform::Folder& target) {
+    use.written = [&](const kimbly::platform::WritingFolder& target) {
         auto rewrites = std::make_shared<kimbly::platform::Rewrites>();
         rehearse(target.rehearsal(rewrites));
         return *rewrites;

@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include <kimbly/platform/files/folder.hpp>
+#include <kimbly/platform/access/save_refusal.hpp>
+#include <kimbly/platform/files/writing_folder.hpp>
+#include <kimbly/save_advice.hpp>
 #include <pakko/describe.hpp>
 #include <pakko/schema.hpp>
 #include <pakko_gen/generator.hpp>
@@ -26,15 +28,28 @@ struct ClientGenOptions {
     std::string version;
     // The target directory, opened: every file of the package is made
     // through it, never by a path another user could redirect.
-    kimbly::platform::Folder folder;
+    kimbly::platform::WritingFolder folder;
 };
+
+// Runs `write`, which writes into a package folder, and throws a refusal of
+// another user's entry in the way, or of a kept file the user may not
+// write, again with what the user can do about it: another folder takes
+// the package as well as this one.
+template <class Write>
+decltype(auto) advising_package_writes(Write&& write) {
+    try {
+        return std::forward<Write>(write)();
+    } catch (const kimbly::platform::SaveRefused& refused) {
+        throw kimbly::advised(refused, "or use a folder of your own");
+    }
+}
 
 // Writes `content` unchanged to the file `relative` of the package folder
 // `folder`, making the folders it needs unless `missing` says otherwise, and
 // truncating the user's own file; an entry that is a link or another user's
-// is refused. A kept file the user may not write is refused with what the
+// is refused, and so is a kept file the user may not write, with what the
 // user can do about it. Throws pakko::IoError.
-void write_package_file(const kimbly::platform::Folder& folder, const std::filesystem::path& relative,
+void write_package_file(const kimbly::platform::WritingFolder& folder, const std::filesystem::path& relative,
                         std::string_view content,
                         kimbly::platform::MissingFolders missing = kimbly::platform::MissingFolders::Create);
 // The same in the package folder of `options`.

@@ -38,7 +38,7 @@ struct ScriptClient {
     static void build_local(const ClientGenOptions&) {}
     // The interpreter with the main file, in the package directory.
     static Command run_local(const ClientGenOptions& options) {
-        return Command{std::string(Package::INTERPRETER), {std::string(Package::MAIN_FILE)}, options.folder};
+        return Command{std::string(Package::INTERPRETER), {std::string(Package::MAIN_FILE)}, options.folder.handle()};
     }
 };
 

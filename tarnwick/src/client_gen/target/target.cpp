@@ -68,7 +68,7 @@ struct MadeMeanwhile {};
 // judged before anything is made in it. Kept, a folder there by then is
 // kept as one found there is: the walk makes what is missing, through the
 // user's link where one is, and opens what is there.
-platform::Folder make_target(TargetPlan::Make& make, const fs::path& target, const TargetUse& use) {
+platform::WritingFolder make_target(TargetPlan::Make& make, const fs::path& target, const TargetUse& use) {
     const platform::FolderEmptying& found = make.found;
     const platform::BeforeMaking before_making = [&](const platform::OwnedFd& holder, const fs::path& shown) {
         if (auto refusal = judge_where_made(make.trust, holder, shown, target, use)) {
@@ -77,8 +77,10 @@ platform::Folder make_target(TargetPlan::Make& make, const fs::path& target, con
     };
     try {
         const bool in_the_holder = found.found() == platform::FolderEmptying::Found::Nothing;
-        if (in_the_holder && found.missing().empty()) return platform::Folder::make_in(found.holder(), found.name(), target);
-        if (use.clean) return platform::Folder::make(found.place(), before_making);
+        if (in_the_holder && found.missing().empty()) {
+            return platform::WritingFolder::make_in(found.holder(), found.name(), target);
+        }
+        if (use.clean) return platform::WritingFolder::make(found.place(), before_making);
         platform::PlaceWay way{.missing = platform::MissingFolders::Create,
                                .before_making = before_making,
                                .from = &found.holder()};
@@ -125,10 +127,10 @@ void empty_target(TargetPlan::Empty& empty, const fs::path& target, const Target
 
 // The folder packages go into, as `plan` has it: refused, made, emptied or
 // kept. Throws MadeMeanwhile where another made it first.
-platform::Folder carry_out(TargetPlan plan, const fs::path& target, const TargetUse& use) {
+platform::WritingFolder carry_out(TargetPlan plan, const fs::path& target, const TargetUse& use) {
     if (auto* refuse = std::get_if<TargetPlan::Refuse>(&plan.step)) throw Error(refusal_words(refuse->refusal, use));
     if (auto* make = std::get_if<TargetPlan::Make>(&plan.step)) {
-        platform::Folder made = make_target(*make, target, use);
+        platform::WritingFolder made = make_target(*make, target, use);
         return carry_out(plan_made(std::move(*make), std::move(made), target, use), target, use);
     }
     if (auto* empty = std::get_if<TargetPlan::Empty>(&plan.step)) {
@@ -242,7 +244,7 @@ HeldTarget::HeldTarget(platform::FolderEmptying found, const fs::path& target, c
                     continue;
                 }
             }
-            platform::Folder made;
+            platform::WritingFolder made;
             try {
                 made = carried_out(std::move(found));
             } catch (const MadeMeanwhile&) {
@@ -255,7 +257,7 @@ HeldTarget::HeldTarget(platform::FolderEmptying found, const fs::path& target, c
             }
             // Another run may have found it first, written into it and gone,
             // whether this one waited or not: what it left is judged.
-            if (made.valid() && holds_nothing(made, target)) {
+            if (made.valid() && holds_nothing(made.handle(), target)) {
                 folder_ = std::move(made);
                 break;
             }
@@ -265,7 +267,7 @@ HeldTarget::HeldTarget(platform::FolderEmptying found, const fs::path& target, c
         }
         // A link, followed where the files are kept: the folder it leads to
         // is judged again once it is locked.
-        platform::Folder reached;
+        platform::WritingFolder reached;
         try {
             reached = carried_out(std::move(found));
         } catch (const MadeMeanwhile&) {

@@ -65,7 +65,7 @@ Keeping keeping(const Trust& trust, const platform::TreeEntry& entry) {
 
 // `folder` as packages are written into it: the entries of the owners the
 // trust takes in are the user's own there.
-platform::Folder trusting(const platform::Folder& folder, const Trust& trust) {
+platform::WritingFolder trusting(const platform::WritingFolder& folder, const Trust& trust) {
     return folder.trusting([trust](platform::UserId owner) { return trust.trusts_user(owner); });
 }
 
@@ -129,21 +129,21 @@ TargetPlan plan_emptying(Trust trust, platform::FolderEmptying found, const Chai
         return judging ? judging(found, may_go) : found.check(may_go);
     });
     if (judged.refused) return refused(why_refused(*kept, *judged.refused, target));
-    platform::Folder folder = trusting(platform::Folder::held(found.descriptor(), target), trust);
+    platform::WritingFolder folder = trusting(platform::Folder::held(found.descriptor(), target), trust);
     return {TargetPlan::Empty{std::move(found), judged, std::move(may_go), kept, std::move(folder)}};
 }
 
 // The kept folder `folder`, `way` running up from it: its owner must be
 // trusted, and for a package that is to be built, so must the way to it,
 // what the tools read above it and everything it holds.
-TargetPlan plan_keeping(Trust trust, const platform::Folder& folder, const Chain& way, const fs::path& target,
+TargetPlan plan_keeping(Trust trust, const platform::WritingFolder& folder, const Chain& way, const fs::path& target,
                         const TargetUse& use) {
     const fs::path now = naming_the_target("Cannot look at", target,
                                            [&] { return platform::where_now(folder.descriptor(), target); });
     const auto distrust = naming_the_target("Cannot look at", target, [&] {
         return trust.check_chain(way, target, now, LastFolder::IsThePackage);
     });
-    if (const auto owner = folder.owner(); !trust.trusts_user(owner)) {
+    if (const auto owner = folder.handle().owner(); !trust.trusts_user(owner)) {
         return refused({Refusal::To::GenerateInto, target,
                         "it is owned by " + platform::describe_user(owner) + "; generate into a folder of your own"});
     }
@@ -153,9 +153,9 @@ TargetPlan plan_keeping(Trust trust, const platform::Folder& folder, const Chain
     if (auto refusal = judge_what_tools_read_above(use, way, now, LastFolder::IsThePackage, target)) {
         return refused(std::move(*refusal));
     }
-    platform::Folder kept = trusting(folder, trust);
+    platform::WritingFolder kept = trusting(folder, trust);
     if (use.builds) {
-        if (auto refusal = judge_the_package_tree(kept)) return refused(std::move(*refusal));
+        if (auto refusal = judge_the_package_tree(kept.handle())) return refused(std::move(*refusal));
     }
     return {TargetPlan::Keep{std::move(kept)}};
 }
@@ -245,7 +245,8 @@ TargetPlan plan_target(platform::FolderEmptying found, const fs::path& target, c
     return plan_keeping(std::move(trust), platform::Folder::held(found.descriptor(), target), chain, target, use);
 }
 
-TargetPlan plan_made(TargetPlan::Make make, platform::Folder made, const fs::path& target, const TargetUse& use) {
+TargetPlan plan_made(TargetPlan::Make make, platform::WritingFolder made, const fs::path& target,
+                     const TargetUse& use) {
     if (use.clean) {
         if (use.builds) {
             if (auto refusal = judge_the_way(make.trust, made.descriptor(), target, target)) {
@@ -262,7 +263,7 @@ TargetPlan plan_made(TargetPlan::Make make, platform::Folder made, const fs::pat
     return plan_keeping(std::move(make.trust), made, way, target, use);
 }
 
-const platform::Folder* planned_folder(const TargetPlan& plan) {
+const platform::WritingFolder* planned_folder(const TargetPlan& plan) {
     if (const auto* empty = std::get_if<TargetPlan::Empty>(&plan.step)) return &empty->folder;
     if (const auto* keep = std::get_if<TargetPlan::Keep>(&plan.step)) return &keep->folder;
     return nullptr;

@@ -8,7 +8,8 @@
 #include <variant>
 
 #include <fmt/format.h>
-#include <kimbly/platform/files/folder.hpp>
+#include <kimbly/platform/files/folder_rehearsal.hpp>
+#include <kimbly/platform/files/writing_folder.hpp>
 #include <kimbly/platform/files/folder_emptying.hpp>
 
 #include "tarnwick/client_gen/error.hpp"
@@ -52,7 +53,7 @@ bool lies_below(const fs::path& path, const fs::path& folder) {
 // What the run would lose of `folder`, which it empties (`clean`) or keeps;
 // none where it would be refused after all: generation refusing to write
 // over a kept file, or a tree that cannot be walked.
-std::optional<Losses> losses_of(const platform::Folder& folder, bool clean, const TargetUse& use) {
+std::optional<Losses> losses_of(const platform::WritingFolder& folder, bool clean, const TargetUse& use) {
     if (!use.written) return Losses{};
     platform::Rewrites written;
     // Where generation could not be rehearsed at all, what it would make
@@ -92,7 +93,7 @@ std::optional<Losses> losses_of(const platform::Folder& folder, bool clean, cons
     // Told above as in the way, with all they hold.
     std::vector<fs::path> told;
     try {
-        platform::check_tree(folder, [&](const platform::TreeEntry& entry) {
+        platform::check_tree(folder.handle(), [&](const platform::TreeEntry& entry) {
             if (entry.name.empty()) return true;
             const fs::path shown = entry.shown();
             const auto below = [&](const fs::path& lost) { return lies_below(shown, lost); };
@@ -137,7 +138,7 @@ Weighed weigh(const AdvisedRun& run, const TargetUse& use) {
         if (const auto* refused = std::get_if<TargetPlan::Refuse>(&plan.step)) {
             return {.refusal = reason_with_plain_ways(refused->refusal)};
         }
-        const platform::Folder* folder = planned_folder(plan);
+        const platform::WritingFolder* folder = planned_folder(plan);
         // A folder made new holds nothing to lose.
         if (!folder) return {.losses = Losses{}};
         return {.losses = losses_of(*folder, run.clean, use)};

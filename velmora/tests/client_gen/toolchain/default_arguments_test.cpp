@@ -50,7 +50,7 @@ struct Client {
 void PrintTo(const Client& client, std::ostream* out) { *out << client.language; }
 
 cg::Command mono_client(const cg::ClientGenOptions& options) {
-    return cg::Command{"mono", {"client.exe"}, options.folder};
+    return cg::Command{"mono", {"client.exe"}, options.folder.handle()};
 }
 
 // Every package of the list of clients, by how it runs here; nothing where

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include <kimbly/platform/files/folder.hpp>
+#include <kimbly/platform/files/writing_folder.hpp>
 #include <kimbly/platform/files/folder_emptying.hpp>
 #include <kimbly/platform/files/run_locks.hpp>
 
@@ -32,11 +32,11 @@ public:
 
     // Writes through it, and through every folder reached from it, take
     // that folder's lock first.
-    const kimbly::platform::Folder& folder() const { return folder_; }
+    const kimbly::platform::WritingFolder& folder() const { return folder_; }
 
 private:
     std::shared_ptr<kimbly::platform::RunLocks> locks_;
-    kimbly::platform::Folder folder_;
+    kimbly::platform::WritingFolder folder_;
 };
 
 }  // namespace tarnwick::client_gen

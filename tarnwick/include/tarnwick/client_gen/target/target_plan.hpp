@@ -13,6 +13,7 @@
 
 #include <kimbly/platform/files/folder.hpp>
 #include <kimbly/platform/files/folder_emptying.hpp>
+#include <kimbly/platform/files/writing_folder.hpp>
 
 #include "tarnwick/client_gen/target/refusal.hpp"
 #include "tarnwick/client_gen/target/target_refusals.hpp"
@@ -48,11 +49,11 @@ struct TargetPlan {
         // What kept the last entry the judge refused.
         std::shared_ptr<const Keeping> kept;
         // The folder packages go into once it is emptied.
-        kimbly::platform::Folder folder;
+        kimbly::platform::WritingFolder folder;
     };
     // Kept as it is, and added to.
     struct Keep {
-        kimbly::platform::Folder folder;
+        kimbly::platform::WritingFolder folder;
     };
     struct Refuse {
         Refusal refusal;
@@ -83,11 +84,11 @@ TargetPlan plan_target(kimbly::platform::FolderEmptying found, const std::filesy
 
 // What the run does with `made`, the folder it made as `make` planned:
 // kept, as a folder found there is, or refused as one would be.
-TargetPlan plan_made(TargetPlan::Make make, kimbly::platform::Folder made, const std::filesystem::path& target,
-                     const TargetUse& use);
+TargetPlan plan_made(TargetPlan::Make make, kimbly::platform::WritingFolder made,
+                     const std::filesystem::path& target, const TargetUse& use);
 
 // The folder packages would go into as `plan` has it; none for a plan
 // that makes one or refuses.
-const kimbly::platform::Folder* planned_folder(const TargetPlan& plan);
+const kimbly::platform::WritingFolder* planned_folder(const TargetPlan& plan);
 
 }  // namespace tarnwick::client_gen

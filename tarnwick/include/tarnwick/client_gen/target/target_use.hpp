@@ -4,7 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include <kimbly/platform/files/folder.hpp>
+#include <kimbly/platform/files/folder_rehearsal.hpp>
+#include <kimbly/platform/files/writing_folder.hpp>
 
 #include "tarnwick/client_gen/target/reads_above.hpp"
 
@@ -26,7 +27,7 @@ struct TargetUse {
     // and whether that changes it. Throws what would refuse those writes.
     // It tells what a run that a refusal advises would lose; without it,
     // only whether that run would pass is weighed.
-    std::function<kimbly::platform::Rewrites(const kimbly::platform::Folder&)> written = {};
+    std::function<kimbly::platform::Rewrites(const kimbly::platform::WritingFolder&)> written = {};
 };
 
 }  // namespace tarnwick::client_gen
