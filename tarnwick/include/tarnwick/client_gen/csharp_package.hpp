@@ -10,7 +10,7 @@
 
 #include "tarnwick/client_gen/package.hpp"
 #include "tarnwick/client_gen/process.hpp"
-#include "tarnwick/client_gen/target/reads_above.hpp"
+#include "tarnwick/client_gen/target_folder/reads_above.hpp"
 #include "tarnwick/game.hpp"
 
 namespace tarnwick::client_gen {

@@ -10,7 +10,7 @@
 #include <pakko_gen/generator.hpp>
 
 #include "tarnwick/client_gen/csharp_package.hpp"
-#include "tarnwick/client_gen/target/reads_above.hpp"
+#include "tarnwick/client_gen/target_folder/reads_above.hpp"
 
 namespace tarnwick::client_gen {
 

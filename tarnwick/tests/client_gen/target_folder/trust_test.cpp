@@ -23,8 +23,8 @@
 #include <kimbly/platform/files/folder.hpp>
 #include <kimbly/shell_quote.hpp>
 
-#include "tarnwick/client_gen/target/trust.hpp"
-#include "tarnwick/client_gen/target/trust_advice.hpp"
+#include "tarnwick/client_gen/target_folder/trust.hpp"
+#include "tarnwick/client_gen/target_folder/trust_advice.hpp"
 #include "test_support/accounts.hpp"
 #include "test_support/acls.hpp"
 #include "test_support/folders.hpp"

@@ -1,7 +1,7 @@
 // Another user's link on the way to a target is refused with a way out that
 // never leads where its owner aimed it: removed where the user may remove
 // it, else asked of its owner, or another folder named instead.
-#include "tarnwick/client_gen/target/link_advice.hpp"
+#include "tarnwick/client_gen/target_folder/link_advice.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "tarnwick/client_gen/target/ways_out.hpp"
+#include "tarnwick/client_gen/target_folder/ways_out.hpp"
 
 #include <algorithm>
 #include <exception>
@@ -13,8 +13,8 @@
 #include <kimbly/platform/files/folder_emptying.hpp>
 
 #include "tarnwick/client_gen/error.hpp"
-#include "tarnwick/client_gen/target/target_plan.hpp"
-#include "tarnwick/client_gen/target/trust_advice.hpp"
+#include "tarnwick/client_gen/target_folder/target_plan.hpp"
+#include "tarnwick/client_gen/target_folder/trust_advice.hpp"
 
 namespace tarnwick::client_gen {
 

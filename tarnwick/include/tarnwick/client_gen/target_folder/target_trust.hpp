@@ -12,9 +12,9 @@
 #include <kimbly/platform/files/folder.hpp>
 #include <kimbly/platform/paths/folder_chain.hpp>
 
-#include "tarnwick/client_gen/target/refusal.hpp"
-#include "tarnwick/client_gen/target/target_use.hpp"
-#include "tarnwick/client_gen/target/trust.hpp"
+#include "tarnwick/client_gen/target_folder/refusal.hpp"
+#include "tarnwick/client_gen/target_folder/target_use.hpp"
+#include "tarnwick/client_gen/target_folder/trust.hpp"
 
 namespace tarnwick::client_gen {
 

@@ -1,4 +1,4 @@
-#include "tarnwick/client_gen/target/target_plan.hpp"
+#include "tarnwick/client_gen/target_folder/target_plan.hpp"
 
 #include <cerrno>
 #include <optional>
@@ -13,9 +13,9 @@
 #include <kimbly/platform/paths/place.hpp>
 
 #include "tarnwick/client_gen/error.hpp"
-#include "tarnwick/client_gen/target/target_failures.hpp"
-#include "tarnwick/client_gen/target/target_limits.hpp"
-#include "tarnwick/client_gen/target/target_trust.hpp"
+#include "tarnwick/client_gen/target_folder/target_failures.hpp"
+#include "tarnwick/client_gen/target_folder/target_limits.hpp"
+#include "tarnwick/client_gen/target_folder/target_trust.hpp"
 
 namespace tarnwick::client_gen {
 

@@ -21,8 +21,8 @@
 #include <kimbly/platform/access/user.hpp>
 #include <kimbly/shell_quote.hpp>
 
-#include "tarnwick/client_gen/target/reads_above.hpp"
-#include "tarnwick/client_gen/target/trust_advice.hpp"
+#include "tarnwick/client_gen/target_folder/reads_above.hpp"
+#include "tarnwick/client_gen/target_folder/trust_advice.hpp"
 #include "test_support/accounts.hpp"
 #include "test_support/folders.hpp"
 #include "test_support/log_capture.hpp"

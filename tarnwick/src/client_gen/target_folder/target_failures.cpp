@@ -1,6 +1,6 @@
-#include "tarnwick/client_gen/target/target_failures.hpp"
+#include "tarnwick/client_gen/target_folder/target_failures.hpp"
 
-#include "tarnwick/client_gen/target/link_advice.hpp"
+#include "tarnwick/client_gen/target_folder/link_advice.hpp"
 #include "tarnwick/client_gen/wording.hpp"
 
 namespace tarnwick::client_gen {

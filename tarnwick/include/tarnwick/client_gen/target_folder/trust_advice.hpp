@@ -7,7 +7,7 @@
 
 #include <kimbly/platform/access/changers.hpp>
 
-#include "tarnwick/client_gen/target/trust.hpp"
+#include "tarnwick/client_gen/target_folder/trust.hpp"
 
 namespace tarnwick::client_gen {
 

@@ -35,7 +35,7 @@
 #include <kimbly/platform/files/folder.hpp>
 #include <kimbly/platform/paths/folder_chain.hpp>
 
-#include "tarnwick/client_gen/target/trust.hpp"
+#include "tarnwick/client_gen/target_folder/trust.hpp"
 
 namespace tarnwick::client_gen {
 

@@ -7,7 +7,7 @@
 #include <kimbly/platform/files/folder_rehearsal.hpp>
 #include <kimbly/platform/files/writing_folder.hpp>
 
-#include "tarnwick/client_gen/target/reads_above.hpp"
+#include "tarnwick/client_gen/target_folder/reads_above.hpp"
 
 namespace tarnwick::client_gen {
 

@@ -1,4 +1,4 @@
-#include "tarnwick/client_gen/target/link_advice.hpp"
+#include "tarnwick/client_gen/target_folder/link_advice.hpp"
 
 #include <string>
 
@@ -6,7 +6,7 @@
 #include <kimbly/platform/files/folder_emptying.hpp>
 #include <kimbly/platform/paths/link_refusal.hpp>
 
-#include "tarnwick/client_gen/target/trust_advice.hpp"
+#include "tarnwick/client_gen/target_folder/trust_advice.hpp"
 
 namespace tarnwick::client_gen {
 

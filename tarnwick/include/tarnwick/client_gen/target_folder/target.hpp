@@ -10,7 +10,7 @@
 #include <kimbly/platform/files/folder_emptying.hpp>
 #include <kimbly/platform/files/run_locks.hpp>
 
-#include "tarnwick/client_gen/target/target_use.hpp"
+#include "tarnwick/client_gen/target_folder/target_use.hpp"
 
 namespace tarnwick::client_gen {
 

@@ -8,7 +8,7 @@
 #include <kimbly/platform/access/user.hpp>
 #include <kimbly/platform/files/folder_emptying.hpp>
 
-#include "tarnwick/client_gen/target/refusal.hpp"
+#include "tarnwick/client_gen/target_folder/refusal.hpp"
 
 namespace tarnwick::client_gen {
 

@@ -1,4 +1,4 @@
-#include "tarnwick/client_gen/target/target.hpp"
+#include "tarnwick/client_gen/target_folder/target.hpp"
 
 #include <cerrno>
 #include <optional>
@@ -16,11 +16,11 @@
 #include <kimbly/platform/paths/place.hpp>
 
 #include "tarnwick/client_gen/error.hpp"
-#include "tarnwick/client_gen/target/target_failures.hpp"
-#include "tarnwick/client_gen/target/target_plan.hpp"
-#include "tarnwick/client_gen/target/target_refusals.hpp"
-#include "tarnwick/client_gen/target/target_trust.hpp"
-#include "tarnwick/client_gen/target/ways_out.hpp"
+#include "tarnwick/client_gen/target_folder/target_failures.hpp"
+#include "tarnwick/client_gen/target_folder/target_plan.hpp"
+#include "tarnwick/client_gen/target_folder/target_refusals.hpp"
+#include "tarnwick/client_gen/target_folder/target_trust.hpp"
+#include "tarnwick/client_gen/target_folder/ways_out.hpp"
 #include "tarnwick/client_gen/wording.hpp"
 
 namespace tarnwick::client_gen {

@@ -1,4 +1,4 @@
-#include "tarnwick/client_gen/target/target_refusals.hpp"
+#include "tarnwick/client_gen/target_folder/target_refusals.hpp"
 
 #include <cerrno>
 #include <optional>
@@ -14,7 +14,7 @@
 #include <kimbly/platform/paths/folder_chain.hpp>
 #include <kimbly/shell_quote.hpp>
 
-#include "tarnwick/client_gen/target/trust_advice.hpp"
+#include "tarnwick/client_gen/target_folder/trust_advice.hpp"
 #include "tarnwick/client_gen/wording.hpp"
 
 namespace tarnwick::client_gen {

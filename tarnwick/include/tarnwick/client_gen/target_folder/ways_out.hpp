@@ -10,8 +10,8 @@
 // refused, it leaves it out.
 #include <string>
 
-#include "tarnwick/client_gen/target/refusal.hpp"
-#include "tarnwick/client_gen/target/target_use.hpp"
+#include "tarnwick/client_gen/target_folder/refusal.hpp"
+#include "tarnwick/client_gen/target_folder/target_use.hpp"
 
 namespace tarnwick::client_gen {
 

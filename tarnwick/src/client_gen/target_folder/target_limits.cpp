@@ -1,4 +1,4 @@
-#include "tarnwick/client_gen/target/target_limits.hpp"
+#include "tarnwick/client_gen/target_folder/target_limits.hpp"
 
 #include <algorithm>
 #include <string>

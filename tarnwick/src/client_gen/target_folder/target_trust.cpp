@@ -1,13 +1,13 @@
-#include "tarnwick/client_gen/target/target_trust.hpp"
+#include "tarnwick/client_gen/target_folder/target_trust.hpp"
 
 #include <string>
 #include <utility>
 
 #include "tarnwick/client_gen/error.hpp"
-#include "tarnwick/client_gen/target/reads_above.hpp"
-#include "tarnwick/client_gen/target/target_failures.hpp"
-#include "tarnwick/client_gen/target/target_limits.hpp"
-#include "tarnwick/client_gen/target/trust_advice.hpp"
+#include "tarnwick/client_gen/target_folder/reads_above.hpp"
+#include "tarnwick/client_gen/target_folder/target_failures.hpp"
+#include "tarnwick/client_gen/target_folder/target_limits.hpp"
+#include "tarnwick/client_gen/target_folder/trust_advice.hpp"
 #include "tarnwick/client_gen/wording.hpp"
 
 namespace tarnwick::client_gen {

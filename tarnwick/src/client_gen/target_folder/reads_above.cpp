@@ -1,10 +1,10 @@
-#include "tarnwick/client_gen/target/reads_above.hpp"
+#include "tarnwick/client_gen/target_folder/reads_above.hpp"
 
 #include <string>
 
 #include "tarnwick/client_gen/error.hpp"
 #include "tarnwick/client_gen/wording.hpp"
-#include "tarnwick/client_gen/target/trust_advice.hpp"
+#include "tarnwick/client_gen/target_folder/trust_advice.hpp"
 
 namespace tarnwick::client_gen {
 

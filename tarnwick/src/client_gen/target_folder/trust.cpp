@@ -1,4 +1,4 @@
-#include "tarnwick/client_gen/target/trust.hpp"
+#include "tarnwick/client_gen/target_folder/trust.hpp"
 
 #include <algorithm>
 #include <cerrno>

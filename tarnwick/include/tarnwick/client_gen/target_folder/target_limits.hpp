@@ -10,7 +10,7 @@
 
 #include <kimbly/platform/paths/folder_chain.hpp>
 
-#include "tarnwick/client_gen/target/refusal.hpp"
+#include "tarnwick/client_gen/target_folder/refusal.hpp"
 
 namespace tarnwick::client_gen {
 

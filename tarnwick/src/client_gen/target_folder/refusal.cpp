@@ -1,4 +1,4 @@
-#include "tarnwick/client_gen/target/refusal.hpp"
+#include "tarnwick/client_gen/target_folder/refusal.hpp"
 
 #include "tarnwick/client_gen/wording.hpp"
 

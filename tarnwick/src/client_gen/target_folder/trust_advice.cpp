@@ -1,4 +1,4 @@
-#include "tarnwick/client_gen/target/trust_advice.hpp"
+#include "tarnwick/client_gen/target_folder/trust_advice.hpp"
 
 #include <algorithm>
 #include <string_view>

@@ -15,10 +15,10 @@
 #include <kimbly/platform/files/folder_emptying.hpp>
 #include <kimbly/platform/files/writing_folder.hpp>
 
-#include "tarnwick/client_gen/target/refusal.hpp"
-#include "tarnwick/client_gen/target/target_refusals.hpp"
-#include "tarnwick/client_gen/target/target_use.hpp"
-#include "tarnwick/client_gen/target/trust.hpp"
+#include "tarnwick/client_gen/target_folder/refusal.hpp"
+#include "tarnwick/client_gen/target_folder/target_refusals.hpp"
+#include "tarnwick/client_gen/target_folder/target_use.hpp"
+#include "tarnwick/client_gen/target_folder/trust.hpp"
 
 namespace tarnwick::client_gen {
 
